@@ -1,0 +1,8 @@
+namespace quillpane {
+
+const char *coreVersion()
+{
+    return QUILLPANE_VERSION;
+}
+
+} // namespace quillpane

@@ -1,0 +1,135 @@
+#pragma once
+
+// The one entry point for reading JSON, and the strict readers every record uses.
+// Every JSON document the program reads goes through parse(), which bounds nesting
+// depth before nlohmann sees the bytes, so hostile input cannot exhaust the stack.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillpane {
+
+// Insertion-ordered: records write their fields in declaration order, so equal values
+// encode to identical bytes.
+using Json = nlohmann::ordered_json;
+
+// A decoding failure. what() is "<path>: <problem>" (or just the problem at the root).
+class DecodeError : public std::runtime_error
+{
+public:
+    DecodeError(std::string path, std::string problem);
+    const std::string &path() const { return m_path; }
+    const std::string &problem() const { return m_problem; }
+
+private:
+    std::string m_path;
+    std::string m_problem;
+};
+
+namespace json {
+
+inline constexpr int kMaxDepth = 512;
+
+// Parses one JSON document. Throws DecodeError on syntax errors, trailing garbage,
+// or nesting deeper than kMaxDepth.
+Json parse(std::string_view text);
+// Same, without throwing: nullopt and the reason in *error.
+std::optional<Json> tryParse(std::string_view text, std::string *error = nullptr);
+// Deepest nesting of arrays/objects in text, counting only brackets outside strings.
+int nestingDepth(std::string_view text);
+
+// Compact output (what dump() gives, with invalid UTF-8 replaced rather than throwing).
+std::string dump(const Json &value);
+std::string dumpPretty(const Json &value, int indent = 2);
+
+std::string typeName(const Json &value);
+
+// Path building: "items" + 3 -> "items[3]"; "value" + "lat" -> "value.lat".
+std::string childPath(const std::string &path, std::string_view key);
+std::string indexPath(const std::string &path, std::size_t index);
+
+// The integer rule shared by every record and AnyCodable: an integral JSON number, or a
+// whole-valued float, that fits in int64 (x >= -2^63 && x < 2^63).
+bool isInt64(const Json &value);
+std::optional<std::int64_t> toInt64(const Json &value);
+
+// Strict conversions of a single value; `path` names it in errors.
+std::string asString(const Json &value, const std::string &path);
+bool asBool(const Json &value, const std::string &path);
+std::int64_t asInt64(const Json &value, const std::string &path);
+double asDouble(const Json &value, const std::string &path);
+void requireObject(const Json &value, const std::string &path);
+void requireArray(const Json &value, const std::string &path);
+
+[[noreturn]] void fail(const std::string &path, const std::string &problem);
+
+// Reads the members of one JSON object. Null counts as absent; a present value of the
+// wrong type fails even for optional keys.
+class ObjectReader
+{
+public:
+    ObjectReader(const Json &object, std::string path = {});
+
+    const Json &object() const { return m_object; }
+    const std::string &path() const { return m_path; }
+    std::string pathOf(std::string_view key) const { return childPath(m_path, key); }
+
+    // nullptr when the key is missing or null.
+    const Json *find(std::string_view key) const;
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    const Json &require(std::string_view key) const;
+
+    std::string requireString(std::string_view key) const;
+    std::optional<std::string> optionalString(std::string_view key) const;
+    bool requireBool(std::string_view key) const;
+    std::optional<bool> optionalBool(std::string_view key) const;
+    std::int64_t requireInt64(std::string_view key) const;
+    std::optional<std::int64_t> optionalInt64(std::string_view key) const;
+    double requireDouble(std::string_view key) const;
+    std::optional<double> optionalDouble(std::string_view key) const;
+    ObjectReader requireObject(std::string_view key) const;
+    std::optional<ObjectReader> optionalObject(std::string_view key) const;
+
+    // Arrays read element by element; any failing element fails the whole list.
+    template<typename T>
+    std::vector<T> requireArray(std::string_view key,
+                                const std::function<T(const Json &, const std::string &)> &read) const
+    {
+        return readArray<T>(require(key), pathOf(key), read);
+    }
+    template<typename T>
+    std::optional<std::vector<T>>
+    optionalArray(std::string_view key, const std::function<T(const Json &, const std::string &)> &read) const
+    {
+        const Json *v = find(key);
+        if (!v)
+            return std::nullopt;
+        return readArray<T>(*v, pathOf(key), read);
+    }
+
+    template<typename T>
+    static std::vector<T> readArray(const Json &array, const std::string &path,
+                                    const std::function<T(const Json &, const std::string &)> &read)
+    {
+        json::requireArray(array, path);
+        std::vector<T> out;
+        out.reserve(array.size());
+        for (std::size_t i = 0; i < array.size(); ++i)
+            out.push_back(read(array[i], indexPath(path, i)));
+        return out;
+    }
+
+private:
+    const Json &m_object;
+    std::string m_path;
+};
+
+} // namespace json
+} // namespace quillpane

@@ -1,0 +1,186 @@
+#include "model/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace quillpane::text {
+
+namespace {
+
+icu::UnicodeString toUnicode(std::string_view s)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString &u)
+{
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view s)
+{
+    int32_t i = 0;
+    const auto n = static_cast<int32_t>(s.size());
+    const auto *p = reinterpret_cast<const uint8_t *>(s.data());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::size_t graphemeCount(std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return toUtf32(s).size();
+    icu::UnicodeString u = toUnicode(s);
+    it->setText(u);
+    std::size_t count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
+std::string graphemePrefix(std::string_view s, std::size_t n)
+{
+    if (n == 0)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::UnicodeString u = toUnicode(s);
+    if (U_FAILURE(status))
+        return toUtf8(u.tempSubString(0, static_cast<int32_t>(n)));
+    it->setText(u);
+    it->first();
+    int32_t end = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        int32_t next = it->next();
+        if (next == icu::BreakIterator::DONE)
+            return toUtf8(u);
+        end = next;
+    }
+    return toUtf8(u.tempSubString(0, end));
+}
+
+std::string toLower(std::string_view s)
+{
+    icu::UnicodeString u = toUnicode(s);
+    u.toLower(icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+std::string toUpper(std::string_view s)
+{
+    icu::UnicodeString u = toUnicode(s);
+    u.toUpper(icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+std::string toNFC(std::string_view s)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::string(s);
+    icu::UnicodeString out = nfc->normalize(toUnicode(s), status);
+    if (U_FAILURE(status))
+        return std::string(s);
+    return toUtf8(out);
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b)
+{
+    return a == b || toNFC(a) == toNFC(b);
+}
+
+std::string trimmed(std::string_view s)
+{
+    std::u32string cps = toUtf32(s);
+    std::size_t begin = 0;
+    std::size_t end = cps.size();
+    while (begin < end && u_isUWhiteSpace(static_cast<UChar32>(cps[begin])))
+        ++begin;
+    while (end > begin && u_isUWhiteSpace(static_cast<UChar32>(cps[end - 1])))
+        --end;
+    if (begin == 0 && end == cps.size())
+        return std::string(s);
+    return fromUtf32(std::u32string_view(cps).substr(begin, end - begin));
+}
+
+std::string shortestDouble(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    const double magnitude = std::fabs(value);
+    char buf[64];
+    // Exponent form for tiny and for very large magnitudes, as "1e-05" / "1.5e+16".
+    if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 9007199254740992.0)) {
+        auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        std::string out(buf, res.ptr);
+        // to_chars writes "1e-05" already (two-digit minimum exponent).
+        return out;
+    }
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    std::string out(buf, res.ptr);
+    if (out.find('.') == std::string::npos)
+        out += ".0";
+    return out;
+}
+
+std::u32string toUtf32(std::string_view s)
+{
+    std::u32string out;
+    out.reserve(s.size());
+    int32_t i = 0;
+    const auto n = static_cast<int32_t>(s.size());
+    const auto *p = reinterpret_cast<const uint8_t *>(s.data());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string fromUtf32(std::u32string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t c : s) {
+        uint8_t buf[4];
+        int32_t len = 0;
+        UBool err = false;
+        U8_APPEND(buf, len, 4, static_cast<UChar32>(c), err);
+        if (err) {
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
+        out.append(reinterpret_cast<const char *>(buf), static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+} // namespace quillpane::text

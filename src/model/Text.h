@@ -1,0 +1,36 @@
+#pragma once
+
+// Unicode text operations on UTF-8 std::string, backed by ICU. Case mapping always uses
+// the root locale, never the process locale.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillpane::text {
+
+bool isValidUtf8(std::string_view s);
+
+// User-perceived characters (extended grapheme clusters).
+std::size_t graphemeCount(std::string_view s);
+// The first n graphemes of s (all of s when it has fewer).
+std::string graphemePrefix(std::string_view s, std::size_t n);
+
+std::string toLower(std::string_view s);
+std::string toUpper(std::string_view s);
+std::string toNFC(std::string_view s);
+// Canonically equivalent: equal after NFC normalisation of both sides.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// Trims Unicode White_Space (spaces, tabs, newlines and the like) at both ends.
+std::string trimmed(std::string_view s);
+
+// The shortest decimal text that reads back as the same double: "1.0", "2.5", "52.52",
+// "1e-05" below 0.0001 in magnitude, "1e+16" from 2^53 up, "nan", "inf", "-inf".
+std::string shortestDouble(double value);
+
+// Code points of a UTF-8 text (invalid bytes become U+FFFD).
+std::u32string toUtf32(std::string_view s);
+std::string fromUtf32(std::u32string_view s);
+
+} // namespace quillpane::text

@@ -1,0 +1,91 @@
+#include "model/Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+
+TEST(Json, DeepNestingIsADecodingErrorNotACrash)
+{
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    EXPECT_THROW(json::parse(deep), DecodeError);
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i)
+        deepObjects += "{\"a\":";
+    EXPECT_THROW(json::parse(deepObjects), DecodeError);
+
+    std::string ok(json::kMaxDepth, '[');
+    ok += std::string(json::kMaxDepth, ']');
+    EXPECT_NO_THROW(json::parse(ok));
+}
+
+TEST(Json, BracketsInsideStringsDoNotCountAsNesting)
+{
+    std::string s = "{\"a\":\"" + std::string(2000, '[') + "\\\"]\"}";
+    EXPECT_EQ(json::nestingDepth(s), 1);
+    EXPECT_NO_THROW(json::parse(s));
+}
+
+TEST(Json, MalformedInputGivesDecodeError)
+{
+    for (const char *bad : { "", "{", "[1,]", "{\"a\":1} x", "nul", "\"\\u12\"" }) {
+        std::string err;
+        EXPECT_FALSE(json::tryParse(bad, &err).has_value()) << bad;
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Json, Int64Rule)
+{
+    struct Case
+    {
+        const char *text;
+        bool integral;
+    } cases[] = {
+        { "12", true },
+        { "12.0", true },
+        { "-12.0", true },
+        { "12.5", false },
+        { "9223372036854775807", true },
+        { "9223372036854775808", false }, // unsigned above INT64_MAX
+        { "-9223372036854775808", true },
+        { "9.223372036854775808e18", false }, // 2^63 exactly is out of range
+        { "-9.223372036854775808e18", true },
+        { "1e300", false },
+        { "\"12\"", false },
+        { "true", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(json::isInt64(json::parse(c.text)), c.integral) << c.text;
+}
+
+TEST(Json, ReaderErrorsNameTheKeyPath)
+{
+    Json doc = json::parse(R"({"items":[{},{},{},{"value":{"markers":[{"lat":"x"}]}}]})");
+    try {
+        json::ObjectReader root(doc);
+        auto items = root.require("items");
+        json::ObjectReader item(items[3], json::indexPath(root.pathOf("items"), 3));
+        auto value = item.requireObject("value");
+        const Json &markers = value.require("markers");
+        json::ObjectReader marker(markers[0], json::indexPath(value.pathOf("markers"), 0));
+        marker.requireDouble("lat");
+        FAIL() << "expected a decoding error";
+    } catch (const DecodeError &e) {
+        EXPECT_EQ(e.path(), "items[3].value.markers[0].lat");
+        EXPECT_NE(std::string(e.what()).find("expected a number"), std::string::npos);
+    }
+}
+
+TEST(Json, NullIsAbsentAndWrongTypeFailsEvenWhenOptional)
+{
+    Json doc = json::parse(R"({"a":null,"b":1,"c":"x"})");
+    json::ObjectReader r(doc);
+    EXPECT_FALSE(r.optionalString("a").has_value());
+    EXPECT_FALSE(r.optionalString("missing").has_value());
+    EXPECT_THROW(r.optionalString("b"), DecodeError);
+    EXPECT_THROW(r.optionalInt64("c"), DecodeError);
+    EXPECT_THROW(r.requireString("a"), DecodeError);
+    EXPECT_EQ(r.requireInt64("b"), 1);
+    EXPECT_DOUBLE_EQ(r.requireDouble("b"), 1.0);
+}

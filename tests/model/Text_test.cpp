@@ -1,0 +1,46 @@
+#include "model/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace quillpane;
+
+TEST(Text, ShortestDouble)
+{
+    struct Case
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        { 1.0, "1.0" },        { 2.5, "2.5" },       { 0.1, "0.1" },       { 52.52, "52.52" },
+        { 13.405, "13.405" },  { 0.00001, "1e-05" }, { 0.0001, "0.0001" }, { -3.0, "-3.0" },
+        { 0.0, "0.0" },        { 90.5, "90.5" },     { 1e16, "1e+16" },    { 1e15, "1000000000000000.0" },
+        { 1.5e-7, "1.5e-07" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(text::shortestDouble(c.value), c.text) << c.text;
+}
+
+TEST(Text, ShortestDoubleIgnoresProcessLocale)
+{
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "de_DE.UTF-8 not generated";
+    EXPECT_EQ(text::shortestDouble(2.5), "2.5");
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Text, GraphemesCaseAndNormalisation)
+{
+    EXPECT_EQ(text::graphemeCount("héllo"), 5u);
+    EXPECT_EQ(text::graphemeCount("👨‍👩‍👧"), 1u);
+    EXPECT_EQ(text::graphemePrefix("👨‍👩‍👧ab", 2), "👨‍👩‍👧a");
+    EXPECT_EQ(text::graphemePrefix("ab", 5), "ab");
+    EXPECT_EQ(text::toUpper("straße"), "STRASSE");
+    EXPECT_EQ(text::toLower("İ"), "i̇"); // root locale, not Turkish
+    EXPECT_TRUE(text::canonicallyEqual("e\u0301", "\u00e9"));
+    EXPECT_FALSE(text::canonicallyEqual("e", "\u00e9"));
+    EXPECT_EQ(text::trimmed("\u00a0 x y\n\t"), "x y");
+    EXPECT_FALSE(text::isValidUtf8("\xff"));
+    EXPECT_TRUE(text::isValidUtf8("ok ✓"));
+}

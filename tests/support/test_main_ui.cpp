@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Listing tests must not need a display; views run offscreen unless told otherwise.
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return RUN_ALL_TESTS();
+    }
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
