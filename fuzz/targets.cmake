@@ -1,0 +1,2 @@
+# One line per fuzz target: quillpane_add_fuzzer(NAME <name> SOURCES <name>.cpp LIBS <library>)
+quillpane_add_fuzzer(NAME json_parse SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/json_parse.cpp LIBS quillpane_model)
