@@ -1,0 +1,40 @@
+#include "model/records/ActionResult.h"
+
+#include "model/Json.h"
+
+namespace quillpane {
+
+ActionResult ActionResult::fromJson(const Json &value, const std::string &path)
+{
+    json::ObjectReader r(value, path);
+    ActionResult res;
+    res.message = r.optionalString("message");
+    res.refresh = r.optionalBool("refresh");
+    if (const Json *n = r.find("notification"))
+        res.notification = PushNotification::fromJson(*n, r.pathOf("notification"));
+    return res;
+}
+
+Json toJson(const ActionResult &res)
+{
+    Json out = Json::object();
+    if (res.message)
+        out["message"] = *res.message;
+    if (res.refresh)
+        out["refresh"] = *res.refresh;
+    if (res.notification)
+        out["notification"] = toJson(*res.notification);
+    return out;
+}
+
+void to_json(Json &out, const ActionResult &result)
+{
+    out = toJson(result);
+}
+
+void from_json(const Json &in, ActionResult &result)
+{
+    result = ActionResult::fromJson(in);
+}
+
+} // namespace quillpane

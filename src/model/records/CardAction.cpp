@@ -1,0 +1,72 @@
+#include "model/records/CardAction.h"
+
+#include "model/Json.h"
+
+namespace quillpane {
+
+CardAction CardAction::fromJson(const Json &value, const std::string &path)
+{
+    json::ObjectReader r(value, path);
+    CardAction a;
+    a.id = r.requireString("id");
+    a.label = r.requireString("label");
+    a.icon = r.optionalString("icon");
+    if (const Json *style = r.find("style"))
+        a.style = actionStyleFromJson(*style, r.pathOf("style"));
+    a.confirm = r.optionalString("confirm");
+    a.inputs = r.optionalArray<ActionInput>(
+        "inputs", [](const Json &v, const std::string &p) { return ActionInput::fromJson(v, p); });
+    a.exec = ActionExec::fromJson(r.require("exec"), r.pathOf("exec"));
+    if (const Json *result = r.find("result"))
+        a.result = ActionResult::fromJson(*result, r.pathOf("result"));
+    return a;
+}
+
+std::vector<CardAction> CardAction::listFromJson(const Json &array, const std::string &path)
+{
+    return json::ObjectReader::readArray<CardAction>(
+        array, path, [](const Json &v, const std::string &p) { return CardAction::fromJson(v, p); });
+}
+
+Json toJson(const CardAction &a)
+{
+    Json out = Json::object();
+    out["id"] = a.id;
+    out["label"] = a.label;
+    if (a.icon)
+        out["icon"] = *a.icon;
+    if (a.style)
+        out["style"] = toString(*a.style);
+    if (a.confirm)
+        out["confirm"] = *a.confirm;
+    if (a.inputs) {
+        Json inputs = Json::array();
+        for (const auto &in : *a.inputs)
+            inputs.push_back(toJson(in));
+        out["inputs"] = std::move(inputs);
+    }
+    out["exec"] = toJson(a.exec);
+    if (a.result)
+        out["result"] = toJson(*a.result);
+    return out;
+}
+
+Json toJson(const std::vector<CardAction> &actions)
+{
+    Json out = Json::array();
+    for (const auto &a : actions)
+        out.push_back(toJson(a));
+    return out;
+}
+
+void to_json(Json &out, const CardAction &action)
+{
+    out = toJson(action);
+}
+
+void from_json(const Json &in, CardAction &action)
+{
+    action = CardAction::fromJson(in);
+}
+
+} // namespace quillpane

@@ -1,0 +1,36 @@
+#pragma once
+
+// The reply a transport sends for one push: success names the card, failure gives a reason.
+
+#include "model/JsonFwd.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace quillpane {
+
+struct PushResponse
+{
+    std::string status; // "ok" or "error"
+    std::optional<std::string> card;
+    std::optional<std::string> message;
+    std::string timestamp; // "YYYY-MM-DDTHH:MM:SSZ", UTC
+
+    // The two shapes transports build, stamped with the current clock.
+    static PushResponse success(std::string card);
+    static PushResponse failure(std::string message);
+
+    // Whole seconds in UTC, e.g. "2024-03-01T09:05:07Z".
+    static std::string formatTimestamp(std::chrono::system_clock::time_point when);
+
+    static PushResponse fromJson(const Json &value, const std::string &path = {});
+
+    bool operator==(const PushResponse &) const = default;
+};
+
+Json toJson(const PushResponse &response);
+void to_json(Json &out, const PushResponse &response);
+void from_json(const Json &in, PushResponse &response);
+
+} // namespace quillpane
