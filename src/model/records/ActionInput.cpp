@@ -24,7 +24,7 @@ Json toJson(const ActionInput &in)
     Json out = Json::object();
     out["id"] = in.id;
     out["label"] = in.label;
-    out["type"] = toString(in.type);
+    out["type"] = rawValue(in.type);
     if (in.placeholder)
         out["placeholder"] = *in.placeholder;
     if (in.options) {

@@ -14,12 +14,12 @@ constexpr enumtext::Table<ActionInputType, 5> kTypes { {
 } };
 } // namespace
 
-std::string_view toString(ActionInputType type)
+std::string_view rawValue(ActionInputType type)
 {
     return enumtext::toText(kTypes, type);
 }
 
-std::optional<ActionInputType> actionInputTypeFromString(std::string_view text)
+std::optional<ActionInputType> actionInputTypeFromRawValue(std::string_view text)
 {
     return enumtext::fromText(kTypes, text);
 }

@@ -12,12 +12,12 @@ constexpr enumtext::Table<ActionStyle, 3> kStyles { {
 } };
 } // namespace
 
-std::string_view toString(ActionStyle style)
+std::string_view rawValue(ActionStyle style)
 {
     return enumtext::toText(kStyles, style);
 }
 
-std::optional<ActionStyle> actionStyleFromString(std::string_view text)
+std::optional<ActionStyle> actionStyleFromRawValue(std::string_view text)
 {
     return enumtext::fromText(kStyles, text);
 }

@@ -36,7 +36,7 @@ Json toJson(const CardAction &a)
     if (a.icon)
         out["icon"] = *a.icon;
     if (a.style)
-        out["style"] = toString(*a.style);
+        out["style"] = rawValue(*a.style);
     if (a.confirm)
         out["confirm"] = *a.confirm;
     if (a.inputs) {
