@@ -1,0 +1,42 @@
+#pragma once
+
+// A handle on one accepted connection of HTTPPushServer, passed to the route and WebSocket
+// handlers. Copyable; it goes stale (isOpen() false, sends ignored) once the connection
+// is closed or the server is gone, so an answer produced later is safe to send.
+
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <string_view>
+
+namespace quillpane {
+
+class HTTPPushServer;
+struct PushResponse;
+
+class HTTPConnection
+{
+public:
+    HTTPConnection() = default;
+
+    bool isOpen() const;
+    // Writes the answer and closes the connection. Only the first answer is sent.
+    void sendResponse(int status, std::string_view body, std::string_view contentType) const;
+    void sendPushResponse(int status, const PushResponse &response) const;
+    // A long-lived connection (upgraded to WebSocket, or waiting for an answer computed
+    // later) is exempt from the request time-out.
+    void setLongLived(bool longLived) const;
+    // The socket itself, for the WebSocket layer that takes it over after the handshake.
+    QTcpSocket *socket() const { return m_socket.data(); }
+
+    bool operator==(const HTTPConnection &other) const { return m_socket == other.m_socket; }
+
+private:
+    friend class HTTPPushServer;
+    HTTPConnection(HTTPPushServer *server, QTcpSocket *socket);
+
+    QPointer<HTTPPushServer> m_server;
+    QPointer<QTcpSocket> m_socket;
+};
+
+} // namespace quillpane

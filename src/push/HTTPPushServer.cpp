@@ -1,0 +1,234 @@
+#include "push/HTTPPushServer.h"
+
+#include "push/HTTPResponseWriter.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace quillpane {
+
+namespace {
+// Each read takes at most this much; Qt buffers no more than this per socket either.
+constexpr qint64 kReadChunk = 65536;
+} // namespace
+
+HTTPPushServer::HTTPPushServer(std::uint16_t port, QObject *parent)
+    : QObject(parent)
+    , m_port(port)
+{
+}
+
+HTTPPushServer::~HTTPPushServer()
+{
+    stop();
+}
+
+void HTTPPushServer::start()
+{
+    if (m_listener)
+        return;
+    auto *listener = new QTcpServer(this);
+    // Loopback only: nothing outside this machine can connect.
+    if (!listener->listen(QHostAddress(QHostAddress::LocalHost), m_port)) {
+        const std::string error = listener->errorString().toStdString();
+        delete listener;
+        throw HTTPPushServerError(error);
+    }
+    m_listener = listener;
+    m_port = listener->serverPort();
+    connect(listener, &QTcpServer::newConnection, this, &HTTPPushServer::handleNewConnection);
+    connect(listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        const QString error = m_listener ? m_listener->errorString() : QString();
+        std::printf("HTTP server failed: %s\n", error.toUtf8().constData());
+        std::fflush(stdout);
+        m_isRunning = false;
+    });
+    m_isRunning = true;
+}
+
+void HTTPPushServer::stop()
+{
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+        m_listener = nullptr;
+    }
+    auto connections = std::move(m_connections);
+    m_connections.clear();
+    for (auto &[socket, connection] : connections) {
+        socket->disconnect(this);
+        connection->timer->stop();
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_isRunning = false;
+}
+
+void HTTPPushServer::handleNewConnection()
+{
+    while (m_listener && m_listener->hasPendingConnections()) {
+        QTcpSocket *socket = m_listener->nextPendingConnection();
+        socket->setParent(this);
+        socket->setReadBufferSize(kReadChunk);
+
+        auto connection = std::make_unique<Connection>();
+        connection->socket = socket;
+        connection->timer = new QTimer(socket);
+        connection->timer->setSingleShot(true);
+        connect(connection->timer, &QTimer::timeout, this, [this, socket] {
+            // Too slow to deliver its request (or to take its answer): drop it unanswered.
+            const auto it = m_connections.find(socket);
+            if (it != m_connections.end() && !it->second->longLived)
+                socket->abort();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveRequest(socket); });
+        connect(socket, &QTcpSocket::readChannelFinished, this,
+                [this, socket] { handlePeerFinished(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { removeConnection(socket); });
+        restartTimer(*connection);
+        m_connections.emplace(socket, std::move(connection));
+
+        // Bytes may already be waiting, and the peer may already have gone.
+        if (socket->bytesAvailable() > 0)
+            receiveRequest(socket);
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            removeConnection(socket);
+    }
+}
+
+void HTTPPushServer::receiveRequest(QTcpSocket *socket)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second->handedOver)
+        return;
+    Connection &connection = *it->second;
+    while (socket->bytesAvailable() > 0) {
+        const QByteArray chunk = socket->read(kReadChunk);
+        if (chunk.isEmpty())
+            return;
+        switch (connection.parser.append(std::string_view(chunk.constData(), chunk.size()))) {
+        case HTTPRequestParser::Progress::NeedMore:
+            break;
+        case HTTPRequestParser::Progress::TooLarge:
+            connection.handedOver = true;
+            sendResponse(HTTPConnection(this, socket), 400, "Request too large", "text/plain");
+            return; // the connection may be gone now
+        case HTTPRequestParser::Progress::Complete:
+            parseRequest(socket);
+            return;
+        }
+    }
+}
+
+void HTTPPushServer::handlePeerFinished(QTcpSocket *socket)
+{
+    receiveRequest(socket);
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second->handedOver)
+        return;
+    // A head that arrived is handled with whatever body came; without one there is
+    // nothing to answer.
+    if (it->second->parser.finish())
+        parseRequest(socket);
+}
+
+void HTTPPushServer::parseRequest(QTcpSocket *socket)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    Connection &connection = *it->second;
+    connection.handedOver = true;
+    auto outcome = HTTPRequestParser::parse(connection.parser.buffer(), m_port);
+    connection.parser = HTTPRequestParser(); // the request lives on in outcome
+
+    const HTTPConnection handle(this, socket);
+    switch (outcome.kind) {
+    case HTTPRequestParser::Outcome::Kind::Error:
+        sendResponse(handle, outcome.status, outcome.body, outcome.contentType);
+        return;
+    case HTTPRequestParser::Outcome::Kind::WebSocket:
+        if (auto handler = m_webSocketHandler)
+            handler(outcome.upgrade, handle);
+        else
+            sendResponse(handle, 404, "Not found", "text/plain");
+        return;
+    case HTTPRequestParser::Outcome::Kind::Request:
+        if (auto handler = m_routeHandler)
+            handler(outcome.request, handle);
+        else
+            sendResponse(handle, 404, "Not found", "text/plain");
+        return;
+    }
+}
+
+void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std::string_view body,
+                                  std::string_view contentType)
+{
+    Connection *connection = find(handle);
+    if (!connection || connection->answered)
+        return;
+    connection->answered = true;
+    connection->longLived = false;
+    QTcpSocket *socket = connection->socket;
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return; // the peer is gone; nothing can be delivered
+    restartTimer(*connection); // bounds how long an unread answer keeps the connection
+    const std::string bytes = HTTPResponseWriter::build(status, body, contentType, m_port);
+    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket->flush();
+    socket->disconnectFromHost(); // closes once the answer is written
+}
+
+void HTTPPushServer::sendPushResponse(const HTTPConnection &connection, int status,
+                                      const PushResponse &response)
+{
+    sendResponse(connection, status, HTTPResponseWriter::pushResponseBody(response), "application/json");
+}
+
+void HTTPPushServer::setLongLived(const HTTPConnection &handle, bool longLived)
+{
+    if (Connection *connection = find(handle)) {
+        connection->longLived = longLived;
+        restartTimer(*connection);
+    }
+}
+
+bool HTTPPushServer::isOpen(const HTTPConnection &handle) const
+{
+    const Connection *connection = find(handle);
+    return connection && connection->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void HTTPPushServer::removeConnection(QTcpSocket *socket)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->second->timer->stop();
+    m_connections.erase(it);
+    socket->disconnect(this);
+    socket->deleteLater();
+}
+
+void HTTPPushServer::restartTimer(Connection &connection)
+{
+    if (connection.longLived)
+        connection.timer->stop();
+    else
+        connection.timer->start(m_requestTimeout);
+}
+
+HTTPPushServer::Connection *HTTPPushServer::find(const HTTPConnection &handle) const
+{
+    if (handle.m_server != this || !handle.m_socket)
+        return nullptr;
+    const auto it = m_connections.find(handle.m_socket.data());
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+} // namespace quillpane

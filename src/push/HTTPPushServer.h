@@ -1,0 +1,106 @@
+#pragma once
+
+// The loopback HTTP/1.1 server of the local push server: listens on 127.0.0.1 only, reads
+// one request per connection, hands it to the route handler (or a WebSocket handshake to
+// the WebSocket handler) and answers once, closing the connection. Everything runs on the
+// thread that owns the server (the Qt main thread), with non-blocking sockets.
+
+#include "push/HTTPConnection.h"
+#include "push/HTTPRequest.h"
+#include "push/HTTPRequestParser.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace quillpane {
+
+struct PushResponse;
+
+// The listener could not be set up (port in use, no permission).
+class HTTPPushServerError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HTTPPushServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Must answer through the connection, now or later (mark it long-lived when later).
+    using RouteHandler = std::function<void(const HTTPRequest &, const HTTPConnection &)>;
+    // Takes over the connection after a WebSocket handshake request.
+    using WebSocketHandler = std::function<void(const HTTPRequestParser::Upgrade &, const HTTPConnection &)>;
+
+    static constexpr std::chrono::milliseconds kDefaultRequestTimeout { 30000 };
+
+    // Port 0 picks a free port (tests); port() gives the bound one after start().
+    explicit HTTPPushServer(std::uint16_t port, QObject *parent = nullptr);
+    ~HTTPPushServer() override;
+
+    std::uint16_t port() const { return m_port; }
+    bool isRunning() const { return m_isRunning; }
+
+    // Without a route handler every request answers 404 "Not found"; without a WebSocket
+    // handler so does every handshake.
+    void setRouteHandler(RouteHandler handler) { m_routeHandler = std::move(handler); }
+    void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
+    // How long a connection may take to deliver its request (and to take its answer).
+    void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
+
+    // Throws HTTPPushServerError when the listener cannot be created. No-op when running.
+    void start();
+    // Closes the listener and every connection. Never fails.
+    void stop();
+
+    void sendResponse(const HTTPConnection &connection, int status, std::string_view body,
+                      std::string_view contentType);
+    void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
+    void setLongLived(const HTTPConnection &connection, bool longLived);
+    bool isOpen(const HTTPConnection &connection) const;
+
+    // Connections accepted and not yet closed (upgraded ones included).
+    std::size_t connectionCount() const { return m_connections.size(); }
+
+private:
+    struct Connection
+    {
+        QTcpSocket *socket = nullptr;
+        QTimer *timer = nullptr;
+        HTTPRequestParser parser;
+        bool handedOver = false; // the request went to a handler: read nothing more
+        bool answered = false;
+        bool longLived = false;
+    };
+
+    void handleNewConnection();
+    void receiveRequest(QTcpSocket *socket);
+    void handlePeerFinished(QTcpSocket *socket);
+    void parseRequest(QTcpSocket *socket);
+    void removeConnection(QTcpSocket *socket);
+    void restartTimer(Connection &connection);
+    Connection *find(const HTTPConnection &connection) const;
+
+    std::uint16_t m_port;
+    QPointer<QTcpServer> m_listener;
+    std::unordered_map<QTcpSocket *, std::unique_ptr<Connection>> m_connections;
+    RouteHandler m_routeHandler;
+    WebSocketHandler m_webSocketHandler;
+    std::chrono::milliseconds m_requestTimeout = kDefaultRequestTimeout;
+    bool m_isRunning = false;
+};
+
+} // namespace quillpane

@@ -1,0 +1,225 @@
+#include "push/HTTPRequestParser.h"
+
+#include "model/Text.h"
+#include "model/records/PushResponse.h"
+#include "push/HTTPResponseWriter.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace quillpane {
+
+namespace {
+
+constexpr std::string_view kTerminator = "\r\n\r\n";
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool startsWithIgnoringCase(std::string_view s, std::string_view lowerPrefix)
+{
+    return s.size() >= lowerPrefix.size() && equalsIgnoringCase(s.substr(0, lowerPrefix.size()), lowerPrefix);
+}
+
+std::string_view trimSpacesAndTabs(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> splitLines(std::string_view head)
+{
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const auto pos = head.find("\r\n");
+        if (pos == std::string_view::npos) {
+            lines.push_back(head);
+            return lines;
+        }
+        lines.push_back(head.substr(0, pos));
+        head.remove_prefix(pos + 2);
+    }
+}
+
+// Runs of spaces separate parts; empty parts are dropped, so "GET " has one part.
+std::vector<std::string_view> splitAtSpaces(std::string_view line)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        auto end = line.find(' ', start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        if (end > start)
+            parts.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// A decimal integer with an optional sign and nothing else; nullopt on overflow.
+std::optional<std::int64_t> parseDecimal(std::string_view s)
+{
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-')
+            return std::nullopt;
+    }
+    if (s.empty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+bool hostAllowed(std::string_view value, std::uint16_t port)
+{
+    const std::string p = std::to_string(port);
+    return equalsIgnoringCase(value, "127.0.0.1:" + p) || equalsIgnoringCase(value, "localhost:" + p) ||
+        equalsIgnoringCase(value, "[::1]:" + p);
+}
+
+bool originAllowed(std::string_view value, std::uint16_t port)
+{
+    const std::string p = std::to_string(port);
+    return equalsIgnoringCase(value, "http://127.0.0.1:" + p) ||
+        equalsIgnoringCase(value, "http://localhost:" + p);
+}
+
+HTTPRequestParser::Outcome errorOutcome(int status, std::string body, std::string contentType)
+{
+    HTTPRequestParser::Outcome out;
+    out.kind = HTTPRequestParser::Outcome::Kind::Error;
+    out.status = status;
+    out.body = std::move(body);
+    out.contentType = std::move(contentType);
+    return out;
+}
+
+HTTPRequestParser::Outcome forbidden(std::string message)
+{
+    return errorOutcome(403, HTTPResponseWriter::pushResponseBody(PushResponse::failure(std::move(message))),
+                        "application/json");
+}
+
+} // namespace
+
+HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
+{
+    if (m_progress != Progress::NeedMore)
+        return m_progress;
+    const std::size_t oldSize = m_buffer.size();
+    m_buffer.append(chunk);
+
+    if (m_headEnd == std::string::npos) {
+        // Only the new bytes (and the 3 before them) can complete the terminator.
+        const std::size_t from = oldSize >= 3 ? oldSize - 3 : 0;
+        const auto pos = m_buffer.find(kTerminator, from);
+        if (pos == std::string::npos) {
+            // Past this size no terminator can start within the head limit.
+            if (m_buffer.size() > kMaxHeadBytes + kTerminator.size() - 1)
+                m_progress = Progress::TooLarge;
+            return m_progress;
+        }
+        if (pos > kMaxHeadBytes)
+            return m_progress = Progress::TooLarge;
+        m_headEnd = pos;
+        const std::string_view head(m_buffer.data(), pos);
+        if (!text::isValidUtf8(head))
+            return m_progress = Progress::Complete; // parse() answers the encoding error
+        m_expectedBody = expectedBodyLength(head);
+        if (m_expectedBody > kMaxBodyBytes)
+            return m_progress = Progress::TooLarge;
+    }
+
+    const auto received = static_cast<std::int64_t>(m_buffer.size() - (m_headEnd + kTerminator.size()));
+    if (received >= m_expectedBody)
+        m_progress = Progress::Complete;
+    return m_progress;
+}
+
+bool HTTPRequestParser::finish()
+{
+    if (m_progress == Progress::NeedMore && m_headEnd != std::string::npos)
+        m_progress = Progress::Complete;
+    return m_progress == Progress::Complete;
+}
+
+std::int64_t HTTPRequestParser::expectedBodyLength(std::string_view head)
+{
+    constexpr std::string_view name = "content-length:";
+    for (const auto line : splitLines(head)) {
+        if (startsWithIgnoringCase(line, name))
+            return parseDecimal(trimSpacesAndTabs(line.substr(name.size()))).value_or(0);
+    }
+    return 0;
+}
+
+HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std::uint16_t port)
+{
+    const auto headEnd = bytes.find(kTerminator);
+    if (headEnd == std::string_view::npos)
+        return errorOutcome(400, "Invalid request: no header terminator", "text/plain");
+    const std::string_view head = bytes.substr(0, headEnd);
+    if (!text::isValidUtf8(head))
+        return errorOutcome(400, "Invalid request encoding", "text/plain");
+
+    const auto lines = splitLines(head);
+    const auto parts = splitAtSpaces(lines.front());
+    if (parts.size() < 2)
+        return errorOutcome(400, "Invalid request", "text/plain");
+
+    // Only this machine's own clients may talk to the server: a web page the user visits
+    // must not reach it through the browser (DNS rebinding, cross-site posts).
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto colon = lines[i].find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const auto name = lines[i].substr(0, colon);
+        const auto value = trimSpacesAndTabs(lines[i].substr(colon + 1));
+        if (equalsIgnoringCase(name, "host") && !hostAllowed(value, port))
+            return forbidden("Forbidden: host not allowed");
+        if (equalsIgnoringCase(name, "origin") && !originAllowed(value, port))
+            return forbidden("Forbidden: origin not allowed");
+    }
+
+    const std::string_view rest = bytes.substr(headEnd + kTerminator.size());
+    for (const auto line : lines) {
+        if (startsWithIgnoringCase(line, "upgrade: websocket")) {
+            Outcome out;
+            out.kind = Outcome::Kind::WebSocket;
+            out.upgrade = Upgrade { std::string(parts[0]), std::string(parts[1]), std::string(head),
+                                    std::string(rest) };
+            return out;
+        }
+    }
+
+    Outcome out;
+    out.kind = Outcome::Kind::Request;
+    out.request.method = std::string(parts[0]);
+    out.request.path = std::string(parts[1]);
+    if (!rest.empty() && text::isValidUtf8(rest))
+        out.request.body = std::string(rest);
+    return out;
+}
+
+} // namespace quillpane

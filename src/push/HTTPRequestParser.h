@@ -1,0 +1,75 @@
+#pragma once
+
+// Reads one HTTP/1.1 request from a byte stream and parses it. Pure: no sockets, so the
+// reader is tested and fuzzed on plain bytes. Each connection carries exactly one request.
+
+#include "push/HTTPRequest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillpane {
+
+class HTTPRequestParser
+{
+public:
+    // Bounds that keep one local client from holding unbounded memory.
+    static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+    static constexpr std::int64_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+    enum class Progress {
+        NeedMore, // keep reading
+        Complete, // hand buffer() to parse()
+        TooLarge, // answer 400 "Request too large" and close
+    };
+
+    // Appends one received chunk. Once Complete or TooLarge, further chunks are ignored.
+    Progress append(std::string_view chunk);
+    // The peer finished sending. True when a head is there, so the request is handled
+    // with the bytes that arrived; false means close without an answer.
+    bool finish();
+
+    Progress progress() const { return m_progress; }
+    const std::string &buffer() const { return m_buffer; }
+
+    // The body length announced by the first "Content-Length:" line (name in any case,
+    // no space before the colon); 0 when absent or not a decimal integer. May be negative.
+    static std::int64_t expectedBodyLength(std::string_view head);
+
+    // The WebSocket handshake, handed over whole: the head as text plus any bytes that
+    // arrived after it (possibly the client's first frames).
+    struct Upgrade
+    {
+        std::string method;
+        std::string path;
+        std::string head; // the bytes before CR LF CR LF, valid UTF-8
+        std::string remainder; // raw bytes after CR LF CR LF
+    };
+
+    // What the server does with a complete buffer.
+    struct Outcome
+    {
+        enum class Kind { Request, WebSocket, Error };
+        Kind kind = Kind::Error;
+        HTTPRequest request; // Kind::Request
+        Upgrade upgrade; // Kind::WebSocket
+        // Kind::Error: the answer to send.
+        int status = 0;
+        std::string body;
+        std::string contentType;
+    };
+
+    // Parses a complete request received on a server listening on `port`; the port
+    // decides which Host and Origin values are accepted.
+    static Outcome parse(std::string_view bytes, std::uint16_t port);
+
+private:
+    std::string m_buffer;
+    Progress m_progress = Progress::NeedMore;
+    std::size_t m_headEnd = std::string::npos; // index of CR LF CR LF once found
+    std::int64_t m_expectedBody = 0;
+};
+
+} // namespace quillpane
