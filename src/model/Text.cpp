@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <charconv>
@@ -148,6 +149,66 @@ std::string shortestDouble(double value)
     if (out.find('.') == std::string::npos)
         out += ".0";
     return out;
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::string_view s)
+{
+    std::vector<std::size_t> out;
+    out.reserve(s.size() + 1);
+    bool ascii = true;
+    for (char c : s)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        // In ASCII every byte is a character except CR LF, which is one.
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (!(i > 0 && s[i] == '\n' && s[i - 1] == '\r'))
+                out.push_back(i);
+        out.push_back(s.size());
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText *ut = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
+    if (it)
+        it->setText(ut, status);
+    if (!it || U_FAILURE(status)) {
+        utext_close(ut);
+        // Code points as a fallback.
+        const auto *p = reinterpret_cast<const uint8_t *>(s.data());
+        const auto n = static_cast<int32_t>(s.size());
+        for (int32_t i = 0; i < n;) {
+            out.push_back(static_cast<std::size_t>(i));
+            UChar32 c;
+            U8_NEXT(p, i, n, c);
+        }
+        out.push_back(s.size());
+        return out;
+    }
+    for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next())
+        out.push_back(static_cast<std::size_t>(b));
+    utext_close(ut);
+    // The iterator keeps a pointer to the UText; detach it before the text goes away.
+    icu::UnicodeString empty;
+    it->setText(empty);
+    if (out.empty() || out.back() != s.size())
+        out.push_back(s.size());
+    return out;
+}
+
+bool isLetter(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool isNumeric(char32_t c)
+{
+    return u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE;
+}
+
+bool isWhitespace(char32_t c)
+{
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
 std::u32string toUtf32(std::string_view s)

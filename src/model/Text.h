@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillpane::text {
 
@@ -28,6 +29,15 @@ std::string trimmed(std::string_view s);
 // The shortest decimal text that reads back as the same double: "1.0", "2.5", "52.52",
 // "1e-05" below 0.0001 in magnitude, "1e+16" from 2^53 up, "nan", "inf", "-inf".
 std::string shortestDouble(double value);
+
+// Byte offsets where each user-perceived character starts, followed by s.size().
+std::vector<std::size_t> graphemeBoundaries(std::string_view s);
+
+// Unicode properties of one code point: Alphabetic, having a numeric value (digits of any
+// script, fractions, Roman numerals, ...), White_Space.
+bool isLetter(char32_t c);
+bool isNumeric(char32_t c);
+bool isWhitespace(char32_t c);
 
 // Code points of a UTF-8 text (invalid bytes become U+FFFD).
 std::u32string toUtf32(std::string_view s);
