@@ -1,0 +1,62 @@
+#include "model/MenuItemData.h"
+
+#include "model/Json.h"
+
+#include <charconv>
+
+namespace quillpane {
+
+std::string MenuItemData::id() const
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, submenuLevel).ptr;
+    return title + "-" + std::string(digits, end) + "-" + (isSeparator ? "true" : "false");
+}
+
+MenuItemData MenuItemData::fromJson(const Json &json, const std::string &path)
+{
+    json::ObjectReader r(json, path);
+    MenuItemData m;
+    m.title = r.requireString("title");
+    m.value = r.optionalString("value");
+    m.icon = r.optionalString("icon");
+    m.color = r.optionalString("color");
+    m.href = r.optionalString("href");
+    m.font = r.optionalString("font");
+    m.size = r.optionalInt64("size");
+    m.length = r.optionalInt64("length");
+    m.submenuLevel = r.requireInt64("submenuLevel");
+    m.isDisabled = r.requireBool("isDisabled");
+    m.isAlternate = r.requireBool("isAlternate");
+    m.isSeparator = r.requireBool("isSeparator");
+    m.showInMenuBarOnly = r.requireBool("showInMenuBarOnly");
+    return m;
+}
+
+Json MenuItemData::toJson() const
+{
+    Json j = Json::object();
+    j["title"] = title;
+    if (value)
+        j["value"] = *value;
+    if (icon)
+        j["icon"] = *icon;
+    if (color)
+        j["color"] = *color;
+    if (href)
+        j["href"] = *href;
+    if (font)
+        j["font"] = *font;
+    if (size)
+        j["size"] = *size;
+    if (length)
+        j["length"] = *length;
+    j["submenuLevel"] = submenuLevel;
+    j["isDisabled"] = isDisabled;
+    j["isAlternate"] = isAlternate;
+    j["isSeparator"] = isSeparator;
+    j["showInMenuBarOnly"] = showInMenuBarOnly;
+    return j;
+}
+
+} // namespace quillpane

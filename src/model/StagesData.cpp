@@ -1,0 +1,37 @@
+#include "model/StagesData.h"
+
+#include "model/Json.h"
+
+namespace quillpane {
+
+StagesData StagesData::fromJson(const Json &json, const std::string &path)
+{
+    json::ObjectReader r(json, path);
+    StagesData d;
+    d.stages = r.requireArray<StageItem>("stages", &StageItem::fromJson);
+    d.showConnectors = r.optionalBool("showConnectors");
+    d.showLabels = r.optionalBool("showLabels");
+    d.vertical = r.optionalBool("vertical");
+    d.summary = r.optionalString("summary");
+    return d;
+}
+
+Json StagesData::toJson() const
+{
+    Json list = Json::array();
+    for (const auto &s : stages)
+        list.push_back(s.toJson());
+    Json j = Json::object();
+    j["stages"] = std::move(list);
+    if (showConnectors)
+        j["showConnectors"] = *showConnectors;
+    if (showLabels)
+        j["showLabels"] = *showLabels;
+    if (vertical)
+        j["vertical"] = *vertical;
+    if (summary)
+        j["summary"] = *summary;
+    return j;
+}
+
+} // namespace quillpane

@@ -1,0 +1,31 @@
+#include "model/TableColumn.h"
+
+#include "model/Json.h"
+
+namespace quillpane {
+
+TableColumn TableColumn::fromJson(const Json &json, const std::string &path)
+{
+    json::ObjectReader r(json, path);
+    TableColumn c;
+    c.key = r.requireString("key");
+    c.label = r.optionalString("label");
+    c.align = r.optionalString("align");
+    c.width = r.optionalString("width");
+    return c;
+}
+
+Json TableColumn::toJson() const
+{
+    Json j = Json::object();
+    j["key"] = key;
+    if (label)
+        j["label"] = *label;
+    if (align)
+        j["align"] = *align;
+    if (width)
+        j["width"] = *width;
+    return j;
+}
+
+} // namespace quillpane

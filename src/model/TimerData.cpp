@@ -1,0 +1,28 @@
+#include "model/TimerData.h"
+
+#include "model/Json.h"
+
+namespace quillpane {
+
+TimerData TimerData::fromJson(const Json &json, const std::string &path)
+{
+    json::ObjectReader r(json, path);
+    TimerData t;
+    t.target = r.requireDouble("target");
+    t.mode = r.optionalString("mode");
+    t.format = r.optionalString("format");
+    return t;
+}
+
+Json TimerData::toJson() const
+{
+    Json j = Json::object();
+    j["target"] = target;
+    if (mode)
+        j["mode"] = *mode;
+    if (format)
+        j["format"] = *format;
+    return j;
+}
+
+} // namespace quillpane
