@@ -82,8 +82,10 @@ void HTTPPushServer::handleNewConnection()
         connect(connection->timer, &QTimer::timeout, this, [this, socket] {
             // Too slow to deliver its request (or to take its answer): drop it unanswered.
             const auto it = m_connections.find(socket);
-            if (it != m_connections.end() && !it->second->longLived)
-                socket->abort();
+            if (it == m_connections.end() || it->second->longLived)
+                return;
+            it->second->handedOver = true; // what arrived so far is not a request to handle
+            socket->abort();
         });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveRequest(socket); });
         connect(socket, &QTcpSocket::readChannelFinished, this,

@@ -1,0 +1,301 @@
+#include "model/records/PushResponse.h"
+#include "push/HTTPPushServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace quillpane;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Drives the event loop until the condition holds; the deadline only guards against a hang.
+bool waitFor(const std::function<bool()> &condition, int guardMs = 5000)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!condition()) {
+        if (guard.elapsed() > guardMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Lets both ends of a loopback connection exchange what is pending, without a clock.
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Client
+{
+    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+    QByteArray received;
+    bool closed = false;
+
+    explicit Client(std::uint16_t port)
+    {
+        QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { received += socket->readAll(); });
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
+        socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+        EXPECT_TRUE(waitFor([this] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    }
+    void send(const std::string &bytes)
+    {
+        socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        waitFor([this] { return socket->bytesToWrite() == 0; });
+        settle();
+    }
+    bool waitClosed()
+    {
+        return waitFor([this] { return closed; });
+    }
+    std::string text() const { return received.toStdString(); }
+};
+
+struct Fixture : ::testing::Test
+{
+    HTTPPushServer server { 0 };
+    std::vector<HTTPRequest> routed;
+    std::vector<HTTPConnection> pending; // handles kept by the "later" route
+
+    void SetUp() override
+    {
+        server.setRouteHandler([this](const HTTPRequest &request, const HTTPConnection &connection) {
+            routed.push_back(request);
+            if (request.path == "/later") {
+                connection.setLongLived(true);
+                pending.push_back(connection);
+                return;
+            }
+            connection.sendResponse(200, request.body.value_or("<none>"), "text/plain");
+        });
+        server.start();
+        ASSERT_TRUE(server.isRunning());
+        ASSERT_NE(server.port(), 0);
+    }
+
+    std::string exchange(const std::string &bytes)
+    {
+        Client client(server.port());
+        client.send(bytes);
+        EXPECT_TRUE(client.waitClosed()) << bytes.substr(0, 80);
+        return client.text();
+    }
+};
+
+std::string statusLine(const std::string &response)
+{
+    return response.substr(0, response.find("\r\n"));
+}
+
+std::string bodyOf(const std::string &response)
+{
+    const auto pos = response.find("\r\n\r\n");
+    return pos == std::string::npos ? std::string() : response.substr(pos + 4);
+}
+
+} // namespace
+
+TEST_F(Fixture, RequestSplitAcrossWritesIsAssembledAndAnsweredOnce)
+{
+    Client client(server.port());
+    client.send("POST /push HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()));
+    client.send("\r\nContent-Length: 8\r\n\r");
+    client.send("\n{\"a\":");
+    EXPECT_TRUE(routed.empty()); // body still incomplete
+    client.send("12}");
+    ASSERT_TRUE(client.waitClosed()) << client.text() << " routed " << routed.size();
+
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0], (HTTPRequest { "POST", "/push", "{\"a\":12}" }));
+    const std::string port = std::to_string(server.port());
+    EXPECT_EQ(client.text(),
+              "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 8\r\n"
+              "Connection: close\r\nAccess-Control-Allow-Origin: http://127.0.0.1:" +
+                  port + "\r\n\r\n{\"a\":12}");
+    EXPECT_TRUE(waitFor([this] { return server.connectionCount() == 0; }));
+}
+
+TEST_F(Fixture, BadRequestsGetTheirAnswer)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::string status;
+        std::string body; // prefix
+    };
+    const std::vector<Case> cases = {
+        { "GET\r\n\r\n", "HTTP/1.1 400 Bad Request", "Invalid request" },
+        { "GET /\xff\xfe HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request", "Invalid request encoding" },
+        { "POST /push HTTP/1.1\r\nContent-Length: 16777217\r\n\r\n", "HTTP/1.1 400 Bad Request",
+          "Request too large" },
+        { "GET / HTTP/1.1\r\n" + std::string(70 * 1024, 'x'), "HTTP/1.1 400 Bad Request",
+          "Request too large" },
+        { "POST /push HTTP/1.1\r\nHost: evil.example\r\n\r\n{}", "HTTP/1.1 403 Forbidden",
+          "{\"status\":\"error\",\"message\":\"Forbidden" },
+        { "POST /push HTTP/1.1\r\nOrigin: null\r\n\r\n{}", "HTTP/1.1 403 Forbidden",
+          "{\"status\":\"error\",\"message\":\"Forbidden" },
+        { "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n", "HTTP/1.1 404 Not Found",
+          "Not found" },
+    };
+    for (const auto &c : cases) {
+        const std::string response = exchange(c.bytes);
+        EXPECT_EQ(statusLine(response), c.status) << c.bytes.substr(0, 60);
+        EXPECT_EQ(bodyOf(response).rfind(c.body, 0), 0u) << response;
+    }
+    EXPECT_TRUE(routed.empty());
+}
+
+TEST_F(Fixture, NoRouteHandlerAnswersNotFound)
+{
+    server.setRouteHandler(nullptr);
+    const std::string response = exchange("GET /health HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(statusLine(response), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(bodyOf(response), "Not found");
+}
+
+TEST_F(Fixture, PipelinedSecondRequestIsNotAnswered)
+{
+    const std::string response = exchange("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n");
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0].path, "/a");
+    EXPECT_EQ(statusLine(response), "HTTP/1.1 200 OK");
+    EXPECT_EQ(bodyOf(response), "GET /b HTTP/1.1\r\n\r\n"); // it came along as the first one's body
+    EXPECT_EQ(response.find("HTTP/1.1", 1), response.find("GET /b HTTP/1.1") + 7);
+}
+
+TEST_F(Fixture, PeerClosingBeforeTheHeadGetsNoAnswer)
+{
+    Client client(server.port());
+    client.send("POST /push HTTP/1.1\r\nContent-Len");
+    EXPECT_EQ(server.connectionCount(), 1u);
+    client.socket->disconnectFromHost();
+    ASSERT_TRUE(waitFor([this] { return server.connectionCount() == 0; }));
+    EXPECT_TRUE(routed.empty());
+    EXPECT_TRUE(client.received.isEmpty());
+}
+
+// A peer that shuts down its sending side once the request is out (nc -N, scripts).
+TEST_F(Fixture, HalfClosedPeer)
+{
+    struct Case
+    {
+        std::string request;
+        std::string body;
+        bool answered;
+    };
+    const Case cases[] = {
+        { "POST /push HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"card\":\"x\"}", "{\"card\":\"x\"}", true },
+        // Fewer body bytes than announced: handled with what arrived. Qt closes both directions
+        // at end of stream, so this answer cannot be delivered.
+        { "POST /push HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"card\"", "{\"card\"", false },
+    };
+    for (const auto &c : cases) {
+        routed.clear();
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server.port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, c.request.data(), c.request.size(), 0), static_cast<ssize_t>(c.request.size()));
+        ::shutdown(fd, SHUT_WR);
+        EXPECT_TRUE(waitFor([this] { return !routed.empty(); })) << c.request;
+        ASSERT_EQ(routed.size(), 1u);
+        EXPECT_EQ(routed[0].body, c.body);
+        EXPECT_TRUE(waitFor([this] { return server.connectionCount() == 0; }));
+        if (c.answered) {
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            ASSERT_GT(n, 0);
+            EXPECT_EQ(statusLine(std::string(buffer, static_cast<std::size_t>(n))), "HTTP/1.1 200 OK");
+        }
+        ::close(fd);
+    }
+}
+
+TEST_F(Fixture, SlowRequestTimesOutButLongLivedConnectionStays)
+{
+    server.setRequestTimeout(50ms);
+    Client waiting(server.port());
+    waiting.send("GET /later HTTP/1.1\r\n\r\n");
+    ASSERT_EQ(pending.size(), 1u);
+
+    Client slow(server.port());
+    slow.send("POST /push HTTP/1.1\r\nContent-Length: 5\r\n\r\nab");
+    ASSERT_TRUE(slow.waitClosed());
+    EXPECT_TRUE(slow.received.isEmpty());
+    EXPECT_EQ(routed.size(), 1u); // only /later
+
+    // The long-lived one outlived the time-out and can still be answered.
+    settle();
+    EXPECT_FALSE(waiting.closed);
+    ASSERT_TRUE(pending[0].isOpen());
+    pending[0].sendPushResponse(200, PushResponse { "ok", "c", std::nullopt, "2025-01-31T12:34:56Z" });
+    ASSERT_TRUE(waiting.waitClosed());
+    EXPECT_EQ(bodyOf(waiting.text()),
+              "{\"status\":\"ok\",\"card\":\"c\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");
+    EXPECT_FALSE(pending[0].isOpen());
+    pending[0].sendResponse(200, "again", "text/plain"); // a stale handle is ignored
+}
+
+TEST_F(Fixture, StopClosesConnectionsAndLateAnswersAreIgnored)
+{
+    Client waiting(server.port());
+    waiting.send("GET /later HTTP/1.1\r\n\r\n");
+    ASSERT_EQ(pending.size(), 1u);
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.connectionCount(), 0u);
+    ASSERT_TRUE(waiting.waitClosed());
+    pending[0].sendResponse(200, "late", "text/plain");
+    EXPECT_TRUE(waiting.received.isEmpty());
+
+    // Restarting listens again.
+    server.start();
+    EXPECT_TRUE(server.isRunning());
+    EXPECT_EQ(statusLine(exchange("GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+TEST_F(Fixture, PortInUseIsAStartError)
+{
+    HTTPPushServer second(server.port());
+    EXPECT_THROW(second.start(), HTTPPushServerError);
+    EXPECT_FALSE(second.isRunning());
+}
+
+TEST_F(Fixture, WebSocketHandlerTakesOverTheConnection)
+{
+    std::optional<HTTPRequestParser::Upgrade> upgrade;
+    HTTPConnection taken;
+    server.setWebSocketHandler([&](const HTTPRequestParser::Upgrade &u, const HTTPConnection &connection) {
+        upgrade = u;
+        taken = connection;
+        connection.setLongLived(true);
+    });
+    Client client(server.port());
+    client.send("GET /ws HTTP/1.1\r\nUpgrade: websocket\r\n\r\n\x81\x80");
+    ASSERT_TRUE(upgrade.has_value());
+    EXPECT_EQ(upgrade->remainder, "\x81\x80");
+    EXPECT_TRUE(taken.isOpen());
+    EXPECT_NE(taken.socket(), nullptr);
+    EXPECT_TRUE(routed.empty());
+}

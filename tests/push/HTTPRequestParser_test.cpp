@@ -1,0 +1,245 @@
+#include "model/Json.h"
+#include "model/records/PushResponse.h"
+#include "push/HTTPRequestParser.h"
+#include "push/HTTPResponseWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillpane;
+using Progress = HTTPRequestParser::Progress;
+using Kind = HTTPRequestParser::Outcome::Kind;
+
+namespace {
+
+constexpr std::uint16_t kPort = 9876;
+
+Progress feed(HTTPRequestParser &parser, const std::vector<std::string> &chunks)
+{
+    Progress p = Progress::NeedMore;
+    for (const auto &chunk : chunks)
+        p = parser.append(chunk);
+    return p;
+}
+
+} // namespace
+
+TEST(HTTPRequestReader, AssemblesHeadAndBodySplitAcrossChunks)
+{
+    HTTPRequestParser parser;
+    // The terminator itself is split, then the body arrives in pieces.
+    EXPECT_EQ(feed(parser, { "POST /push HTTP/1.1\r\nContent-Length: 11\r", "\n", "\r", "\nhello" }),
+              Progress::NeedMore);
+    EXPECT_EQ(parser.append(" worl"), Progress::NeedMore);
+    EXPECT_EQ(parser.append("d"), Progress::Complete);
+    const auto out = HTTPRequestParser::parse(parser.buffer(), kPort);
+    ASSERT_EQ(out.kind, Kind::Request);
+    EXPECT_EQ(out.request, (HTTPRequest { "POST", "/push", "hello world" }));
+}
+
+TEST(HTTPRequestReader, ExpectedBodyLengthRules)
+{
+    struct Case
+    {
+        const char *head;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        { "POST / HTTP/1.1", 0 },
+        { "POST / HTTP/1.1\r\nCONTENT-LENGTH: 12", 12 },
+        { "POST / HTTP/1.1\r\ncontent-length:\t 7 \t", 7 },
+        { "POST / HTTP/1.1\r\n Content-Length: 12", 0 }, // space before the name
+        { "POST / HTTP/1.1\r\nContent-Length : 12", 0 }, // space before the colon
+        { "POST / HTTP/1.1\r\nContent-Length: abc", 0 },
+        { "POST / HTTP/1.1\r\nContent-Length: 12abc", 0 },
+        { "POST / HTTP/1.1\r\nContent-Length: +4", 4 },
+        { "POST / HTTP/1.1\r\nContent-Length: -5", -5 },
+        { "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999", 0 }, // overflow
+        { "POST / HTTP/1.1\r\nContent-Length: x\r\nContent-Length: 9", 0 }, // only the first line counts
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HTTPRequestParser::expectedBodyLength(c.head), c.expected) << c.head;
+}
+
+TEST(HTTPRequestReader, CompletionWithoutOrWithNegativeLength)
+{
+    // No Content-Length: complete with the head; bytes that came along become the body.
+    HTTPRequestParser a;
+    EXPECT_EQ(a.append("POST /push HTTP/1.1\r\n\r\n{\"card\":\"x\"}"), Progress::Complete);
+    EXPECT_EQ(HTTPRequestParser::parse(a.buffer(), kPort).request.body, "{\"card\":\"x\"}");
+    EXPECT_EQ(a.append("more"), Progress::Complete);
+    EXPECT_EQ(a.buffer().find("more"), std::string::npos);
+
+    HTTPRequestParser b;
+    EXPECT_EQ(b.append("POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"), Progress::Complete);
+}
+
+TEST(HTTPRequestReader, BoundsHeadAndBody)
+{
+    const std::string line = "X-Pad: " + std::string(1000, 'a') + "\r\n";
+    HTTPRequestParser head;
+    Progress p = head.append("GET / HTTP/1.1\r\n");
+    while (p == Progress::NeedMore && head.buffer().size() < 200 * 1024)
+        p = head.append(line);
+    EXPECT_EQ(p, Progress::TooLarge);
+    EXPECT_LE(head.buffer().size(), HTTPRequestParser::kMaxHeadBytes + 1024 + 16);
+
+    // Refused as soon as the length is read, before any body byte arrives.
+    HTTPRequestParser big;
+    EXPECT_EQ(big.append("POST /push HTTP/1.1\r\nContent-Length: 16777217\r\n\r\n"), Progress::TooLarge);
+    HTTPRequestParser atCap;
+    EXPECT_EQ(atCap.append("POST /push HTTP/1.1\r\nContent-Length: 16777216\r\n\r\n"), Progress::NeedMore);
+
+    // A head of exactly the limit is fine.
+    HTTPRequestParser exact;
+    std::string request = "GET / HTTP/1.1\r\nX: ";
+    request += std::string(HTTPRequestParser::kMaxHeadBytes - request.size(), 'b');
+    EXPECT_EQ(exact.append(request + "\r\n\r\n"), Progress::Complete);
+    HTTPRequestParser over;
+    EXPECT_EQ(over.append(request + "b\r\n\r\n"), Progress::TooLarge);
+}
+
+TEST(HTTPRequestReader, PeerFinishing)
+{
+    HTTPRequestParser noHead;
+    noHead.append("POST /push HTTP/1.1\r\nContent-Le");
+    EXPECT_FALSE(noHead.finish());
+
+    HTTPRequestParser shortBody;
+    shortBody.append("POST /push HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"card\"");
+    EXPECT_TRUE(shortBody.finish());
+    EXPECT_EQ(HTTPRequestParser::parse(shortBody.buffer(), kPort).request.body, "{\"card\"");
+
+    HTTPRequestParser tooLarge;
+    tooLarge.append("POST / HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n");
+    EXPECT_FALSE(tooLarge.finish());
+}
+
+TEST(HTTPRequestParse, ErrorsAndRequestLine)
+{
+    struct Case
+    {
+        std::string bytes;
+        int status; // 0: parsed as a request
+        std::string body;
+    };
+    const Case cases[] = {
+        { "GET / HTTP/1.1\r\n", 400, "Invalid request: no header terminator" },
+        { "GET /\xff HTTP/1.1\r\n\r\n", 400, "Invalid request encoding" },
+        { "GET\r\n\r\n", 400, "Invalid request" },
+        { "GET \r\nHost: localhost:9876\r\n\r\n", 400, "Invalid request" },
+        { "\r\n\r\n", 400, "Invalid request" },
+        { "get /health?x=1 HTTP/1.1 extra\r\n\r\n", 0, "" },
+    };
+    for (const auto &c : cases) {
+        const auto out = HTTPRequestParser::parse(c.bytes, kPort);
+        if (c.status == 0) {
+            ASSERT_EQ(out.kind, Kind::Request) << c.bytes;
+            EXPECT_EQ(out.request, (HTTPRequest { "get", "/health?x=1", std::nullopt }));
+            continue;
+        }
+        ASSERT_EQ(out.kind, Kind::Error) << c.bytes;
+        EXPECT_EQ(out.status, c.status) << c.bytes;
+        EXPECT_EQ(out.body, c.body) << c.bytes;
+        EXPECT_EQ(out.contentType, "text/plain");
+    }
+}
+
+TEST(HTTPRequestParse, BodyThatIsNotUtf8IsAbsent)
+{
+    const auto out = HTTPRequestParser::parse("POST /push HTTP/1.1\r\n\r\n\xc3\x28", kPort);
+    ASSERT_EQ(out.kind, Kind::Request);
+    EXPECT_FALSE(out.request.body.has_value());
+}
+
+TEST(HTTPRequestParse, WebSocketDetection)
+{
+    struct Case
+    {
+        const char *header;
+        bool upgrade;
+    };
+    const Case cases[] = {
+        { "Upgrade: websocket", true },   { "UPGRADE: WebSocket", true },    { "Upgrade:websocket", false },
+        { "Upgrade:  websocket", false }, { "X-Upgrade: websocket", false },
+    };
+    for (const auto &c : cases) {
+        const std::string bytes =
+            std::string("OPTIONS /anything HTTP/1.1\r\n") + c.header + "\r\n\r\n\x81\x85";
+        const auto out = HTTPRequestParser::parse(bytes, kPort);
+        EXPECT_EQ(out.kind == Kind::WebSocket, c.upgrade) << c.header;
+        if (c.upgrade) {
+            EXPECT_EQ(out.upgrade.path, "/anything");
+            EXPECT_EQ(out.upgrade.head, std::string("OPTIONS /anything HTTP/1.1\r\n") + c.header);
+            EXPECT_EQ(out.upgrade.remainder, "\x81\x85"); // frame bytes are handed over untouched
+        }
+    }
+}
+
+TEST(HTTPRequestParse, HostAndOriginGate)
+{
+    struct Case
+    {
+        const char *headers;
+        bool allowed;
+    };
+    const Case cases[] = {
+        { "", true },
+        { "Host: 127.0.0.1:9876\r\n", true },
+        { "host: LOCALHOST:9876\r\n", true },
+        { "Host: [::1]:9876\r\n", true },
+        { "Host:\tlocalhost:9876 \r\nOrigin: http://127.0.0.1:9876\r\n", true },
+        { "ORIGIN: http://LocalHost:9876\r\n", true },
+        { "Host: localhost\r\n", false },
+        { "Host: localhost:9877\r\n", false },
+        { "Host: evil.example:9876\r\n", false },
+        { "Host: \r\n", false },
+        { "Host: localhost:9876\r\nHost: evil.example\r\n", false },
+        { "Origin: null\r\n", false },
+        { "Origin: https://localhost:9876\r\n", false },
+        { "Origin: http://evil.example\r\n", false },
+        { "Origin: http://localhost:9876\r\nUpgrade: websocket\r\n", true },
+        { "Origin: http://evil.example\r\nUpgrade: websocket\r\n", false },
+    };
+    for (const auto &c : cases) {
+        const std::string bytes = std::string("POST /push HTTP/1.1\r\n") + c.headers + "\r\n{}";
+        const auto out = HTTPRequestParser::parse(bytes, kPort);
+        if (c.allowed) {
+            EXPECT_NE(out.kind, Kind::Error) << c.headers;
+            continue;
+        }
+        ASSERT_EQ(out.kind, Kind::Error) << c.headers;
+        EXPECT_EQ(out.status, 403) << c.headers;
+        EXPECT_EQ(out.contentType, "application/json");
+        const auto body = json::parse(out.body);
+        EXPECT_EQ(body["status"], "error");
+        EXPECT_EQ(body["message"].get<std::string>().rfind("Forbidden", 0), 0u) << out.body;
+        EXPECT_TRUE(body.contains("timestamp"));
+        EXPECT_FALSE(body.contains("card"));
+    }
+}
+
+TEST(HTTPResponseWriter, ByteLayout)
+{
+    EXPECT_EQ(HTTPResponseWriter::build(200, "{\"status\":\"ok\"}", "application/json", 9876),
+              "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n"
+              "Connection: close\r\nAccess-Control-Allow-Origin: http://127.0.0.1:9876\r\n\r\n"
+              "{\"status\":\"ok\"}");
+    // Length counts UTF-8 bytes; unlisted codes read "Unknown".
+    EXPECT_EQ(HTTPResponseWriter::build(202, "", "application/json", 1).substr(0, 64),
+              "HTTP/1.1 202 Unknown\r\nContent-Type: application/json\r\nContent-Le");
+    EXPECT_NE(HTTPResponseWriter::build(400, "é", "text/plain", 1).find("Content-Length: 2\r\n"),
+              std::string::npos);
+    for (const auto &[code, phrase] :
+         std::vector<std::pair<int, std::string>> { { 400, "Bad Request" },
+                                                    { 403, "Forbidden" },
+                                                    { 404, "Not Found" },
+                                                    { 503, "Service Unavailable" } })
+        EXPECT_EQ(HTTPResponseWriter::reasonPhrase(code), phrase);
+
+    const PushResponse ok { "ok", "abc", std::nullopt, "2025-01-31T12:34:56Z" };
+    EXPECT_EQ(HTTPResponseWriter::pushResponseBody(ok),
+              "{\"status\":\"ok\",\"card\":\"abc\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");
+}
