@@ -1,0 +1,38 @@
+#include "model/Text.h"
+#include "push/HTTPRequestParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using quillpane::HTTPRequestParser;
+
+// The first byte picks the chunk size, so the incremental terminator search is exercised
+// against a one-shot read of the same bytes.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t chunk = 1 + data[0] % 16;
+    const std::string_view bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
+
+    HTTPRequestParser whole;
+    whole.append(bytes);
+    HTTPRequestParser pieces;
+    for (std::size_t i = 0; i < bytes.size(); i += chunk)
+        pieces.append(bytes.substr(i, chunk));
+    if (whole.progress() != pieces.progress() || bytes.substr(0, pieces.buffer().size()) != pieces.buffer())
+        std::abort();
+
+    pieces.finish();
+    const auto out = HTTPRequestParser::parse(pieces.buffer(), 9876);
+    using Kind = HTTPRequestParser::Outcome::Kind;
+    if (out.kind == Kind::Error && out.status != 400 && out.status != 403)
+        std::abort();
+    if (out.kind == Kind::Request && out.request.body && !quillpane::text::isValidUtf8(*out.request.body))
+        std::abort();
+    if (out.kind != Kind::Error && (out.request.path.empty() && out.upgrade.path.empty()))
+        std::abort();
+    return 0;
+}
