@@ -1,0 +1,319 @@
+#include "engine/SettingsManager.h"
+
+#include "cloud/OfflineSessionValidator.h"
+#include "model/Text.h"
+#include "platform/DockPolicy.h"
+#include "platform/GlobalShortcuts.h"
+#include "platform/JsonFileUserDefaults.h"
+#include "platform/LibsecretStore.h"
+#include "platform/LoginItem.h"
+#include "platform/NotchPanelControl.h"
+#include "platform/NullDockPolicy.h"
+#include "platform/NullGlobalShortcuts.h"
+#include "platform/NullNotchPanelControl.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/XdgAutostartLoginItem.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <cstdio>
+#include <memory>
+
+namespace quillpane {
+
+namespace {
+
+// A stored value counts only when it has the expected kind.
+std::optional<bool> storedBool(const UserDefaults &defaults, const char *key)
+{
+    const auto v = defaults.value(key);
+    if (v && v->is_boolean())
+        return v->get<bool>();
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> storedInteger(const UserDefaults &defaults, const char *key)
+{
+    const auto v = defaults.value(key);
+    if (v && v->is_number_integer())
+        return v->get<std::int64_t>();
+    return std::nullopt;
+}
+
+// Below this a stored default interval is treated as a leftover and reset at start.
+constexpr double kMinimumStoredRefreshInterval = 30;
+constexpr double kFallbackRefreshInterval = 60;
+
+// The platform layers of the instance that shared() builds when the program installed none.
+struct DefaultSettings
+{
+    JsonFileUserDefaults defaults { JsonFileUserDefaults::standardPath() };
+    LibsecretStore secrets;
+    XdgAutostartLoginItem loginItem { QCoreApplication::applicationFilePath() };
+    NullGlobalShortcuts shortcuts;
+    NullDockPolicy dock;
+    NullNotchPanelControl notchPanel;
+    OfflineSessionValidator sessionValidator;
+    SettingsManager manager { SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock,
+                                                          notchPanel, sessionValidator } };
+};
+
+SettingsManager *g_installed = nullptr;
+std::unique_ptr<DefaultSettings> g_default;
+
+void printLine(const std::string &line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+SettingsManager::SettingsManager(const Services &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    const UserDefaults &d = m_services.defaults;
+    // The order matters: it is the order in which the system is touched at start.
+    setEmail(d.stringValue(kEmailKey).value_or(std::string()));
+    setUserName(d.stringValue(kUserNameKey).value_or(std::string()));
+    setUserId(storedInteger(d, kUserIdKey));
+    setApiToken(loadAPIToken());
+    setLaunchAtLogin(d.boolValue(kLaunchAtLoginKey));
+    setDefaultRefreshInterval(d.doubleValue(kDefaultRefreshIntervalKey));
+    if (m_defaultRefreshInterval < kMinimumStoredRefreshInterval)
+        setDefaultRefreshInterval(kFallbackRefreshInterval);
+    setGlobalShortcutEnabled(storedBool(d, kGlobalShortcutEnabledKey).value_or(true));
+    setPersistCardState(storedBool(d, kPersistCardStateKey).value_or(true));
+    setCurrentWorkspaceId(d.stringValue(kCurrentWorkspaceIdKey));
+    setCurrentWorkspaceName(d.stringValue(kCurrentWorkspaceNameKey));
+    setHasPromptedForSync(d.boolValue(kHasPromptedForSyncKey));
+    setWeatherLocation(d.stringValue(kWeatherLocationKey).value_or(std::string()));
+    setShowInDock(storedBool(d, kShowInDockKey).value_or(false));
+    setHideOnClickOutside(storedBool(d, kHideOnClickOutsideKey).value_or(false));
+    setFloatingPanelsShortcutEnabled(storedBool(d, kFloatingPanelsShortcutEnabledKey).value_or(true));
+    setNotchPanelEnabled(storedBool(d, kNotchPanelEnabledKey).value_or(false));
+}
+
+SettingsManager::~SettingsManager()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+SettingsManager &SettingsManager::shared()
+{
+    if (g_installed)
+        return *g_installed;
+    if (!g_default)
+        g_default = std::make_unique<DefaultSettings>();
+    return g_default->manager;
+}
+
+void SettingsManager::setShared(SettingsManager *instance)
+{
+    g_installed = instance;
+}
+
+bool SettingsManager::isLoggedIn() const
+{
+    return m_apiToken && !m_apiToken->empty();
+}
+
+// Stores the value, emits the signal when it changed; the caller runs the handler.
+#define QP_ASSIGN(member, value, signal)                                                                     \
+    do {                                                                                                     \
+        const bool changed = !((member) == (value));                                                         \
+        (member) = (value);                                                                                  \
+        if (changed)                                                                                         \
+            emit signal();                                                                                   \
+    } while (false)
+
+void SettingsManager::setEmail(const std::string &value)
+{
+    QP_ASSIGN(m_email, value, emailChanged);
+    m_services.defaults.setString(kEmailKey, m_email);
+}
+
+void SettingsManager::setUserId(std::optional<std::int64_t> value)
+{
+    QP_ASSIGN(m_userId, value, userIdChanged);
+    if (m_userId)
+        m_services.defaults.setInteger(kUserIdKey, *m_userId);
+    else
+        m_services.defaults.remove(kUserIdKey);
+}
+
+void SettingsManager::setUserName(const std::string &value)
+{
+    QP_ASSIGN(m_userName, value, userNameChanged);
+    m_services.defaults.setString(kUserNameKey, m_userName);
+}
+
+void SettingsManager::setApiToken(const std::optional<std::string> &value)
+{
+    QP_ASSIGN(m_apiToken, value, apiTokenChanged);
+}
+
+void SettingsManager::setCurrentWorkspaceId(const std::optional<std::string> &value)
+{
+    QP_ASSIGN(m_currentWorkspaceId, value, currentWorkspaceIdChanged);
+    if (m_currentWorkspaceId)
+        m_services.defaults.setString(kCurrentWorkspaceIdKey, *m_currentWorkspaceId);
+    else
+        m_services.defaults.remove(kCurrentWorkspaceIdKey);
+}
+
+void SettingsManager::setCurrentWorkspaceName(const std::optional<std::string> &value)
+{
+    QP_ASSIGN(m_currentWorkspaceName, value, currentWorkspaceNameChanged);
+    if (m_currentWorkspaceName)
+        m_services.defaults.setString(kCurrentWorkspaceNameKey, *m_currentWorkspaceName);
+    else
+        m_services.defaults.remove(kCurrentWorkspaceNameKey);
+}
+
+void SettingsManager::setHasPromptedForSync(bool value)
+{
+    QP_ASSIGN(m_hasPromptedForSync, value, hasPromptedForSyncChanged);
+    m_services.defaults.setBool(kHasPromptedForSyncKey, m_hasPromptedForSync);
+}
+
+void SettingsManager::setIsSessionValid(bool value)
+{
+    QP_ASSIGN(m_isSessionValid, value, isSessionValidChanged);
+}
+
+void SettingsManager::setLaunchAtLogin(bool value)
+{
+    QP_ASSIGN(m_launchAtLogin, value, launchAtLoginChanged);
+    m_services.defaults.setBool(kLaunchAtLoginKey, m_launchAtLogin);
+    updateLaunchAtLogin();
+}
+
+void SettingsManager::setDefaultRefreshInterval(double seconds)
+{
+    QP_ASSIGN(m_defaultRefreshInterval, seconds, defaultRefreshIntervalChanged);
+    m_services.defaults.setDouble(kDefaultRefreshIntervalKey, m_defaultRefreshInterval);
+}
+
+void SettingsManager::setGlobalShortcutEnabled(bool value)
+{
+    QP_ASSIGN(m_globalShortcutEnabled, value, globalShortcutEnabledChanged);
+    m_services.defaults.setBool(kGlobalShortcutEnabledKey, m_globalShortcutEnabled);
+    updateGlobalShortcut();
+}
+
+void SettingsManager::setPersistCardState(bool value)
+{
+    QP_ASSIGN(m_persistCardState, value, persistCardStateChanged);
+    m_services.defaults.setBool(kPersistCardStateKey, m_persistCardState);
+}
+
+void SettingsManager::setWeatherLocation(const std::string &value)
+{
+    QP_ASSIGN(m_weatherLocation, value, weatherLocationChanged);
+    m_services.defaults.setString(kWeatherLocationKey, m_weatherLocation);
+}
+
+void SettingsManager::setShowInDock(bool value)
+{
+    QP_ASSIGN(m_showInDock, value, showInDockChanged);
+    m_services.defaults.setBool(kShowInDockKey, m_showInDock);
+    m_services.dock.setActivationPolicy(m_showInDock ? ActivationPolicy::Regular
+                                                     : ActivationPolicy::Accessory);
+}
+
+void SettingsManager::setHideOnClickOutside(bool value)
+{
+    QP_ASSIGN(m_hideOnClickOutside, value, hideOnClickOutsideChanged);
+    m_services.defaults.setBool(kHideOnClickOutsideKey, m_hideOnClickOutside);
+}
+
+void SettingsManager::setFloatingPanelsShortcutEnabled(bool value)
+{
+    QP_ASSIGN(m_floatingPanelsShortcutEnabled, value, floatingPanelsShortcutEnabledChanged);
+    m_services.defaults.setBool(kFloatingPanelsShortcutEnabledKey, m_floatingPanelsShortcutEnabled);
+    updateFloatingPanelsShortcut();
+}
+
+void SettingsManager::setNotchPanelEnabled(bool value)
+{
+    QP_ASSIGN(m_notchPanelEnabled, value, notchPanelEnabledChanged);
+    m_services.defaults.setBool(kNotchPanelEnabledKey, m_notchPanelEnabled);
+    // Deferred so that, at start, it runs before the launch step that starts the panel; it
+    // applies whatever the setting is by then.
+    QMetaObject::invokeMethod(
+        this, [this] { m_services.notchPanel.setEnabled(m_notchPanelEnabled); }, Qt::QueuedConnection);
+}
+
+#undef QP_ASSIGN
+
+void SettingsManager::updateGlobalShortcut()
+{
+    m_services.shortcuts.setEnabled(shortcuts::kToggleMainWindow, m_globalShortcutEnabled);
+}
+
+void SettingsManager::updateFloatingPanelsShortcut()
+{
+    m_services.shortcuts.setEnabled(shortcuts::kToggleFloatingPanels, m_floatingPanelsShortcutEnabled);
+}
+
+void SettingsManager::updateLaunchAtLogin()
+{
+    std::string error;
+    const bool ok = m_launchAtLogin ? m_services.loginItem.registerItem(&error)
+                                    : m_services.loginItem.unregisterItem(&error);
+    if (!ok)
+        printLine("Failed to update launch at login: " + error);
+}
+
+void SettingsManager::saveAPIToken(const std::optional<std::string> &token)
+{
+    if (!token || token->empty()) {
+        m_services.secrets.remove(keychain::kApiTokenService, kApiTokenAccount);
+        setApiToken(std::nullopt);
+        return;
+    }
+    m_services.secrets.saveReporting(keychain::kApiTokenService, kApiTokenAccount, *token,
+                                     keychain::kApiTokenMessages);
+    setApiToken(token);
+}
+
+std::optional<std::string> SettingsManager::loadAPIToken() const
+{
+    auto token = m_services.secrets.load(keychain::kApiTokenService, kApiTokenAccount);
+    if (token && !text::isValidUtf8(*token))
+        return std::nullopt;
+    return token;
+}
+
+void SettingsManager::clearSession()
+{
+    setEmail(std::string());
+    setUserName(std::string());
+    setUserId(std::nullopt);
+    saveAPIToken(std::nullopt);
+    setCurrentWorkspaceId(std::nullopt);
+    setCurrentWorkspaceName(std::nullopt);
+    setHasPromptedForSync(false);
+    setIsSessionValid(true);
+}
+
+void SettingsManager::checkSessionValidity()
+{
+    if (!isLoggedIn()) {
+        setIsSessionValid(false);
+        return;
+    }
+    QPointer<SettingsManager> self(this);
+    m_services.sessionValidator.validateSession([self](bool valid) {
+        if (self)
+            self->setIsSessionValid(valid);
+    });
+}
+
+} // namespace quillpane

@@ -1,0 +1,76 @@
+#include "model/Iso8601.h"
+
+#include <cstdio>
+
+namespace quillpane::iso8601 {
+
+using namespace std::chrono;
+
+std::string format(system_clock::time_point when)
+{
+    const sys_seconds s = floor<seconds>(when);
+    const sys_days day = floor<days>(s);
+    const year_month_day ymd(day);
+    const hh_mm_ss<seconds> t(s - day);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(t.hours().count()), static_cast<int>(t.minutes().count()),
+                  static_cast<int>(t.seconds().count()));
+    return buffer;
+}
+
+namespace {
+
+// Reads exactly `width` ASCII digits at `pos`.
+bool digits(std::string_view text, std::size_t pos, std::size_t width, int &out)
+{
+    if (pos + width > text.size())
+        return false;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + width; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    out = value;
+    return true;
+}
+
+bool at(std::string_view text, std::size_t pos, char c)
+{
+    return pos < text.size() && text[pos] == c;
+}
+
+} // namespace
+
+std::optional<system_clock::time_point> parse(std::string_view text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!digits(text, 0, 4, y) || !at(text, 4, '-') || !digits(text, 5, 2, mo) || !at(text, 7, '-') ||
+        !digits(text, 8, 2, d) || !at(text, 10, 'T') || !digits(text, 11, 2, h) || !at(text, 13, ':') ||
+        !digits(text, 14, 2, mi) || !at(text, 16, ':') || !digits(text, 17, 2, s))
+        return std::nullopt;
+    const year_month_day ymd { year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d)) };
+    if (!ymd.ok() || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+
+    seconds offset { 0 };
+    const std::string_view zone = text.substr(19);
+    if (zone == "Z") {
+        // UTC.
+    } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
+        int oh = 0, om = 0;
+        if (!digits(zone, 1, 2, oh) || !digits(zone, 4, 2, om) || oh > 23 || om > 59)
+            return std::nullopt;
+        offset = hours(oh) + minutes(om);
+        if (zone[0] == '-')
+            offset = -offset;
+    } else {
+        return std::nullopt;
+    }
+    return sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - offset;
+}
+
+} // namespace quillpane::iso8601

@@ -1,0 +1,35 @@
+#include "model/Iso8601.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+using namespace std::chrono;
+
+TEST(Iso8601, FormatsUtcWholeSeconds)
+{
+    const auto when = system_clock::time_point(seconds(1704067200) + milliseconds(999));
+    EXPECT_EQ(iso8601::format(when), "2024-01-01T00:00:00Z");
+    EXPECT_EQ(iso8601::format(system_clock::time_point(seconds(951782400))), "2000-02-29T00:00:00Z");
+}
+
+TEST(Iso8601, ParsesInternetDateTimes)
+{
+    const auto base = system_clock::time_point(seconds(1704067200));
+    struct Case
+    {
+        const char *text;
+        std::optional<system_clock::time_point> expected;
+    };
+    const Case cases[] = {
+        { "2024-01-01T00:00:00Z", base },           { "2024-01-01T02:30:00+02:30", base },
+        { "2023-12-31T23:00:00-01:00", base },      { "2024-01-01T00:00:00", std::nullopt },
+        { "2024-01-01T00:00:00.5Z", std::nullopt }, { "2024-04-31T00:00:00Z", std::nullopt },
+        { "2024-01-01T24:00:00Z", std::nullopt },   { "2024-01-01 00:00:00Z", std::nullopt },
+        { "2024-1-01T00:00:00Z", std::nullopt },    { "", std::nullopt },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(iso8601::parse(c.text), c.expected) << c.text;
+
+    const auto round = iso8601::parse(iso8601::format(base + hours(5000)));
+    EXPECT_EQ(round, base + hours(5000));
+}
