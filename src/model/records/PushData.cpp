@@ -1,0 +1,65 @@
+#include "model/records/PushData.h"
+
+#include "model/Json.h"
+#include "model/records/RecordJson.h"
+
+namespace quillpane {
+
+PushData PushData::fromJson(const Json &value, const std::string &path)
+{
+    json::ObjectReader r(value, path);
+    PushData p;
+    p.card = r.optionalString("card").value_or(std::string());
+    p.workspace_id = r.optionalString("workspace_id");
+    p.items = r.optionalArray<PushItem>("items", recordjson::reader<PushItem>());
+    if (const Json *v = r.find("value"))
+        p.value = AnyCodable::fromJson(*v);
+    p.title = r.optionalString("title");
+    p.type = r.optionalString("type");
+    p.format = r.optionalString("format");
+    p.columns = r.optionalInt64("columns");
+    p.menuBar = r.optionalBool("menuBar");
+    p.menuBarBackground = r.optionalString("menuBarBackground");
+    if (const Json *n = r.find("notification"))
+        p.notification = PushNotification::fromJson(*n, r.pathOf("notification"));
+    if (const Json *actions = r.find("actions"))
+        p.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+    return p;
+}
+
+Json toJson(const PushData &p)
+{
+    using recordjson::putIfPresent;
+    Json out = Json::object();
+    out["card"] = p.card;
+    putIfPresent(out, "workspace_id", p.workspace_id);
+    if (p.items)
+        out["items"] = recordjson::writeList(*p.items);
+    if (p.value)
+        out["value"] = toJson(*p.value);
+    putIfPresent(out, "title", p.title);
+    putIfPresent(out, "type", p.type);
+    putIfPresent(out, "format", p.format);
+    if (p.columns)
+        out["columns"] = *p.columns;
+    if (p.menuBar)
+        out["menuBar"] = *p.menuBar;
+    putIfPresent(out, "menuBarBackground", p.menuBarBackground);
+    if (p.notification)
+        out["notification"] = toJson(*p.notification);
+    if (p.actions)
+        out["actions"] = toJson(*p.actions);
+    return out;
+}
+
+void to_json(Json &out, const PushData &push)
+{
+    out = toJson(push);
+}
+
+void from_json(const Json &in, PushData &push)
+{
+    push = PushData::fromJson(in);
+}
+
+} // namespace quillpane

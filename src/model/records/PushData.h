@@ -1,0 +1,54 @@
+#pragma once
+
+// One push: the target card's push identifier, and either a list of items or one bare value,
+// with optional card actions and a notification to post. Every key is optional on the wire;
+// a present key of the wrong JSON kind fails the whole push.
+
+#include "model/JsonFwd.h"
+#include "model/records/AnyCodable.h"
+#include "model/records/CardAction.h"
+#include "model/records/PushItem.h"
+#include "model/records/PushNotification.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+struct CardData;
+
+struct PushData
+{
+    std::string card; // empty when absent; a transport may set it from elsewhere
+    std::optional<std::string> workspace_id;
+    std::optional<std::vector<PushItem>> items;
+    std::optional<AnyCodable> value; // a JSON null leaves it absent
+    std::optional<std::string> title;
+    std::optional<std::string> type;
+    std::optional<std::string> format;
+    std::optional<std::int64_t> columns;
+    std::optional<bool> menuBar;
+    std::optional<std::string> menuBarBackground;
+    std::optional<PushNotification> notification;
+    std::optional<std::vector<CardAction>> actions;
+
+    // Throws DecodeError naming the failing key path (e.g. "items[2].type: ...").
+    static PushData fromJson(const Json &value, const std::string &path = {});
+
+    // The display items of the card this push is for: `items` through
+    // PushItem::toCardData when present (even empty), else one item built from `value`,
+    // else none. Never fails; defined with the push conversions.
+    std::vector<CardData> toCardItems(bool defaultMenuBar,
+                                      const std::optional<std::string> &defaultMenuBarBackground,
+                                      const std::optional<std::string> &defaultMenuBarTextColor) const;
+
+    bool operator==(const PushData &) const = default;
+};
+
+Json toJson(const PushData &push);
+void to_json(Json &out, const PushData &push);
+void from_json(const Json &in, PushData &push);
+
+} // namespace quillpane

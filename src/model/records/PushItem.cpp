@@ -1,0 +1,93 @@
+#include "model/records/PushItem.h"
+
+#include "model/Json.h"
+#include "model/records/RecordJson.h"
+
+namespace quillpane {
+
+PushItem PushItem::fromJson(const Json &value, const std::string &path)
+{
+    json::ObjectReader r(value, path);
+    PushItem item;
+    item.id = r.optionalString("id");
+    item.title = r.optionalString("title");
+    item.subtitle = r.optionalString("subtitle");
+    item.type = r.requireString("type");
+    // "value" must be present, but unlike every other key a JSON null counts as present.
+    auto rawValue = r.object().find("value");
+    if (rawValue == r.object().end())
+        json::fail(r.pathOf("value"), "required key is missing");
+    item.value = AnyCodable::fromJson(*rawValue);
+    item.icon = r.optionalString("icon");
+    item.emoji = r.optionalString("emoji");
+    item.color = r.optionalString("color");
+    item.iconColor = r.optionalString("iconColor");
+    item.menuBar = r.optionalBool("menuBar");
+    item.menuBarBackground = r.optionalString("menuBarBackground");
+    item.menuBarText = r.optionalString("menuBarText");
+    item.menuBarIcon = r.optionalString("menuBarIcon");
+    item.rightLabel = r.optionalString("rightLabel");
+    item.format = r.optionalString("format");
+    item.level = r.optionalString("level");
+    if (const Json *rules = r.find("rules"))
+        item.rules = DisplayRule::listFromJson(*rules, r.pathOf("rules"));
+    item.displayMode = r.optionalString("displayMode");
+    item.sparkline = r.optionalArray<double>("sparkline", json::asDouble);
+    item.sparklineColor = r.optionalString("sparklineColor");
+    item.sparklineHeight = r.optionalDouble("sparklineHeight");
+    if (const Json *diff = r.find("diff"))
+        item.diff = DiffData::fromJson(*diff, r.pathOf("diff"));
+    item.image = r.optionalString("image");
+    if (const Json *actions = r.find("actions"))
+        item.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+    return item;
+}
+
+Json toJson(const PushItem &item)
+{
+    using recordjson::putIfPresent;
+    Json out = Json::object();
+    putIfPresent(out, "id", item.id);
+    putIfPresent(out, "title", item.title);
+    putIfPresent(out, "subtitle", item.subtitle);
+    out["type"] = item.type;
+    out["value"] = toJson(item.value);
+    putIfPresent(out, "icon", item.icon);
+    putIfPresent(out, "emoji", item.emoji);
+    putIfPresent(out, "color", item.color);
+    putIfPresent(out, "iconColor", item.iconColor);
+    if (item.menuBar)
+        out["menuBar"] = *item.menuBar;
+    putIfPresent(out, "menuBarBackground", item.menuBarBackground);
+    putIfPresent(out, "menuBarText", item.menuBarText);
+    putIfPresent(out, "menuBarIcon", item.menuBarIcon);
+    putIfPresent(out, "rightLabel", item.rightLabel);
+    putIfPresent(out, "format", item.format);
+    putIfPresent(out, "level", item.level);
+    if (item.rules)
+        out["rules"] = toJson(*item.rules);
+    putIfPresent(out, "displayMode", item.displayMode);
+    if (item.sparkline)
+        out["sparkline"] = *item.sparkline;
+    putIfPresent(out, "sparklineColor", item.sparklineColor);
+    if (item.sparklineHeight)
+        out["sparklineHeight"] = *item.sparklineHeight;
+    if (item.diff)
+        out["diff"] = item.diff->toJson();
+    putIfPresent(out, "image", item.image);
+    if (item.actions)
+        out["actions"] = toJson(*item.actions);
+    return out;
+}
+
+void to_json(Json &out, const PushItem &item)
+{
+    out = toJson(item);
+}
+
+void from_json(const Json &in, PushItem &item)
+{
+    item = PushItem::fromJson(in);
+}
+
+} // namespace quillpane

@@ -1,0 +1,67 @@
+#include "model/records/WebSocketMessage.h"
+
+#include "model/Json.h"
+#include "model/records/RecordJson.h"
+
+namespace quillpane {
+
+WebSocketMessage WebSocketMessage::fromJson(const Json &value, const std::string &path)
+{
+    json::ObjectReader r(value, path);
+    WebSocketMessage m;
+    m.action = webSocketActionFromJson(r.require("action"), r.pathOf("action"));
+    m.card = r.optionalString("card");
+    m.items = r.optionalArray<PushItem>("items", recordjson::reader<PushItem>());
+    if (const Json *v = r.find("value"))
+        m.value = AnyCodable::fromJson(*v);
+    m.title = r.optionalString("title");
+    m.type = r.optionalString("type");
+    m.format = r.optionalString("format");
+    m.columns = r.optionalInt64("columns");
+    return m;
+}
+
+std::optional<PushData> WebSocketMessage::toPushData() const
+{
+    if (action != WebSocketAction::push || !card)
+        return std::nullopt;
+    PushData p;
+    p.card = *card;
+    p.items = items;
+    p.value = value;
+    p.title = title;
+    p.type = type;
+    p.format = format;
+    p.columns = columns;
+    return p;
+}
+
+Json toJson(const WebSocketMessage &m)
+{
+    using recordjson::putIfPresent;
+    Json out = Json::object();
+    out["action"] = std::string(rawValue(m.action));
+    putIfPresent(out, "card", m.card);
+    if (m.items)
+        out["items"] = recordjson::writeList(*m.items);
+    if (m.value)
+        out["value"] = toJson(*m.value);
+    putIfPresent(out, "title", m.title);
+    putIfPresent(out, "type", m.type);
+    putIfPresent(out, "format", m.format);
+    if (m.columns)
+        out["columns"] = *m.columns;
+    return out;
+}
+
+void to_json(Json &out, const WebSocketMessage &message)
+{
+    out = toJson(message);
+}
+
+void from_json(const Json &in, WebSocketMessage &message)
+{
+    message = WebSocketMessage::fromJson(in);
+}
+
+} // namespace quillpane
