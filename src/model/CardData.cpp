@@ -1,0 +1,166 @@
+#include "model/CardData.h"
+
+#include "model/CardValueJson.h"
+#include "model/Json.h"
+#include "model/ValueText.h"
+
+#include <cstdint>
+
+namespace quillpane {
+
+namespace {
+
+// FNV-1a: the same text gives the same hash in every run, so generated ids are stable.
+std::int64_t hashText(std::string_view text)
+{
+    std::uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return static_cast<std::int64_t>(h);
+}
+
+// The kind and the whole payload; a status also carries its level, which its JSON omits.
+std::string valueRendering(const CardValue &value)
+{
+    std::string out(rawValue(value.type()));
+    out += '(';
+    out += json::dump(value.toJson());
+    if (const auto *status = value.getIf<CardValueType::status>()) {
+        out += ',';
+        out += rawValue(status->level);
+    }
+    out += ')';
+    return out;
+}
+
+std::vector<double> readNumbers(const Json &array, const std::string &path)
+{
+    return json::ObjectReader::readArray<double>(array, path, &json::asDouble);
+}
+
+template<typename T> void put(Json &out, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        out[key] = *value;
+}
+
+} // namespace
+
+std::string CardData::generatedId(const std::string &title, const CardValue &value)
+{
+    return title + "-" + std::string(rawValue(value.type())) + "-" +
+        std::to_string(hashText(valueRendering(value)));
+}
+
+CardData CardData::fromJson(const Json &json, const std::string &path)
+{
+    json::ObjectReader r(json, path);
+    CardData d;
+    d.title = r.requireString("title");
+    std::optional<std::string> id = r.optionalString("id");
+    d.subtitle = r.optionalString("subtitle");
+    const CardValueType kind = cardValueTypeForItemType(r.requireString("type"));
+    d.value = CardValue::fromItemJson(kind, r.find("value"));
+    d.id = id ? std::move(*id) : generatedId(d.title, d.value);
+    d.icon = r.optionalString("icon");
+    d.emoji = r.optionalString("emoji");
+    d.color = r.optionalString("color");
+    d.iconColor = r.optionalString("iconColor");
+    d.menuBar = r.optionalBool("menuBar").value_or(false);
+    d.menuBarBackground = r.optionalString("menuBarBackground");
+    d.menuBarText = r.optionalString("menuBarText");
+    d.menuBarIcon = r.optionalString("menuBarIcon");
+    d.rightLabel = r.optionalString("rightLabel");
+    d.format = r.optionalString("format");
+    if (const Json *rules = r.find("rules"))
+        d.rules = DisplayRule::listFromJson(*rules, r.pathOf("rules"));
+    d.displayMode = r.optionalString("displayMode");
+    if (const Json *sparkline = r.find("sparkline"))
+        d.sparkline = readNumbers(*sparkline, r.pathOf("sparkline"));
+    d.sparklineColor = r.optionalString("sparklineColor");
+    d.sparklineHeight = r.optionalDouble("sparklineHeight");
+    if (const Json *diff = r.find("diff"))
+        d.diff = DiffData::fromJson(*diff, r.pathOf("diff"));
+    d.image = r.optionalString("image");
+    if (const Json *actions = r.find("actions"))
+        d.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+    return d;
+}
+
+std::vector<CardData> CardData::listFromJson(const Json &array, const std::string &path)
+{
+    return json::ObjectReader::readArray<CardData>(array, path, &CardData::fromJson);
+}
+
+Json CardData::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["title"] = title;
+    put(j, "subtitle", subtitle);
+    j["type"] = rawValue(type());
+    put(j, "icon", icon);
+    put(j, "emoji", emoji);
+    put(j, "color", color);
+    put(j, "iconColor", iconColor);
+    j["menuBar"] = menuBar;
+    put(j, "menuBarBackground", menuBarBackground);
+    put(j, "menuBarText", menuBarText);
+    put(j, "menuBarIcon", menuBarIcon);
+    put(j, "rightLabel", rightLabel);
+    put(j, "format", format);
+    if (rules)
+        j["rules"] = quillpane::toJson(*rules);
+    put(j, "displayMode", displayMode);
+    put(j, "sparkline", sparkline);
+    put(j, "sparklineColor", sparklineColor);
+    put(j, "sparklineHeight", sparklineHeight);
+    if (diff)
+        j["diff"] = diff->toJson();
+    put(j, "image", image);
+    if (actions)
+        j["actions"] = quillpane::toJson(*actions);
+    j["value"] = value.toJson();
+    return j;
+}
+
+Json toJson(const std::vector<CardData> &items)
+{
+    Json out = Json::array();
+    for (const auto &item : items)
+        out.push_back(item.toJson());
+    return out;
+}
+
+Json CardData::toDictionary() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["title"] = title;
+    j["type"] = rawValue(type());
+    j["value"] = jsonValue(value);
+    put(j, "subtitle", subtitle);
+    put(j, "icon", icon);
+    put(j, "emoji", emoji);
+    put(j, "color", color);
+    put(j, "iconColor", iconColor);
+    if (menuBar)
+        j["menuBar"] = true;
+    put(j, "menuBarBackground", menuBarBackground);
+    put(j, "rightLabel", rightLabel);
+    put(j, "format", format);
+    put(j, "displayMode", displayMode);
+    put(j, "sparkline", sparkline);
+    put(j, "sparklineColor", sparklineColor);
+    put(j, "sparklineHeight", sparklineHeight);
+    return j;
+}
+
+std::string CardData::formattedValue() const
+{
+    return formattedValue(ValueTextContext::current());
+}
+
+} // namespace quillpane
