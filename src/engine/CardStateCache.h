@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/CachedCardState.h"
+#include "model/Uuid.h"
+#include "platform/Scheduler.h"
+
+#include <QString>
+
+#include <chrono>
+#include <map>
+#include <vector>
+
+namespace quillpane {
+
+struct CardState;
+
+// The last successful result of every card, kept in "state_cache.json" under Application
+// Support so cards show their last data at once after a restart. Saves are debounced: a
+// burst of changes is written once, one second after the last. Lives on the main thread.
+class CardStateCache
+{
+public:
+    static constexpr std::chrono::milliseconds kSaveDelay { 1000 };
+    // A restored result at least this old is shown as stale.
+    static constexpr std::chrono::seconds kStaleAge { 86400 };
+
+    // <Application Support>/state_cache.json.
+    static QString defaultFilePath();
+
+    // Creates the file's folder when missing (a failure is ignored here and shows at the
+    // first save); does not read the file.
+    explicit CardStateCache(Scheduler &scheduler, QString filePath = defaultFilePath());
+    // Drops a pending save; call flush() first to keep it.
+    ~CardStateCache();
+    CardStateCache(const CardStateCache &) = delete;
+    CardStateCache &operator=(const CardStateCache &) = delete;
+
+    const QString &filePath() const { return m_filePath; }
+
+    // Replaces the entries with the file's. A missing file gives no entries, silently; an
+    // unreadable one is reported and gives no entries (the next save replaces it). Members
+    // whose name is not a card UUID, or whose result is not a success, are dropped.
+    void load();
+    // One save, kSaveDelay after the last call.
+    void scheduleSave();
+    // Writes every entry now, atomically; a failure is reported and the entries stay.
+    void save();
+    // Runs a pending save at once (at quit); nothing when none is pending.
+    void flush();
+    bool hasPendingSave() const { return m_pendingSave != 0; }
+
+    // nullptr when the card has no entry.
+    const CachedCardState *entry(const Uuid &id) const;
+    void setEntry(const Uuid &id, CachedCardState entry);
+    void removeEntry(const Uuid &id);
+    const std::map<Uuid, CachedCardState> &entries() const { return m_entries; }
+
+    static bool isStale(const CachedCardState &entry, std::chrono::system_clock::time_point now);
+
+    // Puts each cached result into the state of its card: as result and cached result,
+    // lastSuccessfulUpdate from the entry's time, stale by age, not loading. lastUpdated is
+    // left alone. Returns how many states were restored.
+    int restoreInto(std::vector<CardState> &states, std::chrono::system_clock::time_point now) const;
+
+private:
+    Scheduler &m_scheduler;
+    QString m_filePath;
+    std::map<Uuid, CachedCardState> m_entries;
+    Scheduler::TaskId m_pendingSave = 0;
+};
+
+} // namespace quillpane

@@ -1,0 +1,262 @@
+#include "engine/CardStateCache.h"
+
+#include "fakes/FakeScheduler.h"
+#include "fakes/TempHome.h"
+#include "model/CardState.h"
+#include "model/Json.h"
+#include "platform/AppPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+using namespace std::chrono;
+
+namespace {
+
+const system_clock::time_point kNow { seconds(1704067200) };
+
+CachedCardState simpleEntry(const std::string &text, system_clock::time_point when = kNow)
+{
+    return CachedCardState { CardFetchResult::simple(text), when };
+}
+
+Uuid idNumber(std::uint8_t n)
+{
+    Uuid::Bytes bytes {};
+    bytes[15] = n;
+    bytes[0] = 0xab;
+    return Uuid(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int count(const std::string &haystack, const std::string &needle)
+{
+    int n = 0;
+    for (auto pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1))
+        ++n;
+    return n;
+}
+
+struct CacheTest : testing::Test
+{
+    TempHome home;
+    FakeScheduler scheduler;
+};
+
+} // namespace
+
+TEST_F(CacheTest, BurstOfChangesIsWrittenOnceASecondAfterTheLast)
+{
+    CardStateCache cache(scheduler);
+    EXPECT_EQ(cache.filePath(), AppPaths::applicationSupport() + "/state_cache.json");
+    EXPECT_TRUE(QFileInfo(AppPaths::applicationSupport()).isDir()) << "the folder is made at creation";
+
+    testing::internal::CaptureStdout();
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        cache.setEntry(idNumber(i), simpleEntry("v" + std::to_string(i)));
+        cache.scheduleSave();
+        scheduler.advance(milliseconds(50));
+    }
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+    scheduler.advance(milliseconds(949));
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath()));
+    scheduler.advance(milliseconds(1));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "CardStateCache: Saved 10 states to disk\n");
+    EXPECT_FALSE(cache.hasPendingSave());
+
+    const auto permissions = QFileInfo(cache.filePath()).permissions();
+    EXPECT_TRUE(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(
+        permissions &
+        (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
+        << "owner only";
+    const Json document = json::parse(readAll(cache.filePath()).toStdString());
+    ASSERT_EQ(document.size(), 10u);
+    const std::string firstId = idNumber(0).toString();
+    EXPECT_EQ(document[firstId],
+              Json::parse(R"({"result":{"type":"simple","data":"v0"},"timestamp":"2024-01-01T00:00:00Z"})"))
+        << document.dump();
+}
+
+TEST_F(CacheTest, SavedEntriesLoadBack)
+{
+    CardStateCache cache(scheduler);
+    CardData item;
+    item.title = "CPU";
+    item.value = CardValue::number(42);
+    cache.setEntry(idNumber(1), CachedCardState { CardFetchResult::structured({ item }, 2), kNow });
+    cache.setEntry(idNumber(2), simpleEntry("ok", kNow - hours(30)));
+    testing::internal::CaptureStdout();
+    cache.save();
+
+    CardStateCache reread(scheduler);
+    reread.load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CardStateCache: Saved 2 states to disk\nCardStateCache: Loaded 2 cached states\n");
+    ASSERT_EQ(reread.entries().size(), 2u);
+    const CachedCardState *structured = reread.entry(idNumber(1));
+    ASSERT_NE(structured, nullptr);
+    EXPECT_EQ(structured->result.toJson(), cache.entry(idNumber(1))->result.toJson());
+    EXPECT_EQ(structured->timestamp, kNow);
+    EXPECT_EQ(reread.entry(idNumber(2))->timestamp, kNow - hours(30));
+}
+
+TEST_F(CacheTest, LoadKeepsOnlyWhatItCanTrust)
+{
+    const std::string good = idNumber(1).toString();
+    const std::string lower = QString::fromStdString(idNumber(2).toString()).toLower().toStdString();
+    const std::string entry = R"({"result":{"type":"simple","data":"x"},"timestamp":"2024-01-01T00:00:00Z"})";
+    struct Case
+    {
+        const char *name;
+        std::string file;
+        std::size_t entries;
+        std::string output; // prefix of what load prints
+    };
+    const std::vector<Case> cases {
+        { "not JSON", "not json {", 0, "CardStateCache: Failed to load cache: " },
+        { "not an object", "[]", 0, "CardStateCache: Failed to load cache: " },
+        { "a member that is not a UUID is dropped",
+          "{\"" + good + "\":" + entry + ",\"card-7\":" + entry + "}", 1,
+          "CardStateCache: Loaded 1 cached states\n" },
+        { "lower-case UUID text is read", "{\"" + lower + "\":" + entry + "}", 1,
+          "CardStateCache: Loaded 1 cached states\n" },
+        { "a bad date fails the whole file",
+          "{\"" + good + "\":" + entry + ",\"" + lower +
+              R"(":{"result":{"type":"simple","data":"x"},"timestamp":"yesterday"}})",
+          0, "CardStateCache: Failed to load cache: " },
+        { "a cached failure is dropped",
+          "{\"" + good +
+              R"(":{"result":{"type":"error","message":"m","errorType":"timeout"},"timestamp":"2024-01-01T00:00:00Z"}})",
+          0, "CardStateCache: Loaded 0 cached states\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CardStateCache cache(scheduler);
+        cache.setEntry(idNumber(9), simpleEntry("before"));
+        writeFile(cache.filePath(), QByteArray::fromStdString(c.file));
+        testing::internal::CaptureStdout();
+        cache.load();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.substr(0, c.output.size()), c.output) << out;
+        EXPECT_EQ(cache.entries().size(), c.entries);
+        EXPECT_EQ(cache.entry(idNumber(9)), nullptr) << "load replaces what was in memory";
+
+        // The next save rewrites the file from what was kept.
+        testing::internal::CaptureStdout();
+        cache.save();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(json::parse(readAll(cache.filePath()).toStdString()).size(), c.entries);
+    }
+}
+
+TEST_F(CacheTest, MissingFileLoadsEmptySilently)
+{
+    CardStateCache cache(scheduler);
+    cache.setEntry(idNumber(1), simpleEntry("x"));
+    testing::internal::CaptureStdout();
+    cache.load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(cache.entries().empty());
+}
+
+TEST_F(CacheTest, FlushWritesAPendingSaveAtOnce)
+{
+    CardStateCache cache(scheduler);
+    testing::internal::CaptureStdout();
+    cache.flush();
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath())) << "nothing pending, nothing written";
+
+    cache.setEntry(idNumber(1), simpleEntry("x"));
+    cache.scheduleSave();
+    cache.flush();
+    EXPECT_TRUE(QFileInfo::exists(cache.filePath()));
+    EXPECT_FALSE(cache.hasPendingSave());
+    scheduler.advance(seconds(5));
+    EXPECT_EQ(count(testing::internal::GetCapturedStdout(), "Saved"), 1)
+        << "the debounced save does not run again";
+
+    // Removing the last entry leaves an empty object behind.
+    cache.removeEntry(idNumber(1));
+    cache.scheduleSave();
+    {
+        CardStateCache other(scheduler);
+        other.scheduleSave();
+    } // a cache that goes away drops its pending save
+    testing::internal::CaptureStdout();
+    scheduler.advance(seconds(1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CardStateCache: Saved 0 states to disk\n");
+    EXPECT_EQ(json::parse(readAll(cache.filePath()).toStdString()), Json::object());
+}
+
+TEST_F(CacheTest, SaveFailureIsReportedAndTheEntriesStay)
+{
+    // The cache's folder cannot be made: a plain file stands where it should be.
+    writeFile(home.path() + "/blocker", "x");
+    CardStateCache cache(scheduler, home.path() + "/blocker/state_cache.json");
+    cache.setEntry(idNumber(1), simpleEntry("kept"));
+    testing::internal::CaptureStdout();
+    cache.save();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("CardStateCache: Failed to save cache: ", 0), 0u) << out;
+    EXPECT_EQ(cache.entries().size(), 1u);
+}
+
+TEST_F(CacheTest, RestoreMarksResultsOlderThanADayStale)
+{
+    CardStateCache cache(scheduler);
+    std::vector<CardState> states(4);
+    for (std::uint8_t i = 0; i < states.size(); ++i) {
+        states[i].id = idNumber(i);
+        states[i].config.id = idNumber(i);
+        states[i].config.source = CardSource::push("p" + std::to_string(i));
+        states[i].isLoading = true;
+        states[i].result = CardFetchResult::error("Not loaded", CardErrorType::unknown);
+    }
+    cache.setEntry(idNumber(0), simpleEntry("old", kNow - hours(25)));
+    cache.setEntry(idNumber(1), simpleEntry("recent", kNow - hours(23)));
+    cache.setEntry(idNumber(2), simpleEntry("edge", kNow - hours(24)));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cache.restoreInto(states, kNow), 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "CardManager: Restored cached state for card " + idNumber(0).toString() + ", stale: true\n" +
+                  "CardManager: Restored cached state for card " + idNumber(1).toString() +
+                  ", stale: false\n" + "CardManager: Restored cached state for card " +
+                  idNumber(2).toString() + ", stale: true\n");
+
+    EXPECT_TRUE(states[0].isStale);
+    EXPECT_FALSE(states[1].isStale);
+    EXPECT_EQ(states[1].result.asSimple()->text, "recent");
+    ASSERT_TRUE(states[1].cachedResult.has_value());
+    EXPECT_EQ(states[1].cachedResult->asSimple()->text, "recent");
+    EXPECT_EQ(states[1].lastSuccessfulUpdate, kNow - hours(23));
+    EXPECT_FALSE(states[1].lastUpdated.has_value());
+    EXPECT_FALSE(states[1].isLoading);
+
+    // A card without an entry keeps its initial state.
+    EXPECT_TRUE(states[3].isLoading);
+    EXPECT_NE(states[3].result.asError(), nullptr);
+
+    std::vector<CardState> none;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cache.restoreInto(none, kNow), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
