@@ -1,0 +1,164 @@
+#include "model/Json.h"
+#include "model/records/PushData.h"
+#include "model/records/PushItem.h"
+#include "model/records/WebSocketMessage.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+
+namespace {
+
+PushData decode(const char *text)
+{
+    return PushData::fromJson(json::parse(text));
+}
+
+std::string describeFailure(const char *text)
+{
+    try {
+        decode(text);
+    } catch (const DecodeError &e) {
+        return e.what();
+    }
+    return "(decoded)";
+}
+
+} // namespace
+
+TEST(PushData, EmptyObjectGivesEmptyCardAndNothingElse)
+{
+    for (const char *text : { "{}", R"({"card":null,"value":null,"items":null,"unknown":[1]})" }) {
+        PushData p = decode(text);
+        EXPECT_EQ(p, PushData {}) << text;
+        EXPECT_EQ(json::dump(toJson(p)), R"({"card":""})") << text;
+    }
+}
+
+TEST(PushData, ReadsEveryFieldAndWritesItBack)
+{
+    const char *text = R"({"card":"c","workspace_id":"w","items":[{"type":"number","value":1}],"value":2.5,)"
+                       R"("title":"T","type":"gauge","format":"F","columns":3,"menuBar":true,)"
+                       R"("menuBarBackground":"red","notification":{"title":"N","body":"B"},)"
+                       R"("actions":[{"id":"a","label":"L","exec":{"type":"http"}}]})";
+    PushData p = decode(text);
+    EXPECT_EQ(p.card, "c");
+    EXPECT_EQ(p.workspace_id, "w");
+    ASSERT_TRUE(p.items);
+    ASSERT_EQ(p.items->size(), 1u);
+    EXPECT_EQ(*p.items->at(0).value.integer(), 1);
+    ASSERT_TRUE(p.value);
+    EXPECT_DOUBLE_EQ(*p.value->number(), 2.5);
+    EXPECT_EQ(p.columns, 3);
+    EXPECT_EQ(p.menuBar, true);
+    EXPECT_EQ(p.notification->title, "N");
+    EXPECT_EQ(p.actions->at(0).id, "a");
+    EXPECT_EQ(json::parse(json::dump(toJson(p))), json::parse(text));
+    EXPECT_EQ(PushData::fromJson(toJson(p)), p);
+}
+
+TEST(PushData, KeepsValueKindsAsWritten)
+{
+    EXPECT_EQ(decode(R"({"value":3})").value->kind(), AnyCodable::Kind::Integer);
+    EXPECT_EQ(decode(R"({"value":3.5})").value->kind(), AnyCodable::Kind::Double);
+    EXPECT_EQ(decode(R"({"value":"3"})").value->kind(), AnyCodable::Kind::String);
+    EXPECT_EQ(decode(R"({"value":true})").value->kind(), AnyCodable::Kind::Bool);
+}
+
+TEST(PushData, AnyWrongKindOrBrokenNestedRecordFailsTheWholePush)
+{
+    struct Case
+    {
+        const char *text;
+        const char *path; // where the error points
+    } cases[] = {
+        { "[]", "" },
+        { R"({"card":5})", "card" },
+        { R"({"columns":"3"})", "columns" },
+        { R"({"columns":2.5})", "columns" },
+        { R"({"menuBar":1})", "menuBar" },
+        { R"({"menuBar":"true"})", "menuBar" },
+        { R"({"items":{}})", "items" },
+        { R"({"items":[{"type":"text","value":1},{"title":"x","value":1}]})", "items[1].type" },
+        { R"({"items":[{"type":"text"}]})", "items[0].value" },
+        { R"({"items":[{"type":7,"value":1}]})", "items[0].type" },
+        { R"({"items":[{"type":"text","value":1,"sparkline":[1,"2"]}]})", "items[0].sparkline[1]" },
+        { R"({"items":[{"type":"text","value":1,"diff":{"additions":1}}]})", "items[0].diff.deletions" },
+        { R"({"items":[{"type":"text","value":1,"rules":[{}]}]})", "items[0].rules[0]" },
+        { R"({"items":[{"type":"text","value":1,"actions":[{"id":"a","label":"b"}]}]})",
+          "items[0].actions[0].exec" },
+        { R"({"notification":{"title":"t"}})", "notification.body" },
+        { R"({"actions":[{"id":"a","label":"b","style":"loud","exec":{"type":"x"}}]})", "actions[0].style" },
+    };
+    for (const auto &c : cases) {
+        std::string what = describeFailure(c.text);
+        EXPECT_NE(what, "(decoded)") << c.text;
+        EXPECT_EQ(what.rfind(c.path, 0), 0u) << c.text << " -> " << what;
+    }
+}
+
+TEST(PushItem, NullValueIsKeptAndWrittenBack)
+{
+    PushItem item = PushItem::fromJson(json::parse(R"({"type":"text","value":null})"));
+    EXPECT_TRUE(item.value.isNull());
+    EXPECT_EQ(json::dump(toJson(item)), R"({"type":"text","value":null})");
+}
+
+TEST(PushItem, EveryFieldSurvivesARoundTrip)
+{
+    const char *text =
+        R"({"id":"i","title":"t","subtitle":"s","type":"anything","value":{"a":[1,2.5]},"icon":"ic",)"
+        R"("emoji":"e","color":"c","iconColor":"ic2","menuBar":false,"menuBarBackground":"b",)"
+        R"("menuBarText":"mt","menuBarIcon":"mi","rightLabel":"r","format":"f","level":"warning",)"
+        R"("rules":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","conditions":[],"conditionMode":"all",)"
+        R"("action":{},"enabled":true}],"displayMode":"d","sparkline":[1.5,2],"sparklineColor":"sc",)"
+        R"("sparklineHeight":12.5,"diff":{"additions":1,"deletions":2},"image":"im",)"
+        R"("actions":[{"id":"a","label":"L","exec":{"type":"script"}}]})";
+    const Json in = json::parse(text);
+    PushItem item = PushItem::fromJson(in);
+    const Json out = toJson(item);
+    for (const auto &[key, value] : in.items())
+        EXPECT_TRUE(out.contains(key)) << key;
+    EXPECT_EQ(out.size(), in.size());
+    EXPECT_EQ(PushItem::fromJson(out), item);
+}
+
+TEST(WebSocketMessage, DecodesTheFourVerbsExactly)
+{
+    for (const char *verb : { "push", "subscribe", "unsubscribe", "list" }) {
+        Json j = { { "action", verb }, { "card", "c" }, { "other", 1 } };
+        WebSocketMessage m = WebSocketMessage::fromJson(j);
+        EXPECT_EQ(rawValue(m.action), verb);
+        EXPECT_EQ(m.toPushData().has_value(), std::string(verb) == "push") << verb;
+        EXPECT_EQ(json::dump(toJson(m)), json::dump(Json { { "action", verb }, { "card", "c" } }));
+    }
+    for (const char *bad : { "{}", R"({"action":"PUSH"})", R"({"action":null})", R"({"action":1})",
+                             R"({"action":"push","columns":"2"})", R"({"action":"push","items":[{}]})" })
+        EXPECT_THROW(WebSocketMessage::fromJson(json::parse(bad)), DecodeError) << bad;
+}
+
+TEST(WebSocketMessage, PushConvertsOnlyWithACardAndDropsWhatMessagesDoNotCarry)
+{
+    auto convert = [](const char *text) {
+        return WebSocketMessage::fromJson(json::parse(text)).toPushData();
+    };
+
+    auto p = convert(R"({"action":"push","card":"c","value":42,"columns":2,"title":"T","type":"number",)"
+                     R"("format":"F","notification":{"title":"n","body":"b"},"menuBar":true,)"
+                     R"("actions":[{"id":"a","label":"L","exec":{"type":"x"}}],"workspace_id":"w"})");
+    ASSERT_TRUE(p);
+    PushData expected;
+    expected.card = "c";
+    expected.value = AnyCodable(42);
+    expected.title = "T";
+    expected.type = "number";
+    expected.format = "F";
+    expected.columns = 2;
+    EXPECT_EQ(*p, expected);
+
+    EXPECT_FALSE(convert(R"({"action":"push","items":[]})"));
+    auto empty = convert(R"({"action":"push","card":"","items":[]})");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->card, "");
+    EXPECT_EQ(empty->items, std::vector<PushItem> {});
+}
