@@ -1,0 +1,41 @@
+#include "model/CardDataResponse.h"
+
+#include "model/Json.h"
+
+namespace quillpane {
+
+CardDataResponse CardDataResponse::fromJson(const Json &json, const std::string &path)
+{
+    json::ObjectReader r(json, path);
+    CardDataResponse response;
+    if (const Json *config = r.find("config"))
+        response.config = CardResponseConfig::fromJson(*config, r.pathOf("config"));
+    response.items = CardData::listFromJson(r.require("items"), r.pathOf("items"));
+    response.columns = r.optionalInt64("columns");
+    if (const Json *actions = r.find("actions")) {
+        // Buttons are an extra: a body whose actions cannot be read still shows its items.
+        try {
+            response.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+        } catch (const DecodeError &) {
+            response.actions.reset();
+        } catch (const nlohmann::json::exception &) {
+            response.actions.reset();
+        }
+    }
+    return response;
+}
+
+Json CardDataResponse::toJson() const
+{
+    Json out = Json::object();
+    if (config)
+        out["config"] = quillpane::toJson(*config);
+    out["items"] = quillpane::toJson(items);
+    if (columns)
+        out["columns"] = *columns;
+    if (actions)
+        out["actions"] = quillpane::toJson(*actions);
+    return out;
+}
+
+} // namespace quillpane
