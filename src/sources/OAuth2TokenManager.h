@@ -1,0 +1,101 @@
+#pragma once
+
+// Bearer tokens for OAuth2 cards: the client-credentials grant, the refresh-token grant when
+// the server handed out a refresh token, one token per card cached in memory and renewed
+// shortly before it expires, and each card's client secret in the keychain. Lives on the main
+// thread; results arrive through callbacks on a later turn of the event loop.
+
+// moc cannot parse the C++20 library headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "model/Uuid.h"
+#include "model/records/OAuth2Config.h"
+#include "model/records/OAuth2Token.h"
+#include "sources/OAuth2Error.h"
+#endif
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillpane {
+
+class Clock;
+class SecretStore;
+class SecureURLSession;
+struct SecureURLResult;
+
+class OAuth2TokenManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A cached token is renewed once it has less than this left.
+    static constexpr std::chrono::seconds renewalMargin { 60 };
+    static constexpr std::chrono::seconds tokenRequestTimeout { 60 };
+
+    using TokenCompletion = std::function<void(OAuth2Result<OAuth2Token>)>;
+    using AccessTokenCompletion = std::function<void(OAuth2Result<std::string>)>;
+
+    // All three are borrowed and must outlive the manager.
+    OAuth2TokenManager(SecureURLSession &session, SecretStore &secrets, const Clock &clock,
+                       QObject *parent = nullptr);
+
+    // The program's instance (on the shared session, the Secret Service and the system
+    // clock), unless one was installed with setShared().
+    static OAuth2TokenManager &shared();
+    // Installs `instance` (not owned); nullptr goes back to the default.
+    static void setShared(OAuth2TokenManager *instance);
+
+    const std::string keychainService;
+
+    // The access token to send as "Bearer " + token: the cached one while it is fresh, else a
+    // refreshed one, else a new client-credentials token. `done` is called once, later; it is
+    // dropped when `context` was given and is gone by then.
+    void getToken(const Uuid &cardId, const OAuth2Config &config, QObject *context,
+                  AccessTokenCompletion done);
+
+    void requestClientCredentialsToken(const std::string &tokenURL, const std::string &clientId,
+                                       const std::string &clientSecret,
+                                       const std::optional<std::string> &scopes,
+                                       const std::optional<std::string> &audience, QObject *context,
+                                       TokenCompletion done);
+    void refreshAccessToken(const std::string &tokenURL, const std::string &clientId,
+                            const std::string &clientSecret, const std::string &refreshToken,
+                            QObject *context, TokenCompletion done);
+
+    // Stores or replaces the card's secret; an empty secret deletes it. Failures are silent.
+    void saveClientSecret(const std::string &secret, const Uuid &cardId);
+    std::optional<std::string> loadClientSecret(const Uuid &cardId);
+    // Deletes the secret and forgets the card's cached token.
+    void deleteClientSecret(const Uuid &cardId);
+
+    // "clientSecret-" + the card's upper-case UUID text.
+    static std::string clientSecretAccount(const Uuid &cardId);
+    // A form value: every character of the Unicode categories L, M and N and "-._~" as it
+    // stands, everything else as %XX of its UTF-8 bytes (a space is %20).
+    static std::string formEncode(std::string_view value);
+
+private:
+    enum class Grant { clientCredentials, refresh };
+
+    void requestToken(Grant grant, const std::string &tokenURL, const std::string &body,
+                      const std::optional<std::string> &sentRefreshToken, QObject *context,
+                      TokenCompletion done);
+    OAuth2Result<OAuth2Token> tokenFromReply(Grant grant, const SecureURLResult &result,
+                                             const std::optional<std::string> &sentRefreshToken) const;
+    void requestNewToken(const Uuid &cardId, const OAuth2Config &config, QObject *context,
+                         AccessTokenCompletion done);
+    bool isFresh(const OAuth2Token &token) const;
+
+    SecureURLSession &m_session;
+    SecretStore &m_secrets;
+    const Clock &m_clock;
+    std::map<Uuid, OAuth2Token> m_tokenCache;
+};
+
+} // namespace quillpane
