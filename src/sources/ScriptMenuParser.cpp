@@ -1,7 +1,10 @@
 #include "sources/ScriptMenuParser.h"
 
+#include "model/CardData.h"
 #include "model/MenuData.h"
 #include "model/Text.h"
+#include "model/Uuid.h"
+#include "model/records/CardConfig.h"
 
 #include <charconv>
 
@@ -242,6 +245,22 @@ MenuData toMenuData(const ParsedMenuOutput &output)
                           std::move(separator));
     }
     return menu;
+}
+
+CardData toCardData(const ParsedMenuOutput &output, const CardConfig &card, std::string_view scriptPath)
+{
+    CardData item;
+    item.id = Uuid::random().toString();
+    if (!card.name.empty()) {
+        item.title = card.name;
+    } else {
+        const std::size_t slash = scriptPath.rfind('/');
+        item.title = std::string(slash == std::string_view::npos ? scriptPath : scriptPath.substr(slash + 1));
+    }
+    item.value = CardValue::menu(toMenuData(output));
+    item.menuBar = card.defaultMenuBar;
+    item.menuBarBackground = card.defaultMenuBarBackground;
+    return item;
 }
 
 } // namespace quillpane

@@ -15,6 +15,8 @@
 
 namespace quillpane {
 
+struct CardConfig;
+struct CardData;
 struct MenuData;
 
 struct ParsedMenuOutput
@@ -44,5 +46,10 @@ std::pair<std::string, std::optional<std::string>> splitTitleValue(std::string_v
 // The menu payload of a card: alternates dropped, one separator row between the status-bar rows
 // and the drop-down rows.
 MenuData toMenuData(const ParsedMenuOutput &output);
+
+// The card's whole result for menu-style output: one menu item with a fresh upper-case UUID as
+// its id, titled with the card's name (or the script's file name when the name is empty), shown
+// in the status bar as the card's defaults say.
+CardData toCardData(const ParsedMenuOutput &output, const CardConfig &card, std::string_view scriptPath);
 
 } // namespace quillpane

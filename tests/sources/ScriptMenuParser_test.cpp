@@ -1,6 +1,9 @@
 #include "sources/ScriptMenuParser.h"
 
+#include "model/CardData.h"
 #include "model/MenuData.h"
+#include "model/Uuid.h"
+#include "model/records/CardConfig.h"
 #include "sources/ScriptExecutor.h"
 
 #include <QEventLoop>
@@ -273,4 +276,35 @@ TEST(ScriptMenuParser, ScriptRunEndToEnd)
     EXPECT_EQ(menu.items[0].value, "42%");
     EXPECT_EQ(menu.items[2].value, "1.20 0.80 0.50");
     EXPECT_EQ(menu.items[3].font, "Menlo");
+}
+
+TEST(ScriptMenuParser, OneMenuItemForTheCard)
+{
+    const auto parsed = parseMenuOutput("A: 1 | color=red\n---\nB | href=https://example.com\n");
+    ASSERT_TRUE(parsed);
+    CardConfig card;
+    card.name = "Weather";
+    card.defaultMenuBar = true;
+    card.defaultMenuBarBackground = "#222";
+
+    const CardData item = toCardData(*parsed, card, "/home/me/scripts/weather.sh");
+    EXPECT_EQ(item.title, "Weather");
+    ASSERT_TRUE(Uuid::parse(item.id));
+    EXPECT_EQ(item.id, Uuid::parse(item.id)->toString()); // upper case
+    EXPECT_NE(toCardData(*parsed, card, "").id, item.id);
+    EXPECT_EQ(item.type(), CardValueType::menu);
+    const MenuData &menu = item.value.get<CardValueType::menu>();
+    EXPECT_EQ(menu, toMenuData(*parsed));
+    EXPECT_TRUE(item.menuBar);
+    EXPECT_EQ(item.menuBarBackground, "#222");
+    EXPECT_FALSE(item.menuBarText || item.subtitle || item.format || item.rules || item.actions);
+
+    card.name.clear();
+    card.defaultMenuBar = false;
+    card.defaultMenuBarBackground.reset();
+    const CardData unnamed = toCardData(*parsed, card, "/home/me/scripts/weather.sh");
+    EXPECT_EQ(unnamed.title, "weather.sh");
+    EXPECT_FALSE(unnamed.menuBar);
+    EXPECT_FALSE(unnamed.menuBarBackground);
+    EXPECT_EQ(toCardData(*parsed, card, "run.py").title, "run.py");
 }
