@@ -1,4 +1,5 @@
 #include "engine/SettingsManager.h"
+#include "platform/SharedPlatform.h"
 
 #include "cloud/OfflineSessionValidator.h"
 #include "model/Text.h"
@@ -50,15 +51,14 @@ constexpr double kFallbackRefreshInterval = 60;
 // The platform layers of the instance that shared() builds when the program installed none.
 struct DefaultSettings
 {
-    JsonFileUserDefaults defaults { JsonFileUserDefaults::standardPath() };
-    LibsecretStore secrets;
     XdgAutostartLoginItem loginItem { QCoreApplication::applicationFilePath() };
     NullGlobalShortcuts shortcuts;
     NullDockPolicy dock;
     NullNotchPanelControl notchPanel;
     OfflineSessionValidator sessionValidator;
-    SettingsManager manager { SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock,
-                                                          notchPanel, sessionValidator } };
+    SettingsManager manager { SettingsManager::Services { sharedPlatform::standardDefaults(),
+                                                          sharedPlatform::secretStore(), loginItem, shortcuts,
+                                                          dock, notchPanel, sessionValidator } };
 };
 
 SettingsManager *g_installed = nullptr;

@@ -1,0 +1,131 @@
+#include "push/HTTPPushRoutes.h"
+
+#include "model/Json.h"
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
+#include "push/HTTPConnection.h"
+#include "push/HTTPPushServer.h"
+#include "push/HTTPRequest.h"
+
+namespace quillpane {
+
+namespace {
+bool startsWith(const std::string &s, std::string_view prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+} // namespace
+
+HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers)
+    : m_server(server)
+    , m_cardIdentifiers(std::move(cardIdentifiers))
+{
+    m_server.setRouteHandler(
+        [this](const HTTPRequest &request, const HTTPConnection &connection) { route(request, connection); });
+}
+
+void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &connection)
+{
+    const std::string &method = request.method;
+    const std::string &path = request.path;
+    if (method == "POST" && path == "/push")
+        return handlePushRequest(request.body, std::nullopt, connection);
+    if (method == "POST" && startsWith(path, "/push/"))
+        return handlePushRequest(request.body, path.substr(6), connection);
+    if (method == "GET" && path == "/cards")
+        return handleCardsRequest(connection);
+    if (method == "DELETE" && startsWith(path, "/cards/")) {
+        // Nothing is deleted over HTTP, so the answer must not claim success.
+        return connection.sendPushResponse(
+            501,
+            PushResponse::failure(
+                "Deleting cards over HTTP is not supported; delete the card in Quillpane."));
+    }
+    if (method == "GET" && path == "/health")
+        return connection.sendResponse(200, R"({"status":"ok"})", "application/json");
+    if (method == "GET" && path == "/")
+        return connection.sendResponse(200, helpPage(m_server.port()), "text/html");
+    connection.sendResponse(404, "Not found", "text/plain");
+}
+
+void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
+                                       const std::optional<std::string> &pathId,
+                                       const HTTPConnection &connection)
+{
+    if (!body || body->empty())
+        return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
+    PushData data;
+    try {
+        data = PushData::fromJson(json::parse(*body));
+    } catch (const std::exception &e) {
+        return connection.sendPushResponse(400,
+                                           PushResponse::failure(std::string("Invalid JSON: ") + e.what()));
+    }
+    if (pathId && !pathId->empty())
+        data.card = *pathId;
+    if (data.card.empty()) {
+        return connection.sendPushResponse(
+            400,
+            PushResponse::failure(
+                "Missing card identifier. Use /push/{card-id} or include 'card' in JSON body."));
+    }
+    if (!m_onDataReceived)
+        return connection.sendPushResponse(503, PushResponse::failure("Server not ready"));
+    const PushResponse response = m_onDataReceived(data);
+    connection.sendPushResponse(response.status == "ok" ? 200 : 404, response);
+}
+
+void HTTPPushRoutes::handleCardsRequest(const HTTPConnection &connection)
+{
+    Json cards = Json::array();
+    if (m_cardIdentifiers) {
+        for (const auto &id : m_cardIdentifiers())
+            cards.push_back(id);
+    }
+    Json body = Json::object();
+    body["cards"] = cards;
+    connection.sendResponse(200, json::dump(body), "application/json");
+}
+
+std::string HTTPPushRoutes::helpPage(int port)
+{
+    const std::string p = std::to_string(port);
+    std::string html;
+    auto line = [&html](const std::string &l) {
+        html += l;
+        html += '\n';
+    };
+    line("<!DOCTYPE html>");
+    line("<html>");
+    line("<head><title>Quillpane Local Push Server</title></head>");
+    line("<body style=\"font-family: system-ui; max-width: 600px; margin: 40px auto; padding: 20px;\">");
+    line("<h1>Quillpane Local Push Server</h1>");
+    line("<p>Server is running on port " + p + ".</p>");
+    line("<h2>Push Endpoints</h2>");
+    line("<ul>");
+    line("<li><code>POST /push</code> - Push data to a card</li>");
+    line("<li><code>POST /push/{card-id}</code> - Push data to specific card</li>");
+    line("<li><code>GET /cards</code> - List registered cards</li>");
+    line("<li><code>GET /health</code> - Health check</li>");
+    line("<li><code>ws://localhost:" + p + "/ws</code> - WebSocket endpoint</li>");
+    line("</ul>");
+    line("<h2>MCP (AI Integration)</h2>");
+    line("<p>Quillpane supports the <a href=\"https://modelcontextprotocol.io\">Model Context Protocol</a> "
+         "for AI "
+         "assistant integration.</p>");
+    line("<ul>");
+    line("<li><code>POST /mcp</code> - MCP endpoint (JSON-RPC 2.0)</li>");
+    line("</ul>");
+    line("<h3>Available Tools</h3>");
+    line("<ul>");
+    line("<li><code>list_cards</code> - List all cards with current values</li>");
+    line("<li><code>read_card</code> - Read detailed data from a card</li>");
+    line("<li><code>update_card</code> - Push data to a local push card</li>");
+    line("<li><code>create_card</code> - Create a new local push card</li>");
+    line("</ul>");
+    line("</body>");
+    html += "</html>";
+    return html;
+}
+
+} // namespace quillpane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "push/PushListener.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+class HTTPConnection;
+class HTTPPushServer;
+struct HTTPRequest;
+
+// The route table of the loopback HTTP server: push, card list, health and help page.
+class HTTPPushRoutes
+{
+public:
+    using CardIdentifiers = std::function<std::vector<std::string>()>;
+
+    // Installs itself as the server's route handler.
+    HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers);
+
+    void setOnDataReceived(PushListener::Handler handler) { m_onDataReceived = std::move(handler); }
+
+    void route(const HTTPRequest &request, const HTTPConnection &connection);
+    void handlePushRequest(const std::optional<std::string> &body, const std::optional<std::string> &pathId,
+                           const HTTPConnection &connection);
+    void handleCardsRequest(const HTTPConnection &connection);
+    static std::string helpPage(int port);
+
+private:
+    HTTPPushServer &m_server;
+    CardIdentifiers m_cardIdentifiers;
+    PushListener::Handler m_onDataReceived;
+};
+
+} // namespace quillpane

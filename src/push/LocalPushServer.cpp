@@ -1,0 +1,221 @@
+#include "push/LocalPushServer.h"
+
+#include "model/Json.h"
+#include "model/Text.h"
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+#include "push/HTTPPushRoutes.h"
+#include "push/HTTPPushServer.h"
+#include "push/PushTarget.h"
+#include "push/UnixSocketServer.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <limits>
+
+namespace quillpane {
+
+namespace {
+LocalPushServer *g_sharedPushServer = nullptr;
+
+void logLine(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+} // namespace
+
+LocalPushServer *LocalPushServer::shared()
+{
+    return g_sharedPushServer;
+}
+
+void LocalPushServer::setShared(LocalPushServer *server)
+{
+    g_sharedPushServer = server;
+}
+
+std::string LocalPushServer::defaultUnixSocketPath(const std::string &home)
+{
+    std::string path = home + "/tmp" + "/quillpane.sock";
+    if (text::graphemeCount(path) >= 100)
+        return "/tmp/quillpane.sock";
+    return path;
+}
+
+LocalPushServer::LocalPushServer(UserDefaults &defaults, PushTarget &cards,
+                                 PushNotificationPoster *notifications, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_cards(cards)
+    , m_notifications(notifications)
+{
+    m_unixSocketPath = defaultUnixSocketPath(QDir::homePath().toStdString());
+    m_watchDirectory = (AppPaths::applicationSupport() + "/push").toStdString();
+    loadSettings();
+}
+
+LocalPushServer::~LocalPushServer()
+{
+    if (g_sharedPushServer == this)
+        g_sharedPushServer = nullptr;
+}
+
+void LocalPushServer::loadSettings()
+{
+    auto boolOr = [this](const char *key, bool fallback) {
+        auto v = m_defaults.value(key);
+        return v && v->is_boolean() ? v->get<bool>() : fallback;
+    };
+    m_serverEnabled = boolOr("localPushServerEnabled", false);
+    m_httpServerEnabled = boolOr("localPushHttpServerEnabled", true);
+    if (auto v = m_defaults.value("localPushHttpPort"); v && v->is_number()) {
+        // Only a number that is exactly a 16-bit port counts.
+        auto port = json::toInt64(*v);
+        if (port && *port >= 0 && *port <= std::numeric_limits<std::uint16_t>::max())
+            m_httpPort = static_cast<std::uint16_t>(*port);
+    }
+    m_unixSocketEnabled = boolOr("localPushUnixSocketEnabled", true);
+    if (auto v = m_defaults.value("localPushUnixSocketPath"); v && v->is_string())
+        m_unixSocketPath = v->get<std::string>();
+    m_fileWatcherEnabled = boolOr("localPushFileWatcherEnabled", true);
+    if (auto v = m_defaults.value("localPushWatchDirectory"); v && v->is_string())
+        m_watchDirectory = v->get<std::string>();
+}
+
+void LocalPushServer::saveSettings()
+{
+    m_defaults.setBool("localPushServerEnabled", m_serverEnabled);
+    m_defaults.setBool("localPushHttpServerEnabled", m_httpServerEnabled);
+    m_defaults.setInteger("localPushHttpPort", m_httpPort);
+    m_defaults.setBool("localPushUnixSocketEnabled", m_unixSocketEnabled);
+    m_defaults.setString("localPushUnixSocketPath", m_unixSocketPath);
+    m_defaults.setBool("localPushFileWatcherEnabled", m_fileWatcherEnabled);
+    m_defaults.setString("localPushWatchDirectory", m_watchDirectory);
+}
+
+void LocalPushServer::start()
+{
+    if (!m_serverEnabled) {
+        logLine("⏸️ Local Push Server is disabled in settings");
+        return;
+    }
+    if (m_isRunning)
+        return;
+    logLine("🚀 Starting Local Push Server...");
+
+    const QString dataDir = AppPaths::applicationSupport();
+    if (!QDir().mkpath(dataDir))
+        logLine("  ⚠️ Could not create data directory: cannot create " + dataDir.toStdString());
+
+    auto handler = [this](const PushData &data) {
+        return handlePush(data);
+    };
+
+    if (m_httpServerEnabled) {
+        m_httpServer = std::make_unique<HTTPPushServer>(m_httpPort);
+        m_routes =
+            std::make_unique<HTTPPushRoutes>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
+        m_routes->setOnDataReceived(handler);
+        try {
+            m_httpServer->start();
+            logLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
+        } catch (const std::exception &e) {
+            logLine(std::string("  ✗ HTTP server failed: ") + e.what());
+        }
+    }
+
+    if (m_unixSocketEnabled) {
+        m_unixSocketServer = std::make_unique<UnixSocketServer>(m_unixSocketPath);
+        m_unixSocketServer->setOnDataReceived(handler);
+        std::string error;
+        if (m_unixSocketServer->start(&error))
+            logLine("  ✓ Unix socket at " + m_unixSocketPath);
+        else
+            logLine("  ✗ Unix socket failed: " + error);
+    }
+
+    if (m_fileWatcherEnabled) {
+        // The drop-folder transport is not part of this build yet; its folder is prepared.
+        if (!QDir().mkpath(QString::fromStdString(m_watchDirectory)))
+            logLine("  ✗ File watcher failed: cannot create " + m_watchDirectory);
+    }
+
+    m_isRunning = true;
+    logLine("✅ Local Push Server started");
+    emit changed();
+}
+
+void LocalPushServer::stop()
+{
+    if (!m_isRunning)
+        return;
+    logLine("🛑 Stopping Local Push Server...");
+    if (m_httpServer) {
+        m_httpServer->stop();
+        m_routes.reset();
+        m_httpServer.reset();
+    }
+    if (m_unixSocketServer) {
+        m_unixSocketServer->stop();
+        m_unixSocketServer.reset();
+    }
+    m_isRunning = false;
+    logLine("✅ Local Push Server stopped");
+    emit changed();
+}
+
+void LocalPushServer::restart()
+{
+    saveSettings();
+    if (m_serverEnabled) {
+        if (m_isRunning)
+            stop();
+        start();
+    } else {
+        stop();
+    }
+}
+
+PushResponse LocalPushServer::handlePush(const PushData &data)
+{
+    const auto ids = m_cards.pushCardIdentifiers();
+    bool found = false;
+    for (const auto &id : ids) {
+        if (id == data.card) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
+
+    if (data.items || data.value)
+        m_cards.handlePush(data, false);
+    if (m_totalPushesReceived < std::numeric_limits<std::int64_t>::max())
+        ++m_totalPushesReceived;
+    m_lastPushTime = std::chrono::system_clock::now();
+    if (data.notification && m_notifications) {
+        // Posted after the reply is built, as a separate turn of the loop.
+        PushNotification notification = *data.notification;
+        QMetaObject::invokeMethod(
+            this,
+            [this, notification] {
+                if (m_notifications)
+                    m_notifications->post(notification);
+            },
+            Qt::QueuedConnection);
+    }
+    emit changed();
+    return PushResponse::success(data.card);
+}
+
+std::vector<std::string> LocalPushServer::localPushCardIdentifiers() const
+{
+    return m_cards.pushCardIdentifiers();
+}
+
+} // namespace quillpane

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+class HTTPPushRoutes;
+class HTTPPushServer;
+class PushNotificationPoster;
+class PushTarget;
+class UnixSocketServer;
+class UserDefaults;
+struct PushData;
+struct PushResponse;
+
+// Owns the local push transports, their settings, and the one push handler they share.
+// Everything runs on the main thread: a transport's push handler is a direct call.
+class LocalPushServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::uint16_t kDefaultHttpPort = 9876;
+
+    LocalPushServer(UserDefaults &defaults, PushTarget &cards, PushNotificationPoster *notifications,
+                    QObject *parent = nullptr);
+    ~LocalPushServer() override;
+
+    static LocalPushServer *shared();
+    static void setShared(LocalPushServer *server);
+
+    // Settings; changing one applies nothing until restart().
+    bool isRunning() const { return m_isRunning; }
+    std::uint16_t httpPort() const { return m_httpPort; }
+    void setHttpPort(std::uint16_t port) { m_httpPort = port; }
+    bool unixSocketEnabled() const { return m_unixSocketEnabled; }
+    void setUnixSocketEnabled(bool on) { m_unixSocketEnabled = on; }
+    const std::string &unixSocketPath() const { return m_unixSocketPath; }
+    void setUnixSocketPath(std::string path) { m_unixSocketPath = std::move(path); }
+    bool fileWatcherEnabled() const { return m_fileWatcherEnabled; }
+    void setFileWatcherEnabled(bool on) { m_fileWatcherEnabled = on; }
+    const std::string &watchDirectory() const { return m_watchDirectory; }
+    void setWatchDirectory(std::string dir) { m_watchDirectory = std::move(dir); }
+    bool serverEnabled() const { return m_serverEnabled; }
+    void setServerEnabled(bool on) { m_serverEnabled = on; }
+    bool httpServerEnabled() const { return m_httpServerEnabled; }
+    void setHttpServerEnabled(bool on) { m_httpServerEnabled = on; }
+    std::int64_t totalPushesReceived() const { return m_totalPushesReceived; }
+    std::optional<std::chrono::system_clock::time_point> lastPushTime() const { return m_lastPushTime; }
+
+    void start();
+    void stop();
+    void restart();
+    void saveSettings();
+
+    PushResponse handlePush(const PushData &data);
+    std::vector<std::string> localPushCardIdentifiers() const;
+
+    HTTPPushServer *httpServer() const { return m_httpServer.get(); }
+    UnixSocketServer *unixSocketServer() const { return m_unixSocketServer.get(); }
+
+    static std::string defaultUnixSocketPath(const std::string &home);
+
+signals:
+    void changed();
+
+private:
+    void loadSettings();
+
+    UserDefaults &m_defaults;
+    PushTarget &m_cards;
+    PushNotificationPoster *m_notifications;
+
+    bool m_isRunning = false;
+    std::uint16_t m_httpPort = kDefaultHttpPort;
+    bool m_unixSocketEnabled = true;
+    std::string m_unixSocketPath;
+    bool m_fileWatcherEnabled = true;
+    std::string m_watchDirectory;
+    bool m_serverEnabled = false;
+    bool m_httpServerEnabled = true;
+    std::int64_t m_totalPushesReceived = 0;
+    std::optional<std::chrono::system_clock::time_point> m_lastPushTime;
+
+    std::unique_ptr<HTTPPushServer> m_httpServer;
+    std::unique_ptr<HTTPPushRoutes> m_routes;
+    std::unique_ptr<UnixSocketServer> m_unixSocketServer;
+};
+
+} // namespace quillpane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quillpane {
+
+struct PushData;
+struct PushResponse;
+
+// What every push transport (HTTP, Unix socket, drop folder) offers its owner.
+class PushListener
+{
+public:
+    using Handler = std::function<PushResponse(const PushData &)>;
+
+    virtual ~PushListener() = default;
+    // Returns false and fills *error when the transport cannot be set up.
+    virtual bool start(std::string *error) = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    void setOnDataReceived(Handler handler) { m_onDataReceived = std::move(handler); }
+    const Handler &onDataReceived() const { return m_onDataReceived; }
+
+protected:
+    Handler m_onDataReceived;
+};
+
+} // namespace quillpane
