@@ -1,5 +1,6 @@
 #include "model/records/PushResponse.h"
 #include "push/HTTPPushServer.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,51 +24,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Drives the event loop until the condition holds; the deadline only guards against a hang.
-bool waitFor(const std::function<bool()> &condition, int guardMs = 5000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Lets both ends of a loopback connection exchange what is pending, without a clock.
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
-
-struct Client
-{
-    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
-    QByteArray received;
-    bool closed = false;
-
-    explicit Client(std::uint16_t port)
-    {
-        QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { received += socket->readAll(); });
-        QObject::connect(socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
-        socket->connectToHost(QStringLiteral("127.0.0.1"), port);
-        EXPECT_TRUE(waitFor([this] { return socket->state() == QAbstractSocket::ConnectedState; }));
-    }
-    void send(const std::string &bytes)
-    {
-        socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-        waitFor([this] { return socket->bytesToWrite() == 0; });
-        settle();
-    }
-    bool waitClosed()
-    {
-        return waitFor([this] { return closed; });
-    }
-    std::string text() const { return received.toStdString(); }
-};
+using test::settle;
+using test::waitFor;
+using Client = test::LoopbackClient;
 
 struct Fixture : ::testing::Test
 {

@@ -1,0 +1,171 @@
+#include "fakes/FakeUserDefaults.h"
+#include "fakes/TempHome.h"
+#include "model/Json.h"
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
+#include "push/HTTPPushServer.h"
+#include "push/LocalPushServer.h"
+#include "push/PushTarget.h"
+#include "support/EventLoop.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+using test::LoopbackClient;
+using test::waitFor;
+
+namespace {
+
+struct FakeTarget : PushTarget
+{
+    std::vector<std::string> ids;
+    std::vector<PushData> pushes;
+    std::vector<std::string> pushCardIdentifiers() const override { return ids; }
+    void handlePush(const PushData &data, bool) override { pushes.push_back(data); }
+};
+
+struct FakePoster : PushNotificationPoster
+{
+    std::vector<std::string> titles;
+    void post(const PushNotification &n) override { titles.push_back(n.title); }
+};
+
+std::uint16_t freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+struct Answer
+{
+    int status = 0;
+    std::string body;
+};
+
+Answer request(std::uint16_t port, const std::string &method, const std::string &path,
+               const std::string &body = {})
+{
+    LoopbackClient client(port);
+    std::string raw = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    if (!body.empty())
+        raw += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    raw += "\r\n" + body;
+    client.send(raw);
+    EXPECT_TRUE(client.waitClosed());
+    const std::string text = client.text();
+    Answer answer;
+    if (text.size() > 12)
+        answer.status = std::stoi(text.substr(9, 3));
+    if (auto split = text.find("\r\n\r\n"); split != std::string::npos)
+        answer.body = text.substr(split + 4);
+    return answer;
+}
+
+struct PushServer : ::testing::Test
+{
+    TempHome home;
+    FakeUserDefaults defaults;
+    FakeTarget cards;
+    FakePoster poster;
+    std::uint16_t port = freePort();
+    std::unique_ptr<LocalPushServer> server;
+
+    void SetUp() override
+    {
+        defaults.setBool("localPushServerEnabled", true);
+        defaults.setInteger("localPushHttpPort", port);
+        defaults.setBool("localPushFileWatcherEnabled", false);
+        defaults.setString("localPushUnixSocketPath", home.path().toStdString() + "/run/q.sock");
+        cards.ids = { "build", "deploy", "build" };
+        server = std::make_unique<LocalPushServer>(defaults, cards, &poster);
+        server->start();
+        ASSERT_TRUE(server->isRunning());
+    }
+};
+
+} // namespace
+
+TEST_F(PushServer, RoutesAnswerAsSpecified)
+{
+    struct Case
+    {
+        std::string method, path, body;
+        int status;
+        std::string bodyContains;
+    } cases[] = {
+        { "POST", "/push/build", R"({"value":1})", 200, R"("card":"build")" },
+        { "POST", "/push/abc", R"({"card":"build","value":1})", 404,
+          "Card 'abc' not found. Create it in Quillpane first." },
+        { "POST", "/push/", R"({"card":"deploy","value":2})", 200, R"("card":"deploy")" },
+        { "POST", "/push", "{}", 400,
+          "Missing card identifier. Use /push/{card-id} or include 'card' in JSON body." },
+        { "POST", "/push", "", 400, "Empty request body" },
+        { "POST", "/push", "{nope", 400, "Invalid JSON: " },
+        { "POST", "/push", R"({"card":"build","menuBar":1})", 400, "Invalid JSON: " },
+        { "GET", "/cards", "", 200, R"({"cards":["build","deploy","build"]})" },
+        { "DELETE", "/cards/build", "", 501, "Deleting cards over HTTP is not supported" },
+        { "GET", "/health", "", 200, R"({"status":"ok"})" },
+        { "GET", "/", "", 200, "Server is running on port " + std::to_string(port) + "." },
+        { "GET", "/health?x=1", "", 404, "Not found" },
+        { "get", "/health", "", 404, "Not found" },
+        { "OPTIONS", "/push", "", 404, "Not found" },
+    };
+    for (const auto &c : cases) {
+        Answer a = request(port, c.method, c.path, c.body);
+        EXPECT_EQ(a.status, c.status) << c.method << " " << c.path;
+        EXPECT_NE(a.body.find(c.bodyContains), std::string::npos)
+            << c.method << " " << c.path << ": " << a.body;
+    }
+    ASSERT_EQ(cards.pushes.size(), 2u);
+    EXPECT_EQ(cards.pushes[0].card, "build");
+    EXPECT_EQ(cards.pushes[1].card, "deploy");
+    EXPECT_EQ(server->totalPushesReceived(), 2);
+}
+
+TEST_F(PushServer, NotificationOnlyPushCountsWithoutTouchingTheCard)
+{
+    Answer a = request(port, "POST", "/push/build", R"({"notification":{"title":"Done","body":"ok"}})");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_TRUE(cards.pushes.empty());
+    EXPECT_EQ(server->totalPushesReceived(), 1);
+    EXPECT_TRUE(server->lastPushTime().has_value());
+    EXPECT_TRUE(waitFor([&] { return poster.titles.size() == 1; }));
+}
+
+TEST_F(PushServer, StopClosesTransportsAndRestartRespectsTheSwitch)
+{
+    const std::string socketPath = server->unixSocketPath();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(socketPath)));
+    server->stop();
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(socketPath)));
+    server->stop(); // harmless
+
+    server->setServerEnabled(false);
+    server->restart();
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_EQ(defaults.value("localPushServerEnabled"), Json(false));
+    EXPECT_EQ(defaults.value("localPushHttpPort"), Json(port));
+}
+
+TEST(LocalPushServerSettings, DefaultsAndInvalidStoredValues)
+{
+    TempHome home;
+    FakeUserDefaults defaults;
+    defaults.setInteger("localPushHttpPort", 70000);
+    FakeTarget cards;
+    LocalPushServer server(defaults, cards, nullptr);
+    EXPECT_FALSE(server.serverEnabled());
+    EXPECT_EQ(server.httpPort(), 9876);
+    EXPECT_TRUE(server.unixSocketEnabled());
+    EXPECT_TRUE(server.httpServerEnabled());
+    EXPECT_TRUE(server.fileWatcherEnabled());
+    server.start(); // disabled: starts nothing
+    EXPECT_FALSE(server.isRunning());
+
+    EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/home/me"), "/home/me/tmp/quillpane.sock");
+    EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/" + std::string(90, 'h')), "/tmp/quillpane.sock");
+}
