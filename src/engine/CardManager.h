@@ -1,0 +1,214 @@
+#pragma once
+
+// moc cannot parse the C++20 library headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "engine/CredentialManager.h"
+#include "model/CardFetchResult.h"
+#include "model/CardState.h"
+#include "model/Uuid.h"
+#include "model/records/CardAction.h"
+#include "model/records/CardConfig.h"
+#include "model/records/CardImportMode.h"
+#include "platform/Scheduler.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+#endif
+
+#include <QObject>
+#include <QString>
+
+namespace quillpane {
+
+class CardPullWork;
+class CardStateCache;
+class Clock;
+class SecretStore;
+class UserDefaults;
+class WidgetSnapshotWriter;
+struct PushData;
+
+// The card store: every card definition and every live card state of the program, in the
+// user's order. Everything else reads its lists and changes cards only through its
+// operations. Definitions persist in the standard user defaults under "cardConfigs"
+// without their secrets, which live in the keychain. Lives on the main thread; changes are
+// published through the *Changed signals.
+class CardManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        UserDefaults &defaults; // the standard domain
+        SecretStore &secrets;
+        CardStateCache &stateCache;
+        WidgetSnapshotWriter &widgetSnapshot;
+        CardPullWork &pullWork;
+        Scheduler &scheduler;
+        Clock &clock;
+        // The persistCardState setting; empty reads SettingsManager::shared().
+        std::function<bool()> persistCardState;
+        // Where an unreadable stored card list is copied; empty means beside defaults.json.
+        QString setAsideDir;
+    };
+
+    // The card taken out by deleteCard, kept for undoDelete until the undo window ends.
+    struct DeletedCard
+    {
+        CardConfig config;
+        CardState state;
+        std::size_t index = 0; // its position in cardConfigs
+    };
+
+    struct ImportResult
+    {
+        int added = 0;
+        int skipped = 0;
+        bool includesCredentials = false;
+    };
+
+    static constexpr const char *kConfigsKey = "cardConfigs";
+    static constexpr const char *kAppGroupId = "group.com.quillpane";
+    static constexpr std::chrono::milliseconds kUndoWindow { 30000 };
+
+    // Loads the stored cards (and queues their start-up work), installs the default cards,
+    // starts the refresh timers, and queues the file watches and first script runs for
+    // the next turn of the event loop. Services are borrowed and must outlive the manager.
+    explicit CardManager(const Services &services, QObject *parent = nullptr);
+    ~CardManager() override;
+
+    // The program's instance, installed with setShared(); without that, the first call
+    // builds one on the default platform layers with pull work that does nothing.
+    static CardManager &shared();
+    static void setShared(CardManager *instance);
+
+    const std::vector<CardConfig> &cardConfigs() const { return m_cardConfigs; }
+    const std::vector<CardState> &cardStates() const { return m_cardStates; }
+    bool isOnline() const { return m_isOnline; }
+    void setOnline(bool online);
+    const std::optional<DeletedCard> &deletedCard() const { return m_deletedCard; }
+
+    // A new card's state: HTTP and script cards "Not loaded" and loading, file and push
+    // cards awaiting data.
+    static CardState initialState(const CardConfig &config);
+
+    // First match by id; nullptr when none.
+    const CardConfig *config(const Uuid &id) const;
+    const CardState *state(const Uuid &id) const;
+
+    // Appends the card, stores it with its secrets and starts its updates.
+    void addCard(const CardConfig &config);
+    // Replaces the definition with the same id (none: nothing happens), keeps its live
+    // result and restarts its updates by its new source.
+    void updateCard(const CardConfig &config);
+    // Removes the card at once and keeps it restorable for kUndoWindow. A deletion that was
+    // still pending is finished at once.
+    void deleteCard(const CardConfig &config);
+    // Puts the last deleted card back at its position; false when there is none.
+    bool undoDelete();
+    // Finishes the pending deletion: the card's secrets, OAuth2 client secret and cached
+    // result go. Run by the undo window's end.
+    void purgeDeletedCard();
+    // Starts whatever keeps the card's data current, by its source.
+    void startCardUpdates(const CardConfig &config);
+    // `to` counts positions before the move and may equal the number of cards.
+    void moveCard(int from, int to);
+    // At quit: finishes a pending deletion and writes what the state cache and the widget
+    // snapshot still hold back.
+    void prepareForQuit();
+
+    // The export document: pretty-printed JSON with sorted keys; nullopt when it cannot be
+    // encoded.
+    std::optional<std::string> exportCards(bool includeCredentials) const;
+    // Throws DecodeError, before anything changes, when `data` is not an export document.
+    ImportResult importCards(std::string_view data, CardImportMode mode);
+
+    // Writes the definitions, without their secrets, to the user defaults.
+    void saveConfigs();
+
+    // Puts each card's cached last result into its state.
+    void restoreCachedStates();
+    // Refresh timers of every HTTP card.
+    void startAllTimers();
+    // Script timers of every script card with a positive interval, and one run of each.
+    void startAllScriptTimers();
+    // Watches of every file card.
+    void registerFileWatches();
+    // One fetch or script run through the pull work; `done` follows its recorded result.
+    void fetchHTTP(const CardConfig &config, std::function<void()> done = {});
+    void runScript(const CardConfig &config, std::function<void()> done = {});
+
+    // Records one result of the card: a failure after a success keeps the last good data,
+    // marked stale, with the error beside it. Successes go to the state cache when
+    // persistCardState is on; every recorded result rewrites the widget snapshot.
+    void updateState(const Uuid &id, const CardFetchResult &result);
+    // updateState, then replaces the card's actions when `actions` is present.
+    void updateStateWithActions(const Uuid &id, const CardFetchResult &result,
+                                const std::optional<std::vector<CardAction>> &actions);
+    // Back to awaitingPush with no cached result, in memory and in the state cache.
+    void clearCardData(const Uuid &id);
+    // Marks a fetch or script run of the card as under way (or not).
+    void setLoading(const Uuid &id, bool loading);
+    // Replaces the card-level actions of the card's state (absent clears them).
+    void setActions(const Uuid &id, const std::optional<std::vector<CardAction>> &actions);
+
+    // Merges one pushed message into its push card; `fromCloud` suppresses the cloud forward.
+    void handlePush(const PushData &message, bool fromCloud);
+
+    // Rewrites the widget snapshot from the current states.
+    void writeWidgetData();
+
+signals:
+    void cardConfigsChanged();
+    void cardStatesChanged();
+    void isOnlineChanged();
+    void deletedCardChanged();
+
+private:
+    void loadConfigs();
+    void runStartupTask(std::vector<CardConfig> loaded);
+    void fetchInTurn(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next);
+    void setAsideUnreadableConfigs(const Json &stored, const std::string &reason);
+
+    void loadCredentials(CardConfig &config);
+    // True when every write succeeded.
+    bool saveCredentials(const CardConfig &config);
+    // Whether the keychain already holds the secrets saveCredentials would store.
+    bool keychainHoldsSecrets(const CardConfig &config);
+    Json storedForm(const CardConfig &config) const;
+
+    // Removes what a deleted card left behind, unless a card with its id is back.
+    void purgeCard(const CardConfig &config);
+    void cancelUndoTimer();
+    // Whether the card's current definition is still `config`.
+    bool isCurrent(const CardConfig &config) const;
+    bool persistCardState() const;
+
+    std::optional<std::size_t> configIndex(const Uuid &id) const;
+    std::optional<std::size_t> stateIndex(const Uuid &id) const;
+
+    Services m_services;
+    CredentialManager m_credentials;
+
+    std::vector<CardConfig> m_cardConfigs;
+    std::vector<CardState> m_cardStates;
+    bool m_isOnline = true;
+    std::optional<DeletedCard> m_deletedCard;
+    Scheduler::TaskId m_undoTimer = 0;
+    Scheduler::TaskId m_startupTask = 0;
+    Scheduler::TaskId m_nextTurnTask = 0;
+    // Cards read from an older store whose secrets could not all be moved into the
+    // keychain: their stored form keeps those secrets until the keychain takes them.
+    std::set<Uuid> m_unmigratedSecrets;
+    // False when an unreadable stored list could not be copied aside: it is not overwritten.
+    bool m_configsWritable = true;
+};
+
+} // namespace quillpane

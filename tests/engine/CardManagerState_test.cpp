@@ -1,0 +1,173 @@
+#include "engine/CardManagerFixture.h"
+
+#include "model/CardValue.h"
+#include "model/Json.h"
+
+using namespace std::chrono_literals;
+
+namespace quillpane {
+namespace {
+
+class StateUpdateTest : public CardManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        manager = makeManager();
+        add(*manager, card);
+    }
+    const CardState &state() const { return manager->cardStates()[0]; }
+
+    CardConfig card = makeCard("A");
+    std::unique_ptr<CardManager> manager;
+};
+
+CardFetchResult fail(const std::string &message, CardErrorType type = CardErrorType::timeout)
+{
+    return CardFetchResult::error(message, type);
+}
+
+TEST_F(StateUpdateTest, FailuresBeforeAnySuccessShowTheErrorItself)
+{
+    manager->updateState(card.id, fail("first"));
+    EXPECT_EQ(snapshots(), 1);
+    manager->updateState(card.id, fail("second", CardErrorType::offline));
+    ASSERT_TRUE(state().result.asError());
+    EXPECT_EQ(state().result.asError()->message, "second");
+    EXPECT_FALSE(state().isStale);
+    EXPECT_FALSE(state().currentError);
+    EXPECT_FALSE(state().cachedResult);
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_EQ(state().lastUpdated, clock.now());
+    EXPECT_EQ(snapshots(), 2);
+    EXPECT_TRUE(cache.entries().empty());
+}
+
+TEST_F(StateUpdateTest, FailureAfterASuccessKeepsTheGoodDataStale)
+{
+    const auto succeededAt = clock.now();
+    manager->updateState(card.id, CardFetchResult::simple("good"));
+    clock.advance(5min);
+    manager->updateState(card.id, fail("down", CardErrorType::serverError));
+
+    ASSERT_TRUE(state().result.asSimple());
+    EXPECT_EQ(state().result.asSimple()->text, "good");
+    EXPECT_TRUE(state().isStale);
+    ASSERT_TRUE(state().currentError);
+    EXPECT_EQ(state().currentError->message, "down");
+    EXPECT_EQ(state().currentError->type, CardErrorType::serverError);
+    EXPECT_EQ(state().lastSuccessfulUpdate, succeededAt);
+    EXPECT_EQ(state().lastUpdated, clock.now());
+
+    int changed = 0;
+    QObject::connect(manager.get(), &CardManager::cardStatesChanged, [&] { ++changed; });
+    manager->updateState(card.id, CardFetchResult::structured({}, 2));
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(state().result.asStructured());
+    EXPECT_FALSE(state().isStale);
+    EXPECT_FALSE(state().currentError);
+}
+
+TEST_F(StateUpdateTest, AwaitingPushOnlyTouchesTheTimeAndLoadingFlag)
+{
+    manager->updateState(card.id, CardFetchResult::simple("good"));
+    manager->updateState(card.id, fail("again"));
+    manager->setLoading(card.id, true);
+    clock.advance(1min);
+    manager->updateState(card.id, CardFetchResult::awaitingPush());
+    EXPECT_TRUE(state().result.asSimple());
+    EXPECT_TRUE(state().isStale);
+    EXPECT_EQ(state().currentError->message, "again");
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_EQ(state().lastUpdated, clock.now());
+}
+
+TEST_F(StateUpdateTest, EveryRecordedResultRewritesTheSnapshot)
+{
+    const std::vector<CardFetchResult> results {
+        fail("x"),
+        CardFetchResult::simple("good"),
+        fail("again"),
+        CardFetchResult::awaitingPush(),
+    };
+    int expected = 0;
+    for (const CardFetchResult &result : results) {
+        manager->updateState(card.id, result);
+        EXPECT_EQ(snapshots(), ++expected);
+    }
+    // The stale card shows its last good value, marked stale.
+    const Json stored = *appGroup.value(WidgetSnapshotWriter::kWidgetCardDataKey);
+    const Json &entry = stored[0];
+    EXPECT_EQ(entry["id"], card.id.toString());
+    EXPECT_EQ(entry["simpleValue"], "good");
+    EXPECT_EQ(entry["isStale"], true);
+}
+
+TEST_F(StateUpdateTest, SuccessesReachTheCacheOnlyWhenPersistingIsOn)
+{
+    manager->updateState(card.id, CardFetchResult::simple("kept"));
+    ASSERT_NE(cache.entry(card.id), nullptr);
+    EXPECT_EQ(cache.entry(card.id)->timestamp, clock.now());
+    EXPECT_TRUE(cache.hasPendingSave());
+    scheduler.advance(1s);
+    EXPECT_FALSE(cache.hasPendingSave());
+
+    EXPECT_EQ(snapshots(), 1);
+    persist = false;
+    manager->updateState(card.id, CardFetchResult::simple("not kept"));
+    EXPECT_EQ(cache.entry(card.id)->result.asSimple()->text, "kept");
+    EXPECT_FALSE(cache.hasPendingSave());
+    EXPECT_EQ(state().result.asSimple()->text, "not kept");
+    EXPECT_EQ(snapshots(), 2);
+
+    // Clearing removes the entry whatever the setting.
+    manager->clearCardData(card.id);
+    EXPECT_EQ(cache.entry(card.id), nullptr);
+    EXPECT_TRUE(cache.hasPendingSave());
+}
+
+TEST_F(StateUpdateTest, ActionsAndClearing)
+{
+    CardAction action;
+    action.id = "open";
+    action.label = "Open";
+    manager->updateStateWithActions(card.id, CardFetchResult::simple("a"),
+                                    std::vector<CardAction> { action });
+    ASSERT_TRUE(state().actions);
+    EXPECT_EQ(state().actions->size(), 1u);
+    manager->updateStateWithActions(card.id, CardFetchResult::simple("b"), std::nullopt);
+    EXPECT_EQ(state().actions->size(), 1u);
+
+    manager->setLoading(card.id, true);
+    const auto lastSuccess = state().lastSuccessfulUpdate;
+    const int snapshotsBefore = snapshots();
+    clock.advance(1min);
+    manager->clearCardData(card.id);
+    EXPECT_TRUE(state().result.isAwaitingPush());
+    EXPECT_FALSE(state().cachedResult);
+    EXPECT_FALSE(state().isStale);
+    EXPECT_EQ(state().lastUpdated, clock.now());
+    EXPECT_EQ(state().lastSuccessfulUpdate, lastSuccess);
+    EXPECT_TRUE(state().isLoading);
+    EXPECT_EQ(state().actions->size(), 1u);
+    EXPECT_EQ(snapshots(), snapshotsBefore);
+
+    manager->updateStateWithActions(card.id, CardFetchResult::simple("c"), std::vector<CardAction> {});
+    EXPECT_TRUE(state().actions->empty());
+}
+
+TEST_F(StateUpdateTest, UnknownCardChangesNothing)
+{
+    const Uuid other = Uuid::random();
+    int changed = 0;
+    QObject::connect(manager.get(), &CardManager::cardStatesChanged, [&] { ++changed; });
+    manager->updateState(other, CardFetchResult::simple("x"));
+    manager->updateStateWithActions(other, CardFetchResult::simple("x"), std::vector<CardAction> {});
+    manager->clearCardData(other);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(snapshots(), 0);
+    EXPECT_TRUE(cache.entries().empty());
+}
+
+} // namespace
+} // namespace quillpane
