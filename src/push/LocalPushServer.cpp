@@ -6,8 +6,10 @@
 #include "model/records/PushResponse.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
+#include "push/FileWatcher.h"
 #include "push/HTTPPushRoutes.h"
 #include "push/HTTPPushServer.h"
+#include "push/HTTPPushWebSocket.h"
 #include "push/PushTarget.h"
 #include "push/UnixSocketServer.h"
 
@@ -120,6 +122,10 @@ void LocalPushServer::start()
         m_routes =
             std::make_unique<HTTPPushRoutes>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
         m_routes->setOnDataReceived(handler);
+        m_routes->setMCPHandler(m_mcpHandler);
+        m_webSocket = std::make_unique<HTTPPushWebSocket>(*m_httpServer,
+                                                          [this] { return localPushCardIdentifiers(); });
+        m_webSocket->setOnDataReceived(handler);
         try {
             m_httpServer->start();
             logLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
@@ -139,9 +145,17 @@ void LocalPushServer::start()
     }
 
     if (m_fileWatcherEnabled) {
-        // The drop-folder transport is not part of this build yet; its folder is prepared.
-        if (!QDir().mkpath(QString::fromStdString(m_watchDirectory)))
-            logLine("  ✗ File watcher failed: cannot create " + m_watchDirectory);
+        std::string error;
+        if (!FileWatcher::createDirectory(m_watchDirectory, &error)) {
+            logLine("  ✗ File watcher failed: " + error);
+        } else {
+            m_fileWatcher = std::make_unique<FileWatcher>(m_watchDirectory);
+            m_fileWatcher->setOnDataReceived(handler);
+            if (m_fileWatcher->start(&error))
+                logLine("  ✓ File watcher on " + m_watchDirectory);
+            else
+                logLine("  ✗ File watcher failed: " + error);
+        }
     }
 
     m_isRunning = true;
@@ -156,12 +170,17 @@ void LocalPushServer::stop()
     logLine("🛑 Stopping Local Push Server...");
     if (m_httpServer) {
         m_httpServer->stop();
+        m_webSocket.reset();
         m_routes.reset();
         m_httpServer.reset();
     }
     if (m_unixSocketServer) {
         m_unixSocketServer->stop();
         m_unixSocketServer.reset();
+    }
+    if (m_fileWatcher) {
+        m_fileWatcher->stop();
+        m_fileWatcher.reset();
     }
     m_isRunning = false;
     logLine("✅ Local Push Server stopped");

@@ -11,8 +11,11 @@
 
 namespace quillpane {
 
+class FileWatcher;
 class HTTPPushRoutes;
 class HTTPPushServer;
+class MCPHandler;
+class HTTPPushWebSocket;
 class PushNotificationPoster;
 class PushTarget;
 class UnixSocketServer;
@@ -62,8 +65,12 @@ public:
     PushResponse handlePush(const PushData &data);
     std::vector<std::string> localPushCardIdentifiers() const;
 
+    // Borrowed; serves POST /mcp from the next start().
+    void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
+
     HTTPPushServer *httpServer() const { return m_httpServer.get(); }
     UnixSocketServer *unixSocketServer() const { return m_unixSocketServer.get(); }
+    FileWatcher *fileWatcher() const { return m_fileWatcher.get(); }
 
     static std::string defaultUnixSocketPath(const std::string &home);
 
@@ -76,6 +83,7 @@ private:
     UserDefaults &m_defaults;
     PushTarget &m_cards;
     PushNotificationPoster *m_notifications;
+    MCPHandler *m_mcpHandler = nullptr;
 
     bool m_isRunning = false;
     std::uint16_t m_httpPort = kDefaultHttpPort;
@@ -90,7 +98,9 @@ private:
 
     std::unique_ptr<HTTPPushServer> m_httpServer;
     std::unique_ptr<HTTPPushRoutes> m_routes;
+    std::unique_ptr<HTTPPushWebSocket> m_webSocket;
     std::unique_ptr<UnixSocketServer> m_unixSocketServer;
+    std::unique_ptr<FileWatcher> m_fileWatcher;
 };
 
 } // namespace quillpane

@@ -1,0 +1,209 @@
+#include "push/HTTPPushWebSocket.h"
+
+#include "model/Json.h"
+#include "model/Text.h"
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
+#include "model/records/WebSocketMessage.h"
+#include "push/HTTPConnection.h"
+#include "push/HTTPPushServer.h"
+#include "push/HTTPResponseWriter.h"
+
+#include <QTcpSocket>
+
+namespace quillpane {
+
+namespace {
+constexpr qint64 kReadChunk = 65536;
+// Close status codes of RFC 6455 section 7.4.1.
+constexpr std::string_view kCloseNormal = "\x03\xE8"; // 1000
+constexpr std::string_view kCloseTooBig = "\x03\xF1"; // 1009
+
+std::string lowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string_view trimSpacesAndTabs(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The key of the first "Sec-WebSocket-Key:" line (name in any case): the text after the
+// line's last colon.
+std::optional<std::string> webSocketKey(std::string_view head)
+{
+    constexpr std::string_view name = "sec-websocket-key:";
+    std::size_t start = 0;
+    while (start <= head.size()) {
+        auto end = head.find("\r\n", start);
+        if (end == std::string_view::npos)
+            end = head.size();
+        const std::string_view line = head.substr(start, end - start);
+        if (lowerAscii(line.substr(0, name.size())) == name)
+            return std::string(trimSpacesAndTabs(line.substr(line.rfind(':') + 1)));
+        start = end + 2;
+    }
+    return std::nullopt;
+}
+
+std::string replyText(const Json &value)
+{
+    return json::dump(value);
+}
+} // namespace
+
+HTTPPushWebSocket::HTTPPushWebSocket(HTTPPushServer &server, CardIdentifiers cardIdentifiers, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_cardIdentifiers(std::move(cardIdentifiers))
+{
+    m_server.setWebSocketHandler(
+        [this](const HTTPRequestParser::Upgrade &upgrade, const HTTPConnection &connection) {
+            upgradeWebSocket(upgrade, connection);
+        });
+}
+
+HTTPPushWebSocket::~HTTPPushWebSocket()
+{
+    m_server.setWebSocketHandler(nullptr);
+    for (auto &[socket, session] : m_webSocketConnections) {
+        if (session->socket)
+            session->socket->disconnect(this);
+    }
+}
+
+std::string HTTPPushWebSocket::handshakeResponse(std::string_view key)
+{
+    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Accept: " +
+        WebSocketCodec::acceptValue(key) + "\r\n\r\n";
+}
+
+void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgrade,
+                                         const HTTPConnection &connection)
+{
+    const auto key = webSocketKey(upgrade.head);
+    if (!key)
+        return connection.sendResponse(400, "Missing WebSocket key", "text/plain");
+    QTcpSocket *socket = connection.socket();
+    if (!socket || !connection.isOpen())
+        return;
+    const std::string answer = handshakeResponse(*key);
+    if (socket->write(answer.data(), static_cast<qint64>(answer.size())) < 0)
+        return; // the connection failed; the server drops it
+    connection.setLongLived(true);
+
+    auto session = std::make_unique<Session>();
+    session->socket = socket;
+    session->codec.append(upgrade.remainder);
+    m_webSocketConnections[socket] = std::move(session);
+    // The server owns the socket and deletes it once the peer is gone or the server stops.
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_webSocketConnections.erase(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveWebSocketFrames(socket); });
+    receiveWebSocketFrames(socket);
+}
+
+void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
+{
+    for (;;) {
+        // Looked up afresh each turn: a push handler may let the connection go meanwhile.
+        const auto it = m_webSocketConnections.find(socket);
+        if (it == m_webSocketConnections.end())
+            return;
+        Session &session = *it->second;
+        if (!session.socket || session.closing)
+            return;
+        while (session.socket->bytesAvailable() > 0) {
+            const QByteArray chunk = session.socket->read(kReadChunk);
+            if (chunk.isEmpty())
+                break;
+            session.codec.append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+        }
+        auto event = session.codec.next();
+        if (!event)
+            return;
+        switch (event->kind) {
+        case WebSocketCodec::Event::Kind::Message: {
+            // A payload that is not UTF-8 is no message of ours: ignored.
+            if (!text::isValidUtf8(event->payload))
+                break;
+            const auto reply = handleWebSocketMessage(event->payload);
+            const auto again = m_webSocketConnections.find(socket);
+            if (reply && again != m_webSocketConnections.end())
+                sendFrame(*again->second, WebSocketCodec::Text, *reply);
+            break;
+        }
+        case WebSocketCodec::Event::Kind::Ping:
+            sendFrame(session, WebSocketCodec::Pong, event->payload);
+            break;
+        case WebSocketCodec::Event::Kind::Close:
+            // Echo the peer's status code, as the closing handshake asks.
+            closeSession(session,
+                         event->payload.size() >= 2 ? std::string_view(event->payload).substr(0, 2)
+                                                    : kCloseNormal);
+            return;
+        case WebSocketCodec::Event::Kind::TooLarge:
+            closeSession(session, kCloseTooBig);
+            return;
+        }
+    }
+}
+
+std::optional<std::string> HTTPPushWebSocket::handleWebSocketMessage(std::string_view text)
+{
+    WebSocketMessage message;
+    try {
+        message = WebSocketMessage::fromJson(json::parse(text));
+    } catch (const std::exception &) {
+        return replyText(Json { { "status", "error" }, { "message", "Invalid JSON" } });
+    }
+    switch (message.action) {
+    case WebSocketAction::subscribe:
+    case WebSocketAction::unsubscribe:
+        return replyText(Json { { "status", "ok" }, { "message", "Subscriptions not yet implemented" } });
+    case WebSocketAction::list: {
+        Json cards = Json::array();
+        if (m_cardIdentifiers) {
+            for (const auto &id : m_cardIdentifiers())
+                cards.push_back(id);
+        }
+        Json body = Json::object();
+        body["cards"] = std::move(cards);
+        return replyText(body);
+    }
+    case WebSocketAction::push:
+        break;
+    }
+    auto data = message.toPushData();
+    if (!data || !m_onDataReceived)
+        return std::nullopt;
+    return HTTPResponseWriter::pushResponseBody(m_onDataReceived(*data));
+}
+
+void HTTPPushWebSocket::sendFrame(Session &session, std::uint8_t opcode, std::string_view payload)
+{
+    if (!session.socket || session.closing)
+        return;
+    const std::string frame = WebSocketCodec::encodeFrame(opcode, payload);
+    session.socket->write(frame.data(), static_cast<qint64>(frame.size()));
+}
+
+void HTTPPushWebSocket::closeSession(Session &session, std::string_view closePayload)
+{
+    sendFrame(session, WebSocketCodec::Close, closePayload);
+    session.closing = true;
+    if (session.socket)
+        session.socket->disconnectFromHost(); // closes once the close frame is written
+}
+
+} // namespace quillpane

@@ -1,0 +1,137 @@
+#include "push/WebSocketCodec.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+namespace quillpane {
+
+namespace {
+constexpr std::string_view kHandshakeGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+
+std::uint64_t readBigEndian(const std::string &bytes, std::size_t at, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+} // namespace
+
+void WebSocketCodec::append(std::string_view bytes)
+{
+    if (m_tooLarge)
+        return;
+    // Drop consumed frames before the buffer grows, so many small frames stay linear.
+    if (m_offset > 0 && m_offset * 2 >= m_buffer.size()) {
+        m_buffer.erase(0, m_offset);
+        m_offset = 0;
+    }
+    m_buffer.append(bytes);
+}
+
+std::optional<WebSocketCodec::Event> WebSocketCodec::next()
+{
+    for (;;) {
+        if (m_tooLarge)
+            return Event { Event::Kind::TooLarge, {} };
+        const std::size_t available = m_buffer.size() - m_offset;
+        if (available < 2)
+            return std::nullopt;
+        const auto b0 = static_cast<unsigned char>(m_buffer[m_offset]);
+        const auto b1 = static_cast<unsigned char>(m_buffer[m_offset + 1]);
+        const bool fin = (b0 & 0x80) != 0;
+        const std::uint8_t opcode = b0 & 0x0F;
+        const bool masked = (b1 & 0x80) != 0;
+        const unsigned code = b1 & 0x7F;
+
+        std::size_t header = 2;
+        std::uint64_t length = code;
+        if (code == 126) {
+            if (available < 4)
+                return std::nullopt;
+            length = readBigEndian(m_buffer, m_offset + 2, 2);
+            header = 4;
+        } else if (code == 127) {
+            if (available < 10)
+                return std::nullopt;
+            length = readBigEndian(m_buffer, m_offset + 2, 8);
+            header = 10;
+        }
+        // Refuse before buffering: a peer announcing a huge frame never gets it held.
+        const bool continues = opcode == Continuation && m_inMessage;
+        if (length > kMaxMessageBytes || (continues && m_message.size() + length > kMaxMessageBytes)) {
+            m_tooLarge = true;
+            m_buffer.clear();
+            m_message.clear();
+            m_offset = 0;
+            continue;
+        }
+        const std::size_t keyAt = m_offset + header;
+        if (masked)
+            header += 4;
+        if (available < header + length)
+            return std::nullopt;
+
+        std::string payload = m_buffer.substr(m_offset + header, static_cast<std::size_t>(length));
+        if (masked) {
+            for (std::size_t i = 0; i < payload.size(); ++i)
+                payload[i] = static_cast<char>(payload[i] ^ m_buffer[keyAt + i % 4]);
+        }
+        m_offset += header + static_cast<std::size_t>(length);
+        if (m_offset == m_buffer.size()) {
+            m_buffer.clear();
+            m_offset = 0;
+        }
+
+        if (opcode >= Close) {
+            // Control frames may arrive between the fragments of a message.
+            if (opcode == Close)
+                return Event { Event::Kind::Close, std::move(payload) };
+            if (opcode == Ping)
+                return Event { Event::Kind::Ping, std::move(payload) };
+            continue; // pongs and reserved control codes carry nothing for us
+        }
+        if (continues)
+            m_message += payload;
+        else
+            m_message = std::move(payload); // a new message; an unfinished one is dropped
+        if (!fin) {
+            m_inMessage = true;
+            continue;
+        }
+        m_inMessage = false;
+        Event event { Event::Kind::Message, std::move(m_message) };
+        m_message.clear();
+        return event;
+    }
+}
+
+std::string WebSocketCodec::encodeFrame(std::uint8_t opcode, std::string_view payload)
+{
+    std::string frame;
+    frame.reserve(payload.size() + 10);
+    frame.push_back(static_cast<char>(0x80 | (opcode & 0x0F)));
+    const std::uint64_t length = payload.size();
+    if (length <= 125) {
+        frame.push_back(static_cast<char>(length));
+    } else if (length <= 0xFFFF) {
+        frame.push_back(static_cast<char>(126));
+        frame.push_back(static_cast<char>((length >> 8) & 0xFF));
+        frame.push_back(static_cast<char>(length & 0xFF));
+    } else {
+        frame.push_back(static_cast<char>(127));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame.push_back(static_cast<char>((length >> shift) & 0xFF));
+    }
+    frame.append(payload);
+    return frame;
+}
+
+std::string WebSocketCodec::acceptValue(std::string_view key)
+{
+    QByteArray input(key.data(), static_cast<qsizetype>(key.size()));
+    input.append(kHandshakeGuid.data(), static_cast<qsizetype>(kHandshakeGuid.size()));
+    return QCryptographicHash::hash(input, QCryptographicHash::Sha1).toBase64().toStdString();
+}
+
+} // namespace quillpane

@@ -1,0 +1,64 @@
+#pragma once
+
+// The WebSocket framing of the loopback server: the handshake accept value, a reader that
+// buffers received bytes and yields each complete message or control frame, and the writer
+// of unmasked server frames. Pure apart from SHA-1, so it is tested on plain bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillpane {
+
+class WebSocketCodec
+{
+public:
+    // A message (joined from its fragments) or a frame announcing more than this closes the
+    // connection: the same bound as an HTTP body.
+    static constexpr std::uint64_t kMaxMessageBytes = 16 * 1024 * 1024;
+
+    enum Opcode : std::uint8_t {
+        Continuation = 0x0,
+        Text = 0x1,
+        Binary = 0x2,
+        Close = 0x8,
+        Ping = 0x9,
+        Pong = 0xA,
+    };
+
+    struct Event
+    {
+        enum class Kind {
+            Message, // a complete data message (payload not checked for UTF-8)
+            Close, // payload: the peer's status code and reason, possibly empty
+            Ping, // payload: the application data to echo in the pong
+            TooLarge, // the peer announced more than kMaxMessageBytes; nothing more is read
+        };
+        Kind kind = Kind::Message;
+        std::string payload;
+    };
+
+    // Appends received bytes (ignored once TooLarge was reported).
+    void append(std::string_view bytes);
+    // The next complete event, or nothing until more bytes arrive. Pongs are consumed
+    // silently. Masked and unmasked frames are both accepted.
+    std::optional<Event> next();
+    // Bytes received and not yet consumed by a complete frame.
+    std::size_t pendingBytes() const { return m_buffer.size() - m_offset; }
+
+    // One final (FIN) unmasked frame.
+    static std::string encodeFrame(std::uint8_t opcode, std::string_view payload);
+    static std::string encodeText(std::string_view text) { return encodeFrame(Text, text); }
+    // Base64 of SHA-1 over the client's key followed by the fixed handshake GUID.
+    static std::string acceptValue(std::string_view key);
+
+private:
+    std::string m_buffer;
+    std::size_t m_offset = 0; // start of the first unconsumed frame in m_buffer
+    std::string m_message; // fragments of an unfinished data message
+    bool m_inMessage = false;
+    bool m_tooLarge = false;
+};
+
+} // namespace quillpane
