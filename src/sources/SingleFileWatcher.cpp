@@ -162,7 +162,11 @@ void SingleFileWatcher::stop()
 {
     if (!m_watching)
         return;
+    if (m_pollTimer)
+        m_pollTimer->stop();
     m_pollTimer.reset();
+    if (m_reopenTimer)
+        m_reopenTimer->stop();
     m_reopenTimer.reset();
     closeEvents();
     releaseAccess();
@@ -304,6 +308,9 @@ void SingleFileWatcher::releaseAccess()
 
 void SingleFileWatcher::closeEvents()
 {
+    // Disabled at once: its deferred deletion must not watch a closed descriptor.
+    if (m_notifier)
+        m_notifier->setEnabled(false);
     m_notifier.reset();
     if (m_inotifyFd >= 0)
         ::close(m_inotifyFd); // drops every watch with it

@@ -1,0 +1,184 @@
+#include "engine/FileBookmarkManager.h"
+#include "platform/FilePicker.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace quillpane;
+
+namespace {
+
+std::vector<std::uint8_t> bytes(const std::string &text)
+{
+    return { text.begin(), text.end() };
+}
+
+// Answers the panel for the user: with `answer` at once, or from the event loop when `later`.
+class ScriptedPicker : public FilePicker
+{
+public:
+    void open(const FilePickerOptions &options, std::function<void(std::optional<std::string>)> done) override
+    {
+        shown.push_back(options);
+        if (later)
+            QTimer::singleShot(10, [done, answer = answer] { done(answer); });
+        else
+            done(answer);
+    }
+
+    std::optional<std::string> answer;
+    bool later = false;
+    std::vector<FilePickerOptions> shown;
+};
+
+class FileBookmarkManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("notes.md").toStdString();
+        std::ofstream(path) << "- [ ] one";
+        manager.setFilePicker(&picker);
+    }
+
+    QTemporaryDir dir;
+    std::string path;
+    ScriptedPicker picker;
+    FileBookmarkManager manager;
+};
+
+TEST_F(FileBookmarkManagerTest, BookmarkResolvesToItsPathEvenAfterARenameSave)
+{
+    const auto data = FileBookmarkManager::createBookmark(path);
+    EXPECT_EQ(FileBookmarkManager::resolveBookmark(data), (ResolvedBookmark { path, false }));
+
+    // A new inode at the same path, as an editor's rename-save leaves it.
+    const std::string temp = path + ".new";
+    std::ofstream(temp) << "- [x] one";
+    ASSERT_EQ(std::rename(temp.c_str(), path.c_str()), 0);
+    EXPECT_EQ(FileBookmarkManager::resolveBookmark(data), (ResolvedBookmark { path, false }));
+
+    // And when the file is gone it still resolves; the watcher reports the missing file.
+    std::remove(path.c_str());
+    EXPECT_EQ(FileBookmarkManager::resolveBookmark(data).path, path);
+}
+
+TEST_F(FileBookmarkManagerTest, ForeignDataDoesNotResolve)
+{
+    const std::vector<std::string> cases {
+        "",
+        "\x01\x02 binary",
+        "[]",
+        R"({"path":"/tmp/x"})",
+        R"({"version":2,"path":"/tmp/x"})",
+        R"({"version":1})",
+        R"({"version":1,"path":"relative/x"})",
+        R"({"version":1,"path":""})",
+        R"({"version":1,"path":42})",
+    };
+    for (const auto &text : cases)
+        EXPECT_THROW(FileBookmarkManager::resolveBookmark(bytes(text)), BookmarkResolutionError) << text;
+}
+
+TEST_F(FileBookmarkManagerTest, CreationNeedsAnExistingFile)
+{
+    EXPECT_THROW(FileBookmarkManager::createBookmark(dir.filePath("absent").toStdString()),
+                 BookmarkCreationError);
+    EXPECT_THROW(FileBookmarkManager::createBookmark(""), BookmarkCreationError);
+}
+
+TEST_F(FileBookmarkManagerTest, AccessIsRefusedOnlyForAnUnreadableFile)
+{
+    EXPECT_TRUE(FileBookmarkManager::startAccessing(path));
+    EXPECT_TRUE(FileBookmarkManager::startAccessing(dir.filePath("absent").toStdString()));
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    EXPECT_FALSE(FileBookmarkManager::startAccessing(path));
+}
+
+TEST_F(FileBookmarkManagerTest, PickFileGivesThePathAndItsBookmark)
+{
+    std::vector<std::optional<PickedFile>> results;
+    auto collect = [&](std::optional<PickedFile> picked) {
+        results.push_back(std::move(picked));
+    };
+
+    picker.answer = path;
+    manager.pickFileAsync(collect);
+    ASSERT_EQ(picker.shown.size(), 1u);
+    EXPECT_EQ(picker.shown[0].message, "Select a file to watch");
+    EXPECT_EQ(picker.shown[0].prompt, "Select");
+    ASSERT_TRUE(results.at(0).has_value());
+    EXPECT_EQ(results[0]->path, path);
+    EXPECT_EQ(FileBookmarkManager::resolveBookmark(results[0]->bookmarkData).path, path);
+
+    picker.answer.reset(); // cancelled
+    manager.pickFileAsync(collect);
+    EXPECT_FALSE(results.at(1).has_value());
+
+    picker.answer = dir.filePath("vanished").toStdString(); // no bookmark can be made
+    testing::internal::CaptureStdout();
+    manager.pickFileAsync(collect);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(results.at(2).has_value());
+    EXPECT_EQ(log.rfind("FileBookmarkManager: Failed to create bookmark: ", 0), 0u) << log;
+
+    manager.setFilePicker(nullptr); // no panel yet: as if cancelled
+    manager.pickFileAsync(collect);
+    EXPECT_FALSE(results.at(3).has_value());
+}
+
+TEST_F(FileBookmarkManagerTest, RefreshWaitsForThePanelAndStartsInTheFilesFolder)
+{
+    const std::string other = dir.filePath("other.md").toStdString();
+    std::ofstream(other) << "x";
+    picker.answer = other;
+    picker.later = true;
+
+    testing::internal::CaptureStdout();
+    const auto data = manager.refreshBookmark(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(FileBookmarkManager::resolveBookmark(*data).path, other);
+    ASSERT_EQ(picker.shown.size(), 1u);
+    EXPECT_EQ(picker.shown[0].message, "Re-select the file to restore access");
+    EXPECT_EQ(picker.shown[0].prompt, "Select");
+    EXPECT_EQ(picker.shown[0].directory, dir.path().toStdString());
+    EXPECT_EQ(picker.shown[0].fileName, "notes.md");
+    EXPECT_EQ(log,
+              "FileBookmarkManager: refreshBookmark called with path: '" + path + "'\n" +
+                  "FileBookmarkManager: directoryURL: " + dir.path().toStdString() + ", exists: true\n");
+}
+
+TEST_F(FileBookmarkManagerTest, RefreshWithAMissingFolderOrACancelGivesNothing)
+{
+    const std::string gone = dir.filePath("gone/notes.md").toStdString();
+    picker.later = true;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager.refreshBookmark(gone).has_value());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("FileBookmarkManager: directoryURL: " + dir.filePath("gone").toStdString() +
+                       ", exists: false\n"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(picker.shown.size(), 1u);
+    EXPECT_FALSE(picker.shown[0].directory.has_value());
+    EXPECT_EQ(picker.shown[0].fileName, "notes.md");
+
+    manager.setFilePicker(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager.refreshBookmark(path).has_value());
+    testing::internal::GetCapturedStdout();
+}
+
+} // namespace
