@@ -1,0 +1,433 @@
+#include "push/AgentHookRoutes.h"
+
+#include "engine/CardManager.h"
+#include "model/Json.h"
+#include "model/Text.h"
+#include "model/Uuid.h"
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
+#include "platform/SystemClock.h"
+#include "push/AgentSessionText.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
+#include "push/HTTPConnection.h"
+#include "push/SessionPresentation.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace quillpane {
+
+namespace {
+
+constexpr std::size_t kMessageLength = 200;
+constexpr std::size_t kListMessageLength = 80;
+
+// The hook body's top-level object; nullopt for anything an agent would not send.
+std::optional<Json> readBody(const std::optional<std::string> &body)
+{
+    if (!body || body->empty())
+        return std::nullopt;
+    auto parsed = json::tryParse(*body);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    return parsed;
+}
+
+// A key counts only when its value has the expected JSON kind.
+std::optional<std::string> textField(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+Json objectField(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_object())
+        return Json::object();
+    return *it;
+}
+
+std::string sessionIdOf(const Json &body)
+{
+    if (auto id = textField(body, "session_id"))
+        return *id;
+    return Uuid::random().toString();
+}
+
+std::string projectNameOf(const Json &body)
+{
+    if (auto cwd = textField(body, "cwd"))
+        return lastPathComponent(*cwd);
+    return "Unknown";
+}
+
+template<typename Session>
+Session newSession(const std::string &sessionId, const std::string &projectName,
+                   const SessionPresentation &presentation, AgentHookRoutes::TimePoint now)
+{
+    Session session;
+    session.sessionId = sessionId;
+    session.projectName = projectName;
+    session.stopped = false;
+    presentation.applyTo(session);
+    session.lastUpdated = now;
+    session.startedAt = now;
+    return session;
+}
+
+Json notificationObject(const std::string &agentTitle, const std::string &projectName,
+                        const std::string &body, std::string_view icon, const char *identifier)
+{
+    Json n = Json::object();
+    n["title"] = agentTitle + " \u2014 " + projectName;
+    n["body"] = body;
+    n["icon"] = std::string(icon);
+    n["sound"] = "default";
+    n["openCard"] = identifier;
+    return n;
+}
+
+std::string sessionCount(std::size_t count, const char *state)
+{
+    return std::to_string(count) + " session" + (count == 1 ? "" : "s") + state;
+}
+
+template<typename Session> std::size_t attentionCount(const std::vector<Session> &sessions)
+{
+    return static_cast<std::size_t>(
+        std::count_if(sessions.begin(), sessions.end(), [](const Session &s) { return s.needsAttention; }));
+}
+
+template<typename Session> Json listEntry(const Session &session, AgentHookRoutes::TimePoint now)
+{
+    std::string subtitle = session.message.empty()
+        ? session.statusText
+        : text::graphemePrefix(session.message, kListMessageLength);
+    if (session.lastActivity)
+        subtitle +=
+            "\nLast: " + *session.lastActivity + " (" + relativeTimeText(session.lastUpdated, now) + ")";
+    Json entry = Json::object();
+    entry["text"] = session.projectName;
+    entry["subtitle"] = subtitle;
+    entry["icon"] = session.icon;
+    entry["color"] = session.color;
+    return entry;
+}
+
+template<typename Session>
+Json sessionItems(const std::string &title, std::vector<Session> sessions, AgentHookRoutes::TimePoint now)
+{
+    const std::size_t attention = attentionCount(sessions);
+    const auto running = static_cast<std::size_t>(
+        std::count_if(sessions.begin(), sessions.end(), [](const Session &s) { return !s.stopped; }));
+
+    Json summary = Json::object();
+    summary["title"] = title;
+    summary["type"] = "status";
+    if (sessions.empty()) {
+        summary["value"] = "No active sessions";
+    } else if (attention > 0) {
+        summary["value"] = attention == 1 ? std::string("1 session needs attention")
+                                          : std::to_string(attention) + " sessions need attention";
+    } else if (running > 0) {
+        summary["value"] = sessionCount(running, " running");
+    } else {
+        summary["value"] = sessionCount(sessions.size(), " idle");
+    }
+    const bool alert = attention > 0;
+    summary["icon"] = alert ? "exclamationmark.triangle.fill" : "checkmark.circle.fill";
+    summary["color"] = alert ? "orange" : "green";
+    summary["menuBar"] = alert;
+    if (alert) {
+        summary["menuBarBackground"] = "orange";
+        summary["menuBarText"] = std::to_string(attention);
+        summary["menuBarIcon"] = "exclamationmark.triangle.fill";
+    }
+
+    Json items = Json::array();
+    items.push_back(std::move(summary));
+    if (sessions.empty())
+        return items;
+
+    std::stable_sort(sessions.begin(), sessions.end(), [](const Session &a, const Session &b) {
+        if (a.needsAttention != b.needsAttention)
+            return a.needsAttention;
+        return a.lastUpdated > b.lastUpdated;
+    });
+    Json entries = Json::array();
+    for (const Session &session : sessions)
+        entries.push_back(listEntry(session, now));
+    Json list = Json::object();
+    list["title"] = "Sessions";
+    list["type"] = "list";
+    list["icon"] = "terminal";
+    list["value"] = std::move(entries);
+    items.push_back(std::move(list));
+    return items;
+}
+
+} // namespace
+
+ClaudeCodeSessionStore &AgentHookRoutes::claudeSessions() const
+{
+    return m_services.claudeSessions ? *m_services.claudeSessions : ClaudeCodeSessionStore::shared();
+}
+
+GeminiSessionStore &AgentHookRoutes::geminiSessions() const
+{
+    return m_services.geminiSessions ? *m_services.geminiSessions : GeminiSessionStore::shared();
+}
+
+AgentHookRoutes::TimePoint AgentHookRoutes::now() const
+{
+    static const SystemClock systemClock;
+    return (m_services.clock ? *m_services.clock : static_cast<const Clock &>(systemClock)).now();
+}
+
+void AgentHookRoutes::handleClaudeHook(const std::optional<std::string> &body,
+                                       const HTTPConnection &connection)
+{
+    const std::optional<Json> request = readBody(body);
+    if (!request)
+        return connection.sendResponse(200, kOkBody, "application/json");
+
+    // Without "hook_event_name" the event name may stand under "hook_type".
+    std::optional<std::string> eventName = textField(*request, "hook_event_name");
+    if (!eventName)
+        eventName = textField(*request, "hook_type");
+    const std::string event = eventName.value_or(std::string());
+    const std::string sessionId = sessionIdOf(*request);
+    const std::string projectName = projectNameOf(*request);
+
+    ClaudeCodeSessionStore &store = claudeSessions();
+    const TimePoint time = now();
+    store.pruneStaleSessions(time);
+
+    std::optional<Json> notification;
+    auto notify = [&](const std::string &text, std::string_view icon) {
+        notification = notificationObject("Claude Code", projectName, text, icon, kClaudeCardIdentifier);
+    };
+    auto fresh = [&](const SessionPresentation &presentation) {
+        return newSession<ClaudeCodeSession>(sessionId, projectName, presentation, time);
+    };
+
+    if (event == "SessionStart") {
+        ClaudeCodeSession session = fresh(SessionPresentation::running);
+        session.model = textField(*request, "model");
+        session.permissionMode = textField(*request, "permission_mode");
+        store.upsert(session);
+    } else if (event == "SessionEnd") {
+        store.remove(sessionId);
+    } else if (event == "PostToolUse") {
+        const std::string activity = describeToolActivity(
+            textField(*request, "tool_name").value_or(std::string()), objectField(*request, "tool_input"));
+        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
+            if (!session)
+                session = fresh(SessionPresentation::running);
+            SessionPresentation::running.applyTo(*session);
+            session->message.clear();
+            session->lastActivity = activity;
+            session->lastUpdated = time;
+        });
+    } else if (event == "PermissionRequest") {
+        const std::string message =
+            "Permission needed for " + textField(*request, "tool_name").value_or(std::string("unknown"));
+        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
+            if (!session)
+                session = fresh(SessionPresentation::permissionNeeded);
+            SessionPresentation::permissionNeeded.applyTo(*session);
+            session->message = message;
+            session->lastUpdated = time;
+        });
+        notify(message, SessionPresentation::permissionNeeded.icon);
+    } else if (event == "Notification") {
+        const auto type = textField(*request, "notification_type");
+        const SessionPresentation &presentation = type == "tool_use_permission"
+            ? SessionPresentation::permissionNeeded
+            : type == "question" ? SessionPresentation::needsInput
+                                 : SessionPresentation::attentionNeeded;
+        const std::string message =
+            text::graphemePrefix(textField(*request, "message").value_or(std::string()), kMessageLength);
+        bool wasStopped = false;
+        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
+            if (session && session->stopped) {
+                // An idle agent's notices are noise: keep it idle, just mark it seen.
+                wasStopped = true;
+                session->lastUpdated = time;
+                return;
+            }
+            if (!session)
+                session = fresh(presentation);
+            presentation.applyTo(*session);
+            session->message = message;
+            session->lastUpdated = time;
+        });
+        if (!wasStopped)
+            notify(message.empty() ? std::string(presentation.statusText) : message, presentation.icon);
+    } else if (event == "Stop") {
+        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
+            if (!session)
+                session = fresh(SessionPresentation::idle);
+            SessionPresentation::idle.applyTo(*session);
+            session->message.clear();
+            session->lastUpdated = time;
+        });
+    }
+
+    const std::vector<ClaudeCodeSession> sessions = store.allSessions();
+    publish(kClaudeCardIdentifier, buildSessionItems("Claude Code", sessions, time), std::move(notification),
+            attentionCount(sessions) > 0);
+    connection.sendResponse(200, kOkBody, "application/json");
+}
+
+void AgentHookRoutes::handleGeminiHook(const std::optional<std::string> &body,
+                                       const HTTPConnection &connection)
+{
+    const std::optional<Json> request = readBody(body);
+    if (!request)
+        return connection.sendResponse(200, kOkBody, "application/json");
+
+    const std::string event = textField(*request, "hook_event_name").value_or(std::string());
+    const std::string sessionId = sessionIdOf(*request);
+    const std::string projectName = projectNameOf(*request);
+
+    GeminiSessionStore &store = geminiSessions();
+    const TimePoint time = now();
+    store.pruneStaleSessions(time);
+
+    std::optional<Json> notification;
+    auto fresh = [&](const SessionPresentation &presentation) {
+        return newSession<GeminiSession>(sessionId, projectName, presentation, time);
+    };
+
+    if (event == "SessionStart") {
+        store.upsert(fresh(SessionPresentation::running));
+    } else if (event == "SessionEnd") {
+        store.remove(sessionId);
+    } else if (event == "AfterTool") {
+        const std::string activity = describeGeminiToolActivity(
+            textField(*request, "tool_name").value_or(std::string()), objectField(*request, "tool_input"));
+        store.change(sessionId, [&](std::optional<GeminiSession> &session) {
+            if (!session)
+                session = fresh(SessionPresentation::running);
+            SessionPresentation::running.applyTo(*session);
+            session->message.clear();
+            session->lastActivity = activity;
+            session->lastUpdated = time;
+        });
+    } else if (event == "AfterAgent") {
+        store.change(sessionId, [&](std::optional<GeminiSession> &session) {
+            if (!session)
+                session = fresh(SessionPresentation::idle);
+            SessionPresentation::idle.applyTo(*session);
+            session->message.clear();
+            session->lastUpdated = time;
+        });
+    } else if (event == "Notification") {
+        const std::string message =
+            text::graphemePrefix(textField(*request, "message").value_or(std::string()), kMessageLength);
+        bool wasStopped = false;
+        store.change(sessionId, [&](std::optional<GeminiSession> &session) {
+            if (session && session->stopped) {
+                wasStopped = true;
+                session->lastUpdated = time;
+                return;
+            }
+            if (!session)
+                session = fresh(SessionPresentation::attentionNeeded);
+            SessionPresentation::attentionNeeded.applyTo(*session);
+            session->message = message;
+            session->lastUpdated = time;
+        });
+        if (!wasStopped) {
+            notification = notificationObject("Gemini CLI", projectName,
+                                              message.empty() ? std::string("Attention needed") : message,
+                                              "bell.badge.fill", kGeminiCardIdentifier);
+        }
+    }
+
+    const std::vector<GeminiSession> sessions = store.allSessions();
+    publish(kGeminiCardIdentifier, buildSessionItems("Gemini CLI", sessions, time), std::move(notification),
+            attentionCount(sessions) > 0);
+    connection.sendResponse(200, kOkBody, "application/json");
+}
+
+void AgentHookRoutes::publish(const char *identifier, Json items, std::optional<Json> notification,
+                              bool needsAttention)
+{
+    if (m_onDataReceived) {
+        Json message = Json::object();
+        message["card"] = identifier;
+        message["items"] = std::move(items);
+        message["columns"] = 1;
+        if (notification)
+            message["notification"] = std::move(*notification);
+        std::optional<PushData> data;
+        try {
+            data = PushData::fromJson(message);
+        } catch (const std::exception &) {
+            // Nothing to publish; the session change shows with the next event.
+        }
+        if (data) {
+            data->card = identifier;
+            // A missing card answers with an error; the agent is not told.
+            (void)m_onDataReceived(*data);
+        }
+    }
+
+    CardManager *cards = m_services.cards ? m_services.cards : &CardManager::shared();
+    const std::string id = identifier;
+    QMetaObject::invokeMethod(
+        cards, [cards, id, needsAttention] { updateMenuBarSuppression(*cards, id, needsAttention); },
+        Qt::QueuedConnection);
+}
+
+void AgentHookRoutes::updateMenuBarSuppression(CardManager &cards, const std::string &identifier,
+                                               bool needsAttention)
+{
+    const auto &configs = cards.cardConfigs();
+    const auto it = std::find_if(configs.begin(), configs.end(), [&](const CardConfig &config) {
+        const std::string *id = config.source.pushIdentifier();
+        return id && *id == identifier;
+    });
+    if (it == configs.end())
+        return;
+    CardConfig config = *it;
+    if (!needsAttention && !config.menuBarSuppressed) {
+        config.menuBarSuppressed = true;
+        cards.updateCard(config);
+    } else if (needsAttention && config.menuBarSuppressed) {
+        config.menuBarSuppressed = false;
+        config.menuBarItemOverrides.clear();
+        cards.updateCard(config);
+    }
+}
+
+Json AgentHookRoutes::buildSessionItems(const std::string &title,
+                                        const std::vector<ClaudeCodeSession> &sessions, TimePoint now)
+{
+    return sessionItems(title, sessions, now);
+}
+
+Json AgentHookRoutes::buildSessionItems(const std::string &title, const std::vector<GeminiSession> &sessions,
+                                        TimePoint now)
+{
+    return sessionItems(title, sessions, now);
+}
+
+Json AgentHookRoutes::sessionListEntry(const ClaudeCodeSession &session, TimePoint now)
+{
+    return listEntry(session, now);
+}
+
+Json AgentHookRoutes::sessionListEntry(const GeminiSession &session, TimePoint now)
+{
+    return listEntry(session, now);
+}
+
+} // namespace quillpane

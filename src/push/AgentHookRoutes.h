@@ -1,0 +1,85 @@
+#pragma once
+
+// The hook routes of the two AI coding agents: each hook event an agent posts updates its
+// live sessions, and the agent's push card ("claude-code", "gemini-cli") is republished
+// whole through the server's push handler. The agent always gets 200 {"status":"ok"}.
+
+#include "model/JsonFwd.h"
+#include "push/PushListener.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+class CardManager;
+class ClaudeCodeSessionStore;
+class Clock;
+class GeminiSessionStore;
+class HTTPConnection;
+struct ClaudeCodeSession;
+struct GeminiSession;
+
+class AgentHookRoutes
+{
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    static constexpr const char *kClaudeCardIdentifier = "claude-code";
+    static constexpr const char *kGeminiCardIdentifier = "gemini-cli";
+    static constexpr const char *kOkBody = R"({"status":"ok"})";
+
+    // Borrowed; a null member means the program's own (shared stores, the system clock,
+    // CardManager::shared()).
+    struct Services
+    {
+        ClaudeCodeSessionStore *claudeSessions = nullptr;
+        GeminiSessionStore *geminiSessions = nullptr;
+        const Clock *clock = nullptr;
+        CardManager *cards = nullptr;
+    };
+
+    AgentHookRoutes() = default;
+    explicit AgentHookRoutes(const Services &services)
+        : m_services(services)
+    {
+    }
+
+    void setServices(const Services &services) { m_services = services; }
+    // The server's push handler; without one the sessions change but nothing is published.
+    void setOnDataReceived(PushListener::Handler handler) { m_onDataReceived = std::move(handler); }
+
+    // POST /hook/claude-code and POST /hook/gemini-cli. Both answer 200 with kOkBody,
+    // whatever the body holds.
+    void handleClaudeHook(const std::optional<std::string> &body, const HTTPConnection &connection);
+    void handleGeminiHook(const std::optional<std::string> &body, const HTTPConnection &connection);
+
+    // The card's items: the summary, then (with any session) the session list, attention
+    // first, most recently updated first. Relative times are fixed at `now`.
+    static Json buildSessionItems(const std::string &title, const std::vector<ClaudeCodeSession> &sessions,
+                                  TimePoint now);
+    static Json buildSessionItems(const std::string &title, const std::vector<GeminiSession> &sessions,
+                                  TimePoint now);
+    static Json sessionListEntry(const ClaudeCodeSession &session, TimePoint now);
+    static Json sessionListEntry(const GeminiSession &session, TimePoint now);
+
+    // Shows the first push card with this identifier in the status bar while a session
+    // needs attention (clearing the user's per-item choices), hides it otherwise. Saves
+    // only when that changes something. Main thread.
+    static void updateMenuBarSuppression(CardManager &cards, const std::string &identifier,
+                                         bool needsAttention);
+
+private:
+    ClaudeCodeSessionStore &claudeSessions() const;
+    GeminiSessionStore &geminiSessions() const;
+    TimePoint now() const;
+    // Publishes the card and queues its status-bar update.
+    void publish(const char *identifier, Json items, std::optional<Json> notification, bool needsAttention);
+
+    Services m_services;
+    PushListener::Handler m_onDataReceived;
+};
+
+} // namespace quillpane

@@ -1,0 +1,11 @@
+#include "push/GeminiSessionStore.h"
+
+namespace quillpane {
+
+GeminiSessionStore &GeminiSessionStore::shared()
+{
+    static auto *instance = new GeminiSessionStore;
+    return *instance;
+}
+
+} // namespace quillpane
