@@ -107,7 +107,9 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
     session->socket = socket;
     session->codec.append(upgrade.remainder);
     m_webSocketConnections[socket] = std::move(session);
-    // The server owns the socket and deletes it once the peer is gone or the server stops.
+    // The server owns the socket: it is released once the peer is gone or the server stops.
+    connect(socket, &QTcpSocket::disconnected, this,
+            [this, socket] { m_webSocketConnections.erase(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { m_webSocketConnections.erase(socket); });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveWebSocketFrames(socket); });
     receiveWebSocketFrames(socket);

@@ -1,0 +1,229 @@
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
+#include "push/HTTPPushServer.h"
+#include "push/HTTPPushWebSocket.h"
+#include "push/WebSocketCodec.h"
+#include "support/EventLoop.h"
+
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillpane;
+using test::waitFor;
+
+namespace {
+
+// A masked client text frame (what a conforming client sends).
+std::string clientText(const std::string &payload, std::uint8_t firstByte = 0x81)
+{
+    std::string frame = WebSocketCodec::encodeFrame(firstByte & 0x0F, payload);
+    frame[0] = static_cast<char>(firstByte);
+    const std::size_t header = frame.size() - payload.size();
+    frame[1] = static_cast<char>(frame[1] | 0x80);
+    const std::string key = "\x0A\x0B\x0C\x0D";
+    std::string out = frame.substr(0, header) + key;
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        out.push_back(static_cast<char>(payload[i] ^ key[i % 4]));
+    return out;
+}
+
+struct WebSocketFixture : ::testing::Test
+{
+    HTTPPushServer server { 0 };
+    std::vector<std::string> cards { "alpha", "beta", "alpha" };
+    HTTPPushWebSocket webSocket { server, [this] {
+                                     return cards;
+                                 } };
+    std::vector<PushData> pushes;
+
+    void SetUp() override
+    {
+        webSocket.setOnDataReceived([this](const PushData &data) {
+            pushes.push_back(data);
+            for (const auto &id : cards) {
+                if (id == data.card)
+                    return PushResponse::success(data.card);
+            }
+            return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
+        });
+        server.start();
+    }
+
+    std::string handshake(const std::string &extraHeaders = {}) const
+    {
+        return "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" + extraHeaders + "\r\n";
+    }
+
+    // Opens a raw connection and completes the handshake; the 101 answer is cleared.
+    std::unique_ptr<test::LoopbackClient> rawClient()
+    {
+        auto client = std::make_unique<test::LoopbackClient>(server.port());
+        client->send(handshake("Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"));
+        EXPECT_TRUE(waitFor([&] { return client->text().find("\r\n\r\n") != std::string::npos; }));
+        EXPECT_EQ(client->text(),
+                  "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
+        client->received.clear();
+        return client;
+    }
+
+    // Reads the server's frames from what a raw client received.
+    static std::vector<WebSocketCodec::Event> framesOf(const test::LoopbackClient &client)
+    {
+        WebSocketCodec codec;
+        codec.append(client.text());
+        std::vector<WebSocketCodec::Event> events;
+        while (auto e = codec.next())
+            events.push_back(*e);
+        return events;
+    }
+};
+
+} // namespace
+
+TEST_F(WebSocketFixture, LibraryClientHandshakesListsPushesAndCloses)
+{
+    QWebSocket client;
+    std::vector<QString> replies;
+    bool ponged = false;
+    QObject::connect(&client, &QWebSocket::textMessageReceived,
+                     [&](const QString &m) { replies.push_back(m); });
+    QObject::connect(&client, &QWebSocket::pong, [&] { ponged = true; });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port())));
+    ASSERT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(webSocket.connectionCount(), 1u);
+
+    client.sendTextMessage(R"({"action":"list"})");
+    client.sendTextMessage(R"({"action":"push","card":"beta","value":42,"title":"T"})");
+    client.sendTextMessage(R"({"action":"push","card":"nope","value":1})");
+    client.sendTextMessage(R"({"action":"subscribe"})");
+    client.sendTextMessage(R"({"action":"push","value":1})"); // no card: no reply
+    client.sendTextMessage(R"({"action":"delete"})");
+    client.sendTextMessage("not json");
+    client.ping();
+    ASSERT_TRUE(waitFor([&] { return replies.size() >= 6 && ponged; }));
+
+    EXPECT_EQ(replies[0], R"({"cards":["alpha","beta","alpha"]})");
+    EXPECT_TRUE(replies[1].startsWith(R"({"status":"ok","card":"beta","timestamp":")"))
+        << replies[1].toStdString();
+    EXPECT_TRUE(replies[2].startsWith(
+        R"({"status":"error","message":"Card 'nope' not found. Create it in Quillpane first.","timestamp":")"))
+        << replies[2].toStdString();
+    EXPECT_EQ(replies[3], R"({"status":"ok","message":"Subscriptions not yet implemented"})");
+    EXPECT_EQ(replies[4], R"({"status":"error","message":"Invalid JSON"})");
+    EXPECT_EQ(replies[5], R"({"status":"error","message":"Invalid JSON"})");
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(pushes[0].card, "beta");
+    EXPECT_EQ(pushes[0].title, "T");
+    ASSERT_TRUE(pushes[0].value && pushes[0].value->integer());
+    EXPECT_EQ(*pushes[0].value->integer(), 42);
+
+    // The server answers the close and releases the connection.
+    bool disconnected = false;
+    QObject::connect(&client, &QWebSocket::disconnected, [&] { disconnected = true; });
+    client.close();
+    ASSERT_TRUE(waitFor([&] { return disconnected && server.connectionCount() == 0; }));
+    EXPECT_EQ(client.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+    EXPECT_EQ(webSocket.connectionCount(), 0u);
+    EXPECT_EQ(replies.size(), 6u);
+}
+
+TEST_F(WebSocketFixture, MessagesSplitAcrossWritesOrSharingOneWriteAreAllAnswered)
+{
+    auto client = rawClient();
+    const std::string list = clientText(R"({"action":"list"})");
+    const std::string sub = clientText(R"({"action":"subscribe"})");
+    // One message in three writes, the split falling inside the header and the payload.
+    client->send(list.substr(0, 1));
+    client->send(list.substr(1, 6));
+    client->send(list.substr(7));
+    // Three messages in one write, then one longer than a single read.
+    client->send(sub + list + sub);
+    const std::string big = R"({"action":"push","card":"alpha","title":")" + std::string(100000, 't') + "\"}";
+    client->send(clientText(big));
+    ASSERT_TRUE(waitFor([&] { return framesOf(*client).size() >= 5; }));
+    const auto frames = framesOf(*client);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0].payload, R"({"cards":["alpha","beta","alpha"]})");
+    EXPECT_EQ(frames[1].payload, R"({"status":"ok","message":"Subscriptions not yet implemented"})");
+    EXPECT_EQ(frames[2].payload, frames[0].payload);
+    EXPECT_EQ(frames[3].payload, frames[1].payload);
+    EXPECT_NE(frames[4].payload.find(R"("card":"alpha")"), std::string::npos);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].title->size(), 100000u);
+}
+
+TEST_F(WebSocketFixture, FramesThatCameWithTheHandshakeAreRead)
+{
+    test::LoopbackClient client(server.port());
+    client.send(handshake("SEC-WEBSOCKET-KEY: x:y:dGhlIHNhbXBsZSBub25jZQ==\r\n") +
+                clientText(R"({"action":"list"})"));
+    ASSERT_TRUE(waitFor([&] { return client.text().find("alpha") != std::string::npos; }));
+    // Capitals in the name, further colons before the key: the text after the last one counts.
+    EXPECT_NE(client.text().find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"),
+              std::string::npos);
+}
+
+TEST_F(WebSocketFixture, PingGetsPongAndEmptyCloseGetsCloseAndRelease)
+{
+    auto client = rawClient();
+    client->send(clientText("abc", 0x89));
+    // A pong is no data frame: read it from the raw bytes.
+    ASSERT_TRUE(waitFor([&] { return client->received.size() >= 5; }));
+    EXPECT_EQ(static_cast<unsigned char>(client->received[0]), 0x8A);
+    EXPECT_EQ(client->text().substr(2), "abc");
+
+    client->received.clear();
+    client->send(clientText("", 0x88));
+    ASSERT_TRUE(client->waitClosed());
+    EXPECT_EQ(client->text(), std::string("\x88\x02\x03\xE8", 4));
+    EXPECT_TRUE(waitFor([&] { return server.connectionCount() == 0 && webSocket.connectionCount() == 0; }));
+}
+
+TEST_F(WebSocketFixture, FrameOverTheSizeBoundClosesTheConnection)
+{
+    auto client = rawClient();
+    // Announces 16 MiB + 1 and sends only the header.
+    client->send(std::string("\x81\xFF\x00\x00\x00\x00\x01\x00\x00\x01", 10) + "\x01\x02\x03\x04");
+    ASSERT_TRUE(client->waitClosed());
+    EXPECT_EQ(client->text(), std::string("\x88\x02\x03\xF1", 4)); // 1009: message too big
+    EXPECT_TRUE(pushes.empty());
+}
+
+TEST_F(WebSocketFixture, HandshakeRefusals)
+{
+    struct Case
+    {
+        std::string request;
+        std::string statusLine;
+    };
+    const std::string port = std::to_string(server.port());
+    const std::vector<Case> cases {
+        { handshake(), "HTTP/1.1 400 Bad Request" }, // no key
+        { handshake("Sec-WebSocket-Key: k\r\nOrigin: http://example.com\r\n"), "HTTP/1.1 403 Forbidden" },
+        { "GET /ws HTTP/1.1\r\nHost: evil.example:" + port +
+              "\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\n\r\n",
+          "HTTP/1.1 403 Forbidden" },
+    };
+    for (const auto &c : cases) {
+        test::LoopbackClient client(server.port());
+        client.send(c.request);
+        ASSERT_TRUE(client.waitClosed()) << c.request;
+        EXPECT_EQ(client.text().substr(0, client.text().find("\r\n")), c.statusLine) << c.request;
+    }
+    EXPECT_EQ(webSocket.connectionCount(), 0u);
+}
+
+TEST_F(WebSocketFixture, StoppingTheServerReleasesUpgradedConnections)
+{
+    auto client = rawClient();
+    EXPECT_EQ(webSocket.connectionCount(), 1u);
+    server.stop();
+    ASSERT_TRUE(client->waitClosed());
+    EXPECT_TRUE(waitFor([&] { return webSocket.connectionCount() == 0; }));
+}
