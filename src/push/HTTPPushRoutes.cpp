@@ -41,6 +41,10 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
             PushResponse::failure(
                 "Deleting cards over HTTP is not supported; delete the card in Quillpane."));
     }
+    if (method == "POST" && path == "/hook/claude-code")
+        return m_agentHooks.handleClaudeHook(request.body, connection);
+    if (method == "POST" && path == "/hook/gemini-cli")
+        return m_agentHooks.handleGeminiHook(request.body, connection);
     if (method == "GET" && path == "/health")
         return connection.sendResponse(200, R"({"status":"ok"})", "application/json");
     if (method == "GET" && path == "/")

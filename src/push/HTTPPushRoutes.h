@@ -1,5 +1,6 @@
 #pragma once
 
+#include "push/AgentHookRoutes.h"
 #include "push/PushListener.h"
 
 #include <functional>
@@ -22,7 +23,13 @@ public:
     // Installs itself as the server's route handler.
     HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers);
 
-    void setOnDataReceived(PushListener::Handler handler) { m_onDataReceived = std::move(handler); }
+    void setOnDataReceived(PushListener::Handler handler)
+    {
+        m_agentHooks.setOnDataReceived(handler);
+        m_onDataReceived = std::move(handler);
+    }
+    // The agent hook routes (POST /hook/claude-code, POST /hook/gemini-cli).
+    AgentHookRoutes &agentHooks() { return m_agentHooks; }
 
     void route(const HTTPRequest &request, const HTTPConnection &connection);
     void handlePushRequest(const std::optional<std::string> &body, const std::optional<std::string> &pathId,
@@ -34,6 +41,7 @@ private:
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
     PushListener::Handler m_onDataReceived;
+    AgentHookRoutes m_agentHooks;
 };
 
 } // namespace quillpane
