@@ -4,3 +4,4 @@ quillpane_add_fuzzer(NAME menu_parse SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/menu_pa
 quillpane_add_fuzzer(NAME jsonpath_parse SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/jsonpath_parse.cpp LIBS quillpane_core)
 quillpane_add_fuzzer(NAME http_request SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/http_request.cpp LIBS quillpane_core)
 quillpane_add_fuzzer(NAME push_records SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/push_records.cpp LIBS quillpane_model)
+quillpane_add_fuzzer(NAME websocket_frames SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/websocket_frames.cpp LIBS quillpane_core)
