@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quillpane {
+
+// What the card engine asks of the agent tracking when an AI-agent card is refreshed: read
+// every agent history file again and refresh the usage of every enabled agent. Synchronous,
+// on the main thread; nothing fails towards the caller.
+class AgentRefresher
+{
+public:
+    virtual ~AgentRefresher() = default;
+    virtual void refreshAll() = 0;
+};
+
+} // namespace quillpane

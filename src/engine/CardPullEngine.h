@@ -1,0 +1,144 @@
+#pragma once
+
+// The pull side of the card engine: HTTP fetches, script runs, the per-card refresh and
+// script timers, the file watches, the network monitor, the refresh dispatch and the default
+// cards. The card store decides when each of these runs; this decides how, and records every
+// result through the store's updateState. Lives on the main thread.
+
+#include "cloud/ScriptTokenManager.h"
+#include "engine/CardPullWork.h"
+#include "model/Uuid.h"
+#include "platform/Scheduler.h"
+#include "sources/FileWatchManager.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quillpane {
+
+class AgentRefresher;
+class CardManager;
+class Clock;
+class NetworkMonitor;
+class OAuth2TokenManager;
+class SecureURLSession;
+class UserDefaults;
+struct CardConfig;
+
+class CardPullEngine : public QObject, public CardPullWork, public FileWatchResultSink
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        Scheduler &scheduler;
+        const Clock &clock;
+        UserDefaults &defaults; // the standard domain ("defaultCardsV2Installed")
+        SecureURLSession *session = nullptr; // nullptr: SecureURLSession::shared()
+        OAuth2TokenManager *oauth2 = nullptr; // nullptr: OAuth2TokenManager::shared()
+        AgentRefresher *agents = nullptr; // nullptr: agent cards refresh nothing
+        FileWatchManager *fileWatches = nullptr; // nullptr: the engine keeps its own
+        // Empty: the cloud's own rule and token manager.
+        std::function<bool(const QUrl &)> isCloudWorkerURL;
+        std::function<void(QObject *context, ScriptTokenManager::Completion)> scriptToken;
+        // Empty: <Application Support>/scripts.
+        QString scriptsFolder;
+        // Where the sample cards are served; nullopt: the built-in address.
+        std::optional<std::string> samplesBaseURL;
+        // Off in tests that drive networkPathChanged themselves.
+        bool watchNetwork = true;
+    };
+
+    // Timer intervals are kept between 30 seconds and the longest delay a timer takes.
+    static constexpr std::chrono::milliseconds kMinimumInterval { 30000 };
+    static constexpr std::chrono::milliseconds kMaximumInterval { 2147483647 };
+    // The interval a timer runs at for `seconds`.
+    static std::chrono::milliseconds timerInterval(double seconds);
+
+    explicit CardPullEngine(const Services &services, QObject *parent = nullptr);
+    ~CardPullEngine() override;
+
+    // CardPullWork
+    void startNetworkMonitor(CardManager &manager) override;
+    void installDefaultCards(CardManager &manager) override;
+    void fetchHTTP(const CardConfig &config, Done done) override;
+    void runScript(const CardConfig &config, Done done) override;
+    void startTimer(const CardConfig &config) override;
+    void startScriptTimer(const CardConfig &config) override;
+    void stopTimer(const Uuid &cardId) override;
+    void stopScriptTimer(const Uuid &cardId) override;
+    void startWatching(const CardConfig &config) override;
+    void stopWatching(const Uuid &cardId) override;
+    void deleteClientSecret(const Uuid &cardId) override;
+
+    // FileWatchResultSink: watched files record through the card store.
+    void updateState(const Uuid &cardId, const CardFetchResult &result) override;
+    void updateStateWithActions(const Uuid &cardId, const CardFetchResult &result,
+                                const std::optional<std::vector<CardAction>> &actions) override;
+
+    // Refreshes every card once, one after another, in the order the list had at the call;
+    // `done` follows the last one.
+    void refreshAll(Done done = {});
+    // Refreshes the first card with that id; a card that does not exist is ignored.
+    void refreshCard(const Uuid &cardId, Done done = {});
+    // Lets the user pick a file card's file again and restarts its watch with the new access.
+    void reauthorizeFileAccess(const Uuid &cardId);
+    // The "Load Sample Cards" action: the two script cards again, then the six samples.
+    void addDefaultScriptCards();
+    void loadSampleCards();
+
+    // A new report of the network path: the store's online flag follows it, and coming back
+    // online refreshes every card.
+    void networkPathChanged(bool satisfied);
+
+    FileWatchManager &fileWatches() { return *m_fileWatches; }
+    bool hasTimer(const Uuid &cardId) const { return m_timers.count(cardId) != 0; }
+    bool hasScriptTimer(const Uuid &cardId) const { return m_scriptTimers.count(cardId) != 0; }
+    std::optional<std::chrono::milliseconds> timerInterval(const Uuid &cardId) const;
+    std::optional<std::chrono::milliseconds> scriptTimerInterval(const Uuid &cardId) const;
+
+private:
+    struct Timer
+    {
+        Scheduler::TaskId task = 0;
+        std::uint64_t serial = 0;
+        std::chrono::milliseconds interval { 0 };
+    };
+    using Tick = std::function<void(const CardConfig &)>;
+
+    void startRepeating(std::map<Uuid, Timer> &timers, const CardConfig &config,
+                        std::chrono::milliseconds interval, Tick tick);
+    void scheduleTick(std::map<Uuid, Timer> &timers, const Uuid &cardId, std::uint64_t serial,
+                      const CardConfig &config, Tick tick);
+    void stop(std::map<Uuid, Timer> &timers, const Uuid &cardId);
+
+    void sendFetch(const CardConfig &config, const QUrl &url, const std::optional<std::string> &authorization,
+                   Done done);
+    void record(const Uuid &cardId, const CardFetchResult &result, const Done &done);
+    void refreshOne(const CardConfig &config, Done done);
+    void refreshFrom(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next, Done done);
+
+    SecureURLSession &session() const;
+    OAuth2TokenManager &oauth2() const;
+    QString scriptsFolder() const;
+
+    Services m_services;
+    CardManager *m_manager = nullptr;
+    std::unique_ptr<FileWatchManager> m_ownFileWatches;
+    FileWatchManager *m_fileWatches = nullptr;
+    NetworkMonitor *m_networkMonitor = nullptr;
+    std::map<Uuid, Timer> m_timers;
+    std::map<Uuid, Timer> m_scriptTimers;
+    std::uint64_t m_nextSerial = 1;
+};
+
+} // namespace quillpane

@@ -1,0 +1,259 @@
+#include "PullEngineFixture.h"
+
+#include "engine/ScriptOutput.h"
+#include "model/ValueText.h"
+
+#include <QFileInfo>
+
+namespace quillpane {
+namespace {
+
+std::vector<std::string> titles(const CardFetchResult &result)
+{
+    std::vector<std::string> out;
+    if (const auto *s = result.asStructured()) {
+        for (const CardData &item : s->items)
+            out.push_back(item.title);
+    }
+    return out;
+}
+
+TEST(ScriptOutputTest, ReadingsInOrder)
+{
+    CardConfig card;
+    card.name = "Script";
+    card.source = CardSource::pull(PullMode::script);
+    card.scriptPath = "/tmp/status.5m.sh";
+    card.defaultMenuBar = true;
+    card.defaultMenuBarBackground = "#000000";
+
+    // Push JSON: complete push items, columns from the message.
+    CardFetchResult push = ScriptOutput::readOutput(
+        R"({"columns":2,"items":[{"title":"CPU","type":"number","value":12},{"title":"Up","type":"status","value":"ok"}]})",
+        card);
+    ASSERT_NE(push.asStructured(), nullptr);
+    EXPECT_EQ(push.asStructured()->columns, 2);
+    EXPECT_EQ(titles(push), (std::vector<std::string> { "CPU", "Up" }));
+    EXPECT_EQ(push.asStructured()->items[0].type(), CardValueType::number);
+
+    // Loose items: one item lacks "type", so the push reading fails for the whole list.
+    CardFetchResult loose = ScriptOutput::readOutput(
+        "  {\"items\":[{\"title\":\"Disk\",\"value\":\"80%\",\"icon\":\"disk\",\"color\":\"red\"},"
+        "{\"type\":\"gauge\",\"value\":\"0.5\"},{\"title\":7,\"value\":3}]}\n",
+        card);
+    const auto *looseItems = loose.asStructured();
+    ASSERT_NE(looseItems, nullptr);
+    EXPECT_EQ(looseItems->columns, 1);
+    ASSERT_EQ(looseItems->items.size(), 3u);
+    const CardData &disk = looseItems->items[0];
+    EXPECT_EQ(disk.title, "Disk");
+    EXPECT_EQ(disk.value.type(), CardValueType::text);
+    EXPECT_EQ(displayText(disk.value), "80%");
+    EXPECT_EQ(disk.icon, "disk");
+    EXPECT_EQ(disk.color, "red");
+    EXPECT_TRUE(disk.menuBar);
+    EXPECT_EQ(disk.menuBarBackground, "#000000");
+    EXPECT_EQ(looseItems->items[1].type(), CardValueType::gauge);
+    EXPECT_EQ(looseItems->items[2].title, "");
+    EXPECT_EQ(displayText(looseItems->items[2].value), "3");
+    EXPECT_NE(disk.id, looseItems->items[1].id);
+    EXPECT_NE(disk.id,
+              ScriptOutput::readOutput(R"({"items":[{"title":"Disk","value":"80%"}]})", card)
+                  .asStructured()
+                  ->items[0]
+                  .id)
+        << "loose items get new ids on every run";
+
+    // An object without "items" is a push message with a bare value.
+    CardFetchResult bare = ScriptOutput::readOutput(R"({"value":42,"title":"Answer","type":"number"})", card);
+    EXPECT_EQ(titles(bare), (std::vector<std::string> { "Answer" }));
+
+    // Menu-style lines become one menu item.
+    CardFetchResult menu =
+        ScriptOutput::readOutput("CPU: 12% | color=red\n---\nOpen | href=https://x.org\n", card);
+    ASSERT_NE(menu.asStructured(), nullptr);
+    EXPECT_EQ(menu.asStructured()->columns, 1);
+    ASSERT_EQ(menu.asStructured()->items.size(), 1u);
+    EXPECT_EQ(menu.asStructured()->items[0].type(), CardValueType::menu);
+    EXPECT_EQ(menu.asStructured()->items[0].title, "Script");
+
+    EXPECT_EQ(ScriptOutput::readOutput("  hello world \n\n", card).toJson(),
+              CardFetchResult::simple("hello world").toJson());
+    EXPECT_EQ(ScriptOutput::readOutput("[1,2]", card).toJson(), CardFetchResult::simple("[1,2]").toJson());
+    const CardFetchResult empty = CardFetchResult::error("Empty script output", CardErrorType::parseError);
+    EXPECT_EQ(ScriptOutput::readOutput(" \n\n\t\n", card).toJson(), empty.toJson());
+    EXPECT_EQ(ScriptOutput::readOutput("\xff\xfe", card).toJson(), empty.toJson());
+
+    EXPECT_EQ(ScriptOutput::read(ScriptResult::timeout(), card).toJson(),
+              CardFetchResult::error("Script timed out", CardErrorType::timeout).toJson());
+    EXPECT_EQ(ScriptOutput::read(ScriptResult::error("Exit code 3"), card).toJson(),
+              CardFetchResult::error("Script error: Exit code 3", CardErrorType::serverError).toJson());
+}
+
+class CardPullScriptTest : public PullEngineFixture
+{
+protected:
+    void SetUp() override { makeManager(); }
+};
+
+TEST_F(CardPullScriptTest, ScriptCardRunsOnItsInterval)
+{
+    const QString counter = home.path() + "/runs";
+    CardConfig card =
+        scriptCard("Counter",
+                   "echo x >> '" + counter.toStdString() +
+                       "'\n"
+                       "n=$(wc -l < '" +
+                       counter.toStdString() +
+                       "' | tr -d ' ')\n"
+                       "printf '{\"items\":[{\"title\":\"Runs\",\"type\":\"number\",\"value\":%s}]}' \"$n\"",
+                   60);
+    manager->addCard(card);
+    ASSERT_TRUE(settled(card.id));
+    const auto runs = [&] {
+        const auto *s = state(card.id).result.asStructured();
+        return s ? displayText(s->items.at(0).value) : std::string("-");
+    };
+    EXPECT_EQ(runs(), "1");
+    EXPECT_EQ(engine->scriptTimerInterval(card.id), std::chrono::seconds(60));
+
+    ASSERT_TRUE(refreshed(card.id, [&] { scheduler.advance(std::chrono::seconds(60)); }));
+    EXPECT_EQ(runs(), "2");
+    scheduler.advance(std::chrono::seconds(59));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QFile(counter).size(), 4) << "no run before the next minute";
+}
+
+TEST_F(CardPullScriptTest, ScriptFailuresAndMissingPath)
+{
+    CardConfig failing = scriptCard("Failing", "echo oops >&2; exit 3");
+    manager->addCard(failing);
+    ASSERT_TRUE(settled(failing.id));
+    const auto *error = state(failing.id).result.asError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->errorType, CardErrorType::serverError);
+    EXPECT_EQ(error->message.rfind("Script error: ", 0), 0u) << error->message;
+    EXPECT_FALSE(engine->hasScriptTimer(failing.id)) << "no interval, no timer";
+
+    CardConfig noPath = scriptCard("NoPath", "true", 60);
+    noPath.scriptPath.reset();
+    manager->addCard(noPath);
+    ASSERT_TRUE(settled(noPath.id));
+    EXPECT_EQ(state(noPath.id).result.toJson(),
+              CardFetchResult::error("No script path configured", CardErrorType::invalidURL).toJson());
+}
+
+TEST_F(CardPullScriptTest, RefreshAllGoesCardByCardInListOrder)
+{
+    // Cards in the order their refresh recorded a result.
+    std::vector<std::string> finished;
+    QObject::connect(manager.get(), &CardManager::cardStatesChanged, [&] {
+        for (const CardState &s : manager->cardStates()) {
+            if (s.lastUpdated == clock.now() &&
+                std::find(finished.begin(), finished.end(), s.config.name) == finished.end())
+                finished.push_back(s.config.name);
+        }
+    });
+    CardConfig push;
+    push.id = Uuid::random();
+    push.name = "Push";
+    push.source = CardSource::push("feed");
+    reply = [](const FixtureRequest &) {
+        FixtureResponse r = FixtureResponse::text(200, "slow");
+        r.delayMs = 300;
+        return r;
+    };
+    CardConfig http = httpCard("Http");
+    CardConfig script = scriptCard("Script", "echo done");
+    manager->addCard(push);
+    manager->addCard(http);
+    manager->addCard(script);
+    ASSERT_TRUE(settled(http.id) && settled(script.id));
+    finished.clear();
+
+    bool done = false;
+    clock.advance(std::chrono::seconds(5));
+    engine->refreshAll([&] { done = true; });
+    EXPECT_TRUE(state(http.id).isLoading);
+    EXPECT_FALSE(state(script.id).isLoading) << "the script waits for the fetch before it";
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_EQ(finished, (std::vector<std::string> { "Http", "Script" }));
+    EXPECT_FALSE(state(push.id).lastUpdated);
+
+    bool unknownDone = false;
+    engine->refreshCard(Uuid::random(), [&] { unknownDone = true; });
+    EXPECT_TRUE(unknownDone);
+}
+
+TEST_F(CardPullScriptTest, DefaultCardsInstallOnceAndRestoreTheirScripts)
+{
+    defaults.remove(DefaultCards::kInstalledKey);
+    makeManager();
+    ASSERT_EQ(manager->cardConfigs().size(), 2u);
+    const CardConfig disk = manager->cardConfigs()[0];
+    const CardConfig system = manager->cardConfigs()[1];
+    EXPECT_EQ(disk.name, "Disk");
+    EXPECT_EQ(disk.scriptRefreshInterval, 60);
+    EXPECT_EQ(system.name, "System");
+    EXPECT_EQ(system.scriptRefreshInterval, 30);
+    EXPECT_EQ(disk.refreshInterval, 60);
+    EXPECT_TRUE(disk.cloudSyncEnabled);
+    EXPECT_TRUE(defaults.boolValue(DefaultCards::kInstalledKey));
+    const QString diskPath = QString::fromStdString(*disk.scriptPath);
+    EXPECT_EQ(diskPath, home.path() + "/scripts/default-disk.sh");
+    EXPECT_EQ(int(QFileInfo(diskPath).permissions() & 0x7077), 0x7055) << "0755";
+
+    // Both scripts print four items in two columns that the script reading understands.
+    ASSERT_TRUE(settled(disk.id));
+    ASSERT_TRUE(settled(system.id));
+    for (const Uuid &id : { disk.id, system.id }) {
+        const auto *items = state(id).result.asStructured();
+        ASSERT_NE(items, nullptr) << state(id).result.toJson().dump();
+        EXPECT_EQ(items->columns, 2);
+        EXPECT_EQ(items->items.size(), 4u);
+    }
+    EXPECT_EQ(titles(state(disk.id).result), (std::vector<std::string> { "Used", "Free", "Total", "Usage" }));
+    EXPECT_EQ(titles(state(system.id).result),
+              (std::vector<std::string> { "CPU", "Memory", "Load", "Free Mem" }));
+
+    // The next start adds nothing but rewrites an edited script.
+    QFile edited(diskPath);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("#!/bin/sh\necho edited\n");
+    edited.close();
+    makeManager();
+    EXPECT_EQ(manager->cardConfigs().size(), 2u);
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), DefaultCards::scriptText(DefaultCards::kDiskScript));
+}
+
+TEST_F(CardPullScriptTest, SampleCardsAddScriptsAndSixHttpCardsEachTime)
+{
+    for (int press = 0; press < 2; ++press) {
+        engine->addDefaultScriptCards();
+        engine->loadSampleCards();
+    }
+    std::vector<std::string> names;
+    for (const CardConfig &c : manager->cardConfigs())
+        names.push_back(c.name);
+    const std::vector<std::string> once { "Disk",       "System",       "DevOps",     "SaaS Metrics",
+                                          "E-commerce", "Social Media", "Smart Home", "AI Agent" };
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(names, twice);
+    EXPECT_NE(manager->cardConfigs()[2].id, manager->cardConfigs()[10].id);
+    EXPECT_EQ(manager->cardConfigs()[3].jsonPathColumns, 3);
+
+    // Built without a samples address, the cards say so.
+    const CardConfig devops = manager->cardConfigs()[2];
+    ASSERT_TRUE(settled(devops.id));
+    EXPECT_EQ(state(devops.id).result.toJson(),
+              CardFetchResult::error("Invalid URL format", CardErrorType::invalidURL).toJson());
+    const auto samples = DefaultCards::sampleCards("https://example.org/samples/");
+    EXPECT_EQ(samples[5].url, "https://example.org/samples/6.json");
+    for (const CardConfig &c : manager->cardConfigs())
+        ASSERT_TRUE(settled(c.id)) << c.name;
+}
+
+} // namespace
+} // namespace quillpane
