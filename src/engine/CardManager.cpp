@@ -1,8 +1,9 @@
 #include "engine/CardManager.h"
 
+#include "engine/CardPullEngine.h"
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
-#include "engine/NullCardPullWork.h"
+#include "engine/NullAgentRefresher.h"
 #include "engine/SettingsManager.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/Json.h"
@@ -123,7 +124,18 @@ CardManager &CardManager::shared()
     static JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath(QString::fromLatin1(kAppGroupId)));
     static WidgetReloader reloader;
     static WidgetSnapshotWriter snapshot(&appGroup, reloader, scheduler);
-    static NullCardPullWork pullWork;
+    static NullAgentRefresher agents;
+    static CardPullEngine pullWork([] {
+        CardPullEngine::Services services { scheduler, clock, defaults };
+        services.agents = &agents;
+        return services;
+    }());
+    static const bool pullWorkShared = [] {
+        CardPullEngine::setShared(&pullWork);
+        FileWatchManager::setShared(&pullWork.fileWatches());
+        return true;
+    }();
+    (void)pullWorkShared;
     static CardManager instance(
         Services { defaults, secrets, cache, snapshot, pullWork, scheduler, clock, {}, {} });
     return instance;

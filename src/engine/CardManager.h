@@ -85,7 +85,7 @@ public:
     ~CardManager() override;
 
     // The program's instance, installed with setShared(); without that, the first call
-    // builds one on the default platform layers with pull work that does nothing.
+    // builds one on the default platform layers and the pull engine (CardPullEngine::shared()).
     static CardManager &shared();
     static void setShared(CardManager *instance);
 

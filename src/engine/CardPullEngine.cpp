@@ -17,10 +17,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace quillpane {
 
 namespace {
+
+CardPullEngine *g_shared = nullptr;
 
 void printLine(const std::string &line)
 {
@@ -60,8 +63,24 @@ CardPullEngine::CardPullEngine(const Services &services, QObject *parent)
     }
 }
 
+CardPullEngine &CardPullEngine::shared()
+{
+    if (!g_shared)
+        CardManager::shared();
+    if (!g_shared)
+        throw std::logic_error("CardPullEngine: the shared card store runs on other pull work");
+    return *g_shared;
+}
+
+void CardPullEngine::setShared(CardPullEngine *instance)
+{
+    g_shared = instance;
+}
+
 CardPullEngine::~CardPullEngine()
 {
+    if (g_shared == this)
+        g_shared = nullptr;
     for (auto *timers : { &m_timers, &m_scriptTimers }) {
         for (const auto &[id, timer] : *timers)
             m_services.scheduler.cancel(timer.task);

@@ -67,6 +67,11 @@ public:
     explicit CardPullEngine(const Services &services, QObject *parent = nullptr);
     ~CardPullEngine() override;
 
+    // The program's instance: the one CardManager::shared() runs on. Throws std::logic_error
+    // when the shared card store was built on other pull work.
+    static CardPullEngine &shared();
+    static void setShared(CardPullEngine *instance);
+
     // CardPullWork
     void startNetworkMonitor(CardManager &manager) override;
     void installDefaultCards(CardManager &manager) override;
