@@ -1,0 +1,124 @@
+#pragma once
+
+// User notifications through the desktop's notification server
+// (org.freedesktop.Notifications on the session bus). Turns pushed notifications into
+// server notifications and routes a click on one back into the program: it opens the
+// notification's link and asks the main window to show the card it names.
+
+#include "model/records/PushNotification.h"
+#include "platform/NotificationService.h"
+#include "push/PushTarget.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace quillpane {
+
+// The arguments of one Notify call, in the call's order.
+struct NotifyCall
+{
+    QString appName;
+    std::uint32_t replacesId = 0;
+    QString appIcon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    std::int32_t expireTimeout = -1;
+};
+
+// What a server notification carries beyond the shared request.
+struct NotifyExtras
+{
+    std::optional<QString> imagePath; // a PNG file shown as the notification's image
+    bool silent = false; // no sound at all (a push that names none)
+};
+
+// The Notify arguments of a request. The "default" action (the click) is offered only when
+// the request carries an "actionID"; body texts are escaped when the server reads markup.
+NotifyCall notifyCallFor(const NotificationService::Request &request, const NotifyExtras &extras,
+                         bool bodyMarkup);
+
+// The request of a pushed notification under that identifier: the emoji before the title,
+// "default" (any letter case) as the default sound, "actionID" only with a link or a card.
+NotificationService::Request requestForPush(const PushNotification &notification,
+                                            const std::string &identifier);
+
+class FreedesktopNotificationService : public QObject,
+                                       public NotificationService,
+                                       public PushNotificationPoster
+{
+    Q_OBJECT
+
+public:
+    static constexpr char kServiceName[] = "org.freedesktop.Notifications";
+    static constexpr char kObjectPath[] = "/org/freedesktop/Notifications";
+    static constexpr char kInterface[] = "org.freedesktop.Notifications";
+
+    using UrlOpener = std::function<void(const QUrl &url)>;
+    // Writes a PNG of the named symbol to a new temporary file and returns its path, or
+    // nothing when the name draws nothing.
+    using SymbolImageWriter = std::function<std::optional<QString>(const QString &symbol)>;
+
+    // The program's one instance on the session bus, created on first use.
+    static FreedesktopNotificationService &shared();
+
+    explicit FreedesktopNotificationService(QDBusConnection bus, QObject *parent = nullptr);
+
+    // Authorised while some program owns the server name; without one (or without a bus),
+    // denied. There is no permission prompt, so asking grants exactly when it is authorised.
+    void authorizationStatus(std::function<void(AuthorizationStatus)> done) override;
+    void requestAuthorization(std::function<void(bool granted, Error error)> done) override;
+    // A failing Notify call reports the D-Bus error text.
+    void add(const Request &request, std::function<void(Error)> done) override;
+
+    // Sends a pushed notification; failures are printed, the caller is not told.
+    void send(const PushNotification &notification);
+    void post(const PushNotification &notification) override { send(notification); }
+
+    // Runs the pending action of a clicked notification once: opens its link when it forms
+    // a valid URL, then posts openCardFromNotification for its card.
+    void handleNotificationResponse(const std::optional<std::string> &actionIdentifier);
+
+    // By default links open with xdg-open.
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    // Without a writer, icons are left out.
+    void setSymbolImageWriter(SymbolImageWriter writer) { m_symbolImageWriter = std::move(writer); }
+
+    std::size_t pendingActionCount() const { return m_pendingActions.size(); }
+
+private slots:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    struct Delivered
+    {
+        std::string identifier;
+        std::optional<std::string> actionId;
+        std::optional<QString> imagePath;
+    };
+
+    void deliver(const Request &request, const NotifyExtras &extras, std::function<void(Error)> done);
+    void notify(const Request &request, const NotifyExtras &extras, std::function<void(Error)> done);
+    void forget(uint id);
+
+    QDBusConnection m_bus;
+    std::optional<bool> m_bodyMarkup;
+    std::map<std::string, PushNotification> m_pendingActions;
+    std::map<uint, Delivered> m_delivered;
+    UrlOpener m_urlOpener;
+    SymbolImageWriter m_symbolImageWriter;
+};
+
+} // namespace quillpane
