@@ -279,6 +279,37 @@ TEST_F(CardPullHTTPTest, OAuth2TokenIsSent)
     EXPECT_EQ(server.requests[1].header("Authorization"), QByteArray("Bearer abc"));
 }
 
+TEST_F(CardPullHTTPTest, CloudWorkerAddressesCarryTheScriptToken)
+{
+    std::optional<std::string> token;
+    adjustServices = [&](CardPullEngine::Services &services) {
+        services.isCloudWorkerURL = [](const QUrl &url) {
+            return url.path() == "/worker";
+        };
+        services.scriptToken = [&](QObject *, ScriptTokenManager::Completion done) {
+            done(token ? ScriptTokenManager::Result { token, {} }
+                       : ScriptTokenManager::Result { {}, "not signed in" });
+        };
+    };
+    makeManager();
+
+    CardConfig worker = httpCard("Worker", "/worker");
+    manager->addCard(worker);
+    ASSERT_TRUE(settled(worker.id));
+    EXPECT_EQ(state(worker.id).result.toJson(),
+              CardFetchResult::error("Quillpane script auth failed: not signed in",
+                                     CardErrorType::authenticationError)
+                  .toJson());
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    token = "tok-1";
+    ASSERT_TRUE(refreshed(worker.id, [&] { engine->refreshCard(worker.id); }));
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].header("Authorization"), QByteArray("Bearer tok-1"));
+    fetchWith(httpCard("Other"), 200, "ok");
+    EXPECT_FALSE(server.requests.last().header("Authorization")) << "only worker addresses get the token";
+}
+
 TEST(HTTPPullTest, JsonValueToText)
 {
     struct Case

@@ -45,18 +45,15 @@ protected:
     void makeManager(bool turn = true)
     {
         manager.reset();
-        engine = std::make_unique<CardPullEngine>(CardPullEngine::Services { scheduler,
-                                                                             clock,
-                                                                             defaults,
-                                                                             &session,
-                                                                             &oauth2,
-                                                                             nullptr,
-                                                                             nullptr,
-                                                                             {},
-                                                                             {},
-                                                                             home.path() + "/scripts",
-                                                                             std::string(),
-                                                                             false });
+        CardPullEngine::Services services { scheduler, clock, defaults };
+        services.session = &session;
+        services.oauth2 = &oauth2;
+        services.scriptsFolder = home.path() + "/scripts";
+        services.samplesBaseURL = std::string();
+        services.watchNetwork = false;
+        if (adjustServices)
+            adjustServices(services);
+        engine = std::make_unique<CardPullEngine>(services);
         manager = std::make_unique<CardManager>(
             CardManager::Services { defaults, secrets, cache, snapshot, *engine, scheduler, clock,
                                     [] { return false; }, home.path() + "/config" });
@@ -128,6 +125,7 @@ protected:
         return reply ? reply(r) : FixtureResponse::text(200, "ok");
     } };
     std::function<FixtureResponse(const FixtureRequest &)> reply;
+    std::function<void(CardPullEngine::Services &)> adjustServices;
     SecureURLSession session;
     OAuth2TokenManager oauth2 { session, secrets, clock };
     std::unique_ptr<CardPullEngine> engine;
