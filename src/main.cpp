@@ -5,6 +5,7 @@
 #include "platform/SharedPlatform.h"
 #include "platform/UnixSignalWatcher.h"
 #include "push/LocalPushServer.h"
+#include "push/MCPHandler.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,9 @@ int main(int argc, char **argv)
     CardManagerPushTarget pushTarget(cards);
     LocalPushServer pushServer(sharedPlatform::standardDefaults(), pushTarget, nullptr);
     LocalPushServer::setShared(&pushServer);
+    // No desktop notification service is wired yet: MCP notifications answer as disabled.
+    MCPHandler mcpHandler(cards, nullptr);
+    pushServer.setMCPHandler(&mcpHandler);
 
     UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [&](int) {

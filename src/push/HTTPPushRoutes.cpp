@@ -6,6 +6,7 @@
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPRequest.h"
+#include "push/MCPHandler.h"
 
 namespace quillpane {
 
@@ -28,6 +29,11 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
 {
     const std::string &method = request.method;
     const std::string &path = request.path;
+    if (m_mcpHandler && method == "POST" && path == "/mcp")
+        return handleMCPRequest(request.body, connection);
+    // The MCP transport asks for an event stream this way; there is none.
+    if (m_mcpHandler && method == "GET" && path == "/mcp")
+        return connection.sendResponse(405, "Method not allowed", "text/plain");
     if (method == "POST" && path == "/push")
         return handlePushRequest(request.body, std::nullopt, connection);
     if (method == "POST" && startsWith(path, "/push/"))
@@ -89,6 +95,24 @@ void HTTPPushRoutes::handleCardsRequest(const HTTPConnection &connection)
     Json body = Json::object();
     body["cards"] = cards;
     connection.sendResponse(200, json::dump(body), "application/json");
+}
+
+void HTTPPushRoutes::handleMCPRequest(const std::optional<std::string> &body,
+                                      const HTTPConnection &connection)
+{
+    if (!body || body->empty()) {
+        return connection.sendResponse(
+            400, R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Empty request body"}})",
+            "application/json");
+    }
+    // The answer may come later (a notification being posted): keep the connection open.
+    connection.setLongLived(true);
+    m_mcpHandler->handle(*body, [connection](const std::string &response) {
+        if (response.empty())
+            connection.sendResponse(202, "", "application/json");
+        else
+            connection.sendResponse(200, response, "application/json");
+    });
 }
 
 std::string HTTPPushRoutes::helpPage(int port)

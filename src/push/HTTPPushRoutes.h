@@ -12,9 +12,10 @@ namespace quillpane {
 
 class HTTPConnection;
 class HTTPPushServer;
+class MCPHandler;
 struct HTTPRequest;
 
-// The route table of the loopback HTTP server: push, card list, health and help page.
+// The route table of the loopback HTTP server: MCP, push, card list, health and help page.
 class HTTPPushRoutes
 {
 public:
@@ -30,11 +31,14 @@ public:
     }
     // The agent hook routes (POST /hook/claude-code, POST /hook/gemini-cli).
     AgentHookRoutes &agentHooks() { return m_agentHooks; }
+    // Borrowed; without one, /mcp is not served.
+    void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
     void route(const HTTPRequest &request, const HTTPConnection &connection);
     void handlePushRequest(const std::optional<std::string> &body, const std::optional<std::string> &pathId,
                            const HTTPConnection &connection);
     void handleCardsRequest(const HTTPConnection &connection);
+    void handleMCPRequest(const std::optional<std::string> &body, const HTTPConnection &connection);
     static std::string helpPage(int port);
 
 private:
@@ -42,6 +46,7 @@ private:
     CardIdentifiers m_cardIdentifiers;
     PushListener::Handler m_onDataReceived;
     AgentHookRoutes m_agentHooks;
+    MCPHandler *m_mcpHandler = nullptr;
 };
 
 } // namespace quillpane

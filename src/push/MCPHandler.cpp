@@ -1,0 +1,508 @@
+#include "push/MCPHandler.h"
+
+#include "engine/CardManager.h"
+#include "model/CardState.h"
+#include "model/Iso8601.h"
+#include "model/Text.h"
+#include "model/ValueText.h"
+#include "model/records/CardConfig.h"
+#include "push/MCPRequest.h"
+
+#include <algorithm>
+
+namespace quillpane {
+
+namespace {
+
+// What a response that cannot be encoded is answered with.
+constexpr const char *kEncodeFailure =
+    R"({"jsonrpc":"2.0","error":{"code":-32603,"message":"Failed to encode response"}})";
+
+MCPError rpcError(std::int64_t code, std::string message)
+{
+    MCPError error;
+    error.code = code;
+    error.message = std::move(message);
+    return error;
+}
+
+// Arguments are read only when they have the JSON type the tool expects.
+std::optional<std::string> textArg(const Json &args, const char *key)
+{
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<bool> boolArg(const Json &args, const char *key)
+{
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_boolean())
+        return std::nullopt;
+    return it->get<bool>();
+}
+
+std::optional<std::int64_t> integerArg(const Json &args, const char *key)
+{
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_number_integer())
+        return std::nullopt;
+    return json::toInt64(*it);
+}
+
+std::optional<Json> objectArg(const Json &args, const char *key)
+{
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_object())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<Json> objectListArg(const Json &args, const char *key)
+{
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_array())
+        return std::nullopt;
+    for (const Json &element : *it) {
+        if (!element.is_object())
+            return std::nullopt;
+    }
+    return *it;
+}
+
+// The same value with every object's keys in sorted order.
+Json sortedKeys(const Json &value)
+{
+    if (value.is_object()) {
+        std::vector<std::string> keys;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            keys.push_back(it.key());
+        std::sort(keys.begin(), keys.end());
+        Json out = Json::object();
+        for (const auto &key : keys)
+            out[key] = sortedKeys(value.at(key));
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json &element : value)
+            out.push_back(sortedKeys(element));
+        return out;
+    }
+    return value;
+}
+
+std::string typeLabel(const CardConfig &config)
+{
+    if (const std::string *identifier = config.source.pushIdentifier())
+        return identifier->rfind("ai-", 0) == 0 ? "AI Agent" : "Push";
+    switch (*config.source.pullMode()) {
+    case PullMode::http:
+        return "Remote API";
+    case PullMode::file:
+        return "File Watch";
+    case PullMode::script:
+        return "Script";
+    }
+    return "Remote API";
+}
+
+Json cardHeader(const CardConfig &config)
+{
+    Json out = Json::object();
+    out["id"] = config.id.toString();
+    out["name"] = config.name;
+    out["type"] = typeLabel(config);
+    if (const std::string *identifier = config.source.pushIdentifier())
+        out["identifier"] = *identifier;
+    return out;
+}
+
+// "build-status" -> "Build Status".
+std::string nameFromIdentifier(const std::string &identifier)
+{
+    std::string spaced = identifier;
+    std::replace(spaced.begin(), spaced.end(), '-', ' ');
+    std::string out;
+    std::size_t start = 0;
+    while (start <= spaced.size()) {
+        std::size_t end = spaced.find(' ', start);
+        if (end == std::string::npos)
+            end = spaced.size();
+        const std::string word = spaced.substr(start, end - start);
+        const std::string first = text::graphemePrefix(word, 1);
+        out += text::toUpper(first) + text::toLower(word.substr(first.size()));
+        if (end < spaced.size())
+            out += ' ';
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+MCPHandler::MCPHandler(CardManager &cards, NotificationService *notifications)
+    : m_cards(cards)
+    , m_notifications(notifications)
+{
+}
+
+void MCPHandler::handle(const std::string &body, Reply reply)
+{
+    if (!text::isValidUtf8(body))
+        return reply(errorText(std::nullopt, rpcError(MCPError::kInvalidRequest, "Invalid encoding")));
+
+    MCPRequest request;
+    try {
+        request = MCPRequest::fromJson(json::parse(body));
+    } catch (const std::exception &e) {
+        return reply(errorText(
+            std::nullopt, rpcError(MCPError::kInvalidRequest, std::string("Invalid JSON: ") + e.what())));
+    }
+    if (request.jsonrpc != "2.0")
+        return reply(
+            errorText(request.id, rpcError(MCPError::kInvalidRequest, "Only JSON-RPC 2.0 supported")));
+
+    if (request.method == "initialize")
+        return reply(encode(initializeResult(request.id)));
+    if (request.method == "notifications/initialized")
+        return reply(std::string());
+    if (request.method == "tools/list")
+        return reply(encode(toolsList(request.id)));
+    if (request.method == "tools/call") {
+        return callTool(request.id, request.params,
+                        [reply = std::move(reply)](const MCPResponse &response) { reply(encode(response)); });
+    }
+    reply(errorText(request.id, rpcError(MCPError::kMethodNotFound, "Method not found: " + request.method)));
+}
+
+MCPResponse MCPHandler::initializeResult(const std::optional<AnyCodable> &id)
+{
+    AnyCodable::Object result;
+    result["protocolVersion"] = kProtocolVersion;
+    result["serverInfo"] = AnyCodable::Object { { "name", "Quillpane" }, { "version", "1.0" } };
+    result["capabilities"] = AnyCodable::Object { { "tools", AnyCodable::Object {} } };
+    return MCPResponse::success(id, std::move(result));
+}
+
+MCPResponse MCPHandler::toolsList(const std::optional<AnyCodable> &id)
+{
+    AnyCodable::Array tools;
+    for (const MCPTool &tool : toolCatalogue()) {
+        tools.push_back(AnyCodable::Object {
+            { "name", tool.name },
+            { "description", tool.description },
+            { "inputSchema", tool.inputSchema },
+        });
+    }
+    return MCPResponse::success(id, AnyCodable::Object { { "tools", std::move(tools) } });
+}
+
+std::string MCPHandler::encode(const MCPResponse &response)
+{
+    try {
+        std::string text = json::dump(toJson(response));
+        if (!text::isValidUtf8(text))
+            return kEncodeFailure;
+        return text;
+    } catch (const std::exception &) {
+        return kEncodeFailure;
+    }
+}
+
+std::string MCPHandler::errorText(const std::optional<AnyCodable> &id, const MCPError &error)
+{
+    return encode(MCPResponse::failure(id, error));
+}
+
+Json MCPHandler::plainValue(const AnyCodable &value)
+{
+    return toJson(value);
+}
+
+Json MCPHandler::toolError(const std::string &code, const std::string &message)
+{
+    Json error = Json::object();
+    error["code"] = code;
+    error["message"] = message;
+    Json out = Json::object();
+    out["error"] = std::move(error);
+    return out;
+}
+
+MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<AnyCodable> &id)
+{
+    std::string text;
+    try {
+        text = json::dumpPretty(sortedKeys(result));
+    } catch (const std::exception &) {
+        text = json::dump(result);
+    }
+    AnyCodable::Object content { { "type", "text" }, { "text", std::move(text) } };
+    return MCPResponse::success(
+        id, AnyCodable::Object { { "content", AnyCodable::Array { std::move(content) } } });
+}
+
+void MCPHandler::callTool(const std::optional<AnyCodable> &id,
+                          const std::optional<AnyCodable::Object> &params,
+                          std::function<void(MCPResponse)> done)
+{
+    auto invalid = [&](const std::string &message) {
+        done(MCPResponse::failure(id, rpcError(MCPError::kInvalidParams, message)));
+    };
+    const AnyCodable::Object empty;
+    const AnyCodable::Object &p = params ? *params : empty;
+    const auto nameIt = p.find("name");
+    if (nameIt == p.end() || !nameIt->second.string())
+        return invalid("Missing tool name");
+    const std::string name = *nameIt->second.string();
+
+    Json args = Json::object();
+    if (const auto argsIt = p.find("arguments"); argsIt != p.end() && argsIt->second.object())
+        args = plainValue(argsIt->second);
+
+    auto wrap = [&](const Json &result) {
+        done(wrapToolResult(result, id));
+    };
+
+    if (name == "list_cards")
+        return wrap(listCardsTool());
+    if (name == "read_card") {
+        const auto card = textArg(args, "card");
+        if (!card)
+            return invalid("Missing required parameter: card");
+        return wrap(readCardTool(*card));
+    }
+    if (name == "update_card") {
+        UpdateCardArguments a;
+        const auto card = textArg(args, "card");
+        if (!card)
+            return invalid("Missing required parameter: card");
+        a.card = *card;
+        a.valueText = textArg(args, "value");
+        a.valueList = objectListArg(args, "value");
+        a.items = objectListArg(args, "items");
+        a.notification = objectArg(args, "notification");
+        const int modes =
+            ((a.valueText || a.valueList) ? 1 : 0) + (a.items ? 1 : 0) + (a.notification ? 1 : 0);
+        if (modes == 0)
+            return invalid("One of 'value', 'items', or 'notification' is required");
+        if (modes > 1)
+            return invalid("Only one of 'value', 'items', or 'notification' can be provided");
+        a.title = textArg(args, "title");
+        a.type = textArg(args, "type");
+        a.icon = textArg(args, "icon");
+        a.emoji = textArg(args, "emoji");
+        a.color = textArg(args, "color");
+        a.columns = integerArg(args, "columns");
+        a.menuBar = boolArg(args, "menuBar");
+        a.menuBarBackground = textArg(args, "menuBarBackground");
+        a.actions = objectListArg(args, "actions");
+        return updateCardTool(
+            a, [id, done = std::move(done)](const Json &result) { done(wrapToolResult(result, id)); });
+    }
+    if (name == "create_card") {
+        const auto cardName = textArg(args, "name");
+        const auto identifier = textArg(args, "identifier");
+        if (!cardName || !identifier)
+            return invalid("Missing required parameters: name, identifier");
+        return wrap(createCardTool(*cardName, *identifier));
+    }
+    if (name == "clear_card_data") {
+        const auto card = textArg(args, "card");
+        if (!card)
+            return invalid("Missing required parameter: card");
+        return wrap(clearCardDataTool(*card));
+    }
+    if (name == "upsert_card") {
+        const auto identifier = textArg(args, "identifier");
+        if (!identifier)
+            return invalid("Missing required parameter: identifier");
+        return wrap(upsertCardTool(*identifier, textArg(args, "name"), boolArg(args, "defaultMenuBar"),
+                                   textArg(args, "defaultMenuBarBackground"),
+                                   textArg(args, "defaultMenuBarTextColor")));
+    }
+    done(MCPResponse::failure(
+        id, rpcError(MCPError::kMethodNotFound, "Method not found: Tool not found: " + name)));
+}
+
+Json MCPHandler::listCardsTool() const
+{
+    Json cards = Json::array();
+    for (const CardConfig &config : m_cards.cardConfigs())
+        cards.push_back(cardSummary(config));
+    Json out = Json::object();
+    out["cards"] = std::move(cards);
+    return out;
+}
+
+Json MCPHandler::readCardTool(const std::string &card) const
+{
+    const std::string wanted = text::toLower(card);
+    for (const CardConfig &config : m_cards.cardConfigs()) {
+        const std::string *identifier = config.source.pushIdentifier();
+        if (text::toLower(config.name) == wanted || (identifier && *identifier == card))
+            return cardDetail(config);
+    }
+    return toolError("CARD_NOT_FOUND", "Card not found: " + card);
+}
+
+Json MCPHandler::createCardTool(const std::string &name, const std::string &identifier)
+{
+    if (findPushCard(identifier))
+        return toolError("CARD_EXISTS", "Card with identifier '" + identifier + "' already exists");
+    const CardConfig config = newPushCard(name, identifier);
+    m_cards.addCard(config);
+    Json out = Json::object();
+    out["success"] = true;
+    out["message"] = "Created card '" + name + "' with identifier '" + identifier + "'";
+    out["id"] = config.id.toString();
+    return out;
+}
+
+Json MCPHandler::clearCardDataTool(const std::string &card)
+{
+    const CardConfig *config = findPushCard(card);
+    if (!config)
+        return toolError("CARD_NOT_FOUND", "Card '" + card + "' not found or is not a local push card");
+    m_cards.clearCardData(config->id);
+    Json out = Json::object();
+    out["success"] = true;
+    out["message"] = "Cleared data for card '" + card + "'. Card is now in awaiting state.";
+    return out;
+}
+
+Json MCPHandler::upsertCardTool(const std::string &identifier, const std::optional<std::string> &name,
+                                std::optional<bool> defaultMenuBar,
+                                const std::optional<std::string> &defaultMenuBarBackground,
+                                const std::optional<std::string> &defaultMenuBarTextColor)
+{
+    Json out = Json::object();
+    out["success"] = true;
+    if (const CardConfig *existing = findPushCard(identifier)) {
+        CardConfig config = *existing;
+        if (name)
+            config.name = *name;
+        if (defaultMenuBar)
+            config.defaultMenuBar = *defaultMenuBar;
+        if (defaultMenuBarBackground)
+            config.defaultMenuBarBackground = defaultMenuBarBackground;
+        if (defaultMenuBarTextColor)
+            config.defaultMenuBarTextColor = defaultMenuBarTextColor;
+        m_cards.updateCard(config);
+        out["action"] = "updated";
+        out["message"] = "Updated card '" + config.name + "' with identifier '" + identifier + "'";
+        out["id"] = config.id.toString();
+        return out;
+    }
+    CardConfig config = newPushCard(name ? *name : nameFromIdentifier(identifier), identifier);
+    config.defaultMenuBar = defaultMenuBar.value_or(false);
+    config.defaultMenuBarBackground = defaultMenuBarBackground;
+    config.defaultMenuBarTextColor = defaultMenuBarTextColor;
+    m_cards.addCard(config);
+    out["action"] = "created";
+    out["message"] = "Created card '" + config.name + "' with identifier '" + identifier + "'";
+    out["id"] = config.id.toString();
+    return out;
+}
+
+Json MCPHandler::cardSummary(const CardConfig &config) const
+{
+    Json out = cardHeader(config);
+    const CardState *state = m_cards.state(config.id);
+    if (!state)
+        return out;
+    const CardFetchResult &result = state->result;
+    if (const auto *structured = result.asStructured()) {
+        if (structured->items.size() == 1) {
+            out["currentValue"] = displayText(structured->items.front().value);
+        } else {
+            Json items = Json::array();
+            for (const CardData &item : structured->items) {
+                Json entry = Json::object();
+                entry["label"] = item.title;
+                entry["value"] = displayText(item.value);
+                items.push_back(std::move(entry));
+            }
+            out["items"] = std::move(items);
+        }
+    } else if (const auto *simple = result.asSimple()) {
+        out["currentValue"] = simple->text;
+    } else if (const auto *error = result.asError()) {
+        out["error"] = error->message;
+    } else {
+        out["status"] = "awaiting data";
+    }
+    if (state->lastUpdated)
+        out["lastUpdated"] = iso8601::format(*state->lastUpdated);
+    return out;
+}
+
+Json MCPHandler::cardDetail(const CardConfig &config) const
+{
+    Json out = cardHeader(config);
+    const CardState *state = m_cards.state(config.id);
+    if (!state)
+        return out;
+    const CardFetchResult &result = state->result;
+    if (const auto *structured = result.asStructured()) {
+        out["columns"] = structured->columns;
+        Json items = Json::array();
+        for (const CardData &item : structured->items)
+            items.push_back(itemDetail(item));
+        out["items"] = std::move(items);
+    } else if (const auto *simple = result.asSimple()) {
+        out["value"] = simple->text;
+    } else if (const auto *error = result.asError()) {
+        out["error"] = error->message;
+        out["errorType"] = std::string(rawValue(error->errorType));
+    } else {
+        out["status"] = "awaiting data";
+    }
+    out["isLoading"] = state->isLoading;
+    out["isStale"] = state->isStale;
+    if (state->lastUpdated)
+        out["lastUpdated"] = iso8601::format(*state->lastUpdated);
+    return out;
+}
+
+Json MCPHandler::itemDetail(const CardData &item)
+{
+    Json out = Json::object();
+    out["label"] = item.title;
+    out["value"] = displayText(item.value);
+    out["type"] = std::string(rawValue(item.type()));
+    if (item.icon)
+        out["icon"] = *item.icon;
+    if (item.emoji)
+        out["emoji"] = *item.emoji;
+    if (item.color)
+        out["color"] = *item.color;
+    return out;
+}
+
+const CardConfig *MCPHandler::findPushCard(const std::string &identifier) const
+{
+    for (const CardConfig &config : m_cards.cardConfigs()) {
+        const std::string *id = config.source.pushIdentifier();
+        if (id && *id == identifier)
+            return &config;
+    }
+    return nullptr;
+}
+
+CardConfig MCPHandler::newPushCard(const std::string &name, const std::string &identifier) const
+{
+    CardConfig config;
+    config.id = Uuid::random();
+    config.name = name;
+    config.url = "";
+    config.refreshInterval = 60;
+    config.source = CardSource::push(identifier);
+    config.authType = AuthType::none;
+    config.cloudSyncEnabled = true;
+    return config;
+}
+
+} // namespace quillpane

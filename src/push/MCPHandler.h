@@ -1,0 +1,107 @@
+#pragma once
+
+// The MCP endpoint: JSON-RPC 2.0 bodies posted to POST /mcp in, one response body out. It
+// keeps no per-client state, answers the handshake, lists the tool catalogue and runs the
+// tools against the card store. Lives on the main thread, where the card store lives.
+
+#include "model/Json.h"
+#include "model/records/AnyCodable.h"
+#include "push/MCPError.h"
+#include "push/MCPResponse.h"
+#include "push/MCPTool.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+class CardManager;
+class NotificationService;
+struct CardConfig;
+struct CardData;
+
+class MCPHandler
+{
+public:
+    static constexpr const char *kProtocolVersion = "2025-11-25";
+
+    // Receives the response body; empty only for "notifications/initialized".
+    using Reply = std::function<void(std::string)>;
+    // Receives a tool's result object (a success or a tool error object).
+    using ToolDone = std::function<void(Json)>;
+
+    // The arguments of update_card as the dispatcher read them; a value of the wrong JSON
+    // type is absent.
+    struct UpdateCardArguments
+    {
+        std::string card;
+        std::optional<std::string> valueText;
+        std::optional<Json> valueList; // a list of objects
+        std::optional<Json> items; // a list of objects
+        std::optional<Json> notification;
+        std::optional<std::string> title;
+        std::optional<std::string> type;
+        std::optional<std::string> icon;
+        std::optional<std::string> emoji;
+        std::optional<std::string> color;
+        std::optional<std::int64_t> columns;
+        std::optional<bool> menuBar;
+        std::optional<std::string> menuBarBackground;
+        std::optional<Json> actions; // a list of objects, passed on unchanged
+    };
+
+    // Both are borrowed. Without a notification service every notification is refused as
+    // disabled. A notification still pending needs the service alive, not the handler.
+    MCPHandler(CardManager &cards, NotificationService *notifications);
+
+    // Answers one request body, at once or (while a notification is posted) later. The reply
+    // never refers to this handler, so it may outlive it.
+    void handle(const std::string &body, Reply reply);
+
+    static MCPResponse initializeResult(const std::optional<AnyCodable> &id);
+    static MCPResponse toolsList(const std::optional<AnyCodable> &id);
+    void callTool(const std::optional<AnyCodable> &id, const std::optional<AnyCodable::Object> &params,
+                  std::function<void(MCPResponse)> done);
+    // The encoded error response; the fixed internal-error text when it cannot be encoded.
+    static std::string errorText(const std::optional<AnyCodable> &id, const MCPError &error);
+    // Compact JSON of the response, or the fixed internal-error text.
+    static std::string encode(const MCPResponse &response);
+
+    // The six tools, in the order tools/list shows them. Built once.
+    static const std::vector<MCPTool> &toolCatalogue();
+
+    // The tools; each gives its result object.
+    Json listCardsTool() const;
+    Json readCardTool(const std::string &card) const;
+    Json createCardTool(const std::string &name, const std::string &identifier);
+    Json clearCardDataTool(const std::string &card);
+    Json upsertCardTool(const std::string &identifier, const std::optional<std::string> &name,
+                        std::optional<bool> defaultMenuBar,
+                        const std::optional<std::string> &defaultMenuBarBackground,
+                        const std::optional<std::string> &defaultMenuBarTextColor);
+    void updateCardTool(const UpdateCardArguments &arguments, ToolDone done);
+    void sendNotification(const std::string &card, const Json &notification, ToolDone done);
+    static Json applyItemDefaults(Json item);
+
+    // A wrapped value as the plain JSON value it holds, recursively.
+    static Json plainValue(const AnyCodable &value);
+    // The tool result object as MCP text content: pretty-printed JSON with sorted keys.
+    static MCPResponse wrapToolResult(const Json &result, const std::optional<AnyCodable> &id);
+    Json cardSummary(const CardConfig &config) const;
+    Json cardDetail(const CardConfig &config) const;
+    static Json itemDetail(const CardData &item);
+    // {"error":{"code":..., "message":...}}
+    static Json toolError(const std::string &code, const std::string &message);
+
+private:
+    const CardConfig *findPushCard(const std::string &identifier) const;
+    CardConfig newPushCard(const std::string &name, const std::string &identifier) const;
+
+    CardManager &m_cards;
+    NotificationService *m_notifications;
+};
+
+} // namespace quillpane

@@ -1,0 +1,98 @@
+#include "push/HTTPPushRoutes.h"
+#include "push/HTTPPushServer.h"
+#include "push/MCPFixture.h"
+#include "support/EventLoop.h"
+
+using namespace quillpane;
+using test::LoopbackClient;
+
+namespace {
+
+class MCPRoute : public MCPFixture
+{
+protected:
+    void SetUp() override
+    {
+        MCPFixture::SetUp();
+        server.start();
+        routes.setMCPHandler(handler.get());
+    }
+
+    // The whole raw answer.
+    std::string request(const std::string &method, const std::string &path, const std::string &body = {},
+                        const std::string &host = "127.0.0.1")
+    {
+        LoopbackClient client(server.port());
+        std::string raw = method + " " + path + " HTTP/1.1\r\nhost: " + host + ":" +
+            std::to_string(server.port()) +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
+        client.send(raw);
+        EXPECT_TRUE(client.waitClosed());
+        return client.text();
+    }
+
+    HTTPPushServer server { 0 };
+    HTTPPushRoutes routes { server, [] {
+                               return std::vector<std::string> {};
+                           } };
+};
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(MCPRoute, AnswersJsonRpcOverPost)
+{
+    const std::string ok = request("POST", "/mcp", R"({"jsonrpc":"2.0","id":0,"method":"tools/list"})");
+    EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << ok;
+    EXPECT_TRUE(contains(ok, "Content-Type: application/json\r\n"));
+    EXPECT_TRUE(contains(ok, R"("id":0)"));
+    EXPECT_TRUE(contains(ok, "list_cards"));
+
+    const std::string accepted =
+        request("POST", "/mcp", R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    EXPECT_EQ(accepted.rfind("HTTP/1.1 202 ", 0), 0u) << accepted;
+    EXPECT_TRUE(contains(accepted, "Content-Type: application/json\r\n"));
+    EXPECT_TRUE(contains(accepted, "Content-Length: 0\r\n"));
+    EXPECT_EQ(accepted.substr(accepted.size() - 4), "\r\n\r\n");
+
+    const std::string empty = request("POST", "/mcp");
+    EXPECT_EQ(empty.rfind("HTTP/1.1 400 ", 0), 0u);
+    EXPECT_TRUE(contains(empty, "Content-Type: application/json\r\n"));
+    EXPECT_TRUE(
+        contains(empty, R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Empty request body"}})"));
+}
+
+TEST_F(MCPRoute, EventStreamRequestIsNotAllowedAndOtherPathsAreNotFound)
+{
+    const std::string get = request("GET", "/mcp");
+    EXPECT_EQ(get.rfind("HTTP/1.1 405 ", 0), 0u) << get;
+    EXPECT_TRUE(contains(get, "Content-Type: text/plain\r\n"));
+    EXPECT_EQ(get.substr(get.size() - 18), "Method not allowed");
+
+    for (const auto &[method, path] :
+         std::vector<std::pair<std::string, std::string>> { { "POST", "/mcp/" },
+                                                            { "POST", "/MCP" },
+                                                            { "post", "/mcp" },
+                                                            { "DELETE", "/mcp" },
+                                                            { "POST", "/mcp?x=1" } }) {
+        SCOPED_TRACE(method + " " + path);
+        const std::string answer = request(method, path, R"({"jsonrpc":"2.0","id":1,"method":"initialize"})");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 404 ", 0), 0u) << answer;
+    }
+}
+
+TEST_F(MCPRoute, ForeignHostCannotReachTheEndpoint)
+{
+    const std::string answer =
+        request("POST", "/mcp",
+                R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card",)"
+                R"("arguments":{"name":"x","identifier":"x"}}})",
+                "evil.example");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 403 ", 0), 0u) << answer;
+    EXPECT_TRUE(manager->cardConfigs().empty());
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+#include "model/CardValue.h"
+#include "model/Iso8601.h"
+#include "model/ValueText.h"
+#include "model/records/PushData.h"
+#include "push/MCPFixture.h"
+
+using namespace quillpane;
+
+namespace {
+
+CardData textItem(const std::string &title, const std::string &value)
+{
+    CardData item;
+    item.id = title;
+    item.title = title;
+    item.value = CardValue::text(value);
+    return item;
+}
+
+class MCPTools : public MCPFixture
+{
+};
+
+TEST_F(MCPTools, DispatcherRejectsMissingNamesToolsAndArguments)
+{
+    struct Case
+    {
+        const char *name;
+        std::string params; // the "params" member, or empty for none
+        int code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        { "no params", "", -32602, "Missing tool name" },
+        { "empty params", "{}", -32602, "Missing tool name" },
+        { "numeric name", R"({"name":5})", -32602, "Missing tool name" },
+        { "unknown tool", R"({"name":"delete_card"})", -32601,
+          "Method not found: Tool not found: delete_card" },
+        { "arguments as text", R"({"name":"read_card","arguments":"card"})", -32602,
+          "Missing required parameter: card" },
+        { "clear without card", R"({"name":"clear_card_data","arguments":{"card":1}})", -32602,
+          "Missing required parameter: card" },
+        { "numeric identifier", R"({"name":"create_card","arguments":{"name":"A","identifier":3}})", -32602,
+          "Missing required parameters: name, identifier" },
+        { "create without name", R"({"name":"create_card","arguments":{"identifier":"a"}})", -32602,
+          "Missing required parameters: name, identifier" },
+        { "upsert without identifier", R"({"name":"upsert_card","arguments":{"name":"A"}})", -32602,
+          "Missing required parameter: identifier" },
+        { "update without card", R"({"name":"update_card","arguments":{"value":"1"}})", -32602,
+          "Missing required parameter: card" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = R"({"jsonrpc":"2.0","id":5,"method":"tools/call")";
+        if (!c.params.empty())
+            body += R"(,"params":)" + c.params;
+        body += "}";
+        const Json response = rpc(body);
+        EXPECT_EQ(response["id"], 5);
+        EXPECT_EQ(response["error"], (Json { { "code", c.code }, { "message", c.message } }));
+    }
+    EXPECT_TRUE(manager->cardConfigs().empty());
+}
+
+TEST_F(MCPTools, ResultIsSortedPrettyTextWithoutErrorFlag)
+{
+    const Json response = callResponse("read_card", { { "card", "nothing" } });
+    EXPECT_EQ(response["id"], 1);
+    EXPECT_FALSE(response.contains("error"));
+    EXPECT_EQ(response["result"].size(), 1u); // "content" only, no error flag
+    const Json &content = response["result"]["content"];
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(content[0]["type"], "text");
+    EXPECT_EQ(content[0]["text"],
+              "{\n  \"error\": {\n    \"code\": \"CARD_NOT_FOUND\",\n"
+              "    \"message\": \"Card not found: nothing\"\n  }\n}");
+
+    const Json created = tool("upsert_card", { { "identifier", "x" } });
+    const std::string text =
+        callResponse("upsert_card", { { "identifier", "x" } })["result"]["content"][0]["text"];
+    EXPECT_LT(text.find("\"action\""), text.find("\"id\""));
+    EXPECT_LT(text.find("\"id\""), text.find("\"message\""));
+    EXPECT_LT(text.find("\"message\""), text.find("\"success\""));
+    EXPECT_EQ(created["success"], true);
+}
+
+TEST_F(MCPTools, ListCardsSummarisesEveryCardByItsResult)
+{
+    const CardConfig one = addPushCard("One", "one");
+    const CardConfig three = addPushCard("Three", "three");
+    const CardConfig none = addPushCard("None", "none");
+    CardConfig hidden = makeCard("Hidden", CardSource::pull(PullMode::script));
+    hidden.hidden = true;
+    add(*manager, hidden);
+    const CardConfig agent = addPushCard("Agent", "ai-claude");
+    const CardConfig failing = makeCard("Failing");
+    add(*manager, failing);
+    const CardConfig file = makeCard("File", CardSource::pull(PullMode::file));
+    add(*manager, file);
+
+    manager->updateState(one.id, CardFetchResult::structured({ textItem("A", "1") }, 1));
+    manager->updateState(
+        three.id,
+        CardFetchResult::structured({ textItem("A", "1"), textItem("B", "2"), textItem("C", "3") }, 3));
+    manager->updateState(none.id, CardFetchResult::structured({}, 1));
+    manager->updateState(hidden.id, CardFetchResult::simple("plain"));
+    manager->updateState(failing.id, CardFetchResult::error("boom", CardErrorType::timeout));
+
+    const Json cards = tool("list_cards")["cards"];
+    ASSERT_EQ(cards.size(), 7u);
+    EXPECT_EQ(cards[0]["id"], one.id.toString());
+    EXPECT_EQ(cards[0]["name"], "One");
+    EXPECT_EQ(cards[0]["type"], "Push");
+    EXPECT_EQ(cards[0]["identifier"], "one");
+    EXPECT_EQ(cards[0]["currentValue"], "1");
+    EXPECT_FALSE(cards[0].contains("items"));
+    EXPECT_EQ(cards[0]["lastUpdated"], iso8601::format(*stateOf(one).lastUpdated));
+
+    EXPECT_FALSE(cards[1].contains("currentValue"));
+    EXPECT_EQ(cards[1]["items"],
+              (Json { { { "label", "A" }, { "value", "1" } },
+                      { { "label", "B" }, { "value", "2" } },
+                      { { "label", "C" }, { "value", "3" } } }));
+    EXPECT_EQ(cards[2]["items"], Json::array());
+
+    EXPECT_EQ(cards[3]["type"], "Script");
+    EXPECT_EQ(cards[3]["currentValue"], "plain");
+    EXPECT_FALSE(cards[3].contains("identifier"));
+
+    EXPECT_EQ(cards[4]["type"], "AI Agent");
+    EXPECT_EQ(cards[4]["status"], "awaiting data");
+    EXPECT_FALSE(cards[4].contains("lastUpdated"));
+
+    EXPECT_EQ(cards[5]["type"], "Remote API");
+    EXPECT_EQ(cards[5]["error"], "boom");
+    EXPECT_EQ(cards[6]["type"], "File Watch");
+}
+
+TEST_F(MCPTools, ReadCardMatchesNameInAnyCaseAndIdentifierExactly)
+{
+    const CardConfig push = addPushCard("Build Status", "Build-Id");
+    CardData gauge = textItem("Load", "x");
+    gauge.value = CardValue::gauge(GaugeData { 0.5, 1.0, std::nullopt, std::nullopt });
+    gauge.icon = "cpu";
+    gauge.color = "red";
+    manager->updateState(push.id, CardFetchResult::structured({ gauge }, 2));
+
+    for (const char *query : { "build status", "BUILD STATUS", "Build-Id" }) {
+        SCOPED_TRACE(query);
+        const Json detail = tool("read_card", { { "card", query } });
+        EXPECT_EQ(detail["id"], push.id.toString());
+        EXPECT_EQ(detail["columns"], 2);
+        ASSERT_EQ(detail["items"].size(), 1u);
+        const Json &item = detail["items"][0];
+        EXPECT_EQ(item["label"], "Load");
+        EXPECT_EQ(item["type"], "gauge");
+        EXPECT_EQ(item["value"], displayText(gauge.value));
+        EXPECT_EQ(item["icon"], "cpu");
+        EXPECT_EQ(item["color"], "red");
+        EXPECT_FALSE(item.contains("emoji"));
+        EXPECT_EQ(detail["isLoading"], false);
+        EXPECT_EQ(detail["isStale"], false);
+    }
+    EXPECT_EQ(tool("read_card", { { "card", "build-id" } }),
+              MCPHandler::toolError("CARD_NOT_FOUND", "Card not found: build-id"));
+}
+
+TEST_F(MCPTools, ReadCardOfFailingHttpCardGivesErrorAndKind)
+{
+    const CardConfig http = makeCard("Weather");
+    add(*manager, http);
+    work.finishAll();
+    manager->updateState(http.id, CardFetchResult::error("timed out", CardErrorType::timeout));
+
+    const Json detail = tool("read_card", { { "card", "weather" } });
+    EXPECT_EQ(detail["type"], "Remote API");
+    EXPECT_EQ(detail["error"], "timed out");
+    EXPECT_EQ(detail["errorType"], "timeout");
+    EXPECT_EQ(detail["isLoading"], stateOf(http).isLoading);
+    EXPECT_EQ(detail["isStale"], false);
+    EXPECT_FALSE(detail.contains("identifier"));
+}
+
+TEST_F(MCPTools, ReadCardPrefersTheEarlierCardWhicheverTestMatched)
+{
+    const CardConfig first = addPushCard("zeta", "alpha");
+    addPushCard("alpha", "other");
+    EXPECT_EQ(tool("read_card", { { "card", "alpha" } })["id"], first.id.toString());
+}
+
+TEST_F(MCPTools, CreateCardRefusesATakenIdentifierButNotATakenName)
+{
+    const Json created = tool("create_card", { { "name", "Deploy" }, { "identifier", "deploy" } });
+    EXPECT_EQ(created["success"], true);
+    EXPECT_EQ(created["message"], "Created card 'Deploy' with identifier 'deploy'");
+    ASSERT_EQ(manager->cardConfigs().size(), 1u);
+    const CardConfig &config = manager->cardConfigs()[0];
+    EXPECT_EQ(created["id"], config.id.toString());
+    EXPECT_EQ(config.source, CardSource::push("deploy"));
+    EXPECT_EQ(config.url, "");
+    EXPECT_EQ(config.refreshInterval, 60);
+    EXPECT_TRUE(config.cloudSyncEnabled);
+    EXPECT_FALSE(config.defaultMenuBar);
+    EXPECT_TRUE(stateOf(config).result.isAwaitingPush());
+
+    EXPECT_EQ(tool("create_card", { { "name", "Other" }, { "identifier", "deploy" } }),
+              MCPHandler::toolError("CARD_EXISTS", "Card with identifier 'deploy' already exists"));
+    EXPECT_EQ(tool("create_card", { { "name", "Deploy" }, { "identifier", "deploy-2" } })["success"], true);
+    EXPECT_EQ(manager->cardConfigs().size(), 2u);
+}
+
+TEST_F(MCPTools, UpsertCardCreatesThenChangesOnlyWhatIsGiven)
+{
+    const Json created = tool("upsert_card", { { "identifier", "build-status" } });
+    EXPECT_EQ(created["action"], "created");
+    EXPECT_EQ(created["message"], "Created card 'Build Status' with identifier 'build-status'");
+    ASSERT_EQ(manager->cardConfigs().size(), 1u);
+    const CardConfig before = manager->cardConfigs()[0];
+    EXPECT_EQ(before.name, "Build Status");
+
+    manager->handlePush(PushData::fromJson(json::parse(R"({"card":"build-status","value":"green"})")), true);
+    const Json updated =
+        tool("upsert_card", { { "identifier", "build-status" }, { "defaultMenuBar", true } });
+    EXPECT_EQ(updated["action"], "updated");
+    EXPECT_EQ(updated["id"], before.id.toString());
+    EXPECT_EQ(updated["message"], "Updated card 'Build Status' with identifier 'build-status'");
+    CardConfig expected = before;
+    expected.defaultMenuBar = true;
+    EXPECT_EQ(manager->cardConfigs(), std::vector<CardConfig> { expected });
+    EXPECT_NE(stateOf(before).result.asStructured(), nullptr); // the live result stays
+
+    tool("upsert_card",
+         { { "identifier", "build-status" },
+           { "name", "CI" },
+           { "defaultMenuBarBackground", "#000" },
+           { "defaultMenuBarTextColor", 5 } });
+    EXPECT_EQ(manager->cardConfigs()[0].name, "CI");
+    EXPECT_EQ(manager->cardConfigs()[0].defaultMenuBarBackground, "#000");
+    EXPECT_FALSE(manager->cardConfigs()[0].defaultMenuBarTextColor.has_value());
+
+    const Json named = tool("upsert_card", { { "identifier", "x--y" }, { "name", "Given" } });
+    EXPECT_EQ(manager->cardConfigs()[1].name, "Given");
+    tool("upsert_card", { { "identifier", "mIxED-case--word" } });
+    EXPECT_EQ(manager->cardConfigs()[2].name, "Mixed Case  Word");
+}
+
+TEST_F(MCPTools, ClearCardDataMatchesIdentifierOnly)
+{
+    const CardConfig card = addPushCard("Deploys", "deploys");
+    manager->updateState(card.id, CardFetchResult::simple("3"));
+
+    EXPECT_EQ(
+        tool("clear_card_data", { { "card", "Deploys" } }),
+        MCPHandler::toolError("CARD_NOT_FOUND", "Card 'Deploys' not found or is not a local push card"));
+    EXPECT_FALSE(stateOf(card).result.isAwaitingPush());
+
+    const Json cleared = tool("clear_card_data", { { "card", "deploys" } });
+    EXPECT_EQ(cleared,
+              (Json { { "message", "Cleared data for card 'deploys'. Card is now in awaiting state." },
+                      { "success", true } }));
+    EXPECT_TRUE(stateOf(card).result.isAwaitingPush());
+}
+
+} // namespace
