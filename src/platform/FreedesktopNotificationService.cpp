@@ -58,7 +58,8 @@ NotifyCall notifyCallFor(const NotificationService::Request &request, const Noti
     else if (extras.silent)
         call.hints.insert(QStringLiteral("suppress-sound"), true);
     if (extras.imagePath)
-        call.hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(*extras.imagePath).toString());
+        call.hints.insert(QStringLiteral("image-path"),
+                          QUrl::fromLocalFile(*extras.imagePath).toString(QUrl::FullyEncoded));
     return call;
 }
 
