@@ -1,5 +1,6 @@
 #include "PullEngineFixture.h"
 
+#include "engine/HTTPPull.h"
 #include "engine/ScriptOutput.h"
 #include "model/ValueText.h"
 
@@ -253,6 +254,23 @@ TEST_F(CardPullScriptTest, SampleCardsAddScriptsAndSixHttpCardsEachTime)
     EXPECT_EQ(samples[5].url, "https://example.org/samples/6.json");
     for (const CardConfig &c : manager->cardConfigs())
         ASSERT_TRUE(settled(c.id)) << c.name;
+}
+
+TEST(SampleDocumentsTest, EachDocumentIsCardDataForItsCard)
+{
+    const auto cards = DefaultCards::sampleCards("https://example.org");
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(cards[i].name);
+        QFile file(QStringLiteral(QUILLPANE_TEST_DATA "/../../share/samples/%1.json").arg(i + 1));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        HTTPURLResponse ok;
+        ok.statusCode = 200;
+        const HTTPPull::Outcome outcome = HTTPPull::readResponse(cards[i], file.readAll(), ok);
+        const auto *items = outcome.result.asStructured();
+        ASSERT_NE(items, nullptr) << outcome.result.toJson().dump();
+        EXPECT_EQ(items->columns, cards[i].jsonPathColumns);
+        EXPECT_GE(items->items.size(), 3u);
+    }
 }
 
 } // namespace
