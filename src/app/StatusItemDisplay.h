@@ -1,0 +1,40 @@
+#pragma once
+
+// What the status item draws for a list of menu-bar items: the mode, each text with its
+// resolved colour, and the tray tooltip. Pure; StatusItemRenderer paints it.
+
+#include "model/MenuBarItem.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+struct StatusItemDisplay
+{
+    enum class Mode {
+        empty, // the application icon alone
+        image, // monochrome texts in the panel's own colour
+        title, // coloured texts: some item asks for a background colour
+    };
+    struct Entry
+    {
+        std::string text;
+        std::optional<QColor> color; // absent: the label colour
+        std::optional<std::string> icon; // title mode only
+        QColor iconColor; // the text colour, else orange
+    };
+
+    Mode mode = Mode::empty;
+    std::vector<Entry> entries; // at most five
+    // Rich-text safe: the texts are escaped, joined by " | "; "Quillpane" when empty.
+    QString toolTip;
+
+    static StatusItemDisplay from(const std::vector<MenuBarItem> &items);
+};
+
+} // namespace quillpane
