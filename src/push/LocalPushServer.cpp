@@ -123,7 +123,6 @@ void LocalPushServer::start()
             std::make_unique<HTTPPushRoutes>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
         m_routes->setOnDataReceived(handler);
         m_routes->setMCPHandler(m_mcpHandler);
-        m_routes->setMCPHandler(m_mcpHandler);
         m_webSocket =
             std::make_unique<HTTPPushWebSocket>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
         m_webSocket->setOnDataReceived(handler);

@@ -15,7 +15,6 @@ class FileWatcher;
 class HTTPPushRoutes;
 class HTTPPushServer;
 class MCPHandler;
-class MCPHandler;
 class HTTPPushWebSocket;
 class PushNotificationPoster;
 class PushTarget;
@@ -69,9 +68,6 @@ public:
     // Borrowed; serves POST /mcp from the next start().
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
-    // Borrowed; serves POST /mcp from the next start().
-    void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
-
     HTTPPushServer *httpServer() const { return m_httpServer.get(); }
     UnixSocketServer *unixSocketServer() const { return m_unixSocketServer.get(); }
     FileWatcher *fileWatcher() const { return m_fileWatcher.get(); }
@@ -87,7 +83,6 @@ private:
     UserDefaults &m_defaults;
     PushTarget &m_cards;
     PushNotificationPoster *m_notifications;
-    MCPHandler *m_mcpHandler = nullptr;
     MCPHandler *m_mcpHandler = nullptr;
 
     bool m_isRunning = false;
