@@ -22,7 +22,7 @@ public:
     static const std::map<std::string, std::string> &defaultCombinations();
     static std::string defaultsKey(const std::string &name);
 
-    // backend null: nothing is grabbed and isAvailable() is false.
+    // backend null: nothing is grabbed and isAvailable() is false. A backend must outlive this.
     KeyboardShortcuts(UserDefaults &defaults, HotKeyBackend *backend);
     ~KeyboardShortcuts() override;
 
