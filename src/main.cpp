@@ -2,6 +2,7 @@
 #include "engine/CardManager.h"
 #include "engine/CardManagerPushTarget.h"
 #include "engine/SettingsManager.h"
+#include "platform/FreedesktopNotificationService.h"
 #include "platform/SharedPlatform.h"
 #include "platform/UnixSignalWatcher.h"
 #include "push/LocalPushServer.h"
@@ -23,10 +24,11 @@ int main(int argc, char **argv)
     (void)settings;
     CardManager &cards = CardManager::shared();
     CardManagerPushTarget pushTarget(cards);
-    LocalPushServer pushServer(sharedPlatform::standardDefaults(), pushTarget, nullptr);
+    LocalPushServer pushServer(sharedPlatform::standardDefaults(), pushTarget,
+                               &FreedesktopNotificationService::shared());
     LocalPushServer::setShared(&pushServer);
     // No desktop notification service is wired yet: MCP notifications answer as disabled.
-    MCPHandler mcpHandler(cards, nullptr);
+    MCPHandler mcpHandler(cards, &FreedesktopNotificationService::shared());
     pushServer.setMCPHandler(&mcpHandler);
 
     UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });

@@ -12,8 +12,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/JsonFileUserDefaults.h"
-#include "platform/LibsecretStore.h"
 #include "platform/QtTimerScheduler.h"
+#include "platform/SharedPlatform.h"
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
 
@@ -118,15 +118,14 @@ CardManager &CardManager::shared()
         return *g_shared;
     static QtTimerScheduler scheduler;
     static SystemClock clock;
-    static JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
-    static LibsecretStore secrets;
+    UserDefaults &defaults = sharedPlatform::standardDefaults();
+    SecretStore &secrets = sharedPlatform::secretStore();
     static CardStateCache cache(scheduler);
-    static JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath(QString::fromLatin1(kAppGroupId)));
     static WidgetReloader reloader;
-    static WidgetSnapshotWriter snapshot(&appGroup, reloader, scheduler);
+    static WidgetSnapshotWriter snapshot(&sharedPlatform::appGroupDefaults(), reloader, scheduler);
     static NullAgentRefresher agents;
     static CardPullEngine pullWork([] {
-        CardPullEngine::Services services { scheduler, clock, defaults };
+        CardPullEngine::Services services { scheduler, clock, sharedPlatform::standardDefaults() };
         services.agents = &agents;
         return services;
     }());

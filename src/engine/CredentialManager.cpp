@@ -1,7 +1,7 @@
 #include "engine/CredentialManager.h"
 
-#include "platform/LibsecretStore.h"
 #include "platform/SecretStore.h"
+#include "platform/SharedPlatform.h"
 
 #include <memory>
 
@@ -21,8 +21,7 @@ CredentialManager &CredentialManager::shared()
 {
     if (g_shared)
         return *g_shared;
-    static LibsecretStore store;
-    static CredentialManager instance(store);
+    static CredentialManager instance(sharedPlatform::secretStore());
     return instance;
 }
 

@@ -5,8 +5,6 @@
 #include "model/Text.h"
 #include "platform/DockPolicy.h"
 #include "platform/GlobalShortcuts.h"
-#include "platform/JsonFileUserDefaults.h"
-#include "platform/LibsecretStore.h"
 #include "platform/LoginItem.h"
 #include "platform/NotchPanelControl.h"
 #include "platform/NullDockPolicy.h"
