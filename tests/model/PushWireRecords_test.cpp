@@ -1,3 +1,4 @@
+#include "model/Iso8601.h"
 #include "model/Json.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/PushNotification.h"
@@ -100,9 +101,9 @@ TEST(PushResponse, SuccessAndFailureShapes)
     EXPECT_FALSE(err.contains("card"));
     EXPECT_EQ(err["message"], "Card not found");
 
-    EXPECT_EQ(PushResponse::formatTimestamp(
-                  std::chrono::system_clock::time_point(std::chrono::milliseconds(1709283907999))),
-              "2024-03-01T09:05:07Z");
+    EXPECT_EQ(
+        iso8601::format(std::chrono::system_clock::time_point(std::chrono::milliseconds(1709283907999))),
+        "2024-03-01T09:05:07Z");
 
     EXPECT_EQ(PushResponse::fromJson(ok).card, "weather");
     EXPECT_THROW(PushResponse::fromJson(json::parse(R"({"status":"ok"})")), DecodeError);

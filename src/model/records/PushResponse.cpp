@@ -1,34 +1,20 @@
 #include "model/records/PushResponse.h"
 
+#include "model/Iso8601.h"
 #include "model/Json.h"
 
-#include <cstdio>
-#include <ctime>
-
 namespace quillpane {
-
-std::string PushResponse::formatTimestamp(std::chrono::system_clock::time_point when)
-{
-    const std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(when));
-    std::tm utc {};
-    gmtime_r(&seconds, &utc);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    return buffer;
-}
 
 PushResponse PushResponse::success(std::string card)
 {
     return PushResponse { "ok", std::move(card), std::nullopt,
-                          formatTimestamp(std::chrono::system_clock::now()) };
+                          iso8601::format(std::chrono::system_clock::now()) };
 }
 
 PushResponse PushResponse::failure(std::string message)
 {
     return PushResponse { "error", std::nullopt, std::move(message),
-                          formatTimestamp(std::chrono::system_clock::now()) };
+                          iso8601::format(std::chrono::system_clock::now()) };
 }
 
 PushResponse PushResponse::fromJson(const Json &value, const std::string &path)

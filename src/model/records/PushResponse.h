@@ -21,9 +21,6 @@ struct PushResponse
     static PushResponse success(std::string card);
     static PushResponse failure(std::string message);
 
-    // Whole seconds in UTC, e.g. "2024-03-01T09:05:07Z".
-    static std::string formatTimestamp(std::chrono::system_clock::time_point when);
-
     static PushResponse fromJson(const Json &value, const std::string &path = {});
 
     bool operator==(const PushResponse &) const = default;
