@@ -1,46 +1,155 @@
-// The headless program: the card engine and the local push server, until the tray shell exists.
+// The program: one copy per data folder, the card engine, the push server, the tray icon and
+// the windows, started and stopped in a fixed order.
+#include "app/AppDelegate.h"
+#include "app/QuillpaneApp.h"
+#include "app/SingleInstance.h"
+#include "app/X11HotKeyBackend.h"
 #include "engine/CardManager.h"
 #include "engine/CardManagerPushTarget.h"
 #include "engine/SettingsManager.h"
+#include "platform/AppPaths.h"
 #include "platform/FreedesktopNotificationService.h"
+#include "platform/GlobalShortcuts.h"
+#include "platform/KeyboardShortcutManager.h"
+#include "platform/KeyboardShortcuts.h"
+#include "platform/NullDockPolicy.h"
+#include "platform/PluginManager.h"
 #include "platform/SharedPlatform.h"
 #include "platform/UnixSignalWatcher.h"
+#include "platform/UpdaterManager.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
 
-#include <QCoreApplication>
+#if __has_include("app/StatusBarManager.h")
+#include "app/StatusBarManager.h"
+#define QUILLPANE_HAS_TRAY 1
+#endif
+
+#include <QApplication>
+#include <QStringList>
+#include <QSystemTrayIcon>
 
 #include <csignal>
+#include <cstdio>
+#include <memory>
 
 using namespace quillpane;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Quillpane");
     QCoreApplication::setApplicationVersion(QUILLPANE_VERSION);
+    // Closing the main or the settings window never quits; only an explicit quit does.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    SettingsManager &settings = SettingsManager::shared();
-    (void)settings;
+    const QStringList args = QCoreApplication::arguments();
+    QString request = QString::fromLatin1(SingleInstance::kShowMainWindow);
+    if (args.contains("--toggle-main-window"))
+        request = QString::fromLatin1(SingleInstance::kToggleMainWindow);
+    else if (args.contains("--toggle-floating-panels"))
+        request = QString::fromLatin1(SingleInstance::kToggleFloatingPanels);
+
+    // The guard comes before anything else exists, so a second copy touches no state.
+    const QString dataFolder = AppPaths::applicationSupport();
+    AppPaths::ensureDir(dataFolder);
+    SingleInstance instance(AppPaths::runtimeDir(), dataFolder);
+    if (!instance.acquire()) {
+        if (instance.sendToRunning(request))
+            return 0;
+        std::fprintf(stderr, "Quillpane: another copy holds %s but does not answer\n",
+                     qPrintable(instance.lockFilePath()));
+        return 1;
+    }
+
     CardManager &cards = CardManager::shared();
+    SettingsManager &settings = SettingsManager::shared();
+    QuillpaneApp quillpaneApp(cards, UpdaterManager::shared(), {});
+
+#ifdef QUILLPANE_HAS_TRAY
+    StatusBarManager statusBar(cards, settings);
+    StatusBarManager::setShared(&statusBar);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        statusBar.trayIcon()->show();
+    const std::function<void()> showOrToggle = [&] {
+        statusBar.showOrToggleMainWindow();
+    };
+    const std::function<void()> showMain = [&] {
+        statusBar.showMainWindow();
+    };
+    quillpaneApp.setHooks({ [&] { return statusBar.isWindowVisible(); }, showOrToggle, {} });
+#else
+    QWidget *mainWindow = quillpaneApp.mainWindow();
+    const std::function<void()> showOrToggle = [mainWindow] {
+        mainWindow->setVisible(!mainWindow->isVisible());
+    };
+    const std::function<void()> showMain = [mainWindow] {
+        mainWindow->show();
+    };
+#endif
+
+    // Floating desktop panels do not exist on this platform yet: nothing is open to close.
+    const KeyboardShortcutManager::Actions shortcutActions { showOrToggle, [] { return false; }, [] {},
+                                                             [] {
+                                                             } };
+    std::unique_ptr<X11HotKeyBackend> hotKeys;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        hotKeys = std::make_unique<X11HotKeyBackend>();
+    KeyboardShortcuts globalShortcuts(sharedPlatform::standardDefaults(), hotKeys.get());
+    KeyboardShortcutManager shortcutManager(globalShortcuts, sharedPlatform::standardDefaults(),
+                                            shortcutActions);
+
     CardManagerPushTarget pushTarget(cards);
     LocalPushServer pushServer(sharedPlatform::standardDefaults(), pushTarget,
                                &FreedesktopNotificationService::shared());
     LocalPushServer::setShared(&pushServer);
-    // No desktop notification service is wired yet: MCP notifications answer as disabled.
     MCPHandler mcpHandler(cards, &FreedesktopNotificationService::shared());
     pushServer.setMCPHandler(&mcpHandler);
 
+    NullDockPolicy dockPolicy;
+    AppDelegate::Hooks delegateHooks;
+#ifdef QUILLPANE_HAS_TRAY
+    delegateHooks.hasWindow = [&] {
+        return statusBar.window() != nullptr;
+    };
+    delegateHooks.setupWindow = [&](QWidget *window) {
+        statusBar.setupWindow(window);
+    };
+#endif
+    delegateHooks.showOrToggleMainWindow = showOrToggle;
+    delegateHooks.enableMainWindowShortcut = [&] {
+        globalShortcuts.setEnabled(shortcuts::kToggleMainWindow, true);
+    };
+    AppDelegate delegate(settings, pushServer, PluginManager::shared(),
+                         FreedesktopNotificationService::shared(), dockPolicy, delegateHooks);
+
+    // Requests from later copies. A plain second launch shows the window rather than toggling
+    // it, so starting the program again never hides what the user asked to see.
+    QObject::connect(&instance, &SingleInstance::requestReceived, &app, [&](const QString &received) {
+        if (received == QLatin1String(SingleInstance::kToggleMainWindow))
+            delegate.applicationShouldHandleReopen();
+        else if (received == QLatin1String(SingleInstance::kToggleFloatingPanels))
+            KeyboardShortcutManager::toggleFloatingPanels(shortcutActions);
+        else
+            showMain();
+    });
+
     UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [&](int) {
-        pushServer.stop();
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app,
+                     [](int) { QCoreApplication::quit(); });
+    // Every way out (signal, tray "Quit") runs the same order; the state cache is written
+    // before the process ends instead of being lost with a pending save.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
+        delegate.applicationWillTerminate();
         cards.prepareForQuit();
-        QCoreApplication::quit();
     });
 
     QMetaObject::invokeMethod(
-        &app, [&] { pushServer.start(); }, Qt::QueuedConnection);
+        &app, [&] { delegate.runStartupSequence(); }, Qt::QueuedConnection);
     const int code = QCoreApplication::exec();
+#ifdef QUILLPANE_HAS_TRAY
+    StatusBarManager::setShared(nullptr);
+#endif
     LocalPushServer::setShared(nullptr);
     return code;
 }

@@ -1,0 +1,147 @@
+#include "app/AppDelegate.h"
+
+#include "engine/SettingsManager.h"
+#include "platform/DockPolicy.h"
+#include "platform/PluginManager.h"
+#include "platform/SharedPlatform.h"
+#include "platform/UserDefaults.h"
+#include "push/LocalPushServer.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace quillpane {
+
+namespace {
+
+void printLine(const std::string &line)
+{
+    if (line.empty())
+        return;
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void queue(QObject *context, std::function<void()> task)
+{
+    QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(SettingsManager &settings, LocalPushServer &pushServer, PluginManager &plugins,
+                         NotificationService &notifications, DockPolicy &dock, Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_pushServer(pushServer)
+    , m_plugins(plugins)
+    , m_notifications(notifications)
+    , m_dock(dock)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void AppDelegate::runStartupSequence()
+{
+    if (m_settings.globalShortcutEnabled() && m_hooks.enableMainWindowShortcut)
+        m_hooks.enableMainWindowShortcut();
+
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+
+    setupMainWindow(0);
+
+    // Each task runs in its own event-loop turn, in this order.
+    queue(this, [this] {
+        if (m_pushServer.serverEnabled())
+            m_pushServer.start();
+    });
+    queue(this, [this] {
+        m_plugins.ensurePluginDirectory();
+        m_plugins.startMonitoring();
+    });
+    // The notification service routes its own clicks; nothing to attach here.
+    queue(this, [] {});
+    queue(this, [this] { askNotificationPermission(); });
+    // Remote push registration, the cloud realtime channel, the desktop panels and the notch
+    // panel have no Linux counterpart yet.
+    queue(this, [] {});
+    queue(this, [] {
+        if (sharedPlatform::standardDefaults().boolValue("supabaseRealtimeEnabled")) {
+            // The realtime channel is not built on this platform yet.
+        }
+    });
+    queue(this, [] {});
+    queue(this, [] {});
+}
+
+void AppDelegate::setupMainWindow(int look)
+{
+    QWidget *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String(kMainWindowIdentifier)) {
+            found = window;
+            break;
+        }
+    }
+    const auto setPolicy = [this] {
+        m_dock.setActivationPolicy(m_settings.showInDock() ? ActivationPolicy::Regular
+                                                           : ActivationPolicy::Accessory);
+    };
+    if (found) {
+        if (!(m_hooks.hasWindow && m_hooks.hasWindow()) && m_hooks.setupWindow)
+            m_hooks.setupWindow(found);
+        found->hide();
+        setPolicy();
+        return;
+    }
+    if (look >= kMaxLooks - 1) {
+        setPolicy();
+        return;
+    }
+    QTimer::singleShot(kLookDelayMs, this, [this, look] { setupMainWindow(look + 1); });
+}
+
+void AppDelegate::applicationShouldHandleReopen()
+{
+    if (m_hooks.showOrToggleMainWindow)
+        m_hooks.showOrToggleMainWindow();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    m_pushServer.stop();
+    m_plugins.stopMonitoring();
+}
+
+std::string AppDelegate::permissionGrantedMessage(bool granted, const NotificationService::Error &error)
+{
+    if (error)
+        return "Quillpane: Notification permission request failed: " + *error;
+    return std::string("Quillpane: Notification permission granted: ") + (granted ? "true" : "false");
+}
+
+std::string AppDelegate::permissionStatusMessage(NotificationService::AuthorizationStatus status)
+{
+    if (status == NotificationService::AuthorizationStatus::denied)
+        return "Quillpane: Notifications disabled \u2014 enable in System Settings > Notifications";
+    return {};
+}
+
+void AppDelegate::askNotificationPermission()
+{
+    m_notifications.authorizationStatus([this](NotificationService::AuthorizationStatus status) {
+        if (status == NotificationService::AuthorizationStatus::notDetermined) {
+            m_notifications.requestAuthorization([](bool granted, NotificationService::Error error) {
+                printLine(permissionGrantedMessage(granted, error));
+            });
+            return;
+        }
+        printLine(permissionStatusMessage(status));
+    });
+}
+
+} // namespace quillpane

@@ -1,0 +1,149 @@
+#include "app/QuillpaneApp.h"
+
+#include "engine/CardManager.h"
+#include "engine/CardPullEngine.h"
+#include "platform/AppNotificationCenter.h"
+#include "platform/AtomicFile.h"
+#include "platform/UpdaterManager.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace quillpane {
+
+QuillpaneApp::QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_cards(cards)
+    , m_hooks(std::move(hooks))
+{
+    // Stand-in main window until the card list exists: it carries the identifier the launch
+    // sequence and the tray controller look for, and the size limits of the real one.
+    m_mainWindow = new QWidget(nullptr, Qt::Window);
+    m_mainWindow->setObjectName(QStringLiteral("main-window"));
+    m_mainWindow->setWindowTitle(QStringLiteral("Quillpan"));
+    m_mainWindow->setMinimumSize(kMainWindowWidth, kMainWindowMinHeight);
+    m_mainWindow->setMaximumWidth(kMainWindowWidth);
+    m_mainWindow->resize(kMainWindowWidth, kMainWindowHeight);
+    auto *layout = new QVBoxLayout(m_mainWindow);
+    auto *label = new QLabel(QStringLiteral("Quillpane"), m_mainWindow);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+
+    m_settingsWindow = new QWidget(nullptr, Qt::Window);
+    m_settingsWindow->setObjectName(QStringLiteral("settings-window"));
+    m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
+    m_settingsWindow->resize(kSettingsWidth, kSettingsHeight);
+
+    m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
+    connect(m_newCard, &QAction::triggered, this, [] { postAppNotification(addCardNotification); });
+
+    m_undoDelete = makeAction(QStringLiteral("Undo Delete"), "Ctrl+Z");
+    m_undoDelete->setEnabled(m_cards.deletedCard().has_value());
+    connect(&m_cards, &CardManager::deletedCardChanged, m_undoDelete,
+            [this] { m_undoDelete->setEnabled(m_cards.deletedCard().has_value()); });
+    connect(m_undoDelete, &QAction::triggered, this, [] { postAppNotification(undoDeleteNotification); });
+
+    m_about = makeAction(QStringLiteral("About Quillpane"), nullptr);
+    connect(m_about, &QAction::triggered, this, [] { postAppNotification(openSettingsAboutNotification); });
+
+    m_checkForUpdates = makeAction(QStringLiteral("Check for Updates..."), nullptr);
+    m_checkForUpdates->setEnabled(updater.canCheckForUpdates());
+    connect(&updater, &UpdaterManager::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);
+    connect(m_checkForUpdates, &QAction::triggered, &updater, &UpdaterManager::checkForUpdates);
+
+    m_refreshAll = makeAction(QStringLiteral("Refresh All"), "Ctrl+R");
+    connect(m_refreshAll, &QAction::triggered, this, [] { postAppNotification(refreshAllNotification); });
+
+    // Observers live as long as the main window's content, as the card list's will.
+    AppNotificationCenter &center = AppNotificationCenter::defaultCenter();
+    center.observe(openSettingsNotification, m_mainWindow,
+                   [this](const QVariantMap &) { openSettingsOnNotification(); });
+    center.observe(openSettingsAboutNotification, m_mainWindow,
+                   [this](const QVariantMap &) { openSettingsOnNotification(); });
+    center.observe(showSavePanelNotification, m_mainWindow,
+                   [this](const QVariantMap &info) { exportCardsWithSavePanel(info); });
+    center.observe(openCardFromNotification, m_mainWindow,
+                   [this](const QVariantMap &info) { handleOpenCardNotification(info); });
+    // The card list's own handlers, until the card list exists.
+    center.observe(undoDeleteNotification, m_mainWindow,
+                   [this](const QVariantMap &) { m_cards.undoDelete(); });
+    center.observe(refreshAllNotification, m_mainWindow,
+                   [](const QVariantMap &) { CardPullEngine::shared().refreshAll(); });
+}
+
+QuillpaneApp::~QuillpaneApp()
+{
+    delete m_settingsWindow;
+    delete m_mainWindow;
+}
+
+QAction *QuillpaneApp::makeAction(const QString &text, const char *shortcut)
+{
+    auto *action = new QAction(text, this);
+    if (shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    // Active while any window of the program is active.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    m_mainWindow->addAction(action);
+    m_settingsWindow->addAction(action);
+    return action;
+}
+
+void QuillpaneApp::openSettingsOnNotification()
+{
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+QVariantMap QuillpaneApp::writeExport(const QString &path, const QByteArray &data)
+{
+    QString error;
+    if (AtomicFile::write(path, data, &error))
+        return { { userInfoKey::success, true },
+                 { userInfoKey::message, QStringLiteral("Export successful") } };
+    return { { userInfoKey::success, false }, { userInfoKey::message, error } };
+}
+
+void QuillpaneApp::exportCardsWithSavePanel(const QVariantMap &userInfo)
+{
+    const QVariant data = userInfo.value(userInfoKey::data);
+    const QVariant filename = userInfo.value(userInfoKey::filename);
+    if (data.typeId() != QMetaType::QByteArray || filename.typeId() != QMetaType::QString)
+        return;
+    QString path;
+    if (m_hooks.chooseSavePath) {
+        path = m_hooks.chooseSavePath(filename.toString());
+    } else {
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        const QString start =
+            downloads.isEmpty() ? filename.toString() : QDir(downloads).filePath(filename.toString());
+        path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Cards"), start,
+                                            QStringLiteral("JSON (*.json)"));
+    }
+    if (path.isEmpty())
+        return;
+    AppNotificationCenter::defaultCenter().post(savePanelResultNotification,
+                                                writeExport(path, data.toByteArray()));
+}
+
+void QuillpaneApp::handleOpenCardNotification(const QVariantMap &userInfo)
+{
+    if (userInfo.value(userInfoKey::cardId).typeId() != QMetaType::QString)
+        return;
+    const bool visible = m_hooks.isWindowVisible ? m_hooks.isWindowVisible() : m_mainWindow->isVisible();
+    if (visible)
+        return;
+    if (m_hooks.showOrToggleMainWindow)
+        m_hooks.showOrToggleMainWindow();
+    else
+        m_mainWindow->show();
+}
+
+} // namespace quillpane

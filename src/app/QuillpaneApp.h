@@ -1,0 +1,73 @@
+#pragma once
+// The program's windows and menu commands: the main window (handed to the tray controller,
+// hidden until it shows it), the settings window, the application-wide shortcuts, and the two
+// requests other parts send by name: open the settings window, export the cards to a file.
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace quillpane {
+
+class CardManager;
+class UpdaterManager;
+
+class QuillpaneApp : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMainWindowWidth = 450;
+    static constexpr int kMainWindowHeight = 550;
+    static constexpr int kMainWindowMinHeight = 400;
+    static constexpr int kSettingsWidth = 700;
+    static constexpr int kSettingsHeight = 560;
+
+    struct Hooks
+    {
+        std::function<bool()> isWindowVisible;
+        std::function<void()> showOrToggleMainWindow;
+        // Asks where to save; empty when cancelled. Unset: a file dialog.
+        std::function<QString(const QString &suggestedName)> chooseSavePath;
+    };
+
+    QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks hooks, QObject *parent = nullptr);
+    ~QuillpaneApp() override;
+
+    QWidget *mainWindow() const { return m_mainWindow; }
+    QWidget *settingsWindow() const { return m_settingsWindow; }
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    QAction *newCardAction() const { return m_newCard; }
+    QAction *undoDeleteAction() const { return m_undoDelete; }
+    QAction *aboutAction() const { return m_about; }
+    QAction *checkForUpdatesAction() const { return m_checkForUpdates; }
+    QAction *refreshAllAction() const { return m_refreshAll; }
+
+    void openSettingsOnNotification();
+    // The user info of showSavePanelNotification: "data" (bytes) and "filename" (text).
+    void exportCardsWithSavePanel(const QVariantMap &userInfo);
+    void handleOpenCardNotification(const QVariantMap &userInfo);
+
+    // Writes the export (owner-only, replacing an existing file) and returns the user info of
+    // savePanelResultNotification.
+    static QVariantMap writeExport(const QString &path, const QByteArray &data);
+
+private:
+    QAction *makeAction(const QString &text, const char *shortcut);
+
+    CardManager &m_cards;
+    Hooks m_hooks;
+    QWidget *m_mainWindow = nullptr;
+    QWidget *m_settingsWindow = nullptr;
+    QAction *m_newCard = nullptr;
+    QAction *m_undoDelete = nullptr;
+    QAction *m_about = nullptr;
+    QAction *m_checkForUpdates = nullptr;
+    QAction *m_refreshAll = nullptr;
+};
+
+} // namespace quillpane
