@@ -1,0 +1,331 @@
+#include "app/StatusBarManager.h"
+
+#include "app/MainWindowPlacement.h"
+#include "app/StatusItemDisplay.h"
+#include "app/StatusItemRenderer.h"
+#include "app/SymbolCatalog.h"
+#include "app/SystemSoundPlayer.h"
+#include "engine/CardManager.h"
+#include "engine/SettingsManager.h"
+#include "platform/AppNotificationCenter.h"
+#include "platform/UpdaterManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPalette>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace quillpane {
+
+namespace {
+
+StatusBarManager *g_shared = nullptr;
+
+constexpr int kTrayIconPixels = 64;
+constexpr int kRetryDelayMs = 150;
+constexpr int kRetryAttempts = 10;
+constexpr int kRefreshAfterToggleMs = 100;
+constexpr int kSettingsDelayMs = 50;
+constexpr int kRepositionDelayMs = 750;
+
+StatusItemRenderer::Colors trayColors()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return { palette.color(QPalette::WindowText), palette.color(QPalette::PlaceholderText) };
+}
+
+} // namespace
+
+StatusBarManager::StatusBarManager(CardManager &cards, SettingsManager &settings, QObject *parent)
+    : QObject(parent)
+    , m_cards(cards)
+    , m_settings(settings)
+{
+    m_menuBarTimer.setInterval(1000);
+    connect(&m_menuBarTimer, &QTimer::timeout, this, [this] { updateMenuBarItems(m_cards.cardStates()); });
+    m_repositionTimer.setSingleShot(true);
+    m_repositionTimer.setInterval(kRepositionDelayMs);
+    connect(&m_repositionTimer, &QTimer::timeout, this, [this] {
+        if (m_isWindowVisible)
+            positionWindow();
+    });
+
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setIcon(QIcon(
+        QPixmap::fromImage(SymbolCatalog::image("chart.bar.fill", kTrayIconPixels, trayColors().label))));
+    m_trayIcon->setToolTip(QStringLiteral("Quillpane"));
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // The context menu opens by itself on a right click; a middle click counts as a click.
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick)
+            handleTrayClick();
+    });
+    setupMenu();
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &StatusBarManager::handleApplicationState);
+
+    connect(&m_cards, &CardManager::cardStatesChanged, this,
+            [this] { updateMenuBarItems(m_cards.cardStates()); });
+    updateMenuBarItems(m_cards.cardStates());
+}
+
+StatusBarManager::~StatusBarManager()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+    delete m_menu;
+}
+
+StatusBarManager *StatusBarManager::shared()
+{
+    return g_shared;
+}
+
+void StatusBarManager::setShared(StatusBarManager *instance)
+{
+    g_shared = instance;
+}
+
+void StatusBarManager::setupMenu()
+{
+    delete m_menu;
+    m_menu = new QMenu;
+    QAction *about = m_menu->addAction(QStringLiteral("About Quillpane"));
+    connect(about, &QAction::triggered, this, [this] {
+        hideMainWindow();
+        AppNotificationCenter::defaultCenter().post(QString::fromLatin1(openSettingsAboutNotification));
+    });
+    QAction *settings = m_menu->addAction(QStringLiteral("Settings..."));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, this, &StatusBarManager::openSettings);
+    m_checkForUpdates = m_menu->addAction(QStringLiteral("Check for Updates..."));
+    m_checkForUpdates->setEnabled(UpdaterManager::shared().canCheckForUpdates());
+    connect(m_checkForUpdates, &QAction::triggered, this, [] { UpdaterManager::shared().checkForUpdates(); });
+    connect(&UpdaterManager::shared(), &UpdaterManager::canCheckForUpdatesChanged, m_checkForUpdates,
+            &QAction::setEnabled);
+    m_menu->addSeparator();
+    QAction *quit = m_menu->addAction(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    m_trayIcon->setContextMenu(m_menu);
+}
+
+void StatusBarManager::handleTrayClick()
+{
+    if (m_sinceClickOutsideHide.isValid() && m_sinceClickOutsideHide.elapsed() < kIgnoreClickAfterHideMs) {
+        m_sinceClickOutsideHide.invalidate();
+        return;
+    }
+    m_fallbackAnchor = QCursor::pos();
+    showOrToggleMainWindow();
+}
+
+void StatusBarManager::setupWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    if (m_window && m_window != window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    window->hide();
+    setWindowVisible(false);
+    // A borderless tool window above the others, on every desktop, out of the task bar.
+    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setMinimumSize(kWindowWidth, kMinimumWindowHeight);
+    window->setMaximumSize(kWindowWidth, QWIDGETSIZE_MAX);
+    window->installEventFilter(this);
+    positionWindow();
+    // Screens come and go and change size; the tray moves with them.
+    const auto watchScreen = [this](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &StatusBarManager::scheduleReposition,
+                Qt::UniqueConnection);
+        connect(screen, &QScreen::geometryChanged, this, &StatusBarManager::scheduleReposition,
+                Qt::UniqueConnection);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(
+        qApp, &QGuiApplication::screenAdded, this,
+        [this, watchScreen](QScreen *screen) {
+            watchScreen(screen);
+            scheduleReposition();
+        },
+        Qt::UniqueConnection);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &StatusBarManager::scheduleReposition,
+            Qt::UniqueConnection);
+}
+
+bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close) {
+        setWindowVisible(false);
+        removeClickOutsideMonitor();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusBarManager::showOrToggleMainWindow()
+{
+    if (m_window) {
+        toggleWindowVisibility();
+        return;
+    }
+    if (QWidget *found = findMainWindow()) {
+        setupWindow(found);
+        toggleWindowVisibility();
+        return;
+    }
+    retryFindMainWindow(kRetryAttempts);
+}
+
+void StatusBarManager::showMainWindow()
+{
+    if (!m_window) {
+        if (QWidget *found = findMainWindow())
+            setupWindow(found);
+    }
+    if (m_window && !m_window->isVisible())
+        toggleWindowVisibility();
+}
+
+QWidget *StatusBarManager::findMainWindow() const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(kMainWindowName))
+            return widget;
+    }
+    return nullptr;
+}
+
+void StatusBarManager::retryFindMainWindow(int attempts)
+{
+    // The timer is bound to this object, so a retry after the manager is gone does nothing.
+    QTimer::singleShot(kRetryDelayMs, this, [this, attempts] {
+        if (m_window) {
+            toggleWindowVisibility();
+            return;
+        }
+        if (QWidget *found = findMainWindow()) {
+            setupWindow(found);
+            toggleWindowVisibility();
+            return;
+        }
+        if (attempts > 0)
+            retryFindMainWindow(attempts - 1);
+    });
+}
+
+void StatusBarManager::toggleWindowVisibility()
+{
+    if (!m_window)
+        return;
+    if (m_window->isVisible()) {
+        m_window->hide();
+        setWindowVisible(false);
+        removeClickOutsideMonitor();
+    } else {
+        positionWindow();
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+        setWindowVisible(true);
+        m_clickOutsideMonitor = true;
+    }
+    refreshSoon();
+}
+
+void StatusBarManager::hideMainWindow()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->hide();
+    setWindowVisible(false);
+    removeClickOutsideMonitor();
+}
+
+void StatusBarManager::refreshSoon()
+{
+    QTimer::singleShot(kRefreshAfterToggleMs, this, [this] { updateMenuBarItems(m_cards.cardStates()); });
+}
+
+void StatusBarManager::positionWindow()
+{
+    if (!m_window)
+        return;
+    QRect anchor = m_trayIcon->geometry();
+    if (!anchor.isValid())
+        anchor = QRect(m_fallbackAnchor, QSize(1, 1));
+    QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    m_window->move(MainWindowPlacement::topLeft(anchor, m_window->frameGeometry().size(), available));
+}
+
+void StatusBarManager::scheduleReposition()
+{
+    m_repositionTimer.start();
+}
+
+void StatusBarManager::handleApplicationState(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive || !m_clickOutsideMonitor)
+        return;
+    if (!m_settings.hideOnClickOutside() || !m_isWindowVisible || !m_window)
+        return;
+    m_window->hide();
+    setWindowVisible(false);
+    removeClickOutsideMonitor();
+    m_sinceClickOutsideHide.start();
+}
+
+void StatusBarManager::openSettings()
+{
+    hideMainWindow();
+    AppNotificationCenter::defaultCenter().post(QString::fromLatin1(openSettingsNotification));
+}
+
+void StatusBarManager::hideWindowThenOpenSettings()
+{
+    hideMainWindow();
+    QTimer::singleShot(kSettingsDelayMs, this, &StatusBarManager::openSettings);
+}
+
+void StatusBarManager::setWindowVisible(bool visible)
+{
+    if (m_isWindowVisible == visible)
+        return;
+    m_isWindowVisible = visible;
+    emit windowVisibleChanged(visible);
+}
+
+void StatusBarManager::updateMenuBarItems(const std::vector<CardState> &states)
+{
+    const MenuBarSelection selection = MenuBarSelection::select(states);
+    if (m_attention.update(selection))
+        SystemSoundPlayer::play(QStringLiteral("Funk"));
+    m_hasTimerItems = selection.hasTimerItems;
+    if (m_hasTimerItems && !m_menuBarTimer.isActive())
+        m_menuBarTimer.start();
+    else if (!m_hasTimerItems)
+        m_menuBarTimer.stop();
+
+    const StatusItemDisplay display = StatusItemDisplay::from(selection.items);
+    m_trayIcon->setToolTip(display.toolTip);
+    m_trayIcon->setIcon(QIcon(
+        QPixmap::fromImage(StatusItemRenderer::renderTrayIcon(display, trayColors(), kTrayIconPixels))));
+}
+
+QString StatusBarManager::toolTipText() const
+{
+    return m_trayIcon->toolTip();
+}
+
+} // namespace quillpane

@@ -1,0 +1,120 @@
+#pragma once
+
+// The tray icon, its menu and the main window that drops down from it. Every request to show
+// the main window (tray click, global shortcut, reopening, a clicked card notification) ends
+// in showOrToggleMainWindow(). The icon shows the card values picked for the status bar: the
+// tray host draws a square only, so the first value goes into the icon when it fits and all of
+// them go into the tooltip.
+
+#include "app/MenuBarSelection.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quillpane {
+
+class CardManager;
+class SettingsManager;
+struct CardState;
+
+class StatusBarManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kMainWindowName = "main-window";
+    static constexpr int kWindowWidth = 450;
+    static constexpr int kMinimumWindowHeight = 400;
+    // A tray click this soon after the window hid itself because another application became
+    // active is the click that took the focus away: it must not show the window again.
+    static constexpr int kIgnoreClickAfterHideMs = 300;
+
+    // Creates the tray icon (not yet shown: call trayIcon()->show()) and its menu, and follows
+    // the card states from now on.
+    StatusBarManager(CardManager &cards, SettingsManager &settings, QObject *parent = nullptr);
+    ~StatusBarManager() override;
+
+    // The program's instance, installed with setShared() (not owned); null until then.
+    static StatusBarManager *shared();
+    static void setShared(StatusBarManager *instance);
+
+    // Takes the main window over: it is hidden, frameless, kept above other windows, 450 wide.
+    void setupWindow(QWidget *window);
+    QWidget *window() const { return m_window.data(); }
+
+    // Hides a shown main window and shows a hidden one. Without an adopted window, looks for a
+    // top-level widget named "main-window", retrying for a while.
+    void showOrToggleMainWindow();
+    // Shows the main window (adopting it if needed); does nothing when it is already shown.
+    void showMainWindow();
+    // The three steps every hiding path takes; nothing happens when the window is not shown.
+    void hideMainWindow();
+    // Places the shown window under the tray icon again.
+    void positionWindow();
+
+    // The footer's Settings button: hides the window, opens the settings shortly after.
+    void hideWindowThenOpenSettings();
+    void openSettings();
+    // The click-outside watch is a flag here: hiding happens on the application losing focus.
+    void removeClickOutsideMonitor() { m_clickOutsideMonitor = false; }
+
+    bool isWindowVisible() const { return m_isWindowVisible; }
+    // The footer's Hide button and the window accessor set it directly.
+    void setWindowVisible(bool visible);
+
+    // Renders the card values into the icon and the tooltip; runs on every card-state change.
+    void updateMenuBarItems(const std::vector<CardState> &states);
+
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QMenu *menu() const { return m_menu; }
+    QString toolTipText() const;
+    bool hasTimerItems() const { return m_hasTimerItems; }
+    bool isMenuBarTimerActive() const { return m_menuBarTimer.isActive(); }
+
+    // The screen point the window is placed under when the tray host reports no geometry.
+    void setFallbackAnchor(const QPoint &point) { m_fallbackAnchor = point; }
+
+signals:
+    void windowVisibleChanged(bool visible);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupMenu();
+    void handleTrayClick();
+    void toggleWindowVisibility();
+    void retryFindMainWindow(int attempts);
+    QWidget *findMainWindow() const;
+    void scheduleReposition();
+    void handleApplicationState(Qt::ApplicationState state);
+    void refreshSoon();
+
+    CardManager &m_cards;
+    SettingsManager &m_settings;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_checkForUpdates = nullptr;
+    QPointer<QWidget> m_window;
+    QTimer m_menuBarTimer;
+    QTimer m_repositionTimer;
+    bool m_hasTimerItems = false;
+    MenuBarAttention m_attention;
+    bool m_isWindowVisible = false;
+    bool m_clickOutsideMonitor = false;
+    QElapsedTimer m_sinceClickOutsideHide;
+    QPoint m_fallbackAnchor;
+};
+
+} // namespace quillpane
