@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -160,6 +161,19 @@ void StatusBarManager::setupWindow(QWidget *window)
         Qt::UniqueConnection);
     connect(qApp, &QGuiApplication::screenRemoved, this, &StatusBarManager::scheduleReposition,
             Qt::UniqueConnection);
+    if (!m_watchingWake) {
+        // Without a system bus (containers, tests) there is simply no wake signal.
+        m_watchingWake = QDBusConnection::systemBus().connect(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+            SLOT(handlePrepareForSleep(bool)));
+    }
+}
+
+void StatusBarManager::handlePrepareForSleep(bool sleeping)
+{
+    if (!sleeping)
+        scheduleReposition();
 }
 
 bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)

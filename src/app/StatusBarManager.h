@@ -88,6 +88,10 @@ public:
 signals:
     void windowVisibleChanged(bool visible);
 
+private slots:
+    // logind's PrepareForSleep(false): the system woke up and the screens may have changed.
+    void handlePrepareForSleep(bool sleeping);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -115,6 +119,7 @@ private:
     bool m_clickOutsideMonitor = false;
     QElapsedTimer m_sinceClickOutsideHide;
     QPoint m_fallbackAnchor;
+    bool m_watchingWake = false;
 };
 
 } // namespace quillpane

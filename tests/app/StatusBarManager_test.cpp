@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -170,6 +171,35 @@ TEST_F(StatusBarManagerTest, SharedInstanceIsTheInstalledOne)
     EXPECT_EQ(StatusBarManager::shared(), manager.get());
     manager.reset();
     EXPECT_EQ(StatusBarManager::shared(), nullptr);
+}
+
+} // namespace
+} // namespace quillpane
+
+namespace quillpane {
+namespace {
+
+TEST_F(StatusBarManagerTest, ScreenChangesRepositionOnceAfterTheLastAndOnlyWhileShown)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    manager->setFallbackAnchor(screen->availableGeometry().topLeft() + QPoint(600, 0));
+    manager->setupWindow(window.get());
+    manager->showMainWindow();
+    const QPoint placed = window->pos();
+    window->move(placed + QPoint(40, 40));
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "debounced: 0.75 s after the last change";
+    EXPECT_TRUE(test::waitUntil([&] { return window->pos() == placed; }, std::chrono::milliseconds(2000)));
+
+    manager->showOrToggleMainWindow();
+    window->move(placed + QPoint(40, 40));
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "hidden: left alone";
 }
 
 } // namespace
