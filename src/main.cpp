@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>

@@ -1,0 +1,239 @@
+#include "app/AppDelegate.h"
+#include "app/QuillpaneApp.h"
+#include "app/SingleInstance.h"
+#include "engine/CardManager.h"
+#include "engine/CardStateCache.h"
+#include "engine/NullCardPullWork.h"
+#include "engine/WidgetSnapshotWriter.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeSecretStore.h"
+#include "fakes/FakeUserDefaults.h"
+#include "platform/AppNotificationCenter.h"
+#include "platform/QtTimerScheduler.h"
+#include "platform/SystemClock.h"
+#include "platform/UpdaterManager.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace quillpane;
+
+namespace {
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 3000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, NameComesFromTheCanonicalDataFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data";
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::link(data, dir.path() + "/alias"));
+
+    const QString name = singleInstanceName(data);
+    EXPECT_TRUE(QRegularExpression("^quillpane-[0-9a-f]{12}$").match(name).hasMatch()) << name.toStdString();
+    // The same folder however it is spelled.
+    for (const QString &spelling : { data + "/", dir.path() + "/x/../data", dir.path() + "/alias" })
+        EXPECT_EQ(singleInstanceName(spelling), name) << spelling.toStdString();
+    EXPECT_NE(singleInstanceName(dir.path()), name);
+    // A folder that does not exist yet still gets a stable name.
+    EXPECT_EQ(singleInstanceName(dir.path() + "/later"), singleInstanceName(dir.path() + "/later/"));
+}
+
+TEST(SingleInstanceTest, SecondCopyPassesItsRequestToTheFirst)
+{
+    QTemporaryDir dir;
+    const QString runtime = dir.path() + "/run";
+    const QString data = dir.path() + "/data";
+    QDir().mkpath(data);
+
+    auto first = std::make_unique<SingleInstance>(runtime, data);
+    ASSERT_TRUE(first->acquire());
+    QStringList received;
+    QObject::connect(first.get(), &SingleInstance::requestReceived,
+                     [&](const QString &request) { received << request; });
+
+    SingleInstance second(runtime, data);
+    EXPECT_EQ(second.socketPath(), first->socketPath());
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(second.sendToRunning(SingleInstance::kToggleFloatingPanels));
+    EXPECT_TRUE(second.sendToRunning("rm -rf /")); // unknown requests are dropped
+    EXPECT_TRUE(second.sendToRunning(SingleInstance::kShowMainWindow));
+    ASSERT_TRUE(spinUntil([&] { return received.size() >= 2; }));
+    EXPECT_EQ(received,
+              QStringList({ SingleInstance::kToggleFloatingPanels, SingleInstance::kShowMainWindow }));
+
+    // Another data folder is another program.
+    SingleInstance other(runtime, dir.path());
+    EXPECT_TRUE(other.acquire());
+
+    // Once the first copy is gone, the next one takes over, socket and all.
+    first.reset();
+    SingleInstance third(runtime, data);
+    EXPECT_FALSE(third.sendToRunning(SingleInstance::kShowMainWindow, 200));
+    EXPECT_TRUE(third.acquire());
+}
+
+TEST(AppDelegateTest, PermissionMessages)
+{
+    using Status = NotificationService::AuthorizationStatus;
+    EXPECT_EQ(AppDelegate::permissionStatusMessage(Status::denied),
+              "Quillpane: Notifications disabled \u2014 enable in System Settings > Notifications");
+    EXPECT_EQ(AppDelegate::permissionStatusMessage(Status::authorized), "");
+    EXPECT_EQ(AppDelegate::permissionGrantedMessage(true, std::nullopt),
+              "Quillpane: Notification permission granted: true");
+    EXPECT_EQ(AppDelegate::permissionGrantedMessage(false, std::nullopt),
+              "Quillpane: Notification permission granted: false");
+    EXPECT_EQ(AppDelegate::permissionGrantedMessage(false, std::string("no bus")),
+              "Quillpane: Notification permission request failed: no bus");
+}
+
+class QuillpaneAppTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    FakeUserDefaults defaults;
+    FakeUserDefaults appGroup;
+    FakeSecretStore secrets;
+    QtTimerScheduler scheduler;
+    SystemClock clock;
+    CardStateCache cache { scheduler, dir.path() + "/state_cache.json" };
+    FakeWidgetReloader reloader;
+    WidgetSnapshotWriter snapshot { &appGroup, reloader, scheduler };
+    NullCardPullWork work;
+    CardManager cards { { defaults, secrets, cache, snapshot, work, scheduler, clock, [] { return false; },
+                          dir.path() + "/config" } };
+    UpdaterManager updater { QString(), QStringLiteral("1.0.0") };
+};
+
+TEST_F(QuillpaneAppTest, WindowsAndCommands)
+{
+    QuillpaneApp app(cards, updater, {});
+    EXPECT_EQ(app.mainWindow()->objectName(), "main-window");
+    EXPECT_EQ(app.mainWindow()->minimumWidth(), 450);
+    EXPECT_EQ(app.mainWindow()->maximumWidth(), 450);
+    EXPECT_EQ(app.mainWindow()->minimumHeight(), 400);
+    EXPECT_FALSE(app.mainWindow()->isVisible());
+
+    EXPECT_EQ(app.newCardAction()->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(app.undoDeleteAction()->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(app.refreshAllAction()->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(app.refreshAllAction()->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_FALSE(app.checkForUpdatesAction()->isEnabled()); // no release feed
+
+    QStringList posted;
+    QObject context;
+    for (const char *name : { addCardNotification, openSettingsAboutNotification })
+        AppNotificationCenter::defaultCenter().observe(
+            name, &context, [&posted, name](const QVariantMap &) { posted << name; });
+    app.newCardAction()->trigger();
+    app.aboutAction()->trigger();
+    EXPECT_EQ(posted, QStringList({ addCardNotification, openSettingsAboutNotification }));
+    EXPECT_TRUE(app.settingsWindow()->isVisible()); // About opens the settings window
+
+    // Undo Delete is usable exactly while a deletion can be undone, and undoes it.
+    CardConfig card;
+    card.id = Uuid::random();
+    card.name = "Weather";
+    card.url = "https://example.com/weather";
+    cards.addCard(card);
+    const std::size_t count = cards.cardConfigs().size();
+    EXPECT_FALSE(app.undoDeleteAction()->isEnabled());
+    cards.deleteCard(card);
+    EXPECT_EQ(cards.cardConfigs().size(), count - 1);
+    EXPECT_TRUE(app.undoDeleteAction()->isEnabled());
+    app.undoDeleteAction()->trigger();
+    EXPECT_EQ(cards.cardConfigs().size(), count);
+    EXPECT_FALSE(app.undoDeleteAction()->isEnabled());
+}
+
+TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
+{
+    QString chosen;
+    int asked = 0;
+    QuillpaneApp app(cards, updater, { {}, {}, [&](const QString &suggested) {
+                                          ++asked;
+                                          EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
+                                          return chosen;
+                                      } });
+    std::vector<QVariantMap> results;
+    QObject context;
+    AppNotificationCenter::defaultCenter().observe(savePanelResultNotification, &context,
+                                                   [&](const QVariantMap &info) { results.push_back(info); });
+    auto post = [](const QVariantMap &info) {
+        AppNotificationCenter::defaultCenter().post(showSavePanelNotification, info);
+    };
+    const QString name = cardExportFileName(QDate(2026, 1, 2));
+
+    // Malformed requests do nothing, not even ask.
+    post({});
+    post({ { "data", QString("text, not bytes") }, { "filename", name } });
+    post({ { "data", QByteArray("{}") } });
+    EXPECT_EQ(asked, 0);
+
+    // Cancelled: nothing written, nothing reported.
+    post({ { "data", QByteArray("{}") }, { "filename", name } });
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(results.empty());
+
+    // Onto an existing file: replaced, owner-only.
+    chosen = dir.path() + "/out.json";
+    QFile old(chosen);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents that are longer");
+    old.close();
+    post({ { "data", QByteArray("[1]") }, { "filename", name } });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].value("success"), QVariant(true));
+    EXPECT_EQ(results[0].value("message"), QVariant("Export successful"));
+    QFile written(chosen);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[1]"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A failing write is reported, not hidden.
+    chosen = dir.path() + "/missing/folder/out.json";
+    post({ { "data", QByteArray("[1]") }, { "filename", name } });
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].value("success"), QVariant(false));
+    EXPECT_FALSE(results[1].value("message").toString().isEmpty());
+}
+
+TEST_F(QuillpaneAppTest, OpenCardShowsAHiddenWindowOnly)
+{
+    bool visible = false;
+    int shown = 0;
+    QuillpaneApp app(cards, updater, { [&] { return visible; }, [&] { ++shown; }, {} });
+    auto post = [](const QVariantMap &info) {
+        AppNotificationCenter::defaultCenter().post(openCardFromNotification, info);
+    };
+    post({});
+    post({ { "cardId", 42 } });
+    EXPECT_EQ(shown, 0);
+    post({ { "cardId", QString("abc") } });
+    EXPECT_EQ(shown, 1);
+    visible = true;
+    post({ { "cardId", QString("abc") } });
+    EXPECT_EQ(shown, 1);
+}
