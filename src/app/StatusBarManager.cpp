@@ -196,7 +196,7 @@ void StatusBarManager::showOrToggleMainWindow()
         toggleWindowVisibility();
         return;
     }
-    retryFindMainWindow(kRetryAttempts);
+    retryFindMainWindow(kRetryAttempts, false);
 }
 
 void StatusBarManager::showMainWindow()
@@ -205,7 +205,9 @@ void StatusBarManager::showMainWindow()
         if (QWidget *found = findMainWindow())
             setupWindow(found);
     }
-    if (m_window && !m_window->isVisible())
+    if (!m_window)
+        retryFindMainWindow(kRetryAttempts, true);
+    else if (!m_window->isVisible())
         toggleWindowVisibility();
 }
 
@@ -218,21 +220,21 @@ QWidget *StatusBarManager::findMainWindow() const
     return nullptr;
 }
 
-void StatusBarManager::retryFindMainWindow(int attempts)
+void StatusBarManager::retryFindMainWindow(int attempts, bool showOnly)
 {
     // The timer is bound to this object, so a retry after the manager is gone does nothing.
-    QTimer::singleShot(kRetryDelayMs, this, [this, attempts] {
-        if (m_window) {
-            toggleWindowVisibility();
-            return;
+    QTimer::singleShot(kRetryDelayMs, this, [this, attempts, showOnly] {
+        if (!m_window) {
+            if (QWidget *found = findMainWindow())
+                setupWindow(found);
         }
-        if (QWidget *found = findMainWindow()) {
-            setupWindow(found);
-            toggleWindowVisibility();
+        if (m_window) {
+            if (!showOnly || !m_window->isVisible())
+                toggleWindowVisibility();
             return;
         }
         if (attempts > 0)
-            retryFindMainWindow(attempts - 1);
+            retryFindMainWindow(attempts - 1, showOnly);
     });
 }
 

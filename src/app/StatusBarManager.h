@@ -56,7 +56,7 @@ public:
     // Hides a shown main window and shows a hidden one. Without an adopted window, looks for a
     // top-level widget named "main-window", retrying for a while.
     void showOrToggleMainWindow();
-    // Shows the main window (adopting it if needed); does nothing when it is already shown.
+    // Shows the main window (adopting or looking for it as above); a shown window stays shown.
     void showMainWindow();
     // The three steps every hiding path takes; nothing happens when the window is not shown.
     void hideMainWindow();
@@ -99,7 +99,8 @@ private:
     void setupMenu();
     void handleTrayClick();
     void toggleWindowVisibility();
-    void retryFindMainWindow(int attempts);
+    // showOnly: a found window that is already shown stays shown.
+    void retryFindMainWindow(int attempts, bool showOnly);
     QWidget *findMainWindow() const;
     void scheduleReposition();
     void handleApplicationState(Qt::ApplicationState state);

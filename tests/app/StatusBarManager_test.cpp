@@ -125,6 +125,16 @@ TEST_F(StatusBarManagerTest, FindsTheNamedWindowWhenItAppearsLater)
     EXPECT_TRUE(manager->isWindowVisible());
 }
 
+TEST_F(StatusBarManagerTest, ShowRequestBeforeTheWindowExistsShowsItOnce)
+{
+    manager->showMainWindow();
+    manager->showMainWindow(); // two requests in flight: the second must not hide it again
+    window->setObjectName(StatusBarManager::kMainWindowName);
+    EXPECT_TRUE(test::waitUntil([&] { return window->isVisible(); }, std::chrono::milliseconds(3000)));
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(StatusBarManagerTest, HidesOnFocusLossOnlyWithTheSettingAndIgnoresTheClickThatCausedIt)
 {
     manager->setupWindow(window.get());
