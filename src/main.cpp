@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/QuillpaneApp.h"
 #include "app/SingleInstance.h"
+#include "app/ThemeManager.h"
 #include "app/X11HotKeyBackend.h"
 #include "engine/CardManager.h"
 #include "engine/CardManagerPushTarget.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
     CardManager &cards = CardManager::shared();
     SettingsManager &settings = SettingsManager::shared();
     QuillpaneApp quillpaneApp(cards, UpdaterManager::shared(), {});
+    ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
+    ThemeManager::shared().applyTo(quillpaneApp.settingsWindow());
 
 #ifdef QUILLPANE_HAS_TRAY
     StatusBarManager statusBar(cards, settings);
