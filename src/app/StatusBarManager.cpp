@@ -69,6 +69,7 @@ StatusBarManager::StatusBarManager(CardManager &cards, SettingsManager &settings
             handleTrayClick();
     });
     setupMenu();
+    m_trayIcon->show();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &StatusBarManager::handleApplicationState);
 
@@ -81,6 +82,7 @@ StatusBarManager::~StatusBarManager()
 {
     if (g_shared == this)
         g_shared = nullptr;
+    delete m_trayIcon; // before the menu it refers to
     delete m_menu;
 }
 
@@ -144,21 +146,10 @@ void StatusBarManager::setupWindow(QWidget *window)
     window->installEventFilter(this);
     positionWindow();
     // Screens come and go and change size; the tray moves with them.
-    const auto watchScreen = [this](QScreen *screen) {
-        connect(screen, &QScreen::availableGeometryChanged, this, &StatusBarManager::scheduleReposition,
-                Qt::UniqueConnection);
-        connect(screen, &QScreen::geometryChanged, this, &StatusBarManager::scheduleReposition,
-                Qt::UniqueConnection);
-    };
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);
-    connect(
-        qApp, &QGuiApplication::screenAdded, this,
-        [this, watchScreen](QScreen *screen) {
-            watchScreen(screen);
-            scheduleReposition();
-        },
-        Qt::UniqueConnection);
+    connect(qApp, &QGuiApplication::screenAdded, this, &StatusBarManager::handleScreenAdded,
+            Qt::UniqueConnection);
     connect(qApp, &QGuiApplication::screenRemoved, this, &StatusBarManager::scheduleReposition,
             Qt::UniqueConnection);
     if (!m_watchingWake) {
@@ -168,6 +159,20 @@ void StatusBarManager::setupWindow(QWidget *window)
             QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
             SLOT(handlePrepareForSleep(bool)));
     }
+}
+
+void StatusBarManager::watchScreen(QScreen *screen)
+{
+    connect(screen, &QScreen::availableGeometryChanged, this, &StatusBarManager::scheduleReposition,
+            Qt::UniqueConnection);
+    connect(screen, &QScreen::geometryChanged, this, &StatusBarManager::scheduleReposition,
+            Qt::UniqueConnection);
+}
+
+void StatusBarManager::handleScreenAdded(QScreen *screen)
+{
+    watchScreen(screen);
+    scheduleReposition();
 }
 
 void StatusBarManager::handlePrepareForSleep(bool sleeping)

@@ -20,6 +20,7 @@
 
 class QAction;
 class QMenu;
+class QScreen;
 class QSystemTrayIcon;
 
 namespace quillpane {
@@ -40,8 +41,7 @@ public:
     // active is the click that took the focus away: it must not show the window again.
     static constexpr int kIgnoreClickAfterHideMs = 300;
 
-    // Creates the tray icon (not yet shown: call trayIcon()->show()) and its menu, and follows
-    // the card states from now on.
+    // Creates and shows the tray icon and its menu, and follows the card states from now on.
     StatusBarManager(CardManager &cards, SettingsManager &settings, QObject *parent = nullptr);
     ~StatusBarManager() override;
 
@@ -91,6 +91,7 @@ signals:
 private slots:
     // logind's PrepareForSleep(false): the system woke up and the screens may have changed.
     void handlePrepareForSleep(bool sleeping);
+    void handleScreenAdded(QScreen *screen);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,6 +104,7 @@ private:
     void retryFindMainWindow(int attempts, bool showOnly);
     QWidget *findMainWindow() const;
     void scheduleReposition();
+    void watchScreen(QScreen *screen);
     void handleApplicationState(Qt::ApplicationState state);
     void refreshSoon();
 
