@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/QuillpaneApp.h"
 #include "app/SingleInstance.h"
+#include "app/SymbolCatalog.h"
 #include "app/ThemeManager.h"
 #include "app/X11HotKeyBackend.h"
 #include "engine/CardManager.h"
@@ -27,8 +28,12 @@
 #endif
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPalette>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QUuid>
 #include <QWidget>
 
 #include <csignal>
@@ -102,6 +107,27 @@ int main(int argc, char **argv)
     KeyboardShortcuts globalShortcuts(sharedPlatform::standardDefaults(), hotKeys.get());
     KeyboardShortcutManager shortcutManager(globalShortcuts, sharedPlatform::standardDefaults(),
                                             shortcutActions);
+
+    // Pushed notifications with an "icon" carry a PNG of that symbol from our own catalogue.
+    FreedesktopNotificationService::shared().setSymbolImageWriter(
+        [](const QString &symbol) -> std::optional<QString> {
+            const std::string name = symbol.toStdString();
+            if (!SymbolCatalog::contains(name))
+                return std::nullopt;
+            const QImage image =
+                SymbolCatalog::image(name, 64, QApplication::palette().color(QPalette::WindowText));
+            if (image.isNull())
+                return std::nullopt;
+            const QString path =
+                QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".png");
+            if (!image.save(path, "PNG")) {
+                std::printf("NotificationService: Failed to create attachment - cannot write %s\n",
+                            qPrintable(path));
+                std::fflush(stdout);
+                return std::nullopt;
+            }
+            return path;
+        });
 
     CardManagerPushTarget pushTarget(cards);
     LocalPushServer pushServer(sharedPlatform::standardDefaults(), pushTarget,
