@@ -148,10 +148,12 @@ void StatusBarManager::setupWindow(QWidget *window)
     // Screens come and go and change size; the tray moves with them.
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, &StatusBarManager::handleScreenAdded,
-            Qt::UniqueConnection);
-    connect(qApp, &QGuiApplication::screenRemoved, this, &StatusBarManager::scheduleReposition,
-            Qt::UniqueConnection);
+    if (!m_watchingScreenList) {
+        // Connected once: a slot taking fewer arguments than the signal cannot be unique.
+        m_watchingScreenList = true;
+        connect(qApp, &QGuiApplication::screenAdded, this, &StatusBarManager::handleScreenAdded);
+        connect(qApp, &QGuiApplication::screenRemoved, this, &StatusBarManager::scheduleReposition);
+    }
     if (!m_watchingWake) {
         // Without a system bus (containers, tests) there is simply no wake signal.
         m_watchingWake = QDBusConnection::systemBus().connect(
@@ -163,10 +165,10 @@ void StatusBarManager::setupWindow(QWidget *window)
 
 void StatusBarManager::watchScreen(QScreen *screen)
 {
-    connect(screen, &QScreen::availableGeometryChanged, this, &StatusBarManager::scheduleReposition,
-            Qt::UniqueConnection);
-    connect(screen, &QScreen::geometryChanged, this, &StatusBarManager::scheduleReposition,
-            Qt::UniqueConnection);
+    // Slots with fewer arguments than the signal cannot be unique connections: drop the old ones.
+    disconnect(screen, nullptr, this, nullptr);
+    connect(screen, &QScreen::availableGeometryChanged, this, &StatusBarManager::scheduleReposition);
+    connect(screen, &QScreen::geometryChanged, this, &StatusBarManager::scheduleReposition);
 }
 
 void StatusBarManager::handleScreenAdded(QScreen *screen)

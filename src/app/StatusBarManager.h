@@ -123,6 +123,7 @@ private:
     QElapsedTimer m_sinceClickOutsideHide;
     QPoint m_fallbackAnchor;
     bool m_watchingWake = false;
+    bool m_watchingScreenList = false;
 };
 
 } // namespace quillpane
