@@ -4,6 +4,7 @@
 #include "app/QuillpaneApp.h"
 #include "app/SingleInstance.h"
 #include "app/SymbolCatalog.h"
+#include "app/TaskbarDockPolicy.h"
 #include "app/ThemeManager.h"
 #include "app/X11HotKeyBackend.h"
 #include "engine/CardManager.h"
@@ -14,7 +15,6 @@
 #include "platform/GlobalShortcuts.h"
 #include "platform/KeyboardShortcutManager.h"
 #include "platform/KeyboardShortcuts.h"
-#include "platform/NullDockPolicy.h"
 #include "platform/PluginManager.h"
 #include "platform/SharedPlatform.h"
 #include "platform/UnixSignalWatcher.h"
@@ -136,7 +136,8 @@ int main(int argc, char **argv)
     MCPHandler mcpHandler(cards, &FreedesktopNotificationService::shared());
     pushServer.setMCPHandler(&mcpHandler);
 
-    NullDockPolicy dockPolicy;
+    TaskbarDockPolicy dockPolicy;
+    dockPolicy.setWindow(quillpaneApp.mainWindow());
     AppDelegate::Hooks delegateHooks;
 #ifdef QUILLPANE_HAS_TRAY
     delegateHooks.hasWindow = [&] {
