@@ -1,0 +1,111 @@
+#include "app/AppDelegate.h"
+#include "engine/SettingsManager.h"
+#include "fakes/FakeNotificationService.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeSecretStore.h"
+#include "fakes/FakeSessionValidator.h"
+#include "fakes/FakeUserDefaults.h"
+#include "fakes/TempHome.h"
+#include "platform/PluginManager.h"
+#include "push/LocalPushServer.h"
+#include "push/PushTarget.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+
+namespace {
+
+struct NoCards : PushTarget
+{
+    std::vector<std::string> pushCardIdentifiers() const override { return {}; }
+    void handlePush(const PushData &, bool) override { }
+};
+
+std::uint16_t freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+// The launch sequence with fakes: what runs depends on the settings, and the window is handed
+// over at the first look that finds it.
+TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
+{
+    struct Case
+    {
+        bool serverEnabled;
+        bool showInDock;
+        bool shortcutEnabled;
+        NotificationService::AuthorizationStatus status;
+    } cases[] = {
+        { false, false, false, NotificationService::AuthorizationStatus::authorized },
+        { true, true, true, NotificationService::AuthorizationStatus::notDetermined },
+        { true, false, false, NotificationService::AuthorizationStatus::denied },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.serverEnabled);
+        TempHome home;
+        FakeUserDefaults defaults;
+        defaults.setBool(SettingsManager::kShowInDockKey, c.showInDock);
+        defaults.setBool(SettingsManager::kGlobalShortcutEnabledKey, c.shortcutEnabled);
+        defaults.setBool("localPushServerEnabled", c.serverEnabled);
+        defaults.setInteger("localPushHttpPort", freePort());
+        defaults.setBool("localPushUnixSocketEnabled", false);
+        defaults.setBool("localPushFileWatcherEnabled", false);
+        FakeSecretStore secrets;
+        FakeLoginItem loginItem;
+        FakeGlobalShortcuts shortcuts;
+        FakeDockPolicy settingsDock;
+        FakeNotchPanel notch;
+        FakeSessionValidator validator;
+        SettingsManager settings({ defaults, secrets, loginItem, shortcuts, settingsDock, notch, validator });
+        NoCards cards;
+        LocalPushServer pushServer(defaults, cards, nullptr);
+        PluginManager plugins(home.path() + "/Plugins");
+        FakeNotificationService notifications;
+        notifications.status = c.status;
+        FakeDockPolicy dock;
+
+        QWidget window;
+        window.setObjectName(AppDelegate::kMainWindowIdentifier);
+        QWidget *adopted = nullptr;
+        int shortcutEnables = 0;
+        AppDelegate::Hooks hooks;
+        hooks.hasWindow = [&] {
+            return adopted != nullptr;
+        };
+        hooks.setupWindow = [&](QWidget *w) {
+            adopted = w;
+        };
+        hooks.enableMainWindowShortcut = [&] {
+            ++shortcutEnables;
+        };
+        AppDelegate delegate(settings, pushServer, plugins, notifications, dock, hooks);
+
+        delegate.runStartupSequence();
+        EXPECT_EQ(shortcutEnables, c.shortcutEnabled ? 1 : 0);
+        EXPECT_TRUE(test::waitFor([&] { return notifications.statusQueries > 0; }));
+        test::settle();
+
+        EXPECT_EQ(adopted, &window);
+        EXPECT_FALSE(window.isVisible());
+        ASSERT_FALSE(dock.calls.empty());
+        EXPECT_EQ(dock.calls.back(), c.showInDock ? ActivationPolicy::Regular : ActivationPolicy::Accessory);
+        EXPECT_EQ(pushServer.isRunning(), c.serverEnabled);
+        EXPECT_TRUE(QDir(home.path() + "/Plugins").exists());
+        EXPECT_EQ(notifications.authorizationRequests,
+                  c.status == NotificationService::AuthorizationStatus::notDetermined ? 1 : 0);
+
+        delegate.applicationWillTerminate();
+        EXPECT_FALSE(pushServer.isRunning());
+    }
+}
