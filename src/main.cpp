@@ -7,6 +7,7 @@
 #include "app/TaskbarDockPolicy.h"
 #include "app/ThemeManager.h"
 #include "app/X11HotKeyBackend.h"
+#include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
 #include "engine/CardManagerPushTarget.h"
 #include "engine/SettingsManager.h"
@@ -15,10 +16,12 @@
 #include "platform/GlobalShortcuts.h"
 #include "platform/KeyboardShortcutManager.h"
 #include "platform/KeyboardShortcuts.h"
+#include "platform/NullNotchPanelControl.h"
 #include "platform/PluginManager.h"
 #include "platform/SharedPlatform.h"
 #include "platform/UnixSignalWatcher.h"
 #include "platform/UpdaterManager.h"
+#include "platform/XdgAutostartLoginItem.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
 
@@ -69,8 +72,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The settings act on these at every assignment, starting with the stored values.
+    std::unique_ptr<X11HotKeyBackend> hotKeys;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        hotKeys = std::make_unique<X11HotKeyBackend>();
+    KeyboardShortcuts globalShortcuts(sharedPlatform::standardDefaults(), hotKeys.get());
+    TaskbarDockPolicy dockPolicy;
+    XdgAutostartLoginItem loginItem(QCoreApplication::applicationFilePath());
+    NullNotchPanelControl notchPanel;
+    OfflineSessionValidator sessionValidator;
+    SettingsManager settings({ sharedPlatform::standardDefaults(), sharedPlatform::secretStore(), loginItem,
+                               globalShortcuts, dockPolicy, notchPanel, sessionValidator });
+    SettingsManager::setShared(&settings);
     CardManager &cards = CardManager::shared();
-    SettingsManager &settings = SettingsManager::shared();
     QuillpaneApp quillpaneApp(cards, UpdaterManager::shared(), {});
     ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
     ThemeManager::shared().applyTo(quillpaneApp.settingsWindow());
@@ -101,10 +115,6 @@ int main(int argc, char **argv)
     const KeyboardShortcutManager::Actions shortcutActions { showOrToggle, [] { return false; }, [] {},
                                                              [] {
                                                              } };
-    std::unique_ptr<X11HotKeyBackend> hotKeys;
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        hotKeys = std::make_unique<X11HotKeyBackend>();
-    KeyboardShortcuts globalShortcuts(sharedPlatform::standardDefaults(), hotKeys.get());
     KeyboardShortcutManager shortcutManager(globalShortcuts, sharedPlatform::standardDefaults(),
                                             shortcutActions);
 
@@ -136,7 +146,6 @@ int main(int argc, char **argv)
     MCPHandler mcpHandler(cards, &FreedesktopNotificationService::shared());
     pushServer.setMCPHandler(&mcpHandler);
 
-    TaskbarDockPolicy dockPolicy;
     dockPolicy.setWindow(quillpaneApp.mainWindow());
     AppDelegate::Hooks delegateHooks;
 #ifdef QUILLPANE_HAS_TRAY
@@ -182,5 +191,6 @@ int main(int argc, char **argv)
     StatusBarManager::setShared(nullptr);
 #endif
     LocalPushServer::setShared(nullptr);
+    SettingsManager::setShared(nullptr);
     return code;
 }
