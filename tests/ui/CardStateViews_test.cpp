@@ -1,0 +1,174 @@
+#include "ui/main/CardStateViews.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+using namespace std::chrono;
+
+namespace {
+
+CardState staleState(std::optional<CardErrorType> type, std::string message = "boom")
+{
+    CardState state;
+    state.isStale = true;
+    if (type)
+        state.currentError = CardState::CurrentError { std::move(message), *type };
+    return state;
+}
+
+} // namespace
+
+TEST(CardStateViews, BadgeLooksFollowTheErrorType)
+{
+    struct Case
+    {
+        std::optional<CardErrorType> type;
+        std::string symbol;
+        StateTint tint;
+        std::string tooltip;
+    };
+    const std::string due = "Showing cached data due to error";
+    const Case cases[] = {
+        { std::nullopt, "exclamationmark.triangle", StateTint::orange,
+          "Showing cached data due to network error" },
+        { CardErrorType::offline, "wifi.slash", StateTint::gray, "Showing cached data - Device is offline" },
+        { CardErrorType::unavailable, "exclamationmark.triangle.fill", StateTint::orange,
+          "Showing cached data - Server unavailable" },
+        { CardErrorType::invalidURL, "link.badge.xmark", StateTint::orange, due },
+        { CardErrorType::timeout, "clock.badge.exclamationmark", StateTint::orange,
+          "Showing cached data - Request timed out" },
+        { CardErrorType::parseError, "doc.badge.exclamationmark", StateTint::orange, due },
+        { CardErrorType::serverError, "server.rack.badge.exclamationmark", StateTint::yellow,
+          "Showing cached data - Server error" },
+        { CardErrorType::authenticationError, "lock.slash", StateTint::orange, due },
+        { CardErrorType::jsonPathError, "doc.text.magnifyingglass", StateTint::orange, due },
+        { CardErrorType::unknown, "questionmark.circle", StateTint::orange, due },
+    };
+    for (const Case &c : cases) {
+        const StaleBadgeModel badge = staleBadge(staleState(c.type));
+        SCOPED_TRACE(c.symbol);
+        EXPECT_TRUE(badge.visible);
+        EXPECT_EQ(badge.text, "Cached");
+        EXPECT_EQ(badge.symbol, c.symbol);
+        EXPECT_EQ(badge.tint, c.tint);
+        EXPECT_EQ(badge.tooltip, c.tooltip);
+    }
+    CardState fresh;
+    EXPECT_FALSE(staleBadge(fresh).visible);
+}
+
+TEST(CardStateViews, BannerNeedsStaleStateWithAnError)
+{
+    EXPECT_FALSE(staleBanner(staleState(std::nullopt)).visible);
+    CardState notStale = staleState(CardErrorType::timeout);
+    notStale.isStale = false;
+    EXPECT_FALSE(staleBanner(notStale).visible);
+
+    const std::string longMessage(400, 'x');
+    const StaleBannerModel banner = staleBanner(staleState(CardErrorType::serverError, longMessage));
+    EXPECT_TRUE(banner.visible);
+    EXPECT_EQ(banner.message, longMessage);
+    EXPECT_EQ(banner.tint, StateTint::yellow);
+    EXPECT_EQ(banner.symbol, "server.rack.badge.exclamationmark");
+    EXPECT_EQ(banner.tag, "Cached");
+}
+
+TEST(CardStateViews, ErrorContentTitlesTintsAndRetryLine)
+{
+    struct Case
+    {
+        CardErrorType type;
+        std::string title;
+        StateTint tint;
+    };
+    const Case cases[] = {
+        { CardErrorType::offline, "Offline", StateTint::gray },
+        { CardErrorType::unavailable, "Unavailable", StateTint::orange },
+        { CardErrorType::invalidURL, "Invalid URL", StateTint::red },
+        { CardErrorType::timeout, "Timeout", StateTint::orange },
+        { CardErrorType::parseError, "Parse Error", StateTint::red },
+        { CardErrorType::serverError, "Server Error", StateTint::yellow },
+        { CardErrorType::authenticationError, "Auth Failed", StateTint::red },
+        { CardErrorType::jsonPathError, "JSONPath Error", StateTint::red },
+        { CardErrorType::unknown, "Error", StateTint::gray },
+    };
+    for (const Case &c : cases) {
+        const StatusContentModel model = errorContent(CardFetchResult::error("went wrong", c.type));
+        SCOPED_TRACE(c.title);
+        EXPECT_TRUE(model.visible);
+        EXPECT_EQ(model.title, c.title);
+        EXPECT_EQ(model.tint, c.tint);
+        EXPECT_EQ(model.message, "went wrong");
+        EXPECT_EQ(model.footnote, c.type == CardErrorType::offline ? "Will retry when online" : "");
+    }
+    EXPECT_EQ(errorContent(CardFetchResult::error("x", CardErrorType::authenticationError)).symbol,
+              "lock.slash");
+    EXPECT_FALSE(errorContent(CardFetchResult::simple("ok")).visible);
+    EXPECT_FALSE(errorContent(CardFetchResult::awaitingPush()).visible);
+}
+
+TEST(CardStateViews, AwaitingPushOnlyForAwaitingResults)
+{
+    const StatusContentModel model = awaitingPushContent(CardFetchResult::awaitingPush());
+    EXPECT_TRUE(model.visible);
+    EXPECT_EQ(model.symbol, "arrow.down.to.line");
+    EXPECT_EQ(model.tint, StateTint::blue);
+    EXPECT_EQ(model.title, "Waiting for data");
+    EXPECT_EQ(model.message, "Push data to this card to see it here");
+    EXPECT_FALSE(awaitingPushContent(CardFetchResult::simple("1")).visible);
+    EXPECT_FALSE(awaitingPushContent(CardFetchResult::error("e", CardErrorType::offline)).visible);
+}
+
+TEST(CardStateViews, RelativeTimeInWholeHoursThenDays)
+{
+    const auto now = system_clock::time_point(hours(1000000));
+    const std::pair<system_clock::duration, std::string> cases[] = {
+        { minutes(30), "0h ago" }, { seconds(0), "0h ago" },
+        { hours(5), "5h ago" },    { hours(23) + minutes(59), "23h ago" },
+        { hours(24), "1d ago" },   { hours(47), "1d ago" },
+        { hours(48), "2d ago" },   { hours(24 * 400), "400d ago" },
+        { -hours(3), "0h ago" }, // a date ahead of this clock
+    };
+    for (const auto &[age, text] : cases)
+        EXPECT_EQ(relativeTime(now - age, now), text);
+}
+
+TEST(CardStateViews, StaleIndicatorOnlyForStalePushCardsWithADate)
+{
+    const auto now = system_clock::time_point(hours(1000));
+    CardState state;
+    state.config.source = CardSource::push("feed");
+    state.isStale = true;
+    state.lastSuccessfulUpdate = now - hours(5);
+    const StaleIndicatorModel shown = staleIndicator(state, now);
+    EXPECT_TRUE(shown.visible);
+    EXPECT_EQ(shown.text, "Last updated 5h ago");
+    EXPECT_EQ(shown.symbol, "clock.badge.exclamationmark");
+
+    CardState notStale = state;
+    notStale.isStale = false;
+    CardState noDate = state;
+    noDate.lastSuccessfulUpdate.reset();
+    CardState pull = state;
+    pull.config.source = CardSource::pull(PullMode::http);
+    for (const CardState &s : { notStale, noDate, pull })
+        EXPECT_FALSE(staleIndicator(s, now).visible);
+}
+
+TEST(CardStateViews, RepairBannerForFileCardsWithoutAccessData)
+{
+    CardConfig config;
+    config.source = CardSource::pull(PullMode::file);
+    EXPECT_TRUE(fileAccessRepair(config).visible);
+    config.fileWatchBookmarkData = std::vector<std::uint8_t> { 1, 2 };
+    EXPECT_FALSE(fileAccessRepair(config).visible);
+    CardConfig http;
+    http.source = CardSource::pull(PullMode::http);
+    EXPECT_FALSE(fileAccessRepair(http).visible);
+    const FileAccessRepairModel model = fileAccessRepair(CardConfig {});
+    EXPECT_EQ(model.title, "File access lost");
+    EXPECT_EQ(model.subtitle, "Re-select the file to restore access");
+    EXPECT_EQ(model.buttonText, "Repair");
+    EXPECT_DOUBLE_EQ(repairButtonScale(true), 1.05);
+    EXPECT_DOUBLE_EQ(repairButtonScale(false), 1.0);
+}
