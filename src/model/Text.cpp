@@ -129,6 +129,16 @@ std::string trimmed(std::string_view s)
     return fromUtf32(std::u32string_view(cps).substr(begin, end - begin));
 }
 
+std::string fixedDouble(double value, int digits)
+{
+    char buffer[400]; // the longest double in fixed notation with 2 digits needs 313
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+    if (result.ec != std::errc())
+        return {};
+    return std::string(buffer, result.ptr);
+}
+
 std::string shortestDouble(double value)
 {
     if (std::isnan(value))

@@ -30,6 +30,9 @@ std::string trimmed(std::string_view s);
 // "1e-05" below 0.0001 in magnitude, "1e+16" from 2^53 up, "nan", "inf", "-inf".
 std::string shortestDouble(double value);
 
+// printf("%.<digits>f") whatever the process locale: "." and no grouping; "inf", "nan".
+std::string fixedDouble(double value, int digits);
+
 // Byte offsets where each user-perceived character starts, followed by s.size().
 std::vector<std::size_t> graphemeBoundaries(std::string_view s);
 

@@ -24,12 +24,7 @@ namespace icunum = icu::number;
 // printf("%.<digits>f") without any locale: std::to_chars always writes '.' and no grouping.
 std::string fixed(double value, int digits)
 {
-    char buffer[400]; // the longest double in fixed notation with 2 digits needs 313
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    if (result.ec != std::errc())
-        return {};
-    return std::string(buffer, result.ptr);
+    return text::fixedDouble(value, digits);
 }
 
 // printf("%02d").

@@ -1,6 +1,7 @@
 #include "ui/main/CompactFormat.h"
 
-#include <charconv>
+#include "model/Text.h"
+
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -9,18 +10,10 @@ namespace quillpane {
 
 namespace {
 
-// printf("%.<digits>f") without the locale: "inf", "-inf" and "nan" as glibc writes them
-// (the sign of a NaN is dropped, as it carries no meaning here).
+// The sign of a NaN is dropped, as it carries no meaning here.
 std::string fixed(double value, int digits)
 {
-    if (std::isnan(value))
-        return "nan";
-    char buffer[400]; // the longest double in fixed notation with 1 digit needs 312
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    if (result.ec != std::errc())
-        return {};
-    return std::string(buffer, result.ptr);
+    return std::isnan(value) ? std::string("nan") : text::fixedDouble(value, digits);
 }
 
 std::string upperAscii(std::string_view s)
