@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRectF>
 
 #include <algorithm>
@@ -40,11 +41,239 @@ QPainterPath trayFill()
     return box.subtracted(opening);
 }
 
+// Outlined shapes are drawn as their stroke, so every symbol still fills in one colour.
+QPainterPath stroked(const QPainterPath &path, qreal width = 1.5)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
+QPainterPath trianglePath()
+{
+    QPainterPath path;
+    path.moveTo(8, 1.5);
+    path.lineTo(15, 14.5);
+    path.lineTo(1, 14.5);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath exclamation(qreal x, qreal top, qreal bottom)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x - 0.8, top, 1.6, bottom - top - 2.6), 0.8, 0.8);
+    path.addEllipse(QPointF(x, bottom - 0.9), 0.9, 0.9);
+    return path;
+}
+
+QPainterPath questionMark(QPointF centre, qreal size)
+{
+    QPainterPath hook;
+    hook.arcMoveTo(QRectF(centre.x() - size / 2, centre.y() - size, size, size), 160);
+    hook.arcTo(QRectF(centre.x() - size / 2, centre.y() - size, size, size), 160, -250);
+    hook.lineTo(centre.x(), centre.y() + size * 0.3);
+    QPainterPath path = stroked(hook, size * 0.28);
+    path.addEllipse(QPointF(centre.x(), centre.y() + size * 0.8), size * 0.16, size * 0.16);
+    return path;
+}
+
+// A small round badge in the lower right corner, cut free from the glyph under it.
+QPainterPath withBadge(const QPainterPath &base, const QPainterPath &mark)
+{
+    QPainterPath hole;
+    hole.addEllipse(QPointF(12, 12), 4.6, 4.6);
+    return base.subtracted(hole).united(mark);
+}
+
+QPainterPath exclamationBadge()
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 3.6, 3.6);
+    return disc.subtracted(exclamation(12, 9.6, 14.6).translated(0, 0));
+}
+
+QPainterPath docShape()
+{
+    QPainterPath path;
+    path.moveTo(3, 1.5);
+    path.lineTo(9.5, 1.5);
+    path.lineTo(13, 5);
+    path.lineTo(13, 14.5);
+    path.lineTo(3, 14.5);
+    path.closeSubpath();
+    return stroked(path, 1.3);
+}
+
+QPainterPath exclamationTriangle()
+{
+    return stroked(trianglePath()).united(exclamation(8, 5.5, 13));
+}
+
+QPainterPath exclamationTriangleFill()
+{
+    return trianglePath().united(stroked(trianglePath(), 1.2)).subtracted(exclamation(8, 5.5, 13));
+}
+
+QPainterPath wifiSlash()
+{
+    QPainterPath arcs;
+    for (qreal r : { 6.5, 4.0 }) {
+        const QRectF box(8 - r, 12 - r, 2 * r, 2 * r);
+        arcs.arcMoveTo(box, 45);
+        arcs.arcTo(box, 45, 90);
+    }
+    QPainterPath path = stroked(arcs, 1.5);
+    path.addEllipse(QPointF(8, 12), 1.3, 1.3);
+    QPainterPath slash;
+    slash.moveTo(2, 2);
+    slash.lineTo(14, 14);
+    return path.subtracted(stroked(slash, 3)).united(stroked(slash, 1.4));
+}
+
+QPainterPath linkBadgeXmark()
+{
+    QPainterPath links;
+    links.addRoundedRect(QRectF(1, 5, 7, 4), 2, 2);
+    links.addRoundedRect(QRectF(5, 3, 7, 4), 2, 2);
+    QPainterPath cross;
+    cross.moveTo(10.5, 10.5);
+    cross.lineTo(13.5, 13.5);
+    cross.moveTo(13.5, 10.5);
+    cross.lineTo(10.5, 13.5);
+    return withBadge(stroked(links, 1.3), stroked(cross, 1.4));
+}
+
+QPainterPath clockFace()
+{
+    QPainterPath path;
+    path.addEllipse(QPointF(7, 7), 5.8, 5.8);
+    path.moveTo(7, 3.8);
+    path.lineTo(7, 7);
+    path.lineTo(9.2, 8.4);
+    return stroked(path, 1.3);
+}
+
+QPainterPath clockBadgeExclamationmark()
+{
+    return withBadge(clockFace(), exclamationBadge());
+}
+
+QPainterPath docBadgeExclamationmark()
+{
+    return withBadge(docShape(), exclamationBadge());
+}
+
+QPainterPath serverRackBadgeExclamationmark()
+{
+    QPainterPath rack;
+    rack.addRoundedRect(QRectF(1, 2, 13, 4), 1, 1);
+    rack.addRoundedRect(QRectF(1, 8, 13, 4), 1, 1);
+    QPainterPath path = stroked(rack, 1.3);
+    path.addEllipse(QPointF(3.5, 4), 0.8, 0.8);
+    path.addEllipse(QPointF(3.5, 10), 0.8, 0.8);
+    return withBadge(path, exclamationBadge());
+}
+
+QPainterPath lockSlash()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(3, 7, 10, 7.5), 1.5, 1.5);
+    QPainterPath shackle;
+    shackle.moveTo(5, 7);
+    shackle.lineTo(5, 5);
+    shackle.arcTo(QRectF(5, 2, 6, 6), 180, -180);
+    shackle.lineTo(11, 7);
+    QPainterPath slash;
+    slash.moveTo(2, 2);
+    slash.lineTo(14, 14);
+    return body.united(stroked(shackle, 1.5)).subtracted(stroked(slash, 3)).united(stroked(slash, 1.4));
+}
+
+QPainterPath docTextMagnifyingglass()
+{
+    QPainterPath lines;
+    for (qreal y : { 6.0, 8.5 }) {
+        lines.moveTo(5, y);
+        lines.lineTo(10, y);
+    }
+    QPainterPath glass;
+    glass.addEllipse(QPointF(11, 11), 2.4, 2.4);
+    glass.moveTo(12.8, 12.8);
+    glass.lineTo(15, 15);
+    return withBadge(docShape().united(stroked(lines, 1.1)), stroked(glass, 1.3));
+}
+
+QPainterPath questionmarkCircle()
+{
+    QPainterPath ring;
+    ring.addEllipse(QPointF(8, 8), 6.8, 6.8);
+    return stroked(ring, 1.4).united(questionMark(QPointF(8, 7.4), 4.6));
+}
+
+QPainterPath folderBadgeQuestionmark()
+{
+    QPainterPath folder;
+    folder.moveTo(1, 3);
+    folder.lineTo(6, 3);
+    folder.lineTo(7.5, 4.5);
+    folder.lineTo(14, 4.5);
+    folder.lineTo(14, 13);
+    folder.lineTo(1, 13);
+    folder.closeSubpath();
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 3.6, 3.6);
+    return withBadge(folder, disc.subtracted(questionMark(QPointF(12, 11.6), 2.8)));
+}
+
+QPainterPath arrowClockwise()
+{
+    QPainterPath arc;
+    const QRectF box(2, 2, 12, 12);
+    arc.arcMoveTo(box, 60);
+    arc.arcTo(box, 60, -300);
+    QPainterPath path = stroked(arc, 1.8);
+    QPainterPath head;
+    head.moveTo(11, 0.5);
+    head.lineTo(14.5, 4);
+    head.lineTo(9.5, 5.5);
+    head.closeSubpath();
+    return path.united(head);
+}
+
+QPainterPath arrowDownToLine()
+{
+    QPainterPath path;
+    path.moveTo(8, 1.5);
+    path.lineTo(8, 10);
+    path.moveTo(4, 6.5);
+    path.lineTo(8, 10.5);
+    path.lineTo(12, 6.5);
+    path.moveTo(2.5, 14);
+    path.lineTo(13.5, 14);
+    return stroked(path, 1.8);
+}
+
 const std::map<std::string, Builder, std::less<>> &builders()
 {
     static const std::map<std::string, Builder, std::less<>> table {
         { "chart.bar.fill", &chartBarFill },
         { "tray.fill", &trayFill },
+        { "exclamationmark.triangle", &exclamationTriangle },
+        { "exclamationmark.triangle.fill", &exclamationTriangleFill },
+        { "wifi.slash", &wifiSlash },
+        { "link.badge.xmark", &linkBadgeXmark },
+        { "clock.badge.exclamationmark", &clockBadgeExclamationmark },
+        { "doc.badge.exclamationmark", &docBadgeExclamationmark },
+        { "server.rack.badge.exclamationmark", &serverRackBadgeExclamationmark },
+        { "lock.slash", &lockSlash },
+        { "doc.text.magnifyingglass", &docTextMagnifyingglass },
+        { "questionmark.circle", &questionmarkCircle },
+        { "folder.badge.questionmark", &folderBadgeQuestionmark },
+        { "arrow.clockwise", &arrowClockwise },
+        { "arrow.down.to.line", &arrowDownToLine },
     };
     return table;
 }

@@ -1,5 +1,9 @@
 #include "ui/main/CardStateViews.h"
 
+#include "app/SymbolCatalog.h"
+
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace quillpane;
@@ -171,4 +175,21 @@ TEST(CardStateViews, RepairBannerForFileCardsWithoutAccessData)
     EXPECT_EQ(model.buttonText, "Repair");
     EXPECT_DOUBLE_EQ(repairButtonScale(true), 1.05);
     EXPECT_DOUBLE_EQ(repairButtonScale(false), 1.0);
+}
+
+TEST(CardStateViews, EverySymbolTheViewsNameIsDrawn)
+{
+    std::vector<std::string> names { "folder.badge.questionmark", "arrow.clockwise", "arrow.down.to.line",
+                                     "clock.badge.exclamationmark", errorTypeLook(std::nullopt).symbol };
+    for (CardErrorType type : allCardErrorTypes())
+        names.push_back(errorTypeLook(type).symbol);
+    for (const std::string &name : names) {
+        EXPECT_TRUE(SymbolCatalog::contains(name)) << name;
+        const QImage image = SymbolCatalog::image(name, 32, Qt::black);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixelColor(x, y).alpha() > 128;
+        EXPECT_GT(inked, 20) << name;
+    }
 }
