@@ -24,6 +24,7 @@
 #include "platform/XdgAutostartLoginItem.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
+#include "ui/main/DialogFilePicker.h"
 
 #if __has_include("app/StatusBarManager.h")
 #include "app/StatusBarManager.h"
@@ -84,6 +85,8 @@ int main(int argc, char **argv)
     SettingsManager settings({ sharedPlatform::standardDefaults(), sharedPlatform::secretStore(), loginItem,
                                globalShortcuts, dockPolicy, notchPanel, sessionValidator });
     SettingsManager::setShared(&settings);
+    // File cards re-select their file through the desktop's file dialog.
+    DialogFilePicker::install();
     CardManager &cards = CardManager::shared();
     QuillpaneApp quillpaneApp(cards, UpdaterManager::shared(), {});
     ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
