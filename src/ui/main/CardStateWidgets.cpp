@@ -1,5 +1,7 @@
 #include "ui/main/CardStateWidgets.h"
 
+#include "ui/main/CardColors.h"
+
 #include "app/SymbolCatalog.h"
 #include "engine/CardPullEngine.h"
 
@@ -15,11 +17,6 @@
 namespace quillpane {
 
 namespace {
-
-bool isDark(const QWidget &widget)
-{
-    return widget.palette().color(QPalette::Window).lightness() < 128;
-}
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -125,20 +122,19 @@ private:
 
 QColor stateTintColor(StateTint tint, const QWidget &widget)
 {
-    const bool dark = isDark(widget);
     switch (tint) {
     case StateTint::gray:
-        return dark ? QColor(0x98, 0x98, 0x9d) : QColor(0x8e, 0x8e, 0x93);
+        return resolvedColor(systemColor(SystemColor::gray), widget);
     case StateTint::orange:
-        return dark ? QColor(0xff, 0x9f, 0x0a) : QColor(0xff, 0x95, 0x00);
+        return resolvedColor(systemColor(SystemColor::orange), widget);
     case StateTint::yellow:
-        return dark ? QColor(0xff, 0xd6, 0x0a) : QColor(0xff, 0xcc, 0x00);
+        return resolvedColor(systemColor(SystemColor::yellow), widget);
     case StateTint::red:
-        return dark ? QColor(0xff, 0x45, 0x3a) : QColor(0xff, 0x3b, 0x30);
+        return resolvedColor(systemColor(SystemColor::red), widget);
     case StateTint::blue:
         break;
     }
-    return dark ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x7a, 0xff);
+    return resolvedColor(systemColor(SystemColor::blue), widget);
 }
 
 // --- StaleDataBadge
