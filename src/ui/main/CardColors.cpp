@@ -90,6 +90,8 @@ AdaptiveColor systemColor(SystemColor color)
         return { rgb(0, 0, 0, 0.08), rgb(0, 0, 0, 0.25) };
     case SystemColor::cardBorder:
         return { rgb(0, 0, 0, 0.06), rgb(255, 255, 255, 0.08) };
+    case SystemColor::separator:
+        return { rgb(0, 0, 0, 0.10), rgb(255, 255, 255, 0.10) };
     }
     return { rgb(0, 0, 0), rgb(0, 0, 0) };
 }

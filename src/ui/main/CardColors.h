@@ -38,6 +38,7 @@ enum class SystemColor {
     tertiary,
     cardShadow,
     cardBorder,
+    separator,
 };
 
 struct AdaptiveColor
