@@ -92,6 +92,10 @@ AdaptiveColor systemColor(SystemColor color)
         return { rgb(0, 0, 0, 0.06), rgb(255, 255, 255, 0.08) };
     case SystemColor::separator:
         return { rgb(0, 0, 0, 0.10), rgb(255, 255, 255, 0.10) };
+    case SystemColor::windowBackground:
+        return { rgb(236, 236, 236), rgb(50, 50, 50) };
+    case SystemColor::controlBackground:
+        return { rgb(255, 255, 255), rgb(30, 30, 30) };
     }
     return { rgb(0, 0, 0), rgb(0, 0, 0) };
 }

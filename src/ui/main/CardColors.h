@@ -39,6 +39,8 @@ enum class SystemColor {
     cardShadow,
     cardBorder,
     separator,
+    windowBackground,
+    controlBackground,
 };
 
 struct AdaptiveColor
