@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRectF>
+#include <QTransform>
 
 #include <algorithm>
 #include <map>
@@ -256,6 +257,67 @@ QPainterPath arrowDownToLine()
     return stroked(path, 1.8);
 }
 
+QPainterPath menubarDockRectangle()
+{
+    // A screen with a bar along its top and a dock along its bottom.
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    QPainterPath path = stroked(frame, 1.3);
+    path.addRect(QRectF(1.5, 2.5, 13, 2.4));
+    path.addRoundedRect(QRectF(4.5, 10, 7, 1.8), 0.9, 0.9);
+    return path;
+}
+
+QPainterPath eyeOutline()
+{
+    QPainterPath lid;
+    lid.moveTo(1, 8);
+    lid.quadTo(8, 0.5, 15, 8);
+    lid.quadTo(8, 15.5, 1, 8);
+    lid.closeSubpath();
+    QPainterPath path = stroked(lid, 1.3);
+    path.addEllipse(QPointF(8, 8), 2.6, 2.6);
+    return path;
+}
+
+QPainterPath eye()
+{
+    return eyeOutline();
+}
+
+QPainterPath eyeSlash()
+{
+    QPainterPath slash;
+    slash.moveTo(2.5, 1.5);
+    slash.lineTo(13.5, 14.5);
+    QPainterPath gap;
+    gap.moveTo(2.5, 1.5);
+    gap.lineTo(13.5, 14.5);
+    return eyeOutline().subtracted(stroked(gap, 3.2)).united(stroked(slash, 1.4));
+}
+
+QPainterPath plusCircleFill()
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(8, 8), 7, 7);
+    QPainterPath plus;
+    plus.addRoundedRect(QRectF(7.2, 4, 1.6, 8), 0.8, 0.8);
+    plus.addRoundedRect(QRectF(4, 7.2, 8, 1.6), 0.8, 0.8);
+    return disc.subtracted(plus);
+}
+
+QPainterPath link()
+{
+    // Two chain links at an angle.
+    QPainterPath links;
+    links.addRoundedRect(QRectF(-5.2, -2.2, 7.4, 4.4), 2.2, 2.2);
+    links.addRoundedRect(QRectF(-2.2, -2.2, 7.4, 4.4), 2.2, 2.2);
+    QTransform turn;
+    turn.translate(8, 8);
+    turn.rotate(-45);
+    return turn.map(stroked(links, 1.5));
+}
+
 const std::map<std::string, Builder, std::less<>> &builders()
 {
     static const std::map<std::string, Builder, std::less<>> table {
@@ -274,6 +336,11 @@ const std::map<std::string, Builder, std::less<>> &builders()
         { "folder.badge.questionmark", &folderBadgeQuestionmark },
         { "arrow.clockwise", &arrowClockwise },
         { "arrow.down.to.line", &arrowDownToLine },
+        { "menubar.dock.rectangle", &menubarDockRectangle },
+        { "eye", &eye },
+        { "eye.slash", &eyeSlash },
+        { "plus.circle.fill", &plusCircleFill },
+        { "link", &link },
     };
     return table;
 }
