@@ -1,0 +1,663 @@
+#include "ui/main/ContentView.h"
+
+#include "app/SymbolCatalog.h"
+#include "engine/CardManager.h"
+#include "engine/CardPullEngine.h"
+#include "engine/SettingsManager.h"
+#include "platform/AppNotificationCenter.h"
+#include "platform/UpdaterManager.h"
+#include "ui/main/CardColors.h"
+#include "ui/main/CardDragPreview.h"
+#include "ui/main/CardView.h"
+#include "ui/main/ContentViewModel.h"
+#include "ui/main/MainWindowChrome.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillpane {
+
+namespace {
+
+constexpr int kSideMargin = 20;
+
+QFont pixelFont(const QWidget &widget, int pixels, QFont::Weight weight)
+{
+    QFont font = widget.font();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+// A small borderless button that draws one symbol in its tint; dimmed while disabled.
+class SymbolButton : public QAbstractButton
+{
+public:
+    explicit SymbolButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(16, 16);
+    }
+
+    void setLook(const contentView::HeaderButton &look)
+    {
+        if (look == m_look)
+            return;
+        m_look = look;
+        setToolTip(QString::fromStdString(look.toolTip));
+        setAccessibleName(QString::fromStdString(look.toolTip));
+        update();
+    }
+    const contentView::HeaderButton &look() const { return m_look; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QColor color = resolvedColor(systemColor(m_look.tint), *this);
+        if (!isEnabled())
+            color.setAlphaF(color.alphaF() * 0.35);
+        else if (isDown())
+            color.setAlphaF(color.alphaF() * 0.6);
+        SymbolCatalog::paint(p, QRectF(rect()).adjusted(2, 2, -2, -2), m_look.symbol, color);
+    }
+
+private:
+    contentView::HeaderButton m_look;
+};
+
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), resolvedColor(systemColor(SystemColor::separator), *this));
+    }
+};
+
+// "hidden" on a faint capsule, over the top trailing corner of a hidden card's tile.
+class HiddenBadge : public QWidget
+{
+public:
+    explicit HiddenBadge(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFont(pixelFont(*this, 9, QFont::Medium));
+        const QFontMetrics metrics(font());
+        setFixedSize(metrics.horizontalAdvance(text()) + 8, metrics.height() + 4);
+    }
+    static QString text() { return QStringLiteral("hidden"); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = resolvedColor(systemColor(SystemColor::secondary), *this);
+        fill.setAlphaF(fill.alphaF() * 0.15);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        const QRectF box(rect());
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.setPen(resolvedColor(systemColor(SystemColor::secondary), *this));
+        p.drawText(box, Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
+
+// One card's row: the tile with 20 points on either side. A visible row selects its card on a
+// click, can be dragged and takes drops; a hidden row is dimmed and badged and does neither.
+class ContentView::Row : public QWidget
+{
+public:
+    Row(ContentView *owner, const CardState &state, CardViewCallbacks callbacks)
+        : QWidget(owner->m_listContent)
+        , m_owner(owner)
+        , m_shown(state)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+        // The dimming goes on a holder: the tile keeps its own shadow effect.
+        m_holder = new QWidget(this);
+        auto *holderLayout = new QVBoxLayout(m_holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        m_tile = new CardView(state, std::move(callbacks), m_holder);
+        holderLayout->addWidget(m_tile);
+        layout->addWidget(m_holder);
+        m_tile->installEventFilter(this);
+        setAcceptDrops(true);
+    }
+
+    CardView *tile() const { return m_tile; }
+    const Uuid &id() const { return m_shown.id; }
+    bool isHiddenRow() const { return m_hiddenRow; }
+    HiddenBadge *badge() const { return m_badge; }
+
+    void setState(const CardState &state)
+    {
+        if (!contentView::tileNeedsUpdate(m_shown, state))
+            return;
+        m_shown = state;
+        m_tile->setCardState(state);
+    }
+
+    void setHiddenRow(bool hidden)
+    {
+        if (hidden == m_hiddenRow)
+            return;
+        m_hiddenRow = hidden;
+        setAcceptDrops(!hidden);
+        if (hidden) {
+            auto *dim = new QGraphicsOpacityEffect(m_holder);
+            dim->setOpacity(0.4);
+            m_holder->setGraphicsEffect(dim);
+            m_badge = new HiddenBadge(this);
+            placeBadge();
+            m_badge->show();
+            m_badge->raise();
+        } else {
+            m_holder->setGraphicsEffect(nullptr);
+            delete m_badge;
+            m_badge = nullptr;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_tile) {
+            if (event->type() == QEvent::MouseButtonPress)
+                pressed(static_cast<QMouseEvent *>(event));
+            else if (event->type() == QEvent::MouseMove)
+                return moved(static_cast<QMouseEvent *>(event));
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        pressed(event);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override { moved(event); }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        placeBadge();
+    }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (!m_hiddenRow && event->mimeData()->hasText())
+            event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (!m_hiddenRow && event->mimeData()->hasText())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!m_hiddenRow && m_owner->handleDrop(*event->mimeData(), m_shown.id)) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+
+private:
+    void pressed(QMouseEvent *event)
+    {
+        if (m_hiddenRow || event->button() != Qt::LeftButton)
+            return;
+        m_pressPos = event->globalPosition().toPoint();
+        m_pressing = true;
+        m_owner->select(m_shown.id);
+        m_owner->m_scroll->setFocus(Qt::MouseFocusReason);
+    }
+
+    bool moved(QMouseEvent *event)
+    {
+        if (m_hiddenRow || !m_pressing || !(event->buttons() & Qt::LeftButton))
+            return false;
+        if ((event->globalPosition().toPoint() - m_pressPos).manhattanLength() <
+            QApplication::startDragDistance())
+            return false;
+        m_pressing = false;
+        startDrag();
+        return true;
+    }
+
+    void startDrag()
+    {
+        auto *mime = new QMimeData;
+        mime->setText(QString::fromStdString(m_shown.id.toString()));
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mime);
+        CardDragPreview preview(m_shown);
+        const QPixmap image = preview.pixmap();
+        drag->setPixmap(image);
+        drag->setHotSpot(QPoint(CardDragPreview::kShadowMargin + 20, image.height() / 2));
+        drag->exec(Qt::MoveAction);
+    }
+
+    void placeBadge()
+    {
+        if (m_badge)
+            m_badge->move(width() - 24 - m_badge->width(), 6);
+    }
+
+    ContentView *m_owner;
+    CardState m_shown;
+    QWidget *m_holder = nullptr;
+    CardView *m_tile = nullptr;
+    HiddenBadge *m_badge = nullptr;
+    bool m_hiddenRow = false;
+    bool m_pressing = false;
+    QPoint m_pressPos;
+};
+
+ContentView::ContentView(QWidget *parent)
+    : ContentView(
+          Services { CardManager::shared(), SettingsManager::shared(), UpdaterManager::shared(), {}, {} },
+          parent)
+{
+}
+
+ContentView::ContentView(const Services &services, QWidget *parent)
+    : QWidget(parent)
+    , m_cards(services.cards)
+    , m_settings(services.settings)
+    , m_updater(services.updater)
+    , m_refreshAll(services.refreshAll)
+    , m_refreshCard(services.refreshCard)
+{
+    setObjectName(QStringLiteral("content-view"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_banner = new SessionExpiredBanner(m_settings, this);
+    root->addWidget(m_banner);
+
+    auto *empty = new EmptyStateView(this);
+    empty->setOnAddCard([this] { m_showingAddSheet = true; });
+    m_emptyState = empty;
+    root->addWidget(m_emptyState, 1);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("card-list"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->installEventFilter(this);
+    m_listContent = new QWidget(m_scroll);
+    m_listContent->setAutoFillBackground(false);
+    m_listLayout = new QVBoxLayout(m_listContent);
+    m_listLayout->setContentsMargins(0, 0, 0, 12);
+    m_listLayout->setSpacing(12);
+    buildHeader();
+    m_listLayout->addWidget(m_header);
+
+    auto *hiddenDivider = new QWidget(m_listContent);
+    auto *dividerLayout = new QHBoxLayout(hiddenDivider);
+    dividerLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    dividerLayout->addWidget(new Divider(hiddenDivider));
+    m_hiddenDivider = hiddenDivider;
+    auto *hiddenTitle = new QLabel(QStringLiteral("Hidden"), m_listContent);
+    hiddenTitle->setTextFormat(Qt::PlainText);
+    hiddenTitle->setFont(pixelFont(*hiddenTitle, 10, QFont::Normal));
+    hiddenTitle->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    m_hiddenTitle = hiddenTitle;
+    m_listLayout->addWidget(m_hiddenDivider);
+    m_listLayout->addWidget(m_hiddenTitle);
+    m_listLayout->addStretch(1);
+    m_scroll->setWidget(m_listContent);
+    root->addWidget(m_scroll, 1);
+
+    root->addWidget(new Divider(this));
+    m_footer = new MainWindowFooter(m_settings, m_updater, this);
+    root->addWidget(m_footer);
+
+    connect(&m_cards, &CardManager::cardStatesChanged, this, &ContentView::scheduleSync);
+
+    AppNotificationCenter &center = AppNotificationCenter::defaultCenter();
+    center.observe(addCardNotification, this, [this](const QVariantMap &) { m_showingAddSheet = true; });
+    center.observe(refreshAllNotification, this, [this](const QVariantMap &) { refreshAll(); });
+    center.observe(undoDeleteNotification, this, [this](const QVariantMap &) { m_cards.undoDelete(); });
+
+    syncRows();
+}
+
+ContentView::~ContentView() = default;
+
+void ContentView::buildHeader()
+{
+    m_header = new QWidget(m_listContent);
+    auto *row = new QHBoxLayout(m_header);
+    row->setContentsMargins(kSideMargin, 12, kSideMargin, 0);
+    auto *title = new QLabel(QStringLiteral("Cards"), m_header);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(pixelFont(*title, 13, QFont::DemiBold));
+    title->setObjectName(QStringLiteral("cards-title"));
+    row->addWidget(title);
+    row->addStretch(1);
+
+    auto *menuBar = new SymbolButton(m_header);
+    auto *hiddenToggle = new SymbolButton(m_header);
+    auto *add = new SymbolButton(m_header);
+    auto *refresh = new SymbolButton(m_header);
+    m_menuBarButton = menuBar;
+    m_hiddenToggle = hiddenToggle;
+    m_addButton = add;
+    m_refreshButton = refresh;
+    for (QAbstractButton *button : { m_menuBarButton, m_hiddenToggle, m_addButton, m_refreshButton })
+        row->addWidget(button);
+
+    // The menu-bar manager and the add sheet open in a later version; their buttons are
+    // there but cannot be used yet.
+    m_menuBarButton->setEnabled(false);
+    m_addButton->setEnabled(false);
+    connect(m_menuBarButton, &QAbstractButton::clicked, this, [this] { m_showingMenuBarManager = true; });
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { m_showingAddSheet = true; });
+    connect(m_hiddenToggle, &QAbstractButton::clicked, this, [this] {
+        m_showHiddenCards = !m_showHiddenCards;
+        syncRows();
+    });
+    connect(m_refreshButton, &QAbstractButton::clicked, this, [this] { refreshAll(); });
+}
+
+void ContentView::scheduleSync()
+{
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_syncPending)
+            syncRows();
+    });
+}
+
+void ContentView::syncRows()
+{
+    m_syncPending = false;
+    const std::vector<CardState> &states = m_cards.cardStates();
+    const bool empty = contentView::showsEmptyState(states);
+    m_emptyState->setVisible(empty);
+    m_scroll->setVisible(!empty);
+
+    const auto visible = contentView::visibleCardStates(states);
+    const auto hidden = contentView::hiddenCardStates(states);
+    const bool hiddenSection = contentView::showsHiddenSection(m_showHiddenCards, hidden.size());
+
+    std::vector<std::pair<const CardState *, bool>> wanted;
+    wanted.reserve(visible.size() + hidden.size());
+    for (const CardState *state : visible)
+        wanted.emplace_back(state, false);
+    if (hiddenSection) {
+        for (const CardState *state : hidden)
+            wanted.emplace_back(state, true);
+    }
+
+    // Rows of cards that are no longer listed go; the others are kept and updated in place.
+    std::map<Uuid, Row *> kept;
+    for (const auto &[state, hiddenRow] : wanted) {
+        const auto it = m_rows.find(state->id);
+        if (it != m_rows.end()) {
+            kept.emplace(it->first, it->second);
+            m_rows.erase(it);
+        }
+    }
+    for (auto &[id, row] : m_rows) {
+        m_listLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows = std::move(kept);
+
+    std::vector<Row *> order;
+    order.reserve(wanted.size());
+    for (const auto &[state, hiddenRow] : wanted) {
+        Row *&row = m_rows[state->id];
+        if (!row) {
+            row = makeRow(*state);
+        } else {
+            row->setState(*state);
+        }
+        row->setHiddenRow(hiddenRow);
+        order.push_back(row);
+    }
+
+    // The layout is header, visible rows, hidden divider, hidden title, hidden rows, stretch;
+    // widgets are moved only when that sequence changed.
+    std::vector<QWidget *> desired { m_header };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == visible.size())
+            desired.insert(desired.end(), { m_hiddenDivider, m_hiddenTitle });
+        desired.push_back(order[i]);
+    }
+    if (order.size() <= visible.size())
+        desired.insert(desired.end(), { m_hiddenDivider, m_hiddenTitle });
+    std::vector<QWidget *> current;
+    for (int i = 0; i < m_listLayout->count(); ++i) {
+        if (QWidget *widget = m_listLayout->itemAt(i)->widget())
+            current.push_back(widget);
+    }
+    if (current != desired) {
+        for (QWidget *widget : current)
+            m_listLayout->removeWidget(widget);
+        for (std::size_t i = 0; i < desired.size(); ++i)
+            m_listLayout->insertWidget(static_cast<int>(i), desired[i]);
+    }
+    for (Row *row : order)
+        row->setVisible(true);
+    m_hiddenDivider->setVisible(hiddenSection);
+    m_hiddenTitle->setVisible(hiddenSection);
+    updateHeader();
+    updateSelectionOutline();
+}
+
+ContentView::Row *ContentView::makeRow(const CardState &state)
+{
+    const Uuid id = state.id;
+    CardViewCallbacks callbacks;
+    callbacks.onRefresh = [this, id] {
+        refreshCard(id);
+    };
+    callbacks.onDelete = [this, id] {
+        deleteCard(id);
+    };
+    callbacks.onToggleMenuBar = [this, id] {
+        toggleMenuBar(id);
+    };
+    // A hidden card's tile offers the same action, which unhides it.
+    callbacks.onHide = [this, id] {
+        if (const CardConfig *config = m_cards.config(id))
+            setHidden(id, !config->hidden);
+    };
+    return new Row(this, state, std::move(callbacks));
+}
+
+void ContentView::updateHeader()
+{
+    const auto model =
+        contentView::headerRow(contentView::hiddenCardStates(m_cards.cardStates()).size(), m_showHiddenCards);
+    static_cast<SymbolButton *>(m_menuBarButton)->setLook(model.menuBar);
+    m_hiddenToggle->setVisible(model.hiddenToggle.has_value());
+    if (model.hiddenToggle)
+        static_cast<SymbolButton *>(m_hiddenToggle)->setLook(*model.hiddenToggle);
+    static_cast<SymbolButton *>(m_addButton)->setLook(model.add);
+    static_cast<SymbolButton *>(m_refreshButton)->setLook(model.refresh);
+}
+
+void ContentView::updateSelectionOutline()
+{
+    for (const auto &[id, row] : m_rows)
+        row->tile()->setSelected(m_selectedCardId == id);
+}
+
+void ContentView::select(const std::optional<Uuid> &id)
+{
+    m_selectedCardId = id;
+    updateSelectionOutline();
+    if (id) {
+        if (const auto it = m_rows.find(*id); it != m_rows.end())
+            m_scroll->ensureWidgetVisible(it->second, 0, 0);
+    }
+}
+
+CardView *ContentView::cardView(const Uuid &id) const
+{
+    const auto it = m_rows.find(id);
+    return it == m_rows.end() ? nullptr : it->second->tile();
+}
+
+QWidget *ContentView::cardRow(const Uuid &id) const
+{
+    const auto it = m_rows.find(id);
+    return it == m_rows.end() ? nullptr : it->second;
+}
+
+std::vector<Uuid> ContentView::rowOrder() const
+{
+    std::vector<Uuid> out;
+    for (int i = 0; i < m_listLayout->count(); ++i) {
+        if (auto *row = dynamic_cast<Row *>(m_listLayout->itemAt(i)->widget()))
+            out.push_back(row->id());
+    }
+    return out;
+}
+
+bool ContentView::handleDrop(const QMimeData &data, const Uuid &targetId)
+{
+    std::vector<std::string> strings;
+    if (data.hasText())
+        strings.push_back(data.text().toStdString());
+    const auto move = contentView::dropMove(m_cards.cardStates(), strings, targetId);
+    if (!move)
+        return false;
+    m_cards.moveCard(move->from, move->to);
+    return true;
+}
+
+void ContentView::toggleMenuBar(const Uuid &cardId)
+{
+    if (const CardState *state = m_cards.state(cardId))
+        m_cards.updateCard(contentView::toggledMenuBar(*state));
+}
+
+void ContentView::setHidden(const Uuid &cardId, bool hidden)
+{
+    if (const CardConfig *config = m_cards.config(cardId))
+        m_cards.updateCard(contentView::withHidden(*config, hidden));
+}
+
+bool ContentView::handleKey(int key)
+{
+    const std::vector<CardState> &states = m_cards.cardStates();
+    switch (key) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: {
+        const bool hiddenShown =
+            contentView::showsHiddenSection(m_showHiddenCards, contentView::hiddenCardStates(states).size());
+        const CardState *target = contentView::deleteTarget(states, m_selectedCardId, hiddenShown);
+        if (!target)
+            return false;
+        const CardConfig config = target->config;
+        select(std::nullopt);
+        m_cards.deleteCard(config);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const auto next = contentView::arrowSelection(states, m_selectedCardId,
+                                                      key == Qt::Key_Up ? contentView::ArrowKey::up
+                                                                        : contentView::ArrowKey::down);
+        if (!next)
+            return false;
+        select(next);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ContentView::refreshAll()
+{
+    if (m_refreshAll)
+        m_refreshAll();
+    else
+        CardPullEngine::shared().refreshAll();
+}
+
+void ContentView::refreshCard(const Uuid &id)
+{
+    if (m_refreshCard)
+        m_refreshCard(id);
+    else
+        CardPullEngine::shared().refreshCard(id);
+}
+
+void ContentView::deleteCard(const Uuid &id)
+{
+    if (const CardConfig *config = m_cards.config(id)) {
+        const CardConfig copy = *config;
+        m_cards.deleteCard(copy);
+    }
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_settings.checkSessionValidity();
+}
+
+void ContentView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(resolvedColor(systemColor(SystemColor::windowBackground), *this));
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (handleKey(key->key()))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quillpane

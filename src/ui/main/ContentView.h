@@ -1,0 +1,129 @@
+#pragma once
+
+// The main window's root view: the session-expired banner, the card list (or the welcome
+// while there are no cards), a divider and the footer. The list keeps one tile per card and
+// feeds it new states in place; tiles are created and dropped only as cards come and go.
+
+#include "model/CardState.h"
+#include "model/Uuid.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QMimeData;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillpane {
+
+class CardManager;
+class CardView;
+class SettingsManager;
+class UpdaterManager;
+
+class ContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        CardManager &cards;
+        SettingsManager &settings;
+        UpdaterManager &updater;
+        // Empty: the shared pull engine refreshes.
+        std::function<void()> refreshAll;
+        std::function<void(const Uuid &)> refreshCard;
+    };
+
+    // On the program's shared managers.
+    explicit ContentView(QWidget *parent = nullptr);
+    explicit ContentView(const Services &services, QWidget *parent = nullptr);
+    ~ContentView() override;
+
+    // The sheets that these flags stand for open in a later version; the flags are kept.
+    bool isShowingAddSheet() const { return m_showingAddSheet; }
+    bool isShowingMenuBarManager() const { return m_showingMenuBarManager; }
+    bool showsHiddenCards() const { return m_showHiddenCards; }
+    const std::optional<Uuid> &selectedCardId() const { return m_selectedCardId; }
+
+    // The tile of a listed card; nullptr when the card has no row.
+    CardView *cardView(const Uuid &id) const;
+    // The row around the tile (what is dragged and dropped onto); nullptr when none.
+    QWidget *cardRow(const Uuid &id) const;
+    // Listed cards in layout order, visible rows first, then the hidden section's rows.
+    std::vector<Uuid> rowOrder() const;
+
+    QScrollArea *cardList() const { return m_scroll; }
+    QWidget *emptyState() const { return m_emptyState; }
+    QAbstractButton *menuBarButton() const { return m_menuBarButton; }
+    QAbstractButton *hiddenToggleButton() const { return m_hiddenToggle; }
+    QAbstractButton *addButton() const { return m_addButton; }
+    QAbstractButton *refreshButton() const { return m_refreshButton; }
+
+    // A drop of strings onto the row of `targetId`: the first one names the dragged card,
+    // which goes directly before the target. False when the drop is refused.
+    bool handleDrop(const QMimeData &data, const Uuid &targetId);
+    // Turns everything of the card in the menu bar off when anything is on, else all on.
+    void toggleMenuBar(const Uuid &cardId);
+    void setHidden(const Uuid &cardId, bool hidden);
+    // Delete and the arrow keys of the focused list; true when the key was handled.
+    bool handleKey(int key);
+
+    // Brings the rows up to date with the card store at once (it otherwise happens once per
+    // turn of the event loop, however many changes arrived).
+    void syncRows();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Row;
+
+    void buildHeader();
+    void scheduleSync();
+    void updateHeader();
+    void updateSelectionOutline();
+    void select(const std::optional<Uuid> &id);
+    Row *makeRow(const CardState &state);
+    void refreshAll();
+    void refreshCard(const Uuid &id);
+    void deleteCard(const Uuid &id);
+
+    CardManager &m_cards;
+    SettingsManager &m_settings;
+    UpdaterManager &m_updater;
+    std::function<void()> m_refreshAll;
+    std::function<void(const Uuid &)> m_refreshCard;
+
+    bool m_showingAddSheet = false;
+    bool m_showingMenuBarManager = false;
+    bool m_showHiddenCards = false;
+    std::optional<Uuid> m_selectedCardId;
+    bool m_syncPending = false;
+
+    QWidget *m_banner = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_listContent = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QWidget *m_header = nullptr;
+    QAbstractButton *m_menuBarButton = nullptr;
+    QAbstractButton *m_hiddenToggle = nullptr;
+    QAbstractButton *m_addButton = nullptr;
+    QAbstractButton *m_refreshButton = nullptr;
+    QWidget *m_hiddenDivider = nullptr;
+    QWidget *m_hiddenTitle = nullptr;
+    QWidget *m_footer = nullptr;
+    std::map<Uuid, Row *> m_rows;
+};
+
+} // namespace quillpane
