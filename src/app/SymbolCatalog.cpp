@@ -5,6 +5,7 @@
 #include <QPainterPathStroker>
 #include <QRectF>
 #include <QTransform>
+#include <QTransform>
 
 #include <algorithm>
 #include <map>
@@ -318,6 +319,138 @@ QPainterPath link()
     return turn.map(stroked(links, 1.5));
 }
 
+QPainterPath arrowRight()
+{
+    QPainterPath path;
+    path.moveTo(2, 8);
+    path.lineTo(14, 8);
+    path.moveTo(9, 3.5);
+    path.lineTo(14, 8);
+    path.lineTo(9, 12.5);
+    return stroked(path, 1.8);
+}
+
+QPainterPath arrowUpRight()
+{
+    QPainterPath path;
+    path.moveTo(3, 13);
+    path.lineTo(13, 3);
+    path.moveTo(6, 3);
+    path.lineTo(13, 3);
+    path.lineTo(13, 10);
+    return stroked(path, 1.8);
+}
+
+QPainterPath chevronDown()
+{
+    QPainterPath path;
+    path.moveTo(3, 5.5);
+    path.lineTo(8, 10.5);
+    path.lineTo(13, 5.5);
+    return stroked(path, 2);
+}
+
+QPainterPath gear()
+{
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 5.2, 5.2);
+    for (int i = 0; i < 8; ++i) {
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(6.9, 0.6, 2.2, 3.4), 0.5, 0.5);
+        QTransform turn;
+        turn.translate(8, 8);
+        turn.rotate(i * 45.0);
+        turn.translate(-8, -8);
+        path = path.united(turn.map(tooth));
+    }
+    QPainterPath hole;
+    hole.addEllipse(QPointF(8, 8), 2.2, 2.2);
+    return path.subtracted(hole);
+}
+
+QPainterPath rectangleGrid2x2()
+{
+    QPainterPath path;
+    for (qreal x : { 1.5, 9.0 })
+        for (qreal y : { 1.5, 9.0 })
+            path.addRoundedRect(QRectF(x, y, 5.5, 5.5), 1.2, 1.2);
+    return stroked(path, 1.3);
+}
+
+QPainterPath rectangle3Group()
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1.5, 2, 6, 12), 1.2, 1.2);
+    path.addRoundedRect(QRectF(9.5, 2, 5, 5), 1.2, 1.2);
+    path.addRoundedRect(QRectF(9.5, 9, 5, 5), 1.2, 1.2);
+    return stroked(path, 1.3);
+}
+
+QPainterPath bellBadge()
+{
+    QPainterPath bell;
+    bell.moveTo(2.5, 12);
+    bell.lineTo(4, 10);
+    bell.lineTo(4, 7);
+    bell.cubicTo(4, 4.2, 5.8, 2.5, 8, 2.5);
+    bell.cubicTo(10.2, 2.5, 12, 4.2, 12, 7);
+    bell.lineTo(12, 10);
+    bell.lineTo(13.5, 12);
+    bell.closeSubpath();
+    QPainterPath path = stroked(bell, 1.3);
+    path.addEllipse(QPointF(8, 13.8), 1.5, 1.5);
+    QPainterPath hole;
+    hole.addEllipse(QPointF(12.8, 3.2), 3.6, 3.6);
+    QPainterPath dot;
+    dot.addEllipse(QPointF(12.8, 3.2), 2.6, 2.6);
+    return path.subtracted(hole).united(dot);
+}
+
+QPainterPath fourPointStar(QPointF c, qreal r)
+{
+    QPainterPath path;
+    path.moveTo(c.x(), c.y() - r);
+    path.quadTo(c, QPointF(c.x() + r, c.y()));
+    path.quadTo(c, QPointF(c.x(), c.y() + r));
+    path.quadTo(c, QPointF(c.x() - r, c.y()));
+    path.quadTo(c, QPointF(c.x(), c.y() - r));
+    return path;
+}
+
+QPainterPath sparkles()
+{
+    QPainterPath path = fourPointStar(QPointF(6.5, 9.5), 5.5);
+    path.addPath(fourPointStar(QPointF(12.5, 3.5), 3));
+    path.addPath(fourPointStar(QPointF(13, 11.5), 2));
+    return path;
+}
+
+QPainterPath iphone()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(4, 1, 8, 14), 2, 2);
+    QPainterPath path = stroked(body, 1.3);
+    path.addRoundedRect(QRectF(6.5, 2.6, 3, 1), 0.5, 0.5);
+    return path;
+}
+
+QPainterPath antennaRadiowavesLeftAndRight()
+{
+    QPainterPath waves;
+    for (qreal r : { 3.6, 6.4 }) {
+        const QRectF box(8 - r, 7 - r, 2 * r, 2 * r);
+        waves.arcMoveTo(box, -40);
+        waves.arcTo(box, -40, 80);
+        waves.arcMoveTo(box, 140);
+        waves.arcTo(box, 140, 80);
+    }
+    waves.moveTo(8, 8.5);
+    waves.lineTo(8, 15);
+    QPainterPath path = stroked(waves, 1.4);
+    path.addEllipse(QPointF(8, 7), 1.7, 1.7);
+    return path;
+}
+
 const std::map<std::string, Builder, std::less<>> &builders()
 {
     static const std::map<std::string, Builder, std::less<>> table {
@@ -336,6 +469,16 @@ const std::map<std::string, Builder, std::less<>> &builders()
         { "folder.badge.questionmark", &folderBadgeQuestionmark },
         { "arrow.clockwise", &arrowClockwise },
         { "arrow.down.to.line", &arrowDownToLine },
+        { "arrow.right", &arrowRight },
+        { "arrow.up.right", &arrowUpRight },
+        { "chevron.down", &chevronDown },
+        { "gear", &gear },
+        { "rectangle.grid.2x2", &rectangleGrid2x2 },
+        { "rectangle.3.group", &rectangle3Group },
+        { "bell.badge", &bellBadge },
+        { "sparkles", &sparkles },
+        { "iphone", &iphone },
+        { "antenna.radiowaves.left.and.right", &antennaRadiowavesLeftAndRight },
         { "menubar.dock.rectangle", &menubarDockRectangle },
         { "eye", &eye },
         { "eye.slash", &eyeSlash },
