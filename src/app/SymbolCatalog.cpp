@@ -451,6 +451,98 @@ QPainterPath antennaRadiowavesLeftAndRight()
     return path;
 }
 
+QPainterPath verticalArrow(bool up)
+{
+    const qreal tip = up ? 2.5 : 13.5;
+    const qreal tail = up ? 14 : 2;
+    const qreal wing = up ? 7 : 9;
+    QPainterPath path;
+    path.moveTo(8, tail);
+    path.lineTo(8, tip);
+    path.moveTo(3.5, wing);
+    path.lineTo(8, tip);
+    path.lineTo(12.5, wing);
+    return stroked(path, 2);
+}
+
+QPainterPath arrowUp()
+{
+    return verticalArrow(true);
+}
+
+QPainterPath arrowDown()
+{
+    return verticalArrow(false);
+}
+
+QPainterPath minusSign()
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(2.5, 7, 11, 2), 1, 1);
+    return path;
+}
+
+// A filled disc with a mark cut out of it.
+QPainterPath discWithout(const QPainterPath &mark)
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(8, 8), 7, 7);
+    return disc.subtracted(mark);
+}
+
+QPainterPath checkmarkCircleFill()
+{
+    QPainterPath check;
+    check.moveTo(4.8, 8.2);
+    check.lineTo(7, 10.5);
+    check.lineTo(11.2, 5.6);
+    return discWithout(stroked(check, 1.6));
+}
+
+QPainterPath xmarkCircleFill()
+{
+    QPainterPath cross;
+    cross.moveTo(5.5, 5.5);
+    cross.lineTo(10.5, 10.5);
+    cross.moveTo(10.5, 5.5);
+    cross.lineTo(5.5, 10.5);
+    return discWithout(stroked(cross, 1.6));
+}
+
+QPainterPath infoCircleFill()
+{
+    QPainterPath mark;
+    mark.addEllipse(QPointF(8, 4.8), 1.1, 1.1);
+    mark.addRoundedRect(QRectF(7.2, 7, 1.6, 5.2), 0.8, 0.8);
+    return discWithout(mark);
+}
+
+QPainterPath clockFill()
+{
+    QPainterPath hands;
+    hands.moveTo(8, 4);
+    hands.lineTo(8, 8);
+    hands.lineTo(10.8, 9.6);
+    return discWithout(stroked(hands, 1.5));
+}
+
+QPainterPath textBubbleFill()
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(1, 2, 14, 10), 3, 3);
+    QPainterPath tail;
+    tail.moveTo(4, 11);
+    tail.lineTo(4, 15);
+    tail.lineTo(8.5, 11);
+    tail.closeSubpath();
+    QPainterPath lines;
+    lines.moveTo(4.5, 5.5);
+    lines.lineTo(11.5, 5.5);
+    lines.moveTo(4.5, 8.5);
+    lines.lineTo(9.5, 8.5);
+    return bubble.united(tail).subtracted(stroked(lines, 1.3));
+}
+
 const std::map<std::string, Builder, std::less<>> &builders()
 {
     static const std::map<std::string, Builder, std::less<>> table {
@@ -484,6 +576,14 @@ const std::map<std::string, Builder, std::less<>> &builders()
         { "eye.slash", &eyeSlash },
         { "plus.circle.fill", &plusCircleFill },
         { "link", &link },
+        { "arrow.up", &arrowUp },
+        { "arrow.down", &arrowDown },
+        { "minus", &minusSign },
+        { "checkmark.circle.fill", &checkmarkCircleFill },
+        { "xmark.circle.fill", &xmarkCircleFill },
+        { "info.circle.fill", &infoCircleFill },
+        { "clock.fill", &clockFill },
+        { "text.bubble.fill", &textBubbleFill },
     };
     return table;
 }
