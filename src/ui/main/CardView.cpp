@@ -1,27 +1,393 @@
 #include "ui/main/CardView.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "app/SymbolCatalog.h"
+#include "cloud/CardSyncUploader.h"
+#include "engine/CardManager.h"
+#include "engine/SettingsManager.h"
+#include "ui/main/AgentCardFace.h"
+#include "ui/main/CardColors.h"
+#include "ui/main/CardContentView.h"
+#include "ui/main/CardStateWidgets.h"
+#include "ui/main/DesktopPinService.h"
+#include "ui/main/MenuBarPresence.h"
+#include "ui/main/ModernIconButton.h"
 
-// Minimal tile until the full header, toolbar and content land.
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cstdio>
+#include <vector>
 
 namespace quillpane {
 
+namespace {
+
+constexpr double kCornerRadius = 28;
+constexpr double kHoverScale = 1.01;
+constexpr int kShadowOffsetY = 2;
+// Three box passes of this radius come close to a blur of radius 20.
+constexpr int kBlurPassRadius = 8;
+constexpr int kShadowMargin = 3 * kBlurPassRadius;
+constexpr double kToolbarSlide = 10;
+
+CardTileServices &defaultServices()
+{
+    static CardTileServices services;
+    return services;
+}
+
+void boxBlur(QImage &mask, int radius, bool horizontal)
+{
+    const int w = mask.width();
+    const int h = mask.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    std::vector<int> line(length);
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> uchar & {
+            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i)
+            line[i] = at(i);
+        int sum = 0;
+        const int window = 2 * radius + 1;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? line[i] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = static_cast<uchar>(sum / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            sum -= (out >= 0) ? line[out] : 0;
+            sum += (in < length) ? line[in] : 0;
+        }
+    }
+}
+
+// The blurred rounded rectangle under a tile of that size, margins included.
+QImage shadowImage(const QSize &size, const QColor &color)
+{
+    QImage mask(size + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), QSizeF(size)), kCornerRadius,
+                          kCornerRadius);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(mask, kBlurPassRadius, true);
+        boxBlur(mask, kBlurPassRadius, false);
+    }
+    QImage shadow = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&shadow);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(shadow.rect(), color);
+    return shadow;
+}
+
+// The tile's shadow and its hover zoom about the centre. Both may paint outside the tile's
+// own rectangle, which an effect (unlike paintEvent) is allowed to do.
+class TileEffect : public QGraphicsEffect
+{
+public:
+    explicit TileEffect(QWidget *owner)
+        : m_owner(owner)
+    {
+    }
+
+    void setScale(double scale)
+    {
+        if (scale == m_scale)
+            return;
+        m_scale = scale;
+        updateBoundingRect();
+        update();
+    }
+    double scale() const { return m_scale; }
+
+    void setShadow(bool shadow)
+    {
+        if (shadow == m_shadow)
+            return;
+        m_shadow = shadow;
+        updateBoundingRect();
+        update();
+    }
+
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        const double grow = rect.width() * (m_scale - 1) / 2 + 1;
+        const double margin = m_shadow ? kShadowMargin : 0;
+        return rect.adjusted(-margin - grow, -margin - grow, margin + grow, margin + grow + kShadowOffsetY);
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
+        painter->save();
+        if (m_scale != 1.0) {
+            const QPointF centre = source.center();
+            QTransform zoom;
+            zoom.translate(centre.x(), centre.y());
+            zoom.scale(m_scale, m_scale);
+            zoom.translate(-centre.x(), -centre.y());
+            painter->setTransform(zoom, true);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        if (m_shadow) {
+            const QColor color = resolvedColor(cardColors::cardShadow(), *m_owner);
+            const QSize size = source.size().toSize();
+            if (size != m_shadowSize || color != m_shadowColor) {
+                m_shadowImage = shadowImage(size, color);
+                m_shadowSize = size;
+                m_shadowColor = color;
+            }
+            painter->drawImage(source.topLeft() + QPointF(-kShadowMargin, -kShadowMargin + kShadowOffsetY),
+                               m_shadowImage);
+        }
+        if (m_scale == 1.0) {
+            drawSource(painter);
+        } else {
+            QPoint offset;
+            const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+            painter->drawPixmap(offset, pixmap);
+        }
+        painter->restore();
+    }
+
+private:
+    QWidget *m_owner;
+    double m_scale = 1.0;
+    bool m_shadow = true;
+    QImage m_shadowImage;
+    QSize m_shadowSize;
+    QColor m_shadowColor;
+};
+
+// One line of plain text, cut with an ellipsis to the width it gets.
+class NameLabel : public QLabel
+{
+public:
+    NameLabel()
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+};
+
+// A bare symbol that is clicked: the cloud-sync button.
+class SymbolButton : public QAbstractButton
+{
+public:
+    SymbolButton()
+    {
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void setSymbol(const std::string &symbol, const AdaptiveColor &tint)
+    {
+        m_symbol = symbol;
+        m_tint = tint;
+        update();
+    }
+    const std::string &symbol() const { return m_symbol; }
+    QSize sizeHint() const override { return { 18, 18 }; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(QPointF(0, 0), QSizeF(12, 12));
+        SymbolCatalog::paint(painter, box.translated(QRectF(rect()).center() - box.center()), m_symbol,
+                             resolvedColor(m_tint, *this));
+    }
+
+private:
+    std::string m_symbol;
+    AdaptiveColor m_tint;
+};
+
+// The buttons that fade and slide in under the pointer. Invisible, they keep their width.
+class HoverToolbar : public QWidget
+{
+public:
+    HoverToolbar()
+        : m_inner(new QWidget(this))
+        , m_opacity(new QGraphicsOpacityEffect(m_inner))
+        , m_row(new QHBoxLayout(m_inner))
+    {
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_row->setSpacing(6);
+        m_inner->setGraphicsEffect(m_opacity);
+        setProgress(0);
+    }
+
+    QHBoxLayout *row() const { return m_row; }
+    QWidget *inner() const { return m_inner; }
+
+    // 0: hidden and shifted right; 1: in place.
+    void setProgress(double progress)
+    {
+        m_progress = progress;
+        m_opacity->setOpacity(std::clamp(progress, 0.0, 1.0));
+        placeInner();
+    }
+    double progress() const { return m_progress; }
+
+    QSize sizeHint() const override { return m_inner->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_inner->sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { placeInner(); }
+
+private:
+    void placeInner()
+    {
+        m_inner->setGeometry(qRound((1 - m_progress) * kToolbarSlide), 0, width(), height());
+    }
+
+    QWidget *m_inner;
+    QGraphicsOpacityEffect *m_opacity;
+    QHBoxLayout *m_row;
+    double m_progress = 0;
+};
+
+void logSyncFailure(const std::string &error)
+{
+    std::fprintf(stdout, "[CardView] Failed to sync card to API: %s\n", error.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
 struct CardView::Parts
 {
-    QLabel *name = nullptr;
+    TileEffect *effect = nullptr;
+    QVariantAnimation *zoom = nullptr;
+    QVariantAnimation *slide = nullptr;
+    QTimer *slideDelay = nullptr;
+
+    QWidget *tile = nullptr;
+    NameLabel *name = nullptr;
+    StaleDataBadge *badge = nullptr;
+    SymbolButton *cloud = nullptr;
+    HoverToolbar *toolbar = nullptr;
+    QList<ModernIconButton *> buttons;
+    std::vector<TileAction> buttonActions;
+    StaleDataBanner *staleBanner = nullptr;
+    FileAccessRepairBanner *repairBanner = nullptr;
+    CardContentView *content = nullptr;
+
+    AgentCardFace *agent = nullptr;
 };
+
+void CardView::setDefaultServices(CardTileServices services)
+{
+    defaultServices() = std::move(services);
+}
 
 CardView::CardView(const CardState &state, CardViewCallbacks callbacks, QWidget *parent)
     : QWidget(parent)
+    , m_state(state)
     , m_callbacks(std::move(callbacks))
+    , m_services(defaultServices())
     , m_parts(new Parts)
 {
-    auto *layout = new QVBoxLayout(this);
-    m_parts->name = new QLabel(this);
-    m_parts->name->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_parts->name);
-    setCardState(state);
+    Parts &p = *m_parts;
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    p.tile = new QWidget(this);
+    auto *stack = new QVBoxLayout(p.tile);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto *header = new QWidget(p.tile);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 12, 14, 2);
+    headerRow->setSpacing(8);
+    p.name = new NameLabel;
+    QFont nameFont = font();
+    nameFont.setPixelSize(14);
+    nameFont.setWeight(QFont::DemiBold);
+    p.name->setFont(nameFont);
+    headerRow->addWidget(p.name, 1);
+    p.badge = new StaleDataBadge(header);
+    headerRow->addWidget(p.badge);
+    p.cloud = new SymbolButton;
+    QObject::connect(p.cloud, &QAbstractButton::clicked, this, [this] { toggleCloudSync(); });
+    headerRow->addWidget(p.cloud);
+    p.toolbar = new HoverToolbar;
+    headerRow->addWidget(p.toolbar);
+    stack->addWidget(header);
+
+    p.staleBanner = new StaleDataBanner(p.tile);
+    stack->addWidget(p.staleBanner);
+    p.repairBanner = new FileAccessRepairBanner(m_state.config.id, {}, p.tile);
+    stack->addWidget(p.repairBanner);
+
+    auto *contentArea = new QWidget(p.tile);
+    auto *contentBox = new QVBoxLayout(contentArea);
+    contentBox->setContentsMargins(14, 6, 14, 12);
+    contentBox->setSpacing(0);
+    p.content = new CardContentView(contentArea);
+    contentBox->addWidget(p.content);
+    stack->addWidget(contentArea);
+    root->addWidget(p.tile);
+
+    p.effect = new TileEffect(this);
+    setGraphicsEffect(p.effect);
+
+    // The zoom follows a soft spring: quick, with a touch of overshoot.
+    p.zoom = new QVariantAnimation(this);
+    p.zoom->setDuration(350);
+    p.zoom->setEasingCurve(QEasingCurve(QEasingCurve::OutBack));
+    QObject::connect(p.zoom, &QVariantAnimation::valueChanged, this,
+                     [this](const QVariant &value) { m_parts->effect->setScale(value.toDouble()); });
+    // The toolbar follows the zoom a moment later.
+    p.slide = new QVariantAnimation(this);
+    p.slide->setDuration(300);
+    p.slide->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
+    QObject::connect(p.slide, &QVariantAnimation::valueChanged, this,
+                     [this](const QVariant &value) { m_parts->toolbar->setProgress(value.toDouble()); });
+    p.slideDelay = new QTimer(this);
+    p.slideDelay->setSingleShot(true);
+    p.slideDelay->setInterval(50);
+    QObject::connect(p.slideDelay, &QTimer::timeout, this, [this] {
+        m_parts->slide->stop();
+        m_parts->slide->setStartValue(m_parts->toolbar->progress());
+        m_parts->slide->setEndValue(m_hovering ? 1.0 : 0.0);
+        m_parts->slide->start();
+    });
+
+    refresh();
 }
 
 CardView::~CardView()
@@ -32,13 +398,291 @@ CardView::~CardView()
 void CardView::setCardState(const CardState &state)
 {
     m_state = state;
-    m_parts->name->setText(QString::fromStdString(state.config.name));
+    refresh();
 }
 
 void CardView::setSelected(bool selected)
 {
+    if (selected == m_selected)
+        return;
     m_selected = selected;
     update();
+}
+
+void CardView::setServices(CardTileServices services)
+{
+    m_services = std::move(services);
+    refresh();
+}
+
+bool CardView::isInMenuBar() const
+{
+    return quillpane::isInMenuBar(m_state);
+}
+
+double CardView::scale() const
+{
+    return m_parts->effect->scale();
+}
+
+CardContentView *CardView::content() const
+{
+    return m_parts->content;
+}
+
+QList<ModernIconButton *> CardView::toolbarButtons() const
+{
+    return m_model.agentTrackerId ? QList<ModernIconButton *> {} : m_parts->buttons;
+}
+
+QAbstractButton *CardView::cloudButton() const
+{
+    return m_parts->cloud;
+}
+
+TileInputs CardView::inputs() const
+{
+    TileInputs in;
+    in.hasEdit = bool(m_callbacks.onEdit);
+    in.hasToggleMenuBar = bool(m_callbacks.onToggleMenuBar);
+    in.hasHide = bool(m_callbacks.onHide);
+    // Only a push card has a cloud button, so only then is the account asked.
+    if (m_state.config.source.isPush())
+        in.isLoggedIn =
+            m_services.isLoggedIn ? m_services.isLoggedIn() : SettingsManager::shared().isLoggedIn();
+    if (const DesktopPinService *pins = DesktopPinService::shared())
+        in.desktopPinned = pins->isPinned(m_state.id);
+    return in;
+}
+
+void CardView::refresh()
+{
+    Parts &p = *m_parts;
+    m_model = cardTileModel(m_state, inputs());
+
+    if (m_model.agentTrackerId) {
+        if (!p.agent) {
+            p.agent = new AgentCardFace(this);
+            layout()->addWidget(p.agent);
+        }
+        p.agent->setAgent(*m_model.agentTrackerId, m_state.config.name);
+        p.agent->show();
+        p.tile->hide();
+        p.effect->setShadow(false);
+        update();
+        return;
+    }
+    if (p.agent)
+        p.agent->hide();
+    p.tile->show();
+    p.effect->setShadow(true);
+
+    p.name->setText(QString::fromStdString(m_model.name));
+    QPalette namePalette = p.name->palette();
+    namePalette.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
+    p.name->setPalette(namePalette);
+    p.badge->setModel(staleBadge(m_state));
+
+    p.cloud->setVisible(m_model.cloud.visible);
+    p.cloud->setSymbol(m_model.cloud.symbol, systemColor(m_model.cloud.tint));
+    p.cloud->setToolTip(QString::fromStdString(m_model.cloud.tooltip));
+
+    // Buttons are kept while the same set is shown, so a spin or hover carries over.
+    std::vector<TileAction> actions;
+    for (const ToolbarButtonModel &b : m_model.toolbar)
+        actions.push_back(b.action);
+    if (actions != p.buttonActions) {
+        qDeleteAll(p.buttons);
+        p.buttons.clear();
+        for (const ToolbarButtonModel &b : m_model.toolbar) {
+            auto *button = new ModernIconButton(b.symbol, systemColor(b.tint), p.toolbar->inner());
+            const TileAction action = b.action;
+            button->setAction([this, action] { runAction(action); });
+            p.toolbar->row()->addWidget(button);
+            p.buttons.append(button);
+        }
+        p.buttonActions = actions;
+        p.toolbar->updateGeometry();
+    }
+    for (int i = 0; i < p.buttons.size(); ++i) {
+        const ToolbarButtonModel &b = m_model.toolbar[static_cast<std::size_t>(i)];
+        ModernIconButton *button = p.buttons[i];
+        button->setSymbol(b.symbol);
+        button->setTint(systemColor(b.tint));
+        button->setLoading(b.spinning);
+        button->setToolTip(QString::fromStdString(b.tooltip));
+    }
+
+    p.staleBanner->setModel(staleBanner(m_state));
+    p.repairBanner->setCardId(m_state.config.id);
+    p.repairBanner->setVisible(m_model.repairBanner);
+    p.content->setCardState(m_state);
+    update();
+}
+
+void CardView::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    Parts &p = *m_parts;
+    p.zoom->stop();
+    p.zoom->setStartValue(p.effect->scale());
+    p.zoom->setEndValue(hovering ? kHoverScale : 1.0);
+    p.zoom->start();
+    p.slideDelay->start();
+}
+
+void CardView::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    setHovering(true);
+}
+
+void CardView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void CardView::paintEvent(QPaintEvent *)
+{
+    if (m_model.agentTrackerId)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(resolvedColor(systemColor(SystemColor::controlBackground), *this));
+    painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+    if (m_selected) {
+        painter.setPen(QPen(resolvedColor(systemColor(SystemColor::blue), *this), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
+    }
+}
+
+QMenu *CardView::createContextMenu(QWidget *parent)
+{
+    if (m_model.agentTrackerId)
+        return nullptr;
+    // Pins are read when the menu opens, so it shows the current ones.
+    m_model = cardTileModel(m_state, inputs());
+    auto *menu = new QMenu(parent);
+    const QColor ink = resolvedColor(systemColor(SystemColor::primary), *this);
+    const QColor red = resolvedColor(systemColor(SystemColor::red), *this);
+    for (const MenuEntryModel &entry : m_model.menu) {
+        if (entry.divider) {
+            menu->addSeparator();
+            continue;
+        }
+        QString text = QString::fromStdString(entry.text);
+        QAction *action = menu->addAction(text);
+        const QImage icon = SymbolCatalog::image(entry.symbol, 32, entry.destructive ? red : ink);
+        if (!icon.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(icon)));
+        action->setEnabled(entry.enabled);
+        const TileAction tileAction = entry.action;
+        QPointer<CardView> self(this);
+        QObject::connect(action, &QAction::triggered, menu, [self, tileAction] {
+            if (self)
+                self->runAction(tileAction);
+        });
+    }
+    return menu;
+}
+
+void CardView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void CardView::runAction(TileAction action)
+{
+    auto call = [](const std::function<void()> &f) {
+        if (f)
+            f();
+    };
+    switch (action) {
+    case TileAction::refresh:
+        call(m_callbacks.onRefresh);
+        break;
+    case TileAction::edit:
+        call(m_callbacks.onEdit);
+        break;
+    case TileAction::toggleMenuBar:
+        call(m_callbacks.onToggleMenuBar);
+        break;
+    case TileAction::hide:
+        call(m_callbacks.onHide);
+        break;
+    case TileAction::desktopPin:
+        toggleDesktopPin();
+        break;
+    case TileAction::notchPin:
+        toggleNotchPin();
+        break;
+    case TileAction::deleteCard:
+        call(m_callbacks.onDelete);
+        break;
+    }
+}
+
+void CardView::updateCardConfig(const CardConfig &config)
+{
+    if (m_services.updateCard)
+        m_services.updateCard(config);
+    else
+        CardManager::shared().updateCard(config);
+}
+
+void CardView::toggleCloudSync()
+{
+    const CloudSyncToggle toggle = toggledCloudSync(m_state.config);
+    updateCardConfig(toggle.config);
+    if (toggle.upload)
+        syncCardToAPI(toggle.config);
+}
+
+void CardView::syncCardToAPI(const CardConfig &config)
+{
+    // Runs after the change is stored, and goes on when the tile is gone meanwhile.
+    auto workspace = m_services.currentWorkspaceId;
+    QTimer::singleShot(0, QCoreApplication::instance(), [config, workspace] {
+        const std::optional<std::string> workspaceId =
+            workspace ? workspace() : SettingsManager::shared().currentWorkspaceId();
+        if (!workspaceId)
+            return;
+        CardSyncUploader *uploader = CardSyncUploader::shared();
+        if (!uploader)
+            return;
+        uploader->updateCard(*workspaceId, tileCloudCardId(config), tileSyncPayload(config),
+                             [](bool ok, const std::string &error) {
+                                 if (!ok)
+                                     logSyncFailure(error);
+                             });
+    });
+}
+
+void CardView::toggleDesktopPin()
+{
+    DesktopPinService *pins = DesktopPinService::shared();
+    if (!pins)
+        return;
+    if (pins->hasPanel(m_state.id))
+        pins->closePanel(m_state.id);
+    else
+        pins->showPanel(m_state.id);
+}
+
+void CardView::toggleNotchPin()
+{
+    updateCardConfig(toggledNotchPin(m_state.config));
 }
 
 } // namespace quillpane

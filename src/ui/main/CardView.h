@@ -6,12 +6,21 @@
 // state) survive pushes.
 
 #include "model/CardState.h"
+#include "ui/main/CardTileModel.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
+
+class QAbstractButton;
+class QMenu;
 
 namespace quillpane {
+
+class CardContentView;
+class ModernIconButton;
 
 struct CardViewCallbacks
 {
@@ -21,6 +30,15 @@ struct CardViewCallbacks
     std::function<void()> onEdit;
     std::function<void()> onToggleMenuBar;
     std::function<void()> onHide;
+};
+
+// What the tile reads and changes of the shared managers; an empty member uses the shared
+// SettingsManager / CardManager.
+struct CardTileServices
+{
+    std::function<bool()> isLoggedIn;
+    std::function<std::optional<std::string>()> currentWorkspaceId;
+    std::function<void(const CardConfig &)> updateCard;
 };
 
 class CardView : public QWidget
@@ -39,12 +57,50 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
+    void setServices(CardTileServices services);
+    // The services of tiles created from now on (tests install fakes here).
+    static void setDefaultServices(CardTileServices services);
+
+    // Whether anything of the card is in the menu bar.
+    bool isInMenuBar() const;
+    void toggleCloudSync();
+    void toggleDesktopPin();
+    void toggleNotchPin();
+
+    bool isHovering() const { return m_hovering; }
+    // 1.0 at rest, 1.01 under the pointer once the zoom has settled.
+    double scale() const;
+
+    const CardTileModel &model() const { return m_model; }
+    CardContentView *content() const;
+    // Left to right; empty for an agent card.
+    QList<ModernIconButton *> toolbarButtons() const;
+    QAbstractButton *cloudButton() const;
+    // The context menu as a right click opens it; nullptr for an agent card.
+    QMenu *createContextMenu(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     struct Parts;
 
+    void refresh();
+    void setHovering(bool hovering);
+    void runAction(TileAction action);
+    TileInputs inputs() const;
+    void updateCardConfig(const CardConfig &config);
+    void syncCardToAPI(const CardConfig &config);
+
     CardState m_state;
     CardViewCallbacks m_callbacks;
+    CardTileServices m_services;
+    CardTileModel m_model;
     bool m_selected = false;
+    bool m_hovering = false;
     Parts *m_parts = nullptr;
 };
 

@@ -1,0 +1,111 @@
+#pragma once
+
+// What a card tile's content area shows for a card state, worked out without widgets: which
+// result view, how structured items split into a list, grids and full-width rows, which view
+// draws each item, and which rows follow the result. The content widget only builds what the
+// plan names, keyed so that an item keeping its id and place keeps its view.
+
+#include "model/CardData.h"
+#include "model/CardState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+// Texts of this many characters (grapheme clusters) or more get the header-and-body view.
+inline constexpr std::size_t kLongTextThreshold = 21;
+inline constexpr const char *kStackedDisplayMode = "stacked";
+inline constexpr int kContentSpacing = 10;
+inline constexpr int kGridSpacing = 10;
+inline constexpr int kGridColumnMinimumWidth = 10;
+inline constexpr int kMaxGridColumns = 12;
+inline constexpr double kItemGaugeLineWidth = 8;
+inline constexpr double kItemGaugeDiameter = 90;
+
+// Kinds laid out as cells when a card asks for more than one column; the others take a row
+// of their own below the grids.
+bool isGridKind(CardValueType type);
+bool isFullWidthKind(CardValueType type);
+// Grid kinds drawn by the small compact cell.
+bool isCompactKind(CardValueType type);
+
+// The view that draws one item, picked by the case of its value.
+enum class ItemViewKind {
+    headerBody,
+    structured,
+    progress,
+    status,
+    image,
+    message,
+    map,
+    timer,
+    gauge,
+    link,
+    list,
+    qrcode,
+    code,
+    log,
+    statusGroup,
+    avatarGroup,
+    metricDelta,
+    table,
+    checklist,
+    pipeline,
+    menu,
+    stages,
+    compactCell, // the grid cell of a compact kind
+};
+
+ItemViewKind itemValueViewKind(const CardData &item);
+
+// Where an item sits; an item that changes place gets a fresh view.
+enum class ItemPlace { list, gridHead, gridTail, fullWidth };
+
+struct ItemKey
+{
+    ItemPlace place = ItemPlace::list;
+    std::string id;
+    // Counts earlier items of the same id and place, so repeated ids still get a view each.
+    int occurrence = 0;
+
+    auto operator<=>(const ItemKey &) const = default;
+};
+
+struct PlannedItem
+{
+    ItemKey key;
+    std::size_t index = 0; // into the structured items
+    ItemViewKind kind = ItemViewKind::structured;
+    bool withActions = false; // the item's own action buttons beside it
+
+    bool operator==(const PlannedItem &) const = default;
+};
+
+struct ContentPlan
+{
+    enum class Result { items, simple, error, awaitingPush };
+    Result result = Result::awaitingPush;
+
+    // Single-column cards: every item in stored order.
+    std::vector<PlannedItem> list;
+    // Multi-column cards: full rows of grid items, then the short last row (its first
+    // tailLeadingEmpty cells stay empty), then the full-width items.
+    int columns = 1;
+    std::vector<PlannedItem> gridHead;
+    int tailLeadingEmpty = 0;
+    std::vector<PlannedItem> gridTail;
+    std::vector<PlannedItem> fullWidth;
+
+    bool staleIndicator = false; // the last-updated line of a cached push card
+    bool actionsBar = false; // divider and the card's action bar
+
+    bool operator==(const ContentPlan &) const = default;
+};
+
+ContentPlan planContent(const CardState &state);
+ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool actionsBar);
+
+} // namespace quillpane

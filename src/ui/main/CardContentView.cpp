@@ -1,0 +1,271 @@
+#include "ui/main/CardContentView.h"
+
+#include "ui/items/HeaderBodyCardItemView.h"
+#include "ui/main/ActionButtonRow.h"
+#include "ui/main/CardColors.h"
+#include "ui/main/CardItemView.h"
+#include "ui/main/CardStateWidgets.h"
+#include "ui/main/CompactCardItemView.h"
+#include "ui/main/FallbackCardItemView.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <set>
+
+namespace quillpane {
+
+CardItemView *createItemView(ItemViewKind kind)
+{
+    switch (kind) {
+    case ItemViewKind::compactCell:
+        return new CompactCardItemView;
+    case ItemViewKind::headerBody:
+        return new HeaderBodyCardItemView;
+    default:
+        return new FallbackCardItemView;
+    }
+}
+
+namespace {
+
+// The divider above the card's action buttons: a hairline at 30 % opacity, 4 clear above
+// and below it.
+class Divider : public QFrame
+{
+public:
+    Divider()
+    {
+        setFixedHeight(9);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor color = resolvedColor(systemColor(SystemColor::separator), *this);
+        color.setAlphaF(color.alphaF() * 0.3);
+        painter.fillRect(QRect(0, 4, width(), 1), color);
+    }
+};
+
+template<typename T> void discard(T *&widget)
+{
+    if (widget) {
+        widget->hide();
+        widget->deleteLater();
+        widget = nullptr;
+    }
+}
+
+} // namespace
+
+CardContentView::CardContentView(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kContentSpacing);
+}
+
+CardContentView::~CardContentView() = default;
+
+void CardContentView::setCardState(const CardState &state)
+{
+    m_plan = planContent(state);
+    const CardFetchResult::Structured *structured = state.result.asStructured();
+    updateItems(structured ? structured->items : std::vector<CardData> {});
+    updateResultViews(state);
+    relayout();
+}
+
+CardItemView *CardContentView::itemView(const ItemKey &key) const
+{
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : it->second.view;
+}
+
+ActionButtonRow *CardContentView::itemActions(const ItemKey &key) const
+{
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : it->second.actions;
+}
+
+void CardContentView::updateItems(const std::vector<CardData> &items)
+{
+    std::set<ItemKey> planned;
+    for (const auto *part : { &m_plan.list, &m_plan.gridHead, &m_plan.gridTail, &m_plan.fullWidth })
+        for (const PlannedItem &p : *part) {
+            planned.insert(p.key);
+            updateEntry(p, items[p.index]);
+        }
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (planned.count(it->first)) {
+            ++it;
+            continue;
+        }
+        discard(it->second.row);
+        it = m_entries.erase(it);
+    }
+}
+
+void CardContentView::updateEntry(const PlannedItem &planned, const CardData &item)
+{
+    auto it = m_entries.find(planned.key);
+    if (it != m_entries.end() && it->second.kind != planned.kind) {
+        discard(it->second.row);
+        m_entries.erase(it);
+        it = m_entries.end();
+    }
+    if (it == m_entries.end()) {
+        Entry entry { planned.kind };
+        entry.row = new QWidget(this);
+        auto *row = new QHBoxLayout(entry.row);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->setAlignment(Qt::AlignVCenter);
+        entry.view = createItemView(planned.kind);
+        row->addWidget(entry.view, 1);
+        it = m_entries.emplace(planned.key, entry).first;
+    }
+    Entry &entry = it->second;
+    entry.view->setCard(item);
+    if (planned.withActions) {
+        if (!entry.actions) {
+            entry.actions = new ActionButtonRow(entry.row);
+            entry.row->layout()->addWidget(entry.actions);
+        }
+        entry.actions->setActions(*item.actions);
+    } else {
+        discard(entry.actions);
+    }
+}
+
+void CardContentView::updateResultViews(const CardState &state)
+{
+    const CardFetchResult &result = state.result;
+    if (const auto *simple = result.asSimple()) {
+        if (!m_simple) {
+            m_simple = new QLabel(this);
+            m_simple->setTextFormat(Qt::PlainText);
+            m_simple->setWordWrap(true);
+            m_simple->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+        m_simple->setText(QString::fromStdString(simple->text));
+    } else {
+        discard(m_simple);
+    }
+    if (const auto *error = result.asError()) {
+        if (!m_error)
+            m_error = new ErrorCardView(error->message, error->errorType, this);
+        else
+            m_error->setError(error->message, error->errorType);
+    } else {
+        discard(m_error);
+    }
+    if (result.isAwaitingPush()) {
+        if (!m_awaiting)
+            m_awaiting = new AwaitingPushView(this);
+    } else {
+        discard(m_awaiting);
+    }
+
+    if (m_plan.staleIndicator) {
+        if (!m_indicator)
+            m_indicator = new StaleDataIndicator(this);
+        m_indicator->setModel(quillpane::staleIndicator(state, std::chrono::system_clock::now()));
+    } else {
+        discard(m_indicator);
+    }
+    if (m_plan.actionsBar) {
+        if (!m_divider) {
+            m_divider = new Divider;
+            m_divider->setParent(this);
+        }
+        if (!m_cardActions)
+            m_cardActions = new ActionButtonRow(this);
+        m_cardActions->setActions(*state.actions);
+    } else {
+        discard(m_divider);
+        discard(m_cardActions);
+    }
+}
+
+void CardContentView::fillGrid(QWidget *&grid, const std::vector<PlannedItem> &cells, int leadingEmpty)
+{
+    if (cells.empty()) {
+        discard(grid);
+        return;
+    }
+    if (!grid) {
+        grid = new QWidget(this);
+        auto *layout = new QGridLayout(grid);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setHorizontalSpacing(kGridSpacing);
+        layout->setVerticalSpacing(kGridSpacing);
+    }
+    auto *layout = static_cast<QGridLayout *>(grid->layout());
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    // Equal flexible columns: every planned column stretches alike, earlier wider grids'
+    // columns are released.
+    for (int c = 0; c < layout->columnCount(); ++c) {
+        layout->setColumnStretch(c, 0);
+        layout->setColumnMinimumWidth(c, 0);
+    }
+    for (int c = 0; c < m_plan.columns; ++c) {
+        layout->setColumnStretch(c, 1);
+        layout->setColumnMinimumWidth(c, kGridColumnMinimumWidth);
+    }
+    int slot = leadingEmpty;
+    for (const PlannedItem &cell : cells) {
+        QWidget *row = m_entries.at(cell.key).row;
+        row->setParent(grid);
+        // Cells share the width by stretch alone, so long texts don't widen their column.
+        row->setSizePolicy(QSizePolicy::Ignored, row->sizePolicy().verticalPolicy());
+        layout->addWidget(row, slot / m_plan.columns, slot % m_plan.columns);
+        row->show();
+        ++slot;
+    }
+}
+
+void CardContentView::relayout()
+{
+    while (QLayoutItem *item = m_layout->takeAt(0))
+        delete item;
+
+    auto addRow = [this](QWidget *widget) {
+        if (!widget)
+            return;
+        if (widget->parentWidget() != this)
+            widget->setParent(this);
+        widget->setSizePolicy(QSizePolicy::Preferred, widget->sizePolicy().verticalPolicy());
+        m_layout->addWidget(widget);
+        widget->show();
+    };
+    auto addItems = [&](const std::vector<PlannedItem> &items) {
+        for (const PlannedItem &p : items)
+            addRow(m_entries.at(p.key).row);
+    };
+
+    addRow(m_simple);
+    addRow(m_error);
+    addRow(m_awaiting);
+    addItems(m_plan.list);
+    fillGrid(m_headGrid, m_plan.gridHead, 0);
+    addRow(m_headGrid);
+    fillGrid(m_tailGrid, m_plan.gridTail, m_plan.tailLeadingEmpty);
+    addRow(m_tailGrid);
+    addItems(m_plan.fullWidth);
+    addRow(m_indicator);
+    addRow(m_divider);
+    addRow(m_cardActions);
+}
+
+} // namespace quillpane

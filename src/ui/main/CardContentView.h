@@ -1,0 +1,82 @@
+#pragma once
+
+// The content area of a card tile: the view of the card's current result, the last-updated
+// line of a cached push card and the card's action buttons. Item views are kept by item id
+// and place and fed new data in place; a view is built afresh only when its item is new,
+// moved to another place or needs a view of another kind.
+
+#include "model/CardState.h"
+#include "ui/main/CardContentPlan.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace quillpane {
+
+class ActionButtonRow;
+class AwaitingPushView;
+class CardItemView;
+class ErrorCardView;
+class StaleDataIndicator;
+class SimpleCardValueView;
+
+// A fresh item view of that kind; the fallback view for kinds without one of their own.
+CardItemView *createItemView(ItemViewKind kind);
+
+class CardContentView : public QWidget
+{
+public:
+    explicit CardContentView(QWidget *parent = nullptr);
+    ~CardContentView() override;
+
+    void setCardState(const CardState &state);
+    const ContentPlan &plan() const { return m_plan; }
+
+    // The kept view of an item, or nullptr.
+    CardItemView *itemView(const ItemKey &key) const;
+    // The item's action buttons beside its view, or nullptr.
+    ActionButtonRow *itemActions(const ItemKey &key) const;
+    // The card's action buttons, or nullptr while it has none.
+    ActionButtonRow *cardActions() const { return m_cardActions; }
+    // The result's own view while it is shown, else nullptr.
+    QLabel *simpleView() const { return m_simple; }
+    ErrorCardView *errorView() const { return m_error; }
+    AwaitingPushView *awaitingView() const { return m_awaiting; }
+    StaleDataIndicator *staleIndicator() const { return m_indicator; }
+
+private:
+    struct Entry
+    {
+        ItemViewKind kind;
+        QWidget *row = nullptr; // the view, and its action buttons beside it
+        CardItemView *view = nullptr;
+        ActionButtonRow *actions = nullptr;
+    };
+
+    void updateItems(const std::vector<CardData> &items);
+    void updateEntry(const PlannedItem &planned, const CardData &item);
+    void updateResultViews(const CardState &state);
+    void fillGrid(QWidget *&grid, const std::vector<PlannedItem> &cells, int leadingEmpty);
+    void relayout();
+
+    ContentPlan m_plan;
+    QVBoxLayout *m_layout;
+    std::map<ItemKey, Entry> m_entries;
+    QWidget *m_headGrid = nullptr;
+    QWidget *m_tailGrid = nullptr;
+    QLabel *m_simple = nullptr;
+    ErrorCardView *m_error = nullptr;
+    AwaitingPushView *m_awaiting = nullptr;
+    StaleDataIndicator *m_indicator = nullptr;
+    QFrame *m_divider = nullptr;
+    ActionButtonRow *m_cardActions = nullptr;
+};
+
+} // namespace quillpane

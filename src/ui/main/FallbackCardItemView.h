@@ -1,0 +1,31 @@
+#pragma once
+
+// The plain face of an item whose kind has no view of its own yet: its title and its value
+// text, both as plain text.
+
+#include "ui/main/CardItemView.h"
+
+class QLabel;
+
+namespace quillpane {
+
+class FallbackCardItemView : public CardItemView
+{
+public:
+    explicit FallbackCardItemView(QWidget *parent = nullptr);
+    void setCard(const CardData &card) override;
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *valueLabel() const { return m_value; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyColors();
+
+    QLabel *m_title;
+    QLabel *m_value;
+};
+
+} // namespace quillpane
