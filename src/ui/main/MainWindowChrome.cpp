@@ -156,7 +156,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), withOpacity(resolvedColor(systemColor(SystemColor::primary), *this), 0.12));
+        painter.fillRect(rect(), resolvedColor(systemColor(SystemColor::separator), *this));
     }
 };
 
@@ -588,7 +588,7 @@ void MainWindowFooter::refresh()
 void MainWindowFooter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.fillRect(rect(), resolvedColor(systemColor(SystemColor::controlBackground), *this));
 }
 
 } // namespace quillpane
