@@ -1,0 +1,215 @@
+// The main window's card list under a burst of pushes: a ContentView with a few hundred cards
+// (structured cards with a handful of items, simple-text cards) on an offscreen display, then
+// pushes one after another, each followed by the event-loop turn that brings the tiles up to
+// date and paints them. Reports the main-thread time per update (mean, p50, p99, max), split
+// into the card store's part and the view's part, and the peak resident memory.
+// Usage: bench_main_window [cards] [pushes]
+#include "../tests/fakes/FakePlatform.h"
+#include "../tests/fakes/FakeSecretStore.h"
+#include "../tests/fakes/FakeSessionValidator.h"
+#include "engine/CardManager.h"
+#include "engine/CardStateCache.h"
+#include "engine/NullCardPullWork.h"
+#include "engine/SettingsManager.h"
+#include "engine/WidgetSnapshotWriter.h"
+#include "model/Json.h"
+#include "model/records/PushData.h"
+#include "platform/JsonFileUserDefaults.h"
+#include "platform/NullDockPolicy.h"
+#include "platform/NullGlobalShortcuts.h"
+#include "platform/NullNotchPanelControl.h"
+#include "platform/QtTimerScheduler.h"
+#include "platform/SystemClock.h"
+#include "platform/UpdaterManager.h"
+#include "platform/WidgetReloader.h"
+#include "ui/main/ContentView.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace quillpane;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+double microsecondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
+}
+
+long peakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string pushIdentifier(int card)
+{
+    return "bench-" + std::to_string(card);
+}
+
+// Even cards are structured (four items with stable ids), odd cards show one text.
+bool isStructured(int card)
+{
+    return card % 2 == 0;
+}
+
+PushData structuredPush(int card, int round)
+{
+    const int v = (card * 7 + round * 13) % 100;
+    const std::string body = R"({"items":[)"
+                             R"({"id":"cpu","title":"CPU","type":"number","value":)" +
+        std::to_string(v) +
+        R"(},)"
+        R"({"id":"state","title":"State","type":"status","value":")" +
+        std::string(v % 3 == 0 ? "warning" : "ok") +
+        R"("},)"
+        R"({"id":"progress","title":"Build","type":"progress","value":)" +
+        std::to_string(v / 100.0) +
+        R"(},)"
+        R"({"id":"note","title":"Note","type":"text","value":"round )" +
+        std::to_string(round) + R"("}]})";
+    PushData push = PushData::fromJson(json::parse(body));
+    push.card = pushIdentifier(card);
+    return push;
+}
+
+struct Stats
+{
+    double mean = 0, p50 = 0, p99 = 0, max = 0;
+};
+
+Stats statsOf(std::vector<double> values)
+{
+    Stats s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    s.p50 = values[(values.size() - 1) / 2];
+    s.p99 = values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))];
+    s.max = values.back();
+    return s;
+}
+
+void print(const char *what, const Stats &s)
+{
+    std::printf("  %-22s mean %8.1f us   p50 %8.1f us   p99 %8.1f us   max %8.1f us\n", what, s.mean, s.p50,
+                s.p99, s.max);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    QApplication app(argc, argv);
+    const int cardCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int pushes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+    const long rssAtStart = peakRssKiB();
+
+    JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
+    JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath("group.com.quillpane"));
+    FakeSecretStore secrets;
+    QtTimerScheduler scheduler;
+    SystemClock clock;
+    CardStateCache cache(scheduler);
+    NullCardPullWork pullWork;
+    WidgetReloader reloader;
+    WidgetSnapshotWriter writer(&appGroup, reloader, scheduler);
+    FakeLoginItem loginItem;
+    NullGlobalShortcuts shortcuts;
+    NullDockPolicy dock;
+    NullNotchPanelControl notch;
+    FakeSessionValidator validator;
+    SettingsManager settings(
+        SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
+    SettingsManager::setShared(&settings);
+    UpdaterManager updater(QString(), QStringLiteral(QUILLPANE_VERSION));
+    // The program's default: successes are kept in the state cache.
+    CardManager cards(CardManager::Services {
+        defaults, secrets, cache, writer, pullWork, scheduler, clock, [] { return true; }, {} });
+
+    std::vector<Uuid> ids;
+    for (int i = 0; i < cardCount; ++i) {
+        CardConfig config;
+        config.id = Uuid::random();
+        config.name = "Card " + std::to_string(i);
+        config.source = CardSource::push(pushIdentifier(i));
+        cards.addCard(config);
+        ids.push_back(cards.cardConfigs().back().id);
+        if (isStructured(i))
+            cards.handlePush(structuredPush(i, 0), false);
+        else
+            cards.updateState(ids.back(), CardFetchResult::simple("value " + std::to_string(i)));
+    }
+
+    ContentView view(ContentView::Services { cards, settings, updater, [] {},
+                                             [](const Uuid &) {
+                                             } });
+    view.resize(450, 700);
+    const auto buildStart = SteadyClock::now();
+    view.show();
+    QCoreApplication::processEvents();
+    const double buildUs = microsecondsSince(buildStart);
+    const long rssAfterBuild = peakRssKiB();
+
+    // The pushes are decoded before the clock runs: what is timed is the card store and the view.
+    std::vector<PushData> burst;
+    for (int n = 0; n < pushes; ++n) {
+        const int card = n % cardCount;
+        if (isStructured(card))
+            burst.push_back(structuredPush(card, n / cardCount + 1));
+        else
+            burst.emplace_back();
+    }
+
+    std::vector<double> total, store, ui;
+    total.reserve(pushes);
+    store.reserve(pushes);
+    ui.reserve(pushes);
+    for (int n = 0; n < pushes; ++n) {
+        const int card = n % cardCount;
+        const auto t0 = SteadyClock::now();
+        if (isStructured(card))
+            cards.handlePush(burst[n], false);
+        else
+            cards.updateState(ids[card],
+                              CardFetchResult::simple("value " + std::to_string(card) + " round " +
+                                                      std::to_string(n / cardCount + 1)));
+        const auto t1 = SteadyClock::now();
+        QCoreApplication::processEvents();
+        const auto t2 = SteadyClock::now();
+        store.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ui.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        total.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+    }
+    const long rssAfterBurst = peakRssKiB();
+
+    std::printf("main window: %d cards (%d structured with 4 items, %d simple text), %d updates, offscreen\n",
+                cardCount, (cardCount + 1) / 2, cardCount / 2, pushes);
+    std::printf("  first show and layout of every tile: %.1f ms\n", buildUs / 1000.0);
+    std::printf("main-thread time per update (store + event-loop turn with tile update and paint):\n");
+    print("total", statsOf(total));
+    print("card store", statsOf(store));
+    print("view (event loop)", statsOf(ui));
+    std::printf("peak RSS: %.1f MiB at start, %.1f MiB after the first show, %.1f MiB after the burst\n",
+                rssAtStart / 1024.0, rssAfterBuild / 1024.0, rssAfterBurst / 1024.0);
+    SettingsManager::setShared(nullptr);
+    return 0;
+}
