@@ -36,6 +36,8 @@ HeaderBodyModel headerBodyModel(const CardData &card);
 
 class HeaderBodyCardItemView : public CardItemView
 {
+    Q_OBJECT
+
 public:
     explicit HeaderBodyCardItemView(QWidget *parent = nullptr);
     explicit HeaderBodyCardItemView(const CardData &card, QWidget *parent = nullptr);

@@ -38,6 +38,8 @@ struct RingArc
 // and the value's text in the middle. It has no level colours: the arc keeps its one colour.
 class CompactGaugeView : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr double kTrackFrom = 0.15;
     static constexpr double kTrackTo = 0.85;
@@ -107,6 +109,8 @@ CompactCellModel compactCellModel(const CardData &card);
 
 class CompactCardItemView : public CardItemView
 {
+    Q_OBJECT
+
 public:
     static constexpr int kHeight = 110;
 
@@ -115,6 +119,8 @@ public:
 
     void setCard(const CardData &card) override;
     const CompactCellModel &model() const { return m_model; }
+    // Cells share a grid row evenly, whatever their texts: long texts are cut, never widen one.
+    QSize sizeHint() const override { return { kHeight, kHeight }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
