@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     // File cards re-select their file through the desktop's file dialog.
     DialogFilePicker::install();
     CardManager &cards = CardManager::shared();
-    QuillpaneApp quillpaneApp(cards, UpdaterManager::shared(), {});
+    QuillpaneApp quillpaneApp(cards, settings, UpdaterManager::shared(), {});
     ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
     ThemeManager::shared().applyTo(quillpaneApp.settingsWindow());
 

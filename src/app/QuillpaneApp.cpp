@@ -1,28 +1,28 @@
 #include "app/QuillpaneApp.h"
 
 #include "engine/CardManager.h"
-#include "engine/CardPullEngine.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
 #include "platform/UpdaterManager.h"
+#include "ui/main/ContentView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace quillpane {
 
-QuillpaneApp::QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks hooks, QObject *parent)
+QuillpaneApp::QuillpaneApp(CardManager &cards, SettingsManager &settings, UpdaterManager &updater,
+                           Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_cards(cards)
     , m_hooks(std::move(hooks))
 {
-    // Stand-in main window until the card list exists: it carries the identifier the launch
-    // sequence and the tray controller look for, and the size limits of the real one.
+    // The main window carries the identifier the launch sequence and the tray controller look
+    // for; the card list fills it.
     m_mainWindow = new QWidget(nullptr, Qt::Window);
     m_mainWindow->setObjectName(QStringLiteral("main-window"));
     m_mainWindow->setWindowTitle(QStringLiteral("Quillpan"));
@@ -30,10 +30,9 @@ QuillpaneApp::QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks ho
     m_mainWindow->setMaximumWidth(kMainWindowWidth);
     m_mainWindow->resize(kMainWindowWidth, kMainWindowHeight);
     auto *layout = new QVBoxLayout(m_mainWindow);
-    auto *label = new QLabel(QStringLiteral("Quillpane"), m_mainWindow);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_contentView = new ContentView({ cards, settings, updater, {}, {} }, m_mainWindow);
+    layout->addWidget(m_contentView);
 
     m_settingsWindow = new QWidget(nullptr, Qt::Window);
     m_settingsWindow->setObjectName(QStringLiteral("settings-window"));
@@ -60,7 +59,7 @@ QuillpaneApp::QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks ho
     m_refreshAll = makeAction(QStringLiteral("Refresh All"), "Ctrl+R");
     connect(m_refreshAll, &QAction::triggered, this, [] { postAppNotification(refreshAllNotification); });
 
-    // Observers live as long as the main window's content, as the card list's will.
+    // Observers live as long as the main window's content, as the card list's do.
     AppNotificationCenter &center = AppNotificationCenter::defaultCenter();
     center.observe(openSettingsNotification, m_mainWindow,
                    [this](const QVariantMap &) { openSettingsOnNotification(); });
@@ -70,11 +69,6 @@ QuillpaneApp::QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks ho
                    [this](const QVariantMap &info) { exportCardsWithSavePanel(info); });
     center.observe(openCardFromNotification, m_mainWindow,
                    [this](const QVariantMap &info) { handleOpenCardNotification(info); });
-    // The card list's own handlers, until the card list exists.
-    center.observe(undoDeleteNotification, m_mainWindow,
-                   [this](const QVariantMap &) { m_cards.undoDelete(); });
-    center.observe(refreshAllNotification, m_mainWindow,
-                   [](const QVariantMap &) { CardPullEngine::shared().refreshAll(); });
 }
 
 QuillpaneApp::~QuillpaneApp()

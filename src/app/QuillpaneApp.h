@@ -14,6 +14,8 @@ class QWidget;
 namespace quillpane {
 
 class CardManager;
+class ContentView;
+class SettingsManager;
 class UpdaterManager;
 
 class QuillpaneApp : public QObject
@@ -34,10 +36,13 @@ public:
         std::function<QString(const QString &suggestedName)> chooseSavePath;
     };
 
-    QuillpaneApp(CardManager &cards, UpdaterManager &updater, Hooks hooks, QObject *parent = nullptr);
+    QuillpaneApp(CardManager &cards, SettingsManager &settings, UpdaterManager &updater, Hooks hooks,
+                 QObject *parent = nullptr);
     ~QuillpaneApp() override;
 
     QWidget *mainWindow() const { return m_mainWindow; }
+    // The card list that fills the main window.
+    ContentView *contentView() const { return m_contentView; }
     QWidget *settingsWindow() const { return m_settingsWindow; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
@@ -62,6 +67,7 @@ private:
     CardManager &m_cards;
     Hooks m_hooks;
     QWidget *m_mainWindow = nullptr;
+    ContentView *m_contentView = nullptr;
     QWidget *m_settingsWindow = nullptr;
     QAction *m_newCard = nullptr;
     QAction *m_undoDelete = nullptr;

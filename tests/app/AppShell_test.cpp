@@ -4,14 +4,17 @@
 #include "engine/CardManager.h"
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
+#include "engine/SettingsManager.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeSecretStore.h"
+#include "fakes/FakeSessionValidator.h"
 #include "fakes/FakeUserDefaults.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/UpdaterManager.h"
+#include "ui/main/ContentView.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -121,16 +124,23 @@ protected:
     CardManager cards { { defaults, secrets, cache, snapshot, work, scheduler, clock, [] { return false; },
                           dir.path() + "/config" } };
     UpdaterManager updater { QString(), QStringLiteral("1.0.0") };
+    FakeLoginItem loginItem;
+    FakeGlobalShortcuts shortcuts;
+    FakeDockPolicy dock;
+    FakeNotchPanel notch;
+    FakeSessionValidator validator;
+    SettingsManager settings { { defaults, secrets, loginItem, shortcuts, dock, notch, validator } };
 };
 
 TEST_F(QuillpaneAppTest, WindowsAndCommands)
 {
-    QuillpaneApp app(cards, updater, {});
+    QuillpaneApp app(cards, settings, updater, {});
     EXPECT_EQ(app.mainWindow()->objectName(), "main-window");
     EXPECT_EQ(app.mainWindow()->minimumWidth(), 450);
     EXPECT_EQ(app.mainWindow()->maximumWidth(), 450);
     EXPECT_EQ(app.mainWindow()->minimumHeight(), 400);
     EXPECT_FALSE(app.mainWindow()->isVisible());
+    EXPECT_EQ(app.mainWindow()->findChild<ContentView *>(), app.contentView());
 
     EXPECT_EQ(app.newCardAction()->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(app.undoDeleteAction()->shortcut(), QKeySequence("Ctrl+Z"));
@@ -168,11 +178,11 @@ TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
 {
     QString chosen;
     int asked = 0;
-    QuillpaneApp app(cards, updater, { {}, {}, [&](const QString &suggested) {
-                                          ++asked;
-                                          EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
-                                          return chosen;
-                                      } });
+    QuillpaneApp app(cards, settings, updater, { {}, {}, [&](const QString &suggested) {
+                                                    ++asked;
+                                                    EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
+                                                    return chosen;
+                                                } });
     std::vector<QVariantMap> results;
     QObject context;
     AppNotificationCenter::defaultCenter().observe(savePanelResultNotification, &context,
@@ -224,7 +234,7 @@ TEST_F(QuillpaneAppTest, OpenCardShowsAHiddenWindowOnly)
 {
     bool visible = false;
     int shown = 0;
-    QuillpaneApp app(cards, updater, { [&] { return visible; }, [&] { ++shown; }, {} });
+    QuillpaneApp app(cards, settings, updater, { [&] { return visible; }, [&] { ++shown; }, {} });
     auto post = [](const QVariantMap &info) {
         AppNotificationCenter::defaultCenter().post(openCardFromNotification, info);
     };

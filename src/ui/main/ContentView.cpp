@@ -20,7 +20,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,6 +95,43 @@ protected:
     {
         QPainter(this).fillRect(rect(), resolvedColor(systemColor(SystemColor::separator), *this));
     }
+};
+
+// A fixed text in one of the foreground styles, resolved against the window's appearance
+// when painted.
+class ToneLabel : public QWidget
+{
+public:
+    ToneLabel(const QString &text, SystemColor tone, int pixels, QFont::Weight weight, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_tone(tone)
+    {
+        setObjectName(text);
+        setFont(pixelFont(*this, pixels, weight));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    const QString &text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(m_text), metrics.height()) +
+            QSize(contentsMargins().left() + contentsMargins().right(),
+                  contentsMargins().top() + contentsMargins().bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(resolvedColor(systemColor(m_tone), *this));
+        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    SystemColor m_tone;
 };
 
 // "hidden" on a faint capsule, over the top trailing corner of a hidden card's tile.
@@ -330,9 +366,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     dividerLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     dividerLayout->addWidget(new Divider(hiddenDivider));
     m_hiddenDivider = hiddenDivider;
-    auto *hiddenTitle = new QLabel(QStringLiteral("Hidden"), m_listContent);
-    hiddenTitle->setTextFormat(Qt::PlainText);
-    hiddenTitle->setFont(pixelFont(*hiddenTitle, 10, QFont::Normal));
+    auto *hiddenTitle =
+        new ToneLabel(QStringLiteral("Hidden"), SystemColor::tertiary, 10, QFont::Normal, m_listContent);
     hiddenTitle->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     m_hiddenTitle = hiddenTitle;
     m_listLayout->addWidget(m_hiddenDivider);
@@ -362,10 +397,8 @@ void ContentView::buildHeader()
     m_header = new QWidget(m_listContent);
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(kSideMargin, 12, kSideMargin, 0);
-    auto *title = new QLabel(QStringLiteral("Cards"), m_header);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(pixelFont(*title, 13, QFont::DemiBold));
-    title->setObjectName(QStringLiteral("cards-title"));
+    auto *title =
+        new ToneLabel(QStringLiteral("Cards"), SystemColor::secondary, 13, QFont::DemiBold, m_header);
     row->addWidget(title);
     row->addStretch(1);
 
@@ -501,7 +534,14 @@ ContentView::Row *ContentView::makeRow(const CardState &state)
         if (const CardConfig *config = m_cards.config(id))
             setHidden(id, !config->hidden);
     };
-    return new Row(this, state, std::move(callbacks));
+    auto *row = new Row(this, state, std::move(callbacks));
+    // Tiles read and change the same managers as this view.
+    row->tile()->setServices({ [this] { return m_settings.isLoggedIn(); },
+                               [this] { return m_settings.currentWorkspaceId(); },
+                               [this](const CardConfig &config) {
+                                   m_cards.updateCard(config);
+                               } });
+    return row;
 }
 
 void ContentView::updateHeader()

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QLabel;
 class QMimeData;
 class QScrollArea;
 class QVBoxLayout;

@@ -1,0 +1,321 @@
+#include "ui/main/ContentView.h"
+
+#include "engine/CardManagerFixture.h"
+#include "engine/SettingsManager.h"
+#include "fakes/FakeSessionValidator.h"
+#include "platform/AppNotificationCenter.h"
+#include "platform/UpdaterManager.h"
+#include "ui/main/CardDragPreview.h"
+#include "ui/main/CardView.h"
+#include "ui/main/ModernIconButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollArea>
+
+namespace quillpane {
+namespace {
+
+QString artefact(const QString &name)
+{
+    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+CardData textItem(const std::string &title, const std::string &value)
+{
+    CardData d;
+    d.id = title;
+    d.title = title;
+    d.value = CardValue::text(value);
+    return d;
+}
+
+class ContentViewTest : public CardManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        cards = makeManager();
+        settings = std::make_unique<SettingsManager>(
+            SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
+        view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater,
+                                                                     [this] { ++refreshAlls; },
+                                                                     [this](const Uuid &id) {
+                                                                         refreshed.push_back(id);
+                                                                     } });
+        view->resize(450, 700);
+    }
+
+    CardConfig addCard(const std::string &name, CardSource source = CardSource::push("p"),
+                       bool hidden = false)
+    {
+        CardConfig c = makeCard(name, std::move(source));
+        c.hidden = hidden;
+        add(*cards, c);
+        return c;
+    }
+
+    void settle() { QCoreApplication::processEvents(); }
+
+    std::vector<std::string> rowNames() const
+    {
+        std::vector<std::string> out;
+        for (const Uuid &id : view->rowOrder())
+            out.push_back(cards->config(id)->name);
+        return out;
+    }
+
+    QAbstractButton *toolbarButton(const Uuid &id, TileAction action) const
+    {
+        CardView *tile = view->cardView(id);
+        const auto &toolbar = tile->model().toolbar;
+        for (std::size_t i = 0; i < toolbar.size(); ++i) {
+            if (toolbar[i].action == action)
+                return tile->toolbarButtons().value(static_cast<int>(i));
+        }
+        return nullptr;
+    }
+
+    bool press(int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view->cardList(), &event);
+        return event.isAccepted();
+    }
+
+    bool drop(const std::string &text, const Uuid &target)
+    {
+        QMimeData data;
+        data.setText(QString::fromStdString(text));
+        return view->handleDrop(data, target);
+    }
+
+    FakeLoginItem loginItem;
+    FakeGlobalShortcuts shortcuts;
+    FakeDockPolicy dock;
+    FakeNotchPanel notch;
+    FakeSessionValidator validator;
+    UpdaterManager updater { QString(), QStringLiteral("1.0.0") };
+    std::unique_ptr<CardManager> cards;
+    std::unique_ptr<SettingsManager> settings;
+    std::unique_ptr<ContentView> view;
+    int refreshAlls = 0;
+    std::vector<Uuid> refreshed;
+};
+
+TEST_F(ContentViewTest, EmptyStateThenListWithHeader)
+{
+    EXPECT_FALSE(view->emptyState()->isHidden());
+    EXPECT_TRUE(view->cardList()->isHidden());
+
+    const CardConfig a = addCard("a");
+    settle();
+    EXPECT_TRUE(view->emptyState()->isHidden());
+    EXPECT_FALSE(view->cardList()->isHidden());
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a" }));
+    // The sheets come later: their buttons are there but disabled.
+    EXPECT_FALSE(view->addButton()->isEnabled());
+    EXPECT_FALSE(view->menuBarButton()->isEnabled());
+    EXPECT_EQ(view->menuBarButton()->toolTip(), "Manage menu bar items");
+    EXPECT_TRUE(view->hiddenToggleButton()->isHidden());
+
+    // Only agent cards: the list shows with its header and no rows.
+    cards->deleteCard(a);
+    addCard("claude", CardSource::push("ai-claude"));
+    settle();
+    EXPECT_TRUE(view->emptyState()->isHidden());
+    EXPECT_TRUE(rowNames().empty());
+}
+
+TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)
+{
+    const CardConfig a = addCard("a");
+    const CardConfig b = addCard("b");
+    settle();
+    CardView *tileA = view->cardView(a.id);
+    CardView *tileB = view->cardView(b.id);
+    ASSERT_TRUE(tileA && tileB);
+
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(std::chrono::seconds(1));
+        cards->updateState(a.id, CardFetchResult::structured({ textItem("cpu", std::to_string(i)) }, 1));
+    }
+    settle();
+    EXPECT_EQ(view->cardView(a.id), tileA);
+    EXPECT_EQ(view->cardView(b.id), tileB);
+    const auto *shown = tileA->cardState().result.asStructured();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown->items[0].value.getIf<CardValueType::text>(), "2");
+
+    // Delete through the tile's own button, then the undo command brings it back.
+    QAbstractButton *deleteButton = toolbarButton(b.id, TileAction::deleteCard);
+    ASSERT_TRUE(deleteButton);
+    deleteButton->click();
+    settle();
+    EXPECT_EQ(view->cardView(b.id), nullptr);
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a" }));
+    AppNotificationCenter::defaultCenter().post(undoDeleteNotification);
+    settle();
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(view->cardView(a.id), tileA);
+
+    // Refresh buttons reach the pull engine.
+    addCard("pulled", CardSource::pull(PullMode::http));
+    settle();
+    const Uuid pulled = cards->cardStates().back().id;
+    QAbstractButton *refresh = toolbarButton(pulled, TileAction::refresh);
+    ASSERT_TRUE(refresh);
+    refresh->click();
+    view->refreshButton()->click();
+    AppNotificationCenter::defaultCenter().post(refreshAllNotification);
+    EXPECT_EQ(refreshed, std::vector<Uuid> { pulled });
+    EXPECT_EQ(refreshAlls, 2);
+}
+
+TEST_F(ContentViewTest, DropPutsTheCardBeforeItsTarget)
+{
+    const CardConfig hidden = addCard("h", CardSource::push("h"), true);
+    const CardConfig a = addCard("a"), b = addCard("b"), c = addCard("c"), d = addCard("d");
+    settle();
+    CardView *tileA = view->cardView(a.id);
+
+    EXPECT_TRUE(drop(a.id.toString(), c.id)); // first onto third: second
+    settle();
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "b", "a", "c", "d" }));
+    EXPECT_EQ(view->cardView(a.id), tileA); // moved, not rebuilt
+    EXPECT_TRUE(drop(d.id.toString(), a.id)); // fourth onto second: second
+    settle();
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "b", "d", "a", "c" }));
+    EXPECT_TRUE(drop(c.id.toString(), b.id)); // last visible onto first visible, behind a hidden card
+    settle();
+    EXPECT_EQ(names(*cards), (std::vector<std::string> { "h", "c", "b", "d", "a" }));
+
+    EXPECT_TRUE(drop(b.id.toString(), b.id)); // onto itself: nothing moves
+    EXPECT_FALSE(drop("not a card", b.id));
+    EXPECT_FALSE(drop(Uuid::random().toString(), b.id));
+    settle();
+    EXPECT_EQ(names(*cards), (std::vector<std::string> { "h", "c", "b", "d", "a" }));
+    (void)hidden;
+}
+
+TEST_F(ContentViewTest, HideAndUnhideThroughTheTile)
+{
+    const CardConfig a = addCard("a");
+    addCard("h", CardSource::push("h"), true);
+    addCard("agent", CardSource::push("ai-x"), true);
+    settle();
+    EXPECT_FALSE(view->hiddenToggleButton()->isHidden());
+    EXPECT_EQ(view->hiddenToggleButton()->toolTip(), "Show hidden cards (1)");
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a" }));
+
+    view->hiddenToggleButton()->click();
+    EXPECT_EQ(view->hiddenToggleButton()->toolTip(), "Hide hidden cards");
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a", "h" }));
+
+    // Hiding the only visible card moves it into the open hidden section, dimmed and badged.
+    QAbstractButton *hide = toolbarButton(a.id, TileAction::hide);
+    ASSERT_TRUE(hide);
+    CardView *tile = view->cardView(a.id);
+    hide->click();
+    settle();
+    EXPECT_TRUE(cards->config(a.id)->hidden);
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a", "h" }));
+    EXPECT_EQ(view->cardView(a.id), tile);
+    EXPECT_NE(view->cardView(a.id)->parentWidget()->graphicsEffect(), nullptr);
+    // The same button now unhides it.
+    toolbarButton(a.id, TileAction::hide)->click();
+    settle();
+    EXPECT_FALSE(cards->config(a.id)->hidden);
+    EXPECT_EQ(view->cardView(a.id)->parentWidget()->graphicsEffect(), nullptr);
+
+    // The menu-bar toggle of a simple card flips its card-wide flag.
+    cards->updateState(a.id, CardFetchResult::simple("42"));
+    view->toggleMenuBar(a.id);
+    EXPECT_TRUE(cards->config(a.id)->defaultMenuBar);
+    view->toggleMenuBar(a.id);
+    EXPECT_FALSE(cards->config(a.id)->defaultMenuBar);
+    EXPECT_TRUE(cards->config(a.id)->menuBarSuppressed);
+}
+
+TEST_F(ContentViewTest, KeyboardSelectionIsDrawnAndDeleteActsOnShownCardsOnly)
+{
+    const CardConfig h = addCard("h", CardSource::push("h"), true);
+    const CardConfig a = addCard("a");
+    const CardConfig b = addCard("b");
+    settle();
+
+    EXPECT_FALSE(press(Qt::Key_Delete)); // nothing selected: passed on
+    EXPECT_TRUE(press(Qt::Key_Down)); // the first stored card, though it is hidden
+    EXPECT_EQ(view->selectedCardId(), h.id);
+    EXPECT_FALSE(press(Qt::Key_Delete)); // its row is not shown: not deleted
+    EXPECT_TRUE(cards->config(h.id));
+    EXPECT_TRUE(press(Qt::Key_Down));
+    EXPECT_TRUE(press(Qt::Key_Down));
+    EXPECT_TRUE(press(Qt::Key_Down)); // stays at the last
+    EXPECT_EQ(view->selectedCardId(), b.id);
+    EXPECT_TRUE(view->cardView(b.id)->isSelected());
+    EXPECT_FALSE(view->cardView(a.id)->isSelected());
+    EXPECT_TRUE(press(Qt::Key_Up));
+    EXPECT_TRUE(view->cardView(a.id)->isSelected());
+
+    // A click on a row selects its card; Delete removes it and clears the selection.
+    QWidget *row = view->cardRow(b.id);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &click);
+    EXPECT_EQ(view->selectedCardId(), b.id);
+    EXPECT_TRUE(press(Qt::Key_Delete));
+    EXPECT_EQ(cards->config(b.id), nullptr);
+    EXPECT_EQ(view->selectedCardId(), std::nullopt);
+    AppNotificationCenter::defaultCenter().post(undoDeleteNotification);
+    EXPECT_TRUE(cards->config(b.id));
+
+    EXPECT_FALSE(view->isShowingAddSheet());
+    AppNotificationCenter::defaultCenter().post(addCardNotification);
+    EXPECT_TRUE(view->isShowingAddSheet());
+}
+
+TEST_F(ContentViewTest, ScreenshotOfEveryCardState)
+{
+    const CardConfig loading = addCard("Loading", CardSource::pull(PullMode::http));
+    const CardConfig stale = addCard("Stale", CardSource::push("stale"));
+    const CardConfig error = addCard("Error", CardSource::pull(PullMode::http));
+    addCard("Awaiting", CardSource::push("awaiting"));
+    const CardConfig simple = addCard("Simple", CardSource::push("simple"));
+    const CardConfig structured = addCard("Structured", CardSource::push("structured"));
+    addCard("Hidden", CardSource::push("hidden"), true);
+
+    cards->setLoading(loading.id, true);
+    cards->updateState(stale.id, CardFetchResult::structured({ textItem("Build", "passing") }, 1));
+    clock.advance(std::chrono::hours(2));
+    cards->updateState(stale.id, CardFetchResult::error("Connection refused", CardErrorType::offline));
+    cards->updateState(error.id, CardFetchResult::error("Server answered 500", CardErrorType::serverError));
+    cards->updateState(simple.id, CardFetchResult::simple("All systems normal"));
+    cards->updateState(
+        structured.id,
+        CardFetchResult::structured({ textItem("CPU", "42%"), textItem("Memory", "7.1 GB") }, 2));
+    settle();
+    view->hiddenToggleButton()->click();
+    view->resize(450, 1500);
+    view->show();
+    settle();
+
+    EXPECT_TRUE(cards->state(stale.id)->isStale);
+    EXPECT_TRUE(view->grab().save(artefact("content_view.png")));
+
+    CardDragPreview preview(*cards->state(structured.id));
+    const QPixmap image = preview.pixmap();
+    EXPECT_EQ(preview.nameLabel()->text(), "Structured");
+    EXPECT_GE(image.width(), CardDragPreview::kWidth);
+    EXPECT_TRUE(image.save(artefact("card_drag_preview.png")));
+}
+
+} // namespace
+} // namespace quillpane
