@@ -57,6 +57,30 @@ QString qs(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// One line, cut with an ellipsis when the row is too narrow; text() keeps the whole text.
+class OneLineLabel : public QLabel
+{
+public:
+    explicit OneLineLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        const QRect box = contentsRect();
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    }
+};
+
 // Draws the widget scaled about its centre: the hover zoom of a row, children included.
 class ScaleEffect : public QGraphicsEffect
 {
@@ -215,7 +239,7 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     : CardItemView(parent)
     , m_scaleAnimation(new QVariantAnimation(this))
     , m_iconTile(new IconTileView(17, QFont::Medium, this))
-    , m_title(plainLabel(this))
+    , m_title(new OneLineLabel(this))
     , m_subtitle(plainLabel(this))
     , m_pill(new PillLabel(this))
     , m_numberColumn(new QWidget(this))
@@ -235,13 +259,13 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title->setFont(fontOf(font(), 13, QFont::DemiBold));
-    // One line: a long title is cut rather than widening the tile.
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title->setMinimumWidth(1);
     m_subtitle->setFont(fontOf(font(), 10, QFont::Medium));
     m_subtitle->setWordWrap(true);
+    // The extra height of a tall right side goes above and below, keeping the lines together.
+    texts->addStretch(1);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
 
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
@@ -409,6 +433,7 @@ ProgressCardItemView::ProgressCardItemView(QWidget *parent)
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     m_title->setFont(fontOf(font(), 13, QFont::DemiBold));
+    m_title->setWordWrap(true);
     column->addWidget(m_title);
     column->addWidget(m_bar);
     auto *row = new QHBoxLayout;
@@ -472,12 +497,12 @@ StatusCardItemView::StatusCardItemView(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title->setFont(fontOf(font(), 12, QFont::Medium));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title->setMinimumWidth(1);
-    m_status->setMinimumWidth(1);
+    m_title->setWordWrap(true);
+    m_status->setWordWrap(true);
+    texts->addStretch(1);
     texts->addWidget(m_title);
     texts->addWidget(m_status);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     m_right->setFont(fontOf(font(), 11, QFont::Medium));
     row->addWidget(m_right, 0, Qt::AlignVCenter);

@@ -2,12 +2,18 @@
 
 #include "ui/main/CardColors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillpane {
 
@@ -23,23 +29,81 @@ QColor withAlpha(QColor color, double alpha)
 
 } // namespace
 
+// --- WrappingTextView
+
+WrappingTextView::WrappingTextView(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+}
+
+int WrappingTextView::heightForWidth(int width) const
+{
+    // Lay the text out at that width on a copy, so asking never disturbs what is shown.
+    QTextDocument probe;
+    probe.setDefaultFont(document()->defaultFont());
+    probe.setDocumentMargin(0);
+    QTextOption option = probe.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    probe.setDefaultTextOption(option);
+    probe.setPlainText(toPlainText());
+    probe.setTextWidth(std::max(1, width));
+    return int(std::ceil(probe.size().height()));
+}
+
+QSize WrappingTextView::sizeHint() const
+{
+    const int width = std::max(1, int(std::ceil(document()->idealWidth())));
+    return { width, heightForWidth(width) };
+}
+
+QSize WrappingTextView::minimumSizeHint() const
+{
+    return { 1, QFontMetrics(document()->defaultFont()).height() };
+}
+
+void WrappingTextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    verticalScrollBar()->setValue(0); // everything is in view; never leave it scrolled
+}
+
+void WrappingTextView::wheelEvent(QWheelEvent *event)
+{
+    event->ignore(); // the list around the tile scrolls, not the text
+}
+
+// --- SimpleCardValueView
+
 SimpleCardValueView::SimpleCardValueView(QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(this))
+    , m_text(new WrappingTextView(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
-    m_label->setTextFormat(Qt::PlainText); // the card's text never renders as markup
-    m_label->setWordWrap(true);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
-    m_label->setFont(font);
-    column->addWidget(m_label);
+    m_text->setFont(font);
+    m_text->document()->setDefaultFont(font);
+    column->addWidget(m_text);
     applyColors();
 }
 
@@ -51,10 +115,11 @@ SimpleCardValueView::SimpleCardValueView(const std::string &value, QWidget *pare
 
 void SimpleCardValueView::setValue(const std::string &value)
 {
-    if (value == m_value && !m_label->text().isEmpty())
+    if (value == m_value && !m_text->document()->isEmpty())
         return;
     m_value = value;
-    m_label->setText(QString::fromStdString(value));
+    m_text->setPlainText(QString::fromStdString(value)); // plain: the card's text never renders as markup
+    m_text->updateGeometry();
 }
 
 void SimpleCardValueView::paintEvent(QPaintEvent *)
@@ -86,9 +151,10 @@ void SimpleCardValueView::changeEvent(QEvent *event)
 
 void SimpleCardValueView::applyColors()
 {
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
-    m_label->setPalette(palette);
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::Text, resolvedColor(systemColor(SystemColor::primary), *this));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_text->setPalette(palette);
 }
 
 } // namespace quillpane

@@ -1,15 +1,30 @@
 #pragma once
 
-// The text of a card whose result is simple text: monospaced, selectable, wrapping, on a
-// faint rounded panel.
+// The text of a card whose result is simple text: monospaced, selectable, wrapping (inside a
+// word too when one word is wider than the tile), on a faint rounded panel.
 
+#include <QTextEdit>
 #include <QWidget>
 
 #include <string>
 
-class QLabel;
-
 namespace quillpane {
+
+// Read-only plain text that takes exactly the height its wrapped lines need and never scrolls.
+class WrappingTextView : public QTextEdit
+{
+public:
+    explicit WrappingTextView(QWidget *parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+};
 
 class SimpleCardValueView : public QWidget
 {
@@ -19,7 +34,7 @@ public:
 
     void setValue(const std::string &value);
     const std::string &value() const { return m_value; }
-    QLabel *textLabel() const { return m_label; }
+    WrappingTextView *textView() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,7 +44,7 @@ private:
     void applyColors();
 
     std::string m_value;
-    QLabel *m_label;
+    WrappingTextView *m_text;
 };
 
 } // namespace quillpane
