@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,26 @@ TEST(CompactCellModel, MetricDeltaChangeArrowTextAndColour)
         EXPECT_EQ(m.changeText, c.change);
         EXPECT_EQ(m.changeColor, c.color);
     }
+}
+
+TEST(CompactCellModel, EverySymbolTheCellDerivesIsDrawn)
+{
+    std::vector<std::string> names;
+    for (StatusLevel level : { StatusLevel::success, StatusLevel::warning, StatusLevel::error,
+                               StatusLevel::info, StatusLevel::pending, StatusLevel::unknown })
+        names.push_back(compactCellModel(item("S", CardValue::status("s", level))).valueSymbol);
+    for (double delta : { 1.0, -1.0, 0.0 })
+        names.push_back(
+            compactCellModel(item("M", CardValue::metricDelta(metric(1, {}, delta)))).valueSymbol);
+    QImage strip(48 * int(names.size()), 48, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(
+            SymbolCatalog::paint(painter, QRectF(48.0 * double(i) + 4, 4, 40, 40), names[i], Qt::black))
+            << names[i];
+    painter.end();
+    EXPECT_TRUE(strip.save(artefact("compact_cell_symbols.png")));
 }
 
 TEST(CompactCardItemView, CellsShowTheirKindsInPlainTextWithinTheirHeight)

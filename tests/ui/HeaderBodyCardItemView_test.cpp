@@ -149,4 +149,12 @@ TEST(HeaderBodyCardItemView, HeaderAboveAFullWidthTintedBody)
     QCoreApplication::processEvents();
     EXPECT_FALSE(block->isVisible());
     EXPECT_TRUE(view->titleLabel()->isVisible());
+
+    // A switch to dark repaints the texts in their dark values.
+    host.setPalette(paletteFor(ColorScheme::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->titleLabel()->palette().color(QPalette::WindowText),
+              systemColor(SystemColor::primary).dark);
+    EXPECT_EQ(wrapped->subtitleLabel()->palette().color(QPalette::WindowText),
+              systemColor(SystemColor::secondary).dark);
 }
