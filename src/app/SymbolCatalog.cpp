@@ -5,7 +5,6 @@
 #include <QPainterPathStroker>
 #include <QRectF>
 #include <QTransform>
-#include <QTransform>
 
 #include <algorithm>
 #include <map>
@@ -543,6 +542,52 @@ QPainterPath textBubbleFill()
     return bubble.united(tail).subtracted(stroked(lines, 1.3));
 }
 
+QPainterPath chartBarXaxis()
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(2.5, 8, 2.6, 5), 0.6, 0.6);
+    path.addRoundedRect(QRectF(6.7, 3, 2.6, 10), 0.6, 0.6);
+    path.addRoundedRect(QRectF(10.9, 6, 2.6, 7), 0.6, 0.6);
+    path.addRoundedRect(QRectF(1, 14, 14, 1.4), 0.7, 0.7);
+    return path;
+}
+
+QPainterPath chartXyaxisLine()
+{
+    QPainterPath axes;
+    axes.moveTo(1.5, 1.5);
+    axes.lineTo(1.5, 14.5);
+    axes.lineTo(14.5, 14.5);
+    QPainterPath line;
+    line.moveTo(4, 11);
+    line.lineTo(7.5, 6.5);
+    line.lineTo(10, 9);
+    line.lineTo(14, 3.5);
+    return stroked(axes, 1.3).united(stroked(line, 1.6));
+}
+
+QPainterPath trash()
+{
+    QPainterPath can;
+    can.moveTo(3.5, 4.5);
+    can.lineTo(4.6, 14.5);
+    can.lineTo(11.4, 14.5);
+    can.lineTo(12.5, 4.5);
+    QPainterPath lid;
+    lid.moveTo(1.8, 4);
+    lid.lineTo(14.2, 4);
+    lid.moveTo(6, 4);
+    lid.lineTo(6, 1.8);
+    lid.lineTo(10, 1.8);
+    lid.lineTo(10, 4);
+    QPainterPath ribs;
+    for (qreal x : { 6.4, 9.6 }) {
+        ribs.moveTo(x, 7);
+        ribs.lineTo(x, 12);
+    }
+    return stroked(can, 1.4).united(stroked(lid, 1.4)).united(stroked(ribs, 1.1));
+}
+
 const std::map<std::string, Builder, std::less<>> &builders()
 {
     static const std::map<std::string, Builder, std::less<>> table {
@@ -584,6 +629,9 @@ const std::map<std::string, Builder, std::less<>> &builders()
         { "info.circle.fill", &infoCircleFill },
         { "clock.fill", &clockFill },
         { "text.bubble.fill", &textBubbleFill },
+        { "chart.bar.xaxis", &chartBarXaxis },
+        { "chart.xyaxis.line", &chartXyaxisLine },
+        { "trash", &trash },
     };
     return table;
 }

@@ -439,6 +439,9 @@ TEST(ModernIconButton, OwnTooltipYieldsToTheCreatorsAndAClickRunsTheActionOnce)
     QCoreApplication::sendEvent(&trash, &release);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(trash.size(), QSize(26, 26));
+    enter(&trash);
+    EXPECT_TRUE(waitFor([&] { return trash.hoverProgress() == 1.0; }));
+    EXPECT_TRUE(trash.grab().scaled(104, 104).save(artefact("icon_button_trash_hovered.png")));
 }
 
 TEST(ModernIconButton, HoverFadesInTheTintAndLoadingSpinsUntilCleared)
