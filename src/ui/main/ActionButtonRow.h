@@ -17,6 +17,8 @@ namespace quillpane {
 
 class ActionButtonRow : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit ActionButtonRow(QWidget *parent = nullptr);
     void setActions(const std::vector<CardAction> &actions);

@@ -13,6 +13,8 @@ namespace quillpane {
 
 class AgentCardFace : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit AgentCardFace(QWidget *parent = nullptr);
     void setAgent(const std::string &trackerId, const std::string &cardName);

@@ -6,7 +6,9 @@
 #include "ui/main/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/CompactCardItemView.h"
+#include "ui/main/CompactItemViews.h"
 #include "ui/main/FallbackCardItemView.h"
+#include "ui/main/SimpleCardValueView.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -27,6 +29,12 @@ CardItemView *createItemView(ItemViewKind kind)
         return new CompactCardItemView;
     case ItemViewKind::headerBody:
         return new HeaderBodyCardItemView;
+    case ItemViewKind::structured:
+        return new StructuredCardItemView;
+    case ItemViewKind::progress:
+        return new ProgressCardItemView;
+    case ItemViewKind::status:
+        return new StatusCardItemView;
     default:
         return new FallbackCardItemView;
     }
@@ -151,13 +159,9 @@ void CardContentView::updateResultViews(const CardState &state)
 {
     const CardFetchResult &result = state.result;
     if (const auto *simple = result.asSimple()) {
-        if (!m_simple) {
-            m_simple = new QLabel(this);
-            m_simple->setTextFormat(Qt::PlainText);
-            m_simple->setWordWrap(true);
-            m_simple->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        }
-        m_simple->setText(QString::fromStdString(simple->text));
+        if (!m_simple)
+            m_simple = new SimpleCardValueView(this);
+        m_simple->setValue(simple->text);
     } else {
         discard(m_simple);
     }
@@ -233,6 +237,27 @@ void CardContentView::fillGrid(QWidget *&grid, const std::vector<PlannedItem> &c
         row->show();
         ++slot;
     }
+    // The free cells of a short row hold empty transparent widgets: the layout only puts
+    // its spacing between occupied cells, so without them the columns would differ.
+    QList<QWidget *> blanks =
+        grid->findChildren<QWidget *>(QStringLiteral("blank"), Qt::FindDirectChildrenOnly);
+    const int rows = (slot + m_plan.columns - 1) / m_plan.columns;
+    int used = 0;
+    for (int index = 0; index < rows * m_plan.columns; ++index) {
+        const bool occupied = index >= leadingEmpty && index < slot;
+        if (occupied)
+            continue;
+        QWidget *blank = used < blanks.size() ? blanks[used] : nullptr;
+        if (!blank) {
+            blank = new QWidget(grid);
+            blank->setObjectName(QStringLiteral("blank"));
+            blank->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
+        ++used;
+        layout->addWidget(blank, index / m_plan.columns, index % m_plan.columns);
+    }
+    for (int i = used; i < blanks.size(); ++i)
+        delete blanks[i];
 }
 
 void CardContentView::relayout()

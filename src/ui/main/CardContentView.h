@@ -46,7 +46,7 @@ public:
     // The card's action buttons, or nullptr while it has none.
     ActionButtonRow *cardActions() const { return m_cardActions; }
     // The result's own view while it is shown, else nullptr.
-    QLabel *simpleView() const { return m_simple; }
+    SimpleCardValueView *simpleView() const { return m_simple; }
     ErrorCardView *errorView() const { return m_error; }
     AwaitingPushView *awaitingView() const { return m_awaiting; }
     StaleDataIndicator *staleIndicator() const { return m_indicator; }
@@ -71,7 +71,7 @@ private:
     std::map<ItemKey, Entry> m_entries;
     QWidget *m_headGrid = nullptr;
     QWidget *m_tailGrid = nullptr;
-    QLabel *m_simple = nullptr;
+    SimpleCardValueView *m_simple = nullptr;
     ErrorCardView *m_error = nullptr;
     AwaitingPushView *m_awaiting = nullptr;
     StaleDataIndicator *m_indicator = nullptr;

@@ -186,7 +186,8 @@ public:
     NameLabel()
     {
         setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Its full width when there is room, down to nothing when there is not.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
 
@@ -256,6 +257,8 @@ public:
     {
         m_progress = progress;
         m_opacity->setOpacity(std::clamp(progress, 0.0, 1.0));
+        // Fully shown needs no offscreen pass.
+        m_opacity->setEnabled(progress < 1.0);
         placeInner();
     }
     double progress() const { return m_progress; }
@@ -338,9 +341,10 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, QWidget 
     nameFont.setPixelSize(14);
     nameFont.setWeight(QFont::DemiBold);
     p.name->setFont(nameFont);
-    headerRow->addWidget(p.name, 1);
+    headerRow->addWidget(p.name);
     p.badge = new StaleDataBadge(header);
     headerRow->addWidget(p.badge);
+    headerRow->addStretch(1);
     p.cloud = new SymbolButton;
     QObject::connect(p.cloud, &QAbstractButton::clicked, this, [this] { toggleCloudSync(); });
     headerRow->addWidget(p.cloud);
@@ -425,6 +429,11 @@ double CardView::scale() const
     return m_parts->effect->scale();
 }
 
+double CardView::toolbarOpacity() const
+{
+    return std::clamp(m_parts->toolbar->progress(), 0.0, 1.0);
+}
+
 CardContentView *CardView::content() const
 {
     return m_parts->content;
@@ -438,6 +447,21 @@ QList<ModernIconButton *> CardView::toolbarButtons() const
 QAbstractButton *CardView::cloudButton() const
 {
     return m_parts->cloud;
+}
+
+QLabel *CardView::nameLabel() const
+{
+    return m_parts->name;
+}
+
+StaleDataBanner *CardView::staleBanner() const
+{
+    return m_parts->staleBanner;
+}
+
+AgentCardFace *CardView::agentFace() const
+{
+    return m_parts->agent;
 }
 
 TileInputs CardView::inputs() const
@@ -481,7 +505,7 @@ void CardView::refresh()
     QPalette namePalette = p.name->palette();
     namePalette.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
     p.name->setPalette(namePalette);
-    p.badge->setModel(staleBadge(m_state));
+    p.badge->setModel(quillpane::staleBadge(m_state));
 
     p.cloud->setVisible(m_model.cloud.visible);
     p.cloud->setSymbol(m_model.cloud.symbol, systemColor(m_model.cloud.tint));
@@ -513,7 +537,7 @@ void CardView::refresh()
         button->setToolTip(QString::fromStdString(b.tooltip));
     }
 
-    p.staleBanner->setModel(staleBanner(m_state));
+    p.staleBanner->setModel(quillpane::staleBanner(m_state));
     p.repairBanner->setCardId(m_state.config.id);
     p.repairBanner->setVisible(m_model.repairBanner);
     p.content->setCardState(m_state);

@@ -15,12 +15,15 @@
 #include <string>
 
 class QAbstractButton;
+class QLabel;
 class QMenu;
 
 namespace quillpane {
 
+class AgentCardFace;
 class CardContentView;
 class ModernIconButton;
+class StaleDataBanner;
 
 struct CardViewCallbacks
 {
@@ -70,12 +73,18 @@ public:
     bool isHovering() const { return m_hovering; }
     // 1.0 at rest, 1.01 under the pointer once the zoom has settled.
     double scale() const;
+    // The hover toolbar's opacity: 0 away from the tile, 1 under the pointer.
+    double toolbarOpacity() const;
 
     const CardTileModel &model() const { return m_model; }
     CardContentView *content() const;
     // Left to right; empty for an agent card.
     QList<ModernIconButton *> toolbarButtons() const;
     QAbstractButton *cloudButton() const;
+    QLabel *nameLabel() const;
+    StaleDataBanner *staleBanner() const;
+    // The face an agent card shows instead of the tile, or nullptr.
+    AgentCardFace *agentFace() const;
     // The context menu as a right click opens it; nullptr for an agent card.
     QMenu *createContextMenu(QWidget *parent = nullptr);
 

@@ -11,6 +11,8 @@ namespace quillpane {
 
 class FallbackCardItemView : public CardItemView
 {
+    Q_OBJECT
+
 public:
     explicit FallbackCardItemView(QWidget *parent = nullptr);
     void setCard(const CardData &card) override;

@@ -1,0 +1,387 @@
+#include "ui/main/CardView.h"
+
+#include "cloud/CardSyncUploader.h"
+#include "ui/main/ActionButtonRow.h"
+#include "ui/main/AgentCardFace.h"
+#include "ui/main/CardContentView.h"
+#include "ui/main/CardItemView.h"
+#include "ui/main/CardStateWidgets.h"
+#include "ui/main/DesktopPinService.h"
+#include "ui/main/ModernIconButton.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+using namespace quillpane;
+
+namespace {
+
+QString artefact(const QString &name)
+{
+    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+CardData item(const std::string &id, CardValue value, std::string title = {})
+{
+    CardData d;
+    d.id = id;
+    d.title = title.empty() ? id : title;
+    d.value = std::move(value);
+    return d;
+}
+
+CardState card(const std::string &name, CardSource source, CardFetchResult result)
+{
+    CardState s;
+    s.config.id = Uuid::random();
+    s.id = s.config.id;
+    s.config.name = name;
+    s.config.source = std::move(source);
+    s.result = std::move(result);
+    return s;
+}
+
+struct FakeUploader : CardSyncUploader
+{
+    struct Call
+    {
+        std::string workspace, cardId;
+        CardSyncPayload payload;
+    };
+    void updateCard(const std::string &workspace, const std::string &cardId, const CardSyncPayload &payload,
+                    Done done) override
+    {
+        calls.push_back({ workspace, cardId, payload });
+        done(true, {});
+    }
+    std::vector<Call> calls;
+};
+
+struct FakePins : DesktopPinService
+{
+    bool isPinned(const Uuid &id) const override { return panels.count(id) > 0; }
+    bool hasPanel(const Uuid &id) const override { return panels.count(id) > 0; }
+    void showPanel(const Uuid &id) override { panels.insert(id); }
+    void closePanel(const Uuid &id) override { panels.erase(id); }
+    std::set<Uuid> panels;
+};
+
+class CardViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CardView::setDefaultServices({ [this] { return loggedIn; }, [this] { return workspace; },
+                                       [this](const CardConfig &c) {
+                                           updates.push_back(c);
+                                       } });
+        CardSyncUploader::setShared(&uploader);
+    }
+    void TearDown() override
+    {
+        CardView::setDefaultServices({});
+        CardSyncUploader::setShared(nullptr);
+        DesktopPinService::setShared(nullptr);
+    }
+
+    bool loggedIn = true;
+    std::optional<std::string> workspace = "ws-1";
+    std::vector<CardConfig> updates;
+    FakeUploader uploader;
+};
+
+QStringList menuTexts(QMenu &menu)
+{
+    QStringList texts;
+    for (QAction *a : menu.actions())
+        texts << (a->isSeparator() ? "-" : a->text());
+    return texts;
+}
+
+QAction *menuAction(QMenu &menu, const QString &text)
+{
+    for (QAction *a : menu.actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
+{
+    int refreshed = 0, deleted = 0, edited = 0, toggled = 0, hidden = 0;
+    CardViewCallbacks all { [&] { ++refreshed; }, [&] { ++deleted; }, [&] { ++edited; }, [&] { ++toggled; },
+                            [&] {
+                                ++hidden;
+                            } };
+    CardView pull(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), all);
+    ASSERT_EQ(pull.toolbarButtons().size(), 4);
+    EXPECT_FALSE(pull.cloudButton()->isVisibleTo(&pull));
+    EXPECT_EQ(pull.toolbarButtons()[0]->symbol(), "arrow.clockwise");
+    EXPECT_EQ(pull.toolbarButtons()[2]->effectiveToolTip(), "Hide card");
+    EXPECT_EQ(pull.toolbarButtons()[3]->effectiveToolTip(), "Delete card");
+    for (ModernIconButton *b : pull.toolbarButtons())
+        b->click();
+    EXPECT_EQ(std::vector<int>({ refreshed, toggled, hidden, deleted }), std::vector<int>({ 1, 1, 1, 1 }));
+
+    std::unique_ptr<QMenu> menu(pull.createContextMenu());
+    EXPECT_EQ(menuTexts(*menu),
+              QStringList({ "Refresh", "Edit...", "-", "Pin to Desktop", "Pin to Notch", "-", "Delete" }));
+    // No desktop pinning yet: the entry is there but cannot be chosen.
+    EXPECT_FALSE(menuAction(*menu, "Pin to Desktop")->isEnabled());
+    menuAction(*menu, "Refresh")->trigger();
+    menuAction(*menu, "Edit...")->trigger();
+    menuAction(*menu, "Delete")->trigger();
+    EXPECT_EQ(std::vector<int>({ refreshed, edited, deleted }), std::vector<int>({ 2, 1, 2 }));
+    menuAction(*menu, "Pin to Notch")->trigger();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_TRUE(updates[0].showInNotch);
+
+    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()),
+                  { [] {},
+                    [] {
+                    } });
+    ASSERT_EQ(push.toolbarButtons().size(), 1);
+    EXPECT_EQ(push.toolbarButtons()[0]->symbol(), "trash");
+    EXPECT_TRUE(push.cloudButton()->isVisibleTo(&push));
+    menu.reset(push.createContextMenu());
+    EXPECT_EQ(menuTexts(*menu), QStringList({ "-", "Pin to Desktop", "Pin to Notch", "-", "Delete" }));
+
+    // Signing out hides the cloud button at the next update.
+    loggedIn = false;
+    CardView signedOut(push.cardState(),
+                       { [] {},
+                         [] {
+                         } });
+    EXPECT_FALSE(signedOut.cloudButton()->isVisibleTo(&signedOut));
+}
+
+TEST_F(CardViewTest, DesktopPinFollowsThePinService)
+{
+    FakePins pins;
+    DesktopPinService::setShared(&pins);
+    CardView tile(card("Pinned", CardSource::pull(PullMode::http), CardFetchResult::simple("1")),
+                  { [] {},
+                    [] {
+                    } });
+    std::unique_ptr<QMenu> menu(tile.createContextMenu());
+    menuAction(*menu, "Pin to Desktop")->trigger();
+    EXPECT_TRUE(pins.panels.count(tile.cardState().id));
+    menu.reset(tile.createContextMenu());
+    menuAction(*menu, "Unpin from Desktop")->trigger();
+    EXPECT_TRUE(pins.panels.empty());
+}
+
+TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
+{
+    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()),
+                  { [] {},
+                    [] {
+                    } });
+    tile.cloudButton()->click();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].remoteCardId, std::optional<std::string>("feed"));
+    EXPECT_TRUE(uploader.calls.empty()); // only after the change is stored
+    ASSERT_TRUE(waitFor([&] { return !uploader.calls.empty(); }));
+    EXPECT_EQ(uploader.calls[0].workspace, "ws-1");
+    EXPECT_EQ(uploader.calls[0].cardId, "feed");
+    EXPECT_EQ(uploader.calls[0].payload.source, "push");
+
+    // Switching off clears the link without a request.
+    CardState synced = tile.cardState();
+    synced.config = updates[0];
+    tile.setCardState(synced);
+    EXPECT_EQ(tile.cloudButton()->toolTip(), "Cloud sync enabled");
+    tile.cloudButton()->click();
+    EXPECT_FALSE(updates[1].remoteCardId);
+
+    // Without a workspace the link is stored and nothing is sent.
+    workspace.reset();
+    uploader.calls.clear();
+    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()),
+                   { [] {},
+                     [] {
+                     } });
+    other.cloudButton()->click();
+    settle();
+    EXPECT_EQ(updates.back().remoteCardId, std::optional<std::string>("other"));
+    EXPECT_TRUE(uploader.calls.empty());
+}
+
+TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
+{
+    CardState s =
+        card("Items", CardSource::push("items"),
+             CardFetchResult::structured({ item("a", CardValue::number(1)), item("b", CardValue::number(2)),
+                                           item("c", CardValue::number(3)) },
+                                         2));
+    CardView tile(s,
+                  { [] {},
+                    [] {
+                    } });
+    CardContentView *content = tile.content();
+    CardItemView *a = content->itemView({ ItemPlace::gridHead, "a", 0 });
+    CardItemView *c = content->itemView({ ItemPlace::gridTail, "c", 0 });
+    ASSERT_TRUE(a && c);
+
+    // Same ids and places: the same widgets show the new values.
+    s.result =
+        CardFetchResult::structured({ item("a", CardValue::number(10)), item("b", CardValue::number(20)),
+                                      item("c", CardValue::number(30)) },
+                                    2);
+    tile.setCardState(s);
+    EXPECT_EQ(content->itemView({ ItemPlace::gridHead, "a", 0 }), a);
+    EXPECT_EQ(content->itemView({ ItemPlace::gridTail, "c", 0 }), c);
+    EXPECT_EQ(*a->card().value.getIf<CardValueType::number>(), 10);
+
+    // "c" moves from the tail into the head: a fresh view there. A new kind for "a" too.
+    s.result =
+        CardFetchResult::structured({ item("a", CardValue::text("now text")), item("b", CardValue::number(2)),
+                                      item("c", CardValue::number(3)), item("d", CardValue::number(4)) },
+                                    2);
+    tile.setCardState(s);
+    settle();
+    EXPECT_FALSE(content->itemView({ ItemPlace::gridTail, "c", 0 }));
+    ASSERT_TRUE(content->itemView({ ItemPlace::gridHead, "c", 0 }));
+    EXPECT_NE(content->itemView({ ItemPlace::gridHead, "c", 0 }), c);
+
+    // Item actions: disabled buttons beside the item in a single column.
+    CardData withActions = item("x", CardValue::number(1));
+    CardAction run;
+    run.label = "Run & go";
+    withActions.actions = std::vector<CardAction> { run };
+    s.result = CardFetchResult::structured({ withActions }, 1);
+    s.actions = std::vector<CardAction> { run };
+    tile.setCardState(s);
+    ActionButtonRow *row = content->itemActions({ ItemPlace::list, "x", 0 });
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->buttons().size(), 1);
+    EXPECT_FALSE(row->buttons()[0]->isEnabled());
+    EXPECT_EQ(row->buttons()[0]->text(), "Run && go");
+    ASSERT_TRUE(content->cardActions());
+    EXPECT_FALSE(content->cardActions()->buttons()[0]->isEnabled());
+}
+
+TEST_F(CardViewTest, AgentCardShowsItsFaceAndZoomsWithoutMenu)
+{
+    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()),
+                  { [] {},
+                    [] {
+                    } });
+    tile.resize(300, 80);
+    tile.show();
+    AgentCardFace *face = tile.agentFace();
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(face->isVisible());
+    EXPECT_EQ(face->trackerId(), "claude");
+    EXPECT_EQ(face->nameLabel()->text(), "Claude");
+    EXPECT_TRUE(tile.toolbarButtons().isEmpty());
+    EXPECT_EQ(tile.createContextMenu(), nullptr);
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&tile, &enter);
+    EXPECT_TRUE(tile.isHovering());
+    EXPECT_TRUE(waitFor([&] { return std::abs(tile.scale() - 1.01) < 1e-6; }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&tile, &leave);
+    EXPECT_TRUE(waitFor([&] { return tile.scale() == 1.0; }));
+}
+
+TEST_F(CardViewTest, TileLooksRight)
+{
+    QWidget host;
+    QPalette grey = host.palette();
+    grey.setColor(QPalette::Window, QColor(0xec, 0xec, 0xec));
+    host.setPalette(grey);
+    host.setAutoFillBackground(true);
+    host.resize(400, 760);
+    auto *column = new QVBoxLayout(&host);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+    CardState stale =
+        card("Web <b>server</b> with a long name that does not fit", CardSource::pull(PullMode::http),
+             CardFetchResult::structured(
+                 {
+                     item("cpu", CardValue::number(42), "CPU"),
+                     item("mem", CardValue::number(1234567), "Memory"),
+                     item("st", CardValue::status("Up", StatusLevel::success), "State"),
+                     item("t", CardValue::defaultFor(CardValueType::table), "Table"),
+                 },
+                 2));
+    stale.isStale = true;
+    stale.currentError = CardState::CurrentError { "Timed out", CardErrorType::timeout };
+    auto *tile = new CardView(stale,
+                              { [] {},
+                                [] {},
+                                {},
+                                [] {},
+                                [] {
+                                } });
+    column->addWidget(tile);
+    CardState simple = card("Simple", CardSource::push("s"), CardFetchResult::simple("Hello there"));
+    auto *second = new CardView(simple,
+                                { [] {},
+                                  [] {
+                                  } });
+    second->setSelected(true);
+    column->addWidget(second);
+    column->addStretch(1);
+    host.show();
+    settle();
+
+    EXPECT_TRUE(tile->staleBanner()->isVisible());
+    for (QLabel *label : host.findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    EXPECT_EQ(tile->nameLabel()->text(), QString::fromStdString(stale.config.name));
+    EXPECT_EQ(tile->toolbarOpacity(), 0.0);
+
+    const QImage image = host.grab().toImage();
+    EXPECT_TRUE(image.save(artefact("card_view.png")));
+    // The tile's own background is painted white over the grey host, inside its rounded corner
+    // but not at the very corner.
+    const QRect box = tile->geometry();
+    EXPECT_EQ(image.pixelColor(box.left() + 30, box.bottom() - 4), QColor(255, 255, 255));
+    EXPECT_NE(image.pixelColor(box.left() + 1, box.top() + 1), QColor(255, 255, 255));
+
+    // Under the pointer the toolbar fades in; away, it is invisible but keeps its width.
+    const int nameWidth = tile->nameLabel()->width();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(tile, &enter);
+    EXPECT_TRUE(
+        waitFor([&] { return tile->toolbarOpacity() == 1.0 && std::abs(tile->scale() - 1.01) < 1e-6; }));
+    EXPECT_EQ(tile->nameLabel()->width(), nameWidth);
+    EXPECT_TRUE(host.grab().save(artefact("card_view_hover.png")));
+}
