@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -260,7 +261,9 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     auto *plainView = new StructuredCardItemView(plain);
     auto *numberView = new StructuredCardItemView(number);
     auto *chartView = new StructuredCardItemView(chart);
-    for (auto *view : { plainView, numberView, chartView })
+    auto *longView = new StructuredCardItemView(item("A title far too long for one line of the tile",
+                                                     CardValue::text("and a value that needs two lines")));
+    for (auto *view : { plainView, numberView, chartView, longView })
         column->addWidget(view);
     host.show();
     QCoreApplication::processEvents();
@@ -290,6 +293,8 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_TRUE(chartView->barChart()->isVisible());
     EXPECT_FALSE(chartView->lineChart()->isVisible());
     EXPECT_EQ(chartView->barChart()->values(), (std::vector<double> { 1, 4, 2, 6 }));
+    EXPECT_LE(longView->width(), 360) << "long texts are cut or wrapped, never widen the tile";
+    EXPECT_GT(longView->pill()->height(), 2 * QFontMetrics(longView->pill()->label()->font()).height());
     EXPECT_TRUE(host.grab().save(artefact("structured_item_rows.png")));
 
     // New data reaches the same widgets: a line chart instead of bars, a new pill text.
@@ -307,9 +312,17 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_FALSE(plainView->diffRow()->isVisible());
 }
 
-TEST(StructuredCardItemView, ZoomsUnderThePointerAndBack)
+TEST(StructuredCardItemView, ZoomsUnderThePointerAndBackInsideATileWithItsOwnEffect)
 {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type != QtDebugMsg && type != QtInfoMsg && !message.contains("propagateSizeHints"))
+                warnings << message; // the offscreen platform's own notice aside
+        });
     QWidget host;
+    host.setGraphicsEffect(new QGraphicsDropShadowEffect); // the tile draws its own shadow
     auto *column = new QVBoxLayout(&host);
     auto *view = new StructuredCardItemView(item("Zoom", CardValue::text("x")));
     column->addWidget(view);
@@ -322,11 +335,16 @@ TEST(StructuredCardItemView, ZoomsUnderThePointerAndBack)
     EXPECT_TRUE(view->isHovering());
     EXPECT_TRUE(waitFor([&] { return std::abs(view->scale() - 1.01) < 1e-9; }));
     EXPECT_NE(view->graphicsEffect(), nullptr);
-    EXPECT_FALSE(host.grab().isNull());
+    const QImage zoomed = host.grab().toImage();
     leave(view);
     EXPECT_FALSE(view->isHovering());
     EXPECT_TRUE(waitFor([&] { return view->scale() == 1.0; }));
     EXPECT_EQ(view->graphicsEffect(), nullptr) << "a resting row paints without an effect";
+    const QImage resting = host.grab().toImage();
+    qInstallMessageHandler(previous);
+
+    EXPECT_NE(zoomed, resting);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST(ProgressCardItemView, FillsTheBarToTheFractionAndShowsThePercentage)
@@ -383,6 +401,15 @@ TEST(StatusCardItemView, PaintsTheStatusColourAndSizesTheLoneStatusText)
     EXPECT_EQ(titledView->statusLabel()->palette().color(QPalette::WindowText), orange);
     EXPECT_TRUE(hasPixelNear(titledView->symbolTile()->grab().toImage(), orange));
     EXPECT_TRUE(host.grab().save(artefact("status_item_rows.png")));
+
+    // A switch to the dark appearance recolours the texts that were set in light.
+    host.setPalette(paletteFor(ColorScheme::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titledView->statusLabel()->palette().color(QPalette::WindowText),
+              systemColor(SystemColor::orange).dark);
+    EXPECT_EQ(titledView->titleLabel()->palette().color(QPalette::WindowText),
+              systemColor(SystemColor::secondary).dark);
+    EXPECT_TRUE(host.grab().save(artefact("status_item_rows_dark.png")));
 }
 
 TEST(SimpleCardValueView, TextIsSelectablePlainAndWrapsInsideLongWords)

@@ -65,7 +65,7 @@ public:
         : QLabel(parent)
     {
         setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setMinimumWidth(1);
     }
 
@@ -170,8 +170,9 @@ PillLabel::PillLabel(QWidget *parent)
     box->setContentsMargins(10, 5, 10, 5);
     box->addWidget(m_label);
     m_label->setFont(fontOf(font(), 13, QFont::DemiBold));
+    m_label->setWordWrap(true); // a long value wraps inside the pill instead of widening the row
     setLabelColor(m_label, resolvedColor(systemColor(SystemColor::primary), *this));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void PillLabel::setText(const std::string &text)
