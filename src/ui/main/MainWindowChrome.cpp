@@ -437,7 +437,11 @@ EmptyStateView::EmptyStateView(QWidget *parent)
     bordered.fillOpacity = 0.18;
     m_loadSamples = new ChromeButton(QStringLiteral("Load Sample Cards"), bordered, this);
     m_loadSamples->setObjectName(QStringLiteral("loadSampleCardsButton"));
-    connect(m_loadSamples, &QAbstractButton::clicked, this, [] {
+    connect(m_loadSamples, &QAbstractButton::clicked, this, [this] {
+        if (m_onLoadSampleCards) {
+            m_onLoadSampleCards();
+            return;
+        }
         CardPullEngine &engine = CardPullEngine::shared();
         engine.addDefaultScriptCards();
         engine.loadSampleCards();

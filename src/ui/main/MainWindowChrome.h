@@ -137,6 +137,9 @@ public:
 
     // "Add Card": opens the add-card sheet of the view that shows this one.
     void setOnAddCard(std::function<void()> onAddCard) { m_onAddCard = std::move(onAddCard); }
+    // "Load Sample Cards": by default the shared pull engine adds the default script cards,
+    // then the six samples; a view on another card store supplies its own.
+    void setOnLoadSampleCards(std::function<void()> onLoad) { m_onLoadSampleCards = std::move(onLoad); }
 
     ChromeButton *addCardButton() const { return m_addCard; }
     ChromeButton *loadSampleCardsButton() const { return m_loadSamples; }
@@ -144,6 +147,7 @@ public:
 
 private:
     std::function<void()> m_onAddCard;
+    std::function<void()> m_onLoadSampleCards;
     ChromeButton *m_addCard;
     ChromeButton *m_loadSamples;
     ChromeButton *m_phoneLink;
