@@ -588,11 +588,101 @@ QPainterPath trash()
     return stroked(can, 1.4).united(stroked(lid, 1.4)).united(stroked(ribs, 1.1));
 }
 
+QPainterPath cloudShape()
+{
+    QPainterPath path;
+    const auto puff = [&path](QPointF centre, qreal radius) {
+        QPainterPath disc;
+        disc.addEllipse(centre, radius, radius);
+        path = path.united(disc);
+    };
+    puff(QPointF(4.8, 10), 3.2);
+    puff(QPointF(8.4, 7.4), 4.2);
+    puff(QPointF(11.6, 10.2), 2.8);
+    QPainterPath base;
+    base.addRoundedRect(QRectF(4.8, 9, 6.8, 4.2), 1, 1);
+    return path.united(base);
+}
+
+QPainterPath cloudFill()
+{
+    return cloudShape();
+}
+
+QPainterPath icloudSlash()
+{
+    QPainterPath slash;
+    slash.moveTo(2.5, 2.5);
+    slash.lineTo(13.5, 13.5);
+    return stroked(cloudShape(), 1.3).subtracted(stroked(slash, 3.2)).united(stroked(slash, 1.4));
+}
+
+QPainterPath pinShape()
+{
+    // A push pin leaning right: round head, collar and needle.
+    QPainterPath pin;
+    pin.addEllipse(QPointF(8, 4.2), 3.2, 3.2);
+    pin.addRoundedRect(QRectF(5, 6.8, 6, 2.2), 1, 1);
+    QPainterPath needle;
+    needle.moveTo(8, 9);
+    needle.lineTo(8, 14.5);
+    pin = pin.united(stroked(needle, 1.3));
+    QTransform lean;
+    lean.translate(8, 8);
+    lean.rotate(30);
+    lean.translate(-8, -8);
+    return lean.map(pin);
+}
+
+QPainterPath pin()
+{
+    return pinShape();
+}
+
+QPainterPath pinSlash()
+{
+    QPainterPath slash;
+    slash.moveTo(2.5, 2.5);
+    slash.lineTo(13.5, 13.5);
+    return pinShape().subtracted(stroked(slash, 3.2)).united(stroked(slash, 1.4));
+}
+
+QPainterPath pencil()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(-1.6, -7, 3.2, 10.5), 0.6, 0.6);
+    QPainterPath tip;
+    tip.moveTo(-1.6, 4.2);
+    tip.lineTo(1.6, 4.2);
+    tip.lineTo(0, 7);
+    tip.closeSubpath();
+    body = body.united(tip);
+    QTransform turn;
+    turn.translate(8, 8);
+    turn.rotate(45);
+    return turn.map(body);
+}
+
+QPainterPath rectangleTopthirdInsetFilled()
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    QPainterPath path = stroked(frame, 1.3);
+    path.addRoundedRect(QRectF(4, 5, 8, 2.6), 1, 1);
+    return path;
+}
+
 const std::map<std::string, Builder, std::less<>> &builders()
 {
     static const std::map<std::string, Builder, std::less<>> table {
         { "chart.bar.fill", &chartBarFill },
         { "tray.fill", &trayFill },
+        { "cloud.fill", &cloudFill },
+        { "icloud.slash", &icloudSlash },
+        { "pin", &pin },
+        { "pin.slash", &pinSlash },
+        { "pencil", &pencil },
+        { "rectangle.topthird.inset.filled", &rectangleTopthirdInsetFilled },
         { "exclamationmark.triangle", &exclamationTriangle },
         { "exclamationmark.triangle.fill", &exclamationTriangleFill },
         { "wifi.slash", &wifiSlash },

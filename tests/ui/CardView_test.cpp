@@ -1,5 +1,6 @@
 #include "ui/main/CardView.h"
 
+#include "app/SymbolCatalog.h"
 #include "cloud/CardSyncUploader.h"
 #include "ui/main/ActionButtonRow.h"
 #include "ui/main/AgentCardFace.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -384,4 +386,28 @@ TEST_F(CardViewTest, TileLooksRight)
         waitFor([&] { return tile->toolbarOpacity() == 1.0 && std::abs(tile->scale() - 1.01) < 1e-6; }));
     EXPECT_EQ(tile->nameLabel()->width(), nameWidth);
     EXPECT_TRUE(host.grab().save(artefact("card_view_hover.png")));
+}
+
+TEST(CardViewSymbols, EverySymbolTheTileNamesIsDrawn)
+{
+    const std::vector<std::string> names = { "arrow.clockwise",
+                                             "menubar.dock.rectangle",
+                                             "eye",
+                                             "eye.slash",
+                                             "trash",
+                                             "cloud.fill",
+                                             "icloud.slash",
+                                             "pencil",
+                                             "pin",
+                                             "pin.slash",
+                                             "rectangle.topthird.inset.filled" };
+    QImage strip(int(names.size()) * 40, 40, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(SymbolCatalog::paint(painter, QRectF(i * 40.0 + 4, 4, 32, 32), names[i], Qt::black))
+            << names[i];
+    painter.end();
+    EXPECT_TRUE(strip.save(artefact("card_view_symbols.png")));
 }
