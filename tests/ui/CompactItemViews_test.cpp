@@ -304,6 +304,12 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_EQ(chartView->titleLabel(), title);
     EXPECT_TRUE(chartView->lineChart()->isVisible());
     EXPECT_FALSE(chartView->barChart()->isVisible());
+    number.value = CardValue::number(99);
+    numberView->setCard(number);
+    EXPECT_EQ(numberView->numberLabel()->text(), QString::fromStdString(number.formattedValue()));
+    EXPECT_TRUE(numberView->numberLabel()->isRolling()) << "a new value rolls in";
+    EXPECT_FALSE(numberView->grab().isNull());
+    EXPECT_TRUE(waitFor([&] { return !numberView->numberLabel()->isRolling(); }));
     plain.value = CardValue::number(9);
     plainView->setCard(plain);
     EXPECT_FALSE(plainView->pill()->isVisible());

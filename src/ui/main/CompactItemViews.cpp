@@ -198,6 +198,67 @@ void PillLabel::changeEvent(QEvent *event)
         setLabelColor(m_label, resolvedColor(systemColor(SystemColor::primary), *this));
 }
 
+// --- RollingTextLabel
+
+RollingTextLabel::RollingTextLabel(QWidget *parent)
+    : QLabel(parent)
+    , m_roll(new QVariantAnimation(this))
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_roll->setDuration(300);
+    m_roll->setEasingCurve(QEasingCurve::OutCubic);
+    m_roll->setStartValue(0.0);
+    m_roll->setEndValue(1.0);
+    connect(m_roll, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toDouble();
+        update();
+    });
+    connect(m_roll, &QVariantAnimation::finished, this, [this] { setMinimumWidth(0); });
+}
+
+void RollingTextLabel::setRollingText(const QString &text, bool upwards)
+{
+    if (text == this->text())
+        return;
+    const bool shown = isVisible() && !this->text().isEmpty();
+    m_previous = this->text();
+    setText(text);
+    if (!shown)
+        return;
+    m_upwards = upwards;
+    m_progress = 0;
+    // Room for the outgoing text while it rolls away.
+    setMinimumWidth(
+        std::max(fontMetrics().horizontalAdvance(m_previous), fontMetrics().horizontalAdvance(text)) +
+        contentsMargins().left() + contentsMargins().right());
+    m_roll->stop();
+    m_roll->start();
+}
+
+bool RollingTextLabel::isRolling() const
+{
+    return m_roll->state() == QAbstractAnimation::Running;
+}
+
+void RollingTextLabel::paintEvent(QPaintEvent *event)
+{
+    if (m_progress >= 1.0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const double travel = height() * (m_upwards ? -1 : 1);
+    const QRectF box = contentsRect();
+    painter.setOpacity(1 - m_progress);
+    painter.drawText(box.translated(0, travel * m_progress), int(alignment()), m_previous);
+    painter.setOpacity(m_progress);
+    painter.drawText(box.translated(0, travel * (m_progress - 1)), int(alignment()), text());
+}
+
 // --- ProgressBarView
 
 ProgressBarView::ProgressBarView(QWidget *parent)
@@ -244,7 +305,7 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     , m_subtitle(plainLabel(this))
     , m_pill(new PillLabel(this))
     , m_numberColumn(new QWidget(this))
-    , m_number(plainLabel(m_numberColumn))
+    , m_number(new RollingTextLabel(m_numberColumn))
     , m_trend(new MiniSparkline(m_numberColumn))
     , m_diffRow(new QWidget(m_numberColumn))
     , m_additions(plainLabel(m_diffRow))
@@ -338,7 +399,9 @@ void StructuredCardItemView::applyModel()
     m_pill->setText(m.pillText);
 
     m_numberColumn->setVisible(m.right == StructuredRightSide::number);
-    m_number->setText(qs(m.numberText));
+    const double *newValue = m_card.value.getIf<CardValueType::number>();
+    m_number->setRollingText(qs(m.numberText), !newValue || !m_shownNumber || *newValue >= *m_shownNumber);
+    m_shownNumber = newValue ? std::optional<double>(*newValue) : std::nullopt;
     m_trend->setVisible(m.sparkline.has_value());
     if (m.sparkline) {
         m_trend->setValues(m.sparkline->values);

@@ -8,8 +8,8 @@
 #include "ui/main/CompactItemModels.h"
 
 #include <QFont>
+#include <QLabel>
 
-class QLabel;
 class QVariantAnimation;
 
 namespace quillpane {
@@ -49,6 +49,25 @@ private:
     QLabel *m_label;
 };
 
+// The large value text of a number row. A change rolls the old text out and the new one in,
+// upwards when the value grew and downwards when it fell, like a counter.
+class RollingTextLabel : public QLabel
+{
+public:
+    explicit RollingTextLabel(QWidget *parent = nullptr);
+    void setRollingText(const QString &text, bool upwards);
+    bool isRolling() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_previous;
+    bool m_upwards = true;
+    double m_progress = 1;
+    QVariantAnimation *m_roll;
+};
+
 // A 10 point track with a gradient fill of `fraction` of its width.
 class ProgressBarView : public QWidget
 {
@@ -86,7 +105,7 @@ public:
     QLabel *subtitleLabel() const { return m_subtitle; }
     PillLabel *pill() const { return m_pill; }
     QWidget *numberColumn() const { return m_numberColumn; }
-    QLabel *numberLabel() const { return m_number; }
+    RollingTextLabel *numberLabel() const { return m_number; }
     MiniSparkline *trendLine() const { return m_trend; }
     QWidget *diffRow() const { return m_diffRow; }
     QLabel *additionsLabel() const { return m_additions; }
@@ -106,6 +125,7 @@ private:
     void setScale(double scale);
 
     StructuredItemModel m_model;
+    std::optional<double> m_shownNumber; // decides which way a new value rolls
     bool m_hovering = false;
     double m_scale = 1.0;
     QVariantAnimation *m_scaleAnimation;
@@ -114,7 +134,7 @@ private:
     QLabel *m_subtitle;
     PillLabel *m_pill;
     QWidget *m_numberColumn;
-    QLabel *m_number;
+    RollingTextLabel *m_number;
     MiniSparkline *m_trend;
     QWidget *m_diffRow;
     QLabel *m_additions;
