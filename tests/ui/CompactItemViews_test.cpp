@@ -432,6 +432,7 @@ TEST(SimpleCardValueView, TextIsSelectablePlainAndWrapsInsideLongWords)
     EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     EXPECT_TRUE(QFontInfo(text->document()->defaultFont()).fixedPitch());
+    EXPECT_EQ(text->focusPolicy(), Qt::ClickFocus) << "showing the text never takes the list's keyboard";
 
     host.resize(240, 400);
     host.show();

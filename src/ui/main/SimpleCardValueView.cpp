@@ -42,7 +42,10 @@ WrappingTextView::WrappingTextView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Focus only from a click into the text, so the list keeps the keyboard, and no caret:
+    // the text is for reading and copying, not editing.
+    setFocusPolicy(Qt::ClickFocus);
+    setCursorWidth(0);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
