@@ -54,10 +54,13 @@ WrappingTextView::WrappingTextView(QWidget *parent)
     setSizePolicy(policy);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_measuredWidth = -1; });
 }
 
 int WrappingTextView::heightForWidth(int width) const
 {
+    if (width == m_measuredWidth)
+        return m_measuredHeight;
     // Lay the text out at that width on a copy, so asking never disturbs what is shown.
     QTextDocument probe;
     probe.setDefaultFont(document()->defaultFont());
@@ -67,7 +70,9 @@ int WrappingTextView::heightForWidth(int width) const
     probe.setDefaultTextOption(option);
     probe.setPlainText(toPlainText());
     probe.setTextWidth(std::max(1, width));
-    return int(std::ceil(probe.size().height()));
+    m_measuredWidth = width;
+    m_measuredHeight = int(std::ceil(probe.size().height()));
+    return m_measuredHeight;
 }
 
 QSize WrappingTextView::sizeHint() const

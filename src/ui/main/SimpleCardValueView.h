@@ -24,6 +24,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    // Layouts ask the same width again and again; the answer changes only with the text.
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };
 
 class SimpleCardValueView : public QWidget
