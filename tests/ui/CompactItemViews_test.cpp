@@ -310,6 +310,12 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_TRUE(numberView->numberLabel()->isRolling()) << "a new value rolls in";
     EXPECT_FALSE(numberView->grab().isNull());
     EXPECT_TRUE(waitFor([&] { return !numberView->numberLabel()->isRolling(); }));
+    for (double height : { -5.0, 1e300, std::nan("") }) {
+        number.sparklineHeight = height;
+        numberView->setCard(number);
+        const QSizeF frame = numberView->trendLine()->chartRect().size();
+        EXPECT_TRUE(frame.height() >= 0 && frame.height() <= 4096) << height;
+    }
     plain.value = CardValue::number(9);
     plainView->setCard(plain);
     EXPECT_FALSE(plainView->pill()->isVisible());

@@ -14,6 +14,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillpane {
 
@@ -50,6 +51,16 @@ void setLabelColor(QLabel *label, const QColor &color)
 bool isAppearanceChange(const QEvent *event)
 {
     return event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+}
+
+// A height from card data as whole pixels: negative or not a number gives 0, and a huge one
+// stops at a size a widget can have (converting it unchecked would be undefined).
+int framePixels(double points)
+{
+    constexpr double largest = 4096;
+    if (!(points > 0))
+        return 0;
+    return int(std::lround(std::min(points, largest)));
 }
 
 QString qs(const std::string &text)
@@ -406,7 +417,7 @@ void StructuredCardItemView::applyModel()
     if (m.sparkline) {
         m_trend->setValues(m.sparkline->values);
         m_trend->setColor(m.sparkline->color);
-        m_trend->setFrameSize(QSize(int(m.sparkline->width), std::max(0, int(m.sparkline->height))));
+        m_trend->setFrameSize(QSize(int(m.sparkline->width), framePixels(m.sparkline->height)));
     }
     m_diffRow->setVisible(m.diff.has_value());
     if (m.diff) {
