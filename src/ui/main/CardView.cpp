@@ -16,7 +16,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGraphicsEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -235,17 +234,17 @@ private:
 };
 
 // The buttons that fade and slide in under the pointer. Invisible, they keep their width.
+// The tile already paints through an effect, and Qt cannot nest effects reliably, so the fade
+// paints a snapshot of the buttons at the fading opacity; the live buttons show once in place.
 class HoverToolbar : public QWidget
 {
 public:
     HoverToolbar()
         : m_inner(new QWidget(this))
-        , m_opacity(new QGraphicsOpacityEffect(m_inner))
         , m_row(new QHBoxLayout(m_inner))
     {
         m_row->setContentsMargins(0, 0, 0, 0);
         m_row->setSpacing(6);
-        m_inner->setGraphicsEffect(m_opacity);
         setProgress(0);
     }
 
@@ -255,11 +254,15 @@ public:
     // 0: hidden and shifted right; 1: in place.
     void setProgress(double progress)
     {
+        const bool fading = progress > 0 && progress < 1;
+        if (fading && !(m_progress > 0 && m_progress < 1))
+            m_snapshot = m_inner->grab();
         m_progress = progress;
-        m_opacity->setOpacity(std::clamp(progress, 0.0, 1.0));
-        // Fully shown needs no offscreen pass.
-        m_opacity->setEnabled(progress < 1.0);
+        m_inner->setVisible(progress >= 1);
+        if (!fading)
+            m_snapshot = QPixmap();
         placeInner();
+        update();
     }
     double progress() const { return m_progress; }
 
@@ -268,6 +271,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { placeInner(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_snapshot.isNull())
+            return;
+        QPainter painter(this);
+        painter.setOpacity(std::clamp(m_progress, 0.0, 1.0));
+        painter.drawPixmap(m_inner->pos(), m_snapshot);
+    }
 
 private:
     void placeInner()
@@ -276,8 +287,8 @@ private:
     }
 
     QWidget *m_inner;
-    QGraphicsOpacityEffect *m_opacity;
     QHBoxLayout *m_row;
+    QPixmap m_snapshot;
     double m_progress = 0;
 };
 
@@ -464,16 +475,26 @@ AgentCardFace *CardView::agentFace() const
     return m_parts->agent;
 }
 
-TileInputs CardView::inputs() const
+TileInputs CardView::inputs()
 {
     TileInputs in;
     in.hasEdit = bool(m_callbacks.onEdit);
     in.hasToggleMenuBar = bool(m_callbacks.onToggleMenuBar);
     in.hasHide = bool(m_callbacks.onHide);
     // Only a push card has a cloud button, so only then is the account asked.
-    if (m_state.config.source.isPush())
-        in.isLoggedIn =
-            m_services.isLoggedIn ? m_services.isLoggedIn() : SettingsManager::shared().isLoggedIn();
+    if (m_state.config.source.isPush()) {
+        if (m_services.isLoggedIn) {
+            in.isLoggedIn = m_services.isLoggedIn();
+        } else {
+            SettingsManager &settings = SettingsManager::shared();
+            in.isLoggedIn = settings.isLoggedIn();
+            if (!m_watchingAccount) {
+                // Signing in or out shows or hides the cloud button without waiting for data.
+                m_watchingAccount = true;
+                QObject::connect(&settings, &SettingsManager::apiTokenChanged, this, [this] { refresh(); });
+            }
+        }
+    }
     if (const DesktopPinService *pins = DesktopPinService::shared())
         in.desktopPinned = pins->isPinned(m_state.id);
     return in;

@@ -100,7 +100,7 @@ private:
     void refresh();
     void setHovering(bool hovering);
     void runAction(TileAction action);
-    TileInputs inputs() const;
+    TileInputs inputs();
     void updateCardConfig(const CardConfig &config);
     void syncCardToAPI(const CardConfig &config);
 
@@ -110,6 +110,7 @@ private:
     CardTileModel m_model;
     bool m_selected = false;
     bool m_hovering = false;
+    bool m_watchingAccount = false;
     Parts *m_parts = nullptr;
 };
 
