@@ -154,6 +154,23 @@ TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)
     ASSERT_TRUE(shown);
     EXPECT_EQ(*shown->items[0].value.getIf<CardValueType::text>(), "2");
 
+    // A row follows its tile's height when the card grows.
+    view->show();
+    settle();
+    const int before = view->cardRow(a.id)->height();
+    clock.advance(std::chrono::seconds(1));
+    cards->updateState(
+        a.id,
+        CardFetchResult::structured(
+            { textItem("cpu", "1"), textItem("mem", "2"), textItem("disk", "3"), textItem("net", "4") }, 1));
+    for (int i = 0; i < 6; ++i)
+        settle();
+    EXPECT_GT(view->cardRow(a.id)->height(), before);
+    EXPECT_GE(view->cardRow(a.id)->height(), view->cardView(a.id)->sizeHint().height())
+        << view->cardView(a.id)->height() << " hfw "
+        << view->cardView(a.id)->heightForWidth(view->cardView(a.id)->width()) << " min "
+        << view->cardView(a.id)->minimumSizeHint().height() << " w " << view->cardView(a.id)->width();
+
     // Delete through the tile's own button, then the undo command brings it back.
     QAbstractButton *deleteButton = toolbarButton(b.id, TileAction::deleteCard);
     ASSERT_TRUE(deleteButton);

@@ -28,11 +28,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillpane {
 
 namespace {
 
 constexpr int kSideMargin = 20;
+// Half the 12-point gap between rows sits above and below each tile, inside its row, so the
+// tile's shadow has room before the row clips it.
+constexpr int kHalfGap = 6;
 
 QFont pixelFont(const QWidget &widget, int pixels, QFont::Weight weight)
 {
@@ -177,14 +182,19 @@ public:
         , m_shown(state)
     {
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-        // The dimming goes on a holder: the tile keeps its own shadow effect.
-        m_holder = new QWidget(this);
-        auto *holderLayout = new QVBoxLayout(m_holder);
-        holderLayout->setContentsMargins(0, 0, 0, 0);
-        m_tile = new CardView(state, std::move(callbacks), m_holder);
-        holderLayout->addWidget(m_tile);
-        layout->addWidget(m_holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *holder = new QWidget(this);
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(kSideMargin, kHalfGap, kSideMargin, kHalfGap);
+        // The dimming goes on a widget of exactly the tile's size (the tile keeps its own shadow
+        // effect, and a nested effect is drawn displaced when it sits at an offset).
+        m_dimmer = new QWidget(holder);
+        auto *dimmerLayout = new QVBoxLayout(m_dimmer);
+        dimmerLayout->setContentsMargins(0, 0, 0, 0);
+        m_tile = new CardView(state, std::move(callbacks), m_dimmer);
+        dimmerLayout->addWidget(m_tile);
+        holderLayout->addWidget(m_dimmer);
+        layout->addWidget(holder);
         m_tile->installEventFilter(this);
         setAcceptDrops(true);
     }
@@ -200,6 +210,7 @@ public:
             return;
         m_shown = state;
         m_tile->setCardState(state);
+        heightChanged();
     }
 
     void setHiddenRow(bool hidden)
@@ -209,15 +220,15 @@ public:
         m_hiddenRow = hidden;
         setAcceptDrops(!hidden);
         if (hidden) {
-            auto *dim = new QGraphicsOpacityEffect(m_holder);
+            auto *dim = new QGraphicsOpacityEffect(m_dimmer);
             dim->setOpacity(0.4);
-            m_holder->setGraphicsEffect(dim);
+            m_dimmer->setGraphicsEffect(dim);
             m_badge = new HiddenBadge(this);
             placeBadge();
             m_badge->show();
             m_badge->raise();
         } else {
-            m_holder->setGraphicsEffect(nullptr);
+            m_dimmer->setGraphicsEffect(nullptr);
             delete m_badge;
             m_badge = nullptr;
         }
@@ -227,7 +238,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_tile) {
-            if (event->type() == QEvent::MouseButtonPress)
+            // The tile lays itself out again after any change inside it.
+            if (event->type() == QEvent::LayoutRequest)
+                heightChanged();
+            else if (event->type() == QEvent::MouseButtonPress)
                 pressed(static_cast<QMouseEvent *>(event));
             else if (event->type() == QEvent::MouseMove)
                 return moved(static_cast<QMouseEvent *>(event));
@@ -240,10 +254,35 @@ protected:
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent *event) override { moved(event); }
+    // A row's height for the list's fixed width is worked out here and kept until something
+    // inside it asks for a new layout, so a change in one tile lays out that tile alone and not
+    // every row of the list again.
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : m_owner->m_scroll->viewport()->width();
+        if (!m_heightValid || m_heightWidth != w) {
+            const int inner = std::max(0, w - 2 * kSideMargin);
+            m_height = 2 * kHalfGap +
+                (m_tile->hasHeightForWidth() ? m_tile->heightForWidth(inner) : m_tile->sizeHint().height());
+            m_heightWidth = w;
+            m_heightValid = true;
+        }
+        return QSize(m_tile->sizeHint().width() + 2 * kSideMargin, m_height);
+    }
+    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            heightChanged();
+        return QWidget::event(event);
+    }
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
         placeBadge();
+        if (event->size().width() != m_heightWidth)
+            updateGeometry();
     }
     void dragEnterEvent(QDragEnterEvent *event) override
     {
@@ -301,18 +340,29 @@ private:
         drag->exec(Qt::MoveAction);
     }
 
+    void heightChanged()
+    {
+        if (!m_heightValid)
+            return;
+        m_heightValid = false;
+        updateGeometry();
+    }
+
     void placeBadge()
     {
         if (m_badge)
-            m_badge->move(width() - 24 - m_badge->width(), 6);
+            m_badge->move(width() - 24 - m_badge->width(), kHalfGap + 6);
     }
 
     ContentView *m_owner;
     CardState m_shown;
-    QWidget *m_holder = nullptr;
+    QWidget *m_dimmer = nullptr;
     CardView *m_tile = nullptr;
     HiddenBadge *m_badge = nullptr;
     bool m_hiddenRow = false;
+    mutable bool m_heightValid = false;
+    mutable int m_heightWidth = -1;
+    mutable int m_height = 0;
     bool m_pressing = false;
     QPoint m_pressPos;
 };
@@ -342,6 +392,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
 
     auto *empty = new EmptyStateView(this);
     empty->setOnAddCard([this] { m_showingAddSheet = true; });
+    // Like the header's add button, usable once the add sheet exists.
+    empty->addCardButton()->setEnabled(false);
     m_emptyState = empty;
     root->addWidget(m_emptyState, 1);
 
@@ -356,19 +408,19 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_listContent = new QWidget(m_scroll);
     m_listContent->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_listContent);
-    m_listLayout->setContentsMargins(0, 0, 0, 12);
-    m_listLayout->setSpacing(12);
+    m_listLayout->setContentsMargins(0, 0, 0, 12 - kHalfGap);
+    m_listLayout->setSpacing(0);
     buildHeader();
     m_listLayout->addWidget(m_header);
 
     auto *hiddenDivider = new QWidget(m_listContent);
     auto *dividerLayout = new QHBoxLayout(hiddenDivider);
-    dividerLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    dividerLayout->setContentsMargins(kSideMargin, kHalfGap, kSideMargin, kHalfGap);
     dividerLayout->addWidget(new Divider(hiddenDivider));
     m_hiddenDivider = hiddenDivider;
     auto *hiddenTitle =
         new ToneLabel(QStringLiteral("Hidden"), SystemColor::tertiary, 10, QFont::Normal, m_listContent);
-    hiddenTitle->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    hiddenTitle->setContentsMargins(kSideMargin, kHalfGap, kSideMargin, kHalfGap);
     m_hiddenTitle = hiddenTitle;
     m_listLayout->addWidget(m_hiddenDivider);
     m_listLayout->addWidget(m_hiddenTitle);
@@ -396,7 +448,7 @@ void ContentView::buildHeader()
 {
     m_header = new QWidget(m_listContent);
     auto *row = new QHBoxLayout(m_header);
-    row->setContentsMargins(kSideMargin, 12, kSideMargin, 0);
+    row->setContentsMargins(kSideMargin, 12, kSideMargin, kHalfGap);
     auto *title =
         new ToneLabel(QStringLiteral("Cards"), SystemColor::secondary, 13, QFont::DemiBold, m_header);
     row->addWidget(title);
@@ -459,20 +511,21 @@ void ContentView::syncRows()
     }
 
     // Rows of cards that are no longer listed go; the others are kept and updated in place.
-    std::map<Uuid, Row *> kept;
-    for (const auto &[state, hiddenRow] : wanted) {
-        const auto it = m_rows.find(state->id);
-        if (it != m_rows.end()) {
-            kept.emplace(it->first, it->second);
-            m_rows.erase(it);
+    std::vector<Uuid> wantedIds;
+    wantedIds.reserve(wanted.size());
+    for (const auto &entry : wanted)
+        wantedIds.push_back(entry.first->id);
+    std::sort(wantedIds.begin(), wantedIds.end());
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (std::binary_search(wantedIds.begin(), wantedIds.end(), it->first)) {
+            ++it;
+            continue;
         }
+        m_listLayout->removeWidget(it->second);
+        it->second->hide();
+        it->second->deleteLater();
+        it = m_rows.erase(it);
     }
-    for (auto &[id, row] : m_rows) {
-        m_listLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_rows = std::move(kept);
 
     std::vector<Row *> order;
     order.reserve(wanted.size());
