@@ -386,6 +386,14 @@ TEST_F(CardViewTest, TileLooksRight)
         waitFor([&] { return tile->toolbarOpacity() == 1.0 && std::abs(tile->scale() - 1.01) < 1e-6; }));
     EXPECT_EQ(tile->nameLabel()->width(), nameWidth);
     EXPECT_TRUE(host.grab().save(artefact("card_view_hover.png")));
+
+    // A switch to dark repaints the tile dark and its name light.
+    host.setPalette(paletteFor(ColorScheme::dark));
+    settle();
+    EXPECT_GT(tile->nameLabel()->palette().color(QPalette::WindowText).lightness(), 200);
+    const QImage dark = host.grab().toImage();
+    EXPECT_TRUE(dark.save(artefact("card_view_dark.png")));
+    EXPECT_LT(dark.pixelColor(box.left() + 30, box.bottom() - 4).lightness(), 60);
 }
 
 TEST(CardViewSymbols, EverySymbolTheTileNamesIsDrawn)

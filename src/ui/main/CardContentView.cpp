@@ -201,19 +201,23 @@ void CardContentView::updateResultViews(const CardState &state)
     }
 }
 
-void CardContentView::fillGrid(QWidget *&grid, const std::vector<PlannedItem> &cells, int leadingEmpty)
+void CardContentView::ensureGrid(QWidget *&grid, bool wanted)
 {
-    if (cells.empty()) {
+    if (!wanted) {
         discard(grid);
         return;
     }
-    if (!grid) {
-        grid = new QWidget(this);
-        auto *layout = new QGridLayout(grid);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setHorizontalSpacing(kGridSpacing);
-        layout->setVerticalSpacing(kGridSpacing);
-    }
+    if (grid)
+        return;
+    grid = new QWidget(this);
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(kGridSpacing);
+    layout->setVerticalSpacing(kGridSpacing);
+}
+
+void CardContentView::fillGrid(QWidget *grid, const std::vector<QWidget *> &cells, int leadingEmpty)
+{
     auto *layout = static_cast<QGridLayout *>(grid->layout());
     while (QLayoutItem *item = layout->takeAt(0))
         delete item;
@@ -228,8 +232,7 @@ void CardContentView::fillGrid(QWidget *&grid, const std::vector<PlannedItem> &c
         layout->setColumnMinimumWidth(c, kGridColumnMinimumWidth);
     }
     int slot = leadingEmpty;
-    for (const PlannedItem &cell : cells) {
-        QWidget *row = m_entries.at(cell.key).row;
+    for (QWidget *row : cells) {
         row->setParent(grid);
         // Cells share the width by stretch alone, so long texts don't widen their column.
         row->setSizePolicy(QSizePolicy::Ignored, row->sizePolicy().verticalPolicy());
@@ -262,35 +265,57 @@ void CardContentView::fillGrid(QWidget *&grid, const std::vector<PlannedItem> &c
 
 void CardContentView::relayout()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0))
-        delete item;
-
-    auto addRow = [this](QWidget *widget) {
-        if (!widget)
-            return;
-        if (widget->parentWidget() != this)
-            widget->setParent(this);
-        widget->setSizePolicy(QSizePolicy::Preferred, widget->sizePolicy().verticalPolicy());
-        m_layout->addWidget(widget);
-        widget->show();
-    };
-    auto addItems = [&](const std::vector<PlannedItem> &items) {
+    auto rowsOf = [this](const std::vector<PlannedItem> &items) {
+        std::vector<QWidget *> rows;
         for (const PlannedItem &p : items)
-            addRow(m_entries.at(p.key).row);
+            rows.push_back(m_entries.at(p.key).row);
+        return rows;
     };
+    ensureGrid(m_headGrid, !m_plan.gridHead.empty());
+    ensureGrid(m_tailGrid, !m_plan.gridTail.empty());
 
-    addRow(m_simple);
-    addRow(m_error);
-    addRow(m_awaiting);
-    addItems(m_plan.list);
-    fillGrid(m_headGrid, m_plan.gridHead, 0);
-    addRow(m_headGrid);
-    fillGrid(m_tailGrid, m_plan.gridTail, m_plan.tailLeadingEmpty);
-    addRow(m_tailGrid);
-    addItems(m_plan.fullWidth);
-    addRow(m_indicator);
-    addRow(m_divider);
-    addRow(m_cardActions);
+    Arrangement now;
+    now.columns = m_plan.columns;
+    now.head = rowsOf(m_plan.gridHead);
+    now.tail = rowsOf(m_plan.gridTail);
+    now.leadingEmpty = m_plan.tailLeadingEmpty;
+    for (QWidget *w : { static_cast<QWidget *>(m_simple), static_cast<QWidget *>(m_error),
+                        static_cast<QWidget *>(m_awaiting) })
+        if (w)
+            now.rows.push_back(w);
+    for (QWidget *w : rowsOf(m_plan.list))
+        now.rows.push_back(w);
+    for (QWidget *w : { m_headGrid, m_tailGrid })
+        if (w)
+            now.rows.push_back(w);
+    for (QWidget *w : rowsOf(m_plan.fullWidth))
+        now.rows.push_back(w);
+    for (QWidget *w : { static_cast<QWidget *>(m_indicator), static_cast<QWidget *>(m_divider),
+                        static_cast<QWidget *>(m_cardActions) })
+        if (w)
+            now.rows.push_back(w);
+
+    // An update that keeps every view in its place leaves the layouts alone.
+    if (now == m_arrangement)
+        return;
+    const bool columnsChanged = now.columns != m_arrangement.columns;
+    if (m_headGrid && (columnsChanged || now.head != m_arrangement.head))
+        fillGrid(m_headGrid, now.head, 0);
+    if (m_tailGrid &&
+        (columnsChanged || now.tail != m_arrangement.tail || now.leadingEmpty != m_arrangement.leadingEmpty))
+        fillGrid(m_tailGrid, now.tail, now.leadingEmpty);
+    if (now.rows != m_arrangement.rows) {
+        while (QLayoutItem *item = m_layout->takeAt(0))
+            delete item;
+        for (QWidget *widget : now.rows) {
+            if (widget->parentWidget() != this)
+                widget->setParent(this);
+            widget->setSizePolicy(QSizePolicy::Preferred, widget->sizePolicy().verticalPolicy());
+            m_layout->addWidget(widget);
+            widget->show();
+        }
+    }
+    m_arrangement = std::move(now);
 }
 
 } // namespace quillpane

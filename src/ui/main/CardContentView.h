@@ -63,10 +63,23 @@ private:
     void updateItems(const std::vector<CardData> &items);
     void updateEntry(const PlannedItem &planned, const CardData &item);
     void updateResultViews(const CardState &state);
-    void fillGrid(QWidget *&grid, const std::vector<PlannedItem> &cells, int leadingEmpty);
+    void ensureGrid(QWidget *&grid, bool wanted);
+    void fillGrid(QWidget *grid, const std::vector<QWidget *> &cells, int leadingEmpty);
     void relayout();
 
+    // Which widgets the layouts hold, in order; an update that keeps it touches no layout.
+    struct Arrangement
+    {
+        std::vector<QWidget *> rows;
+        int columns = 1;
+        std::vector<QWidget *> head;
+        std::vector<QWidget *> tail;
+        int leadingEmpty = 0;
+        bool operator==(const Arrangement &) const = default;
+    };
+
     ContentPlan m_plan;
+    Arrangement m_arrangement;
     QVBoxLayout *m_layout;
     std::map<ItemKey, Entry> m_entries;
     QWidget *m_headGrid = nullptr;

@@ -523,9 +523,7 @@ void CardView::refresh()
     p.effect->setShadow(true);
 
     p.name->setText(QString::fromStdString(m_model.name));
-    QPalette namePalette = p.name->palette();
-    namePalette.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
-    p.name->setPalette(namePalette);
+    applyColors();
     p.badge->setModel(quillpane::staleBadge(m_state));
 
     p.cloud->setVisible(m_model.cloud.visible);
@@ -563,6 +561,20 @@ void CardView::refresh()
     p.repairBanner->setVisible(m_model.repairBanner);
     p.content->setCardState(m_state);
     update();
+}
+
+void CardView::applyColors()
+{
+    QPalette namePalette = m_parts->name->palette();
+    namePalette.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
+    m_parts->name->setPalette(namePalette);
+}
+
+void CardView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
 }
 
 void CardView::setHovering(bool hovering)

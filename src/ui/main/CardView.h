@@ -93,11 +93,13 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Parts;
 
     void refresh();
+    void applyColors();
     void setHovering(bool hovering);
     void runAction(TileAction action);
     TileInputs inputs();

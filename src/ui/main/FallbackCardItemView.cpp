@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 
 namespace quillpane {
 
@@ -39,6 +40,18 @@ void FallbackCardItemView::setCard(const CardData &card)
     m_card = card;
     m_title->setText(QString::fromStdString(card.title));
     m_value->setText(QString::fromStdString(card.formattedValue()));
+    // A countdown's text changes by itself: redraw it every second while it is shown.
+    if (card.type() == CardValueType::timer) {
+        if (!m_tick) {
+            m_tick = new QTimer(this);
+            m_tick->setInterval(1000);
+            QObject::connect(m_tick, &QTimer::timeout, this,
+                             [this] { m_value->setText(QString::fromStdString(m_card.formattedValue())); });
+        }
+        m_tick->start();
+    } else if (m_tick) {
+        m_tick->stop();
+    }
 }
 
 void FallbackCardItemView::changeEvent(QEvent *event)

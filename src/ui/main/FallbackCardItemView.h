@@ -6,6 +6,7 @@
 #include "ui/main/CardItemView.h"
 
 class QLabel;
+class QTimer;
 
 namespace quillpane {
 
@@ -28,6 +29,7 @@ private:
 
     QLabel *m_title;
     QLabel *m_value;
+    QTimer *m_tick = nullptr;
 };
 
 } // namespace quillpane
