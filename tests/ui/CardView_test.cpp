@@ -8,6 +8,7 @@
 #include "ui/main/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/DesktopPinService.h"
+#include "ui/main/FallbackCardItemView.h"
 #include "ui/main/ModernIconButton.h"
 
 #include <QAction>
@@ -365,6 +366,13 @@ TEST_F(CardViewTest, TileLooksRight)
     settle();
 
     EXPECT_TRUE(tile->staleBanner()->isVisible());
+    // A kind without a view of its own yet shows its title and value text.
+    auto *table =
+        qobject_cast<FallbackCardItemView *>(tile->content()->itemView({ ItemPlace::fullWidth, "t", 0 }));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->titleLabel()->text(), "Table");
+    EXPECT_EQ(table->valueLabel()->text(),
+              QString::fromStdString(stale.result.asStructured()->items[3].formattedValue()));
     for (QLabel *label : host.findChildren<QLabel *>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     EXPECT_EQ(tile->nameLabel()->text(), QString::fromStdString(stale.config.name));

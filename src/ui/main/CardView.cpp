@@ -129,9 +129,11 @@ public:
 
     QRectF boundingRectFor(const QRectF &rect) const override
     {
-        const double grow = rect.width() * (m_scale - 1) / 2 + 1;
+        const double growX = rect.width() * (m_scale - 1) / 2 + 1;
+        const double growY = rect.height() * (m_scale - 1) / 2 + 1;
         const double margin = m_shadow ? kShadowMargin : 0;
-        return rect.adjusted(-margin - grow, -margin - grow, margin + grow, margin + grow + kShadowOffsetY);
+        return rect.adjusted(-margin - growX, -margin - growY, margin + growX,
+                             margin + growY + kShadowOffsetY);
     }
 
 protected:
