@@ -163,13 +163,11 @@ TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)
         a.id,
         CardFetchResult::structured(
             { textItem("cpu", "1"), textItem("mem", "2"), textItem("disk", "3"), textItem("net", "4") }, 1));
-    for (int i = 0; i < 6; ++i)
-        settle();
+    settle(); // the row takes the new state
+    settle(); // and is laid out again
+    CardView *grown = view->cardView(a.id);
     EXPECT_GT(view->cardRow(a.id)->height(), before);
-    EXPECT_GE(view->cardRow(a.id)->height(), view->cardView(a.id)->sizeHint().height())
-        << view->cardView(a.id)->height() << " hfw "
-        << view->cardView(a.id)->heightForWidth(view->cardView(a.id)->width()) << " min "
-        << view->cardView(a.id)->minimumSizeHint().height() << " w " << view->cardView(a.id)->width();
+    EXPECT_EQ(grown->height(), grown->heightForWidth(grown->width())); // not squeezed
 
     // Delete through the tile's own button, then the undo command brings it back.
     QAbstractButton *deleteButton = toolbarButton(b.id, TileAction::deleteCard);
