@@ -48,8 +48,9 @@ TEST(CardContentPlan, KindSetsPartitionTheValueKinds)
     int grid = 0;
     for (CardValueType kind : allCardValueTypes()) {
         EXPECT_NE(isGridKind(kind), isFullWidthKind(kind)) << rawValue(kind);
-        if (isCompactKind(kind))
+        if (isCompactKind(kind)) {
             EXPECT_TRUE(isGridKind(kind)) << rawValue(kind);
+        }
         grid += isGridKind(kind);
     }
     EXPECT_EQ(grid, 13);

@@ -125,6 +125,11 @@ protected:
     FakeUploader uploader;
 };
 
+CardViewCallbacks minimal()
+{
+    return { [] {}, [] {}, {}, {}, {} };
+}
+
 QStringList menuTexts(QMenu &menu)
 {
     QStringList texts;
@@ -173,10 +178,7 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_TRUE(updates[0].showInNotch);
 
-    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()),
-                  { [] {},
-                    [] {
-                    } });
+    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal());
     ASSERT_EQ(push.toolbarButtons().size(), 1);
     EXPECT_EQ(push.toolbarButtons()[0]->symbol(), "trash");
     EXPECT_TRUE(push.cloudButton()->isVisibleTo(&push));
@@ -185,10 +187,7 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
 
     // Signing out hides the cloud button at the next update.
     loggedIn = false;
-    CardView signedOut(push.cardState(),
-                       { [] {},
-                         [] {
-                         } });
+    CardView signedOut(push.cardState(), minimal());
     EXPECT_FALSE(signedOut.cloudButton()->isVisibleTo(&signedOut));
 }
 
@@ -196,10 +195,7 @@ TEST_F(CardViewTest, DesktopPinFollowsThePinService)
 {
     FakePins pins;
     DesktopPinService::setShared(&pins);
-    CardView tile(card("Pinned", CardSource::pull(PullMode::http), CardFetchResult::simple("1")),
-                  { [] {},
-                    [] {
-                    } });
+    CardView tile(card("Pinned", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), minimal());
     std::unique_ptr<QMenu> menu(tile.createContextMenu());
     menuAction(*menu, "Pin to Desktop")->trigger();
     EXPECT_TRUE(pins.panels.count(tile.cardState().id));
@@ -210,10 +206,7 @@ TEST_F(CardViewTest, DesktopPinFollowsThePinService)
 
 TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
 {
-    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()),
-                  { [] {},
-                    [] {
-                    } });
+    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal());
     tile.cloudButton()->click();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].remoteCardId, std::optional<std::string>("feed"));
@@ -234,10 +227,7 @@ TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
     // Without a workspace the link is stored and nothing is sent.
     workspace.reset();
     uploader.calls.clear();
-    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()),
-                   { [] {},
-                     [] {
-                     } });
+    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()), minimal());
     other.cloudButton()->click();
     settle();
     EXPECT_EQ(updates.back().remoteCardId, std::optional<std::string>("other"));
@@ -251,10 +241,7 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
              CardFetchResult::structured({ item("a", CardValue::number(1)), item("b", CardValue::number(2)),
                                            item("c", CardValue::number(3)) },
                                          2));
-    CardView tile(s,
-                  { [] {},
-                    [] {
-                    } });
+    CardView tile(s, minimal());
     CardContentView *content = tile.content();
     CardItemView *a = content->itemView({ ItemPlace::gridHead, "a", 0 });
     CardItemView *c = content->itemView({ ItemPlace::gridTail, "c", 0 });
@@ -300,10 +287,7 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
 
 TEST_F(CardViewTest, AgentCardShowsItsFaceAndZoomsWithoutMenu)
 {
-    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()),
-                  { [] {},
-                    [] {
-                    } });
+    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()), minimal());
     tile.resize(300, 80);
     tile.show();
     AgentCardFace *face = tile.agentFace();
@@ -355,10 +339,7 @@ TEST_F(CardViewTest, TileLooksRight)
                                 } });
     column->addWidget(tile);
     CardState simple = card("Simple", CardSource::push("s"), CardFetchResult::simple("Hello there"));
-    auto *second = new CardView(simple,
-                                { [] {},
-                                  [] {
-                                  } });
+    auto *second = new CardView(simple, minimal());
     second->setSelected(true);
     column->addWidget(second);
     column->addStretch(1);
