@@ -611,8 +611,11 @@ void ContentView::updateHeader()
 
 void ContentView::updateSelectionOutline()
 {
-    for (const auto &[id, row] : m_rows)
-        row->tile()->setSelected(m_selectedCardId == id);
+    for (const auto &[id, row] : m_rows) {
+        const bool selected = m_selectedCardId == id;
+        if (row->tile()->isSelected() != selected)
+            row->tile()->setSelected(selected);
+    }
 }
 
 void ContentView::select(const std::optional<Uuid> &id)
