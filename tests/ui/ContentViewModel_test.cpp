@@ -72,6 +72,17 @@ TEST(ContentViewModelTest, ListsSplitByHiddenAndLeaveAgentCardsOut)
     EXPECT_FALSE(showsHiddenSection(false, 3));
 }
 
+TEST(ContentViewModelTest, ACardIdHeldTwiceIsListedOnceAtItsFirstPlace)
+{
+    CardState first = card("first");
+    CardState twin = first;
+    twin.config.name = "twin";
+    twin.config.hidden = true; // must not show up in the hidden section either
+    const std::vector<CardState> states { first, card("b"), twin };
+    EXPECT_EQ(names(visibleCardStates(states)), (std::vector<std::string> { "first", "b" }));
+    EXPECT_TRUE(hiddenCardStates(states).empty());
+}
+
 TEST(ContentViewModelTest, HeaderRow)
 {
     const HeaderRowModel none = headerRow(0, true);

@@ -3,6 +3,7 @@
 #include "ui/main/MenuBarPresence.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quillpane::contentView {
 
@@ -10,8 +11,13 @@ namespace {
 
 std::vector<const CardState *> listed(const std::vector<CardState> &states, bool hidden)
 {
+    // Rows are kept by card id, so a card id that the store holds twice (a hand-edited or
+    // merged store) is listed once, at its first place, rather than one row in two places.
+    std::set<Uuid> seen;
     std::vector<const CardState *> out;
     for (const CardState &state : states) {
+        if (!seen.insert(state.id).second)
+            continue;
         if (state.config.hidden == hidden && !isAgentCard(state.config))
             out.push_back(&state);
     }
