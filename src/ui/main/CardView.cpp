@@ -329,12 +329,24 @@ void CardView::setDefaultServices(CardTileServices services)
 }
 
 CardView::CardView(const CardState &state, CardViewCallbacks callbacks, QWidget *parent)
+    : CardView(state, std::move(callbacks), CardTileServices {}, parent)
+{
+}
+
+CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTileServices services,
+                   QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_callbacks(std::move(callbacks))
     , m_services(defaultServices())
     , m_parts(new Parts)
 {
+    if (services.isLoggedIn)
+        m_services.isLoggedIn = std::move(services.isLoggedIn);
+    if (services.currentWorkspaceId)
+        m_services.currentWorkspaceId = std::move(services.currentWorkspaceId);
+    if (services.updateCard)
+        m_services.updateCard = std::move(services.updateCard);
     Parts &p = *m_parts;
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

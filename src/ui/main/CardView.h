@@ -50,6 +50,9 @@ class CardView : public QWidget
 
 public:
     explicit CardView(const CardState &state, CardViewCallbacks callbacks, QWidget *parent = nullptr);
+    // With the managers it reads and changes; members left empty use the default services.
+    CardView(const CardState &state, CardViewCallbacks callbacks, CardTileServices services,
+             QWidget *parent = nullptr);
     ~CardView() override;
 
     // Updates the tile in place.

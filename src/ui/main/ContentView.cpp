@@ -176,7 +176,7 @@ protected:
 class ContentView::Row : public QWidget
 {
 public:
-    Row(ContentView *owner, const CardState &state, CardViewCallbacks callbacks)
+    Row(ContentView *owner, const CardState &state, CardViewCallbacks callbacks, CardTileServices services)
         : QWidget(owner->m_listContent)
         , m_owner(owner)
         , m_shown(state)
@@ -191,7 +191,7 @@ public:
         m_dimmer = new QWidget(holder);
         auto *dimmerLayout = new QVBoxLayout(m_dimmer);
         dimmerLayout->setContentsMargins(0, 0, 0, 0);
-        m_tile = new CardView(state, std::move(callbacks), m_dimmer);
+        m_tile = new CardView(state, std::move(callbacks), std::move(services), m_dimmer);
         dimmerLayout->addWidget(m_tile);
         holderLayout->addWidget(m_dimmer);
         layout->addWidget(holder);
@@ -587,13 +587,13 @@ ContentView::Row *ContentView::makeRow(const CardState &state)
         if (const CardConfig *config = m_cards.config(id))
             setHidden(id, !config->hidden);
     };
-    auto *row = new Row(this, state, std::move(callbacks));
     // Tiles read and change the same managers as this view.
-    row->tile()->setServices({ [this] { return m_settings.isLoggedIn(); },
-                               [this] { return m_settings.currentWorkspaceId(); },
-                               [this](const CardConfig &config) {
-                                   m_cards.updateCard(config);
-                               } });
+    CardTileServices services { [this] { return m_settings.isLoggedIn(); },
+                                [this] { return m_settings.currentWorkspaceId(); },
+                                [this](const CardConfig &config) {
+                                    m_cards.updateCard(config);
+                                } };
+    auto *row = new Row(this, state, std::move(callbacks), std::move(services));
     return row;
 }
 
