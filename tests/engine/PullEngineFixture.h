@@ -45,7 +45,7 @@ protected:
     void makeManager(bool turn = true)
     {
         manager.reset();
-        CardPullEngine::Services services { scheduler, clock, defaults };
+        CardPullEngine::Services services { .scheduler = scheduler, .clock = clock, .defaults = defaults };
         services.session = &session;
         services.oauth2 = &oauth2;
         services.scriptsFolder = home.path() + "/scripts";
