@@ -48,12 +48,12 @@ public:
         AgentRefresher *agents = nullptr; // nullptr: agent cards refresh nothing
         FileWatchManager *fileWatches = nullptr; // nullptr: the engine keeps its own
         // Empty: the cloud's own rule and token manager.
-        std::function<bool(const QUrl &)> isCloudWorkerURL;
-        std::function<void(QObject *context, ScriptTokenManager::Completion)> scriptToken;
+        std::function<bool(const QUrl &)> isCloudWorkerURL {};
+        std::function<void(QObject *context, ScriptTokenManager::Completion)> scriptToken {};
         // Empty: <Application Support>/scripts.
-        QString scriptsFolder;
+        QString scriptsFolder {};
         // Where the sample cards are served; nullopt: the built-in address.
-        std::optional<std::string> samplesBaseURL;
+        std::optional<std::string> samplesBaseURL {};
         // Off in tests that drive networkPathChanged themselves.
         bool watchNetwork = true;
     };
