@@ -11,42 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Artefacts.h"
+#include "support/EventLoop.h"
+
 #include <functional>
 
 using namespace quillpane;
+using quillpane::test::artefact;
+using quillpane::test::hasPixelNear;
+using quillpane::test::waitFor;
 using namespace std::chrono;
 
 namespace {
-
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
-
-bool hasPixelNear(const QImage &image, const QColor &color, int tolerance = 24)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - color.red()) <= tolerance &&
-                std::abs(p.green() - color.green()) <= tolerance &&
-                std::abs(p.blue() - color.blue()) <= tolerance)
-                return true;
-        }
-    return false;
-}
-
-// Runs the event loop until the condition holds or two seconds pass.
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 } // namespace
 

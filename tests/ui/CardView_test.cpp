@@ -25,36 +25,20 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Artefacts.h"
+#include "support/EventLoop.h"
+
 #include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 using namespace quillpane;
+using quillpane::test::artefact;
+using quillpane::test::settle;
+using quillpane::test::waitFor;
 
 namespace {
-
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 CardData item(const std::string &id, CardValue value, std::string title = {})
 {

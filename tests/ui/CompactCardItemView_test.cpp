@@ -12,32 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Artefacts.h"
+
 #include <cmath>
 #include <optional>
 
 using namespace quillpane;
+using quillpane::test::artefact;
+using quillpane::test::hasPixelNear;
 
 namespace {
-
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
-
-bool hasPixelNear(const QImage &image, const QColor &color, int tolerance = 24)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (p.alpha() > 200 && std::abs(p.red() - color.red()) <= tolerance &&
-                std::abs(p.green() - color.green()) <= tolerance &&
-                std::abs(p.blue() - color.blue()) <= tolerance)
-                return true;
-        }
-    return false;
-}
 
 CardData item(const std::string &title, CardValue value)
 {

@@ -18,42 +18,23 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Artefacts.h"
+#include "support/EventLoop.h"
+
 #include <cmath>
 #include <functional>
 
 using namespace quillpane;
+using quillpane::test::artefact;
+using quillpane::test::hasPixelNear;
+using quillpane::test::waitFor;
 
 namespace {
-
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 bool near(const QColor &a, const QColor &b, int tolerance = 30)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
         std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-bool hasPixelNear(const QImage &image, const QColor &color, int tolerance = 30)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (near(image.pixelColor(x, y), color, tolerance))
-                return true;
-    return false;
 }
 
 CardData item(std::string title, CardValue value)

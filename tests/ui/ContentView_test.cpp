@@ -5,6 +5,7 @@
 #include "fakes/FakeSessionValidator.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/UpdaterManager.h"
+#include "support/Artefacts.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
 #include "ui/main/ModernIconButton.h"
@@ -21,12 +22,7 @@
 namespace quillpane {
 namespace {
 
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using test::artefact;
 
 CardData textItem(const std::string &title, const std::string &value)
 {

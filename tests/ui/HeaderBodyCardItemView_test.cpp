@@ -8,18 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Artefacts.h"
+
 #include <cmath>
 
 using namespace quillpane;
+using quillpane::test::artefact;
 
 namespace {
-
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // Whether some pixel is `color` laid over the image's background at `alpha`.
 bool hasBlendNear(const QImage &image, const QColor &color, double alpha, const QColor &background,

@@ -8,6 +8,7 @@
 #include "fakes/FakeSessionValidator.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/UpdaterManager.h"
+#include "support/Artefacts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -19,12 +20,7 @@
 namespace quillpane {
 namespace {
 
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using test::artefact;
 
 void clickAt(QWidget *widget, QPoint pos)
 {

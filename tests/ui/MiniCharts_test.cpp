@@ -7,20 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Artefacts.h"
+
 #include <cmath>
 
 using namespace quillpane;
+using quillpane::test::artefact;
 
 namespace {
 
 const QSizeF kFrame(100, 40);
-
-QString artefact(const QString &name)
-{
-    const QString dir = QStringLiteral(QUILLPANE_BINARY_DIR "/test-artefacts");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 bool near(const QColor &a, const QColor &b, int tolerance = 30)
 {
