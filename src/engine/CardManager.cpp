@@ -221,6 +221,7 @@ void CardManager::addCard(const CardConfig &config)
         m_unmigratedSecrets.erase(config.id);
     saveConfigs();
     m_cardStates.push_back(initialState(config));
+    stamp(m_cardStates.back());
     emit cardStatesChanged();
     startCardUpdates(config);
 }
@@ -238,6 +239,7 @@ void CardManager::updateCard(const CardConfig &config)
     saveConfigs();
     if (const auto si = stateIndex(config.id)) {
         m_cardStates[*si].config = config;
+        stamp(m_cardStates[*si]);
         emit cardStatesChanged();
     }
 
@@ -308,7 +310,7 @@ bool CardManager::undoDelete()
     const std::size_t configAt = std::min(deleted.index, m_cardConfigs.size());
     const std::size_t stateAt = std::min(deleted.index, m_cardStates.size());
     m_cardConfigs.insert(m_cardConfigs.begin() + static_cast<std::ptrdiff_t>(configAt), deleted.config);
-    m_cardStates.insert(m_cardStates.begin() + static_cast<std::ptrdiff_t>(stateAt), deleted.state);
+    stamp(*m_cardStates.insert(m_cardStates.begin() + static_cast<std::ptrdiff_t>(stateAt), deleted.state));
     emit cardConfigsChanged();
     emit cardStatesChanged();
     saveConfigs();
@@ -429,8 +431,11 @@ void CardManager::restoreCachedStates()
 {
     if (m_cardStates.empty())
         return;
-    if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now()) > 0)
+    if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now()) > 0) {
+        for (CardState &state : m_cardStates)
+            stamp(state);
         emit cardStatesChanged();
+    }
 }
 
 void CardManager::startAllTimers()
@@ -501,6 +506,7 @@ void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
     }
     state.lastUpdated = now;
     state.isLoading = false;
+    stamp(state);
     m_cardStates[*index] = std::move(state);
     emit cardStatesChanged();
 
@@ -525,6 +531,7 @@ void CardManager::setActions(const Uuid &id, const std::optional<std::vector<Car
     if (!index)
         return;
     m_cardStates[*index].actions = actions;
+    stamp(m_cardStates[*index]);
     emit cardStatesChanged();
 }
 
@@ -534,6 +541,7 @@ void CardManager::setLoading(const Uuid &id, bool loading)
     if (!index || m_cardStates[*index].isLoading == loading)
         return;
     m_cardStates[*index].isLoading = loading;
+    stamp(m_cardStates[*index]);
     emit cardStatesChanged();
 }
 
@@ -548,6 +556,7 @@ void CardManager::clearCardData(const Uuid &id)
     state.lastUpdated = m_services.clock.now();
     state.isStale = false;
     state.currentError.reset();
+    stamp(state);
     emit cardStatesChanged();
     m_services.stateCache.removeEntry(id);
     m_services.stateCache.scheduleSave();
@@ -671,6 +680,8 @@ void CardManager::loadConfigs()
     states.reserve(configs.size());
     for (const CardConfig &c : configs)
         states.push_back(initialState(c));
+    for (CardState &state : states)
+        stamp(state);
     m_cardStates = std::move(states);
     emit cardStatesChanged();
 

@@ -191,6 +191,9 @@ private:
     bool isCurrent(const CardConfig &config) const;
     bool persistCardState() const;
 
+    // Gives the state a revision no state had before.
+    void stamp(CardState &state) { state.revision = ++m_lastRevision; }
+
     std::optional<std::size_t> configIndex(const Uuid &id) const;
     std::optional<std::size_t> stateIndex(const Uuid &id) const;
 
@@ -200,6 +203,7 @@ private:
     std::vector<CardConfig> m_cardConfigs;
     std::vector<CardState> m_cardStates;
     bool m_isOnline = true;
+    std::uint64_t m_lastRevision = 0;
     std::optional<DeletedCard> m_deletedCard;
     Scheduler::TaskId m_undoTimer = 0;
     Scheduler::TaskId m_startupTask = 0;

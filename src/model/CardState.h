@@ -11,6 +11,7 @@
 #include "model/records/CardErrorType.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct CardState
     bool isStale = false;
     std::optional<CurrentError> currentError;
     std::optional<std::vector<CardAction>> actions; // card-level buttons from the latest data
+    // Set by the card engine to a new number on every change of this state, so a view can
+    // tell an unchanged card without comparing its items.
+    std::uint64_t revision = 0;
 };
 
 } // namespace quillpane

@@ -3,6 +3,8 @@
 #include "model/CardValue.h"
 #include "model/Json.h"
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace quillpane {
@@ -41,6 +43,29 @@ TEST_F(StateUpdateTest, FailuresBeforeAnySuccessShowTheErrorItself)
     EXPECT_EQ(state().lastUpdated, clock.now());
     EXPECT_EQ(snapshots(), 2);
     EXPECT_TRUE(cache.entries().empty());
+}
+
+TEST_F(StateUpdateTest, EveryChangeGivesTheStateANewRevision)
+{
+    // The clock stands still: views must still see two results of the same instant apart.
+    std::vector<std::uint64_t> seen { state().revision };
+    const auto changed = [&](const char *what) {
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), state().revision) == seen.end()) << what;
+        seen.push_back(state().revision);
+    };
+    manager->updateState(card.id, CardFetchResult::simple("1"));
+    changed("first result");
+    manager->updateState(card.id, CardFetchResult::simple("2"));
+    changed("second result at the same time");
+    CardConfig renamed = card;
+    renamed.name = "B";
+    manager->updateCard(renamed);
+    changed("configuration");
+    manager->clearCardData(card.id);
+    changed("cleared");
+    manager->deleteCard(renamed);
+    manager->undoDelete();
+    changed("restored");
 }
 
 TEST_F(StateUpdateTest, FailureAfterASuccessKeepsTheGoodDataStale)

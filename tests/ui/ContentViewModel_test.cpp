@@ -214,6 +214,10 @@ TEST(ContentViewModelTest, TileNeedsUpdateOnlyWhenTheCardChanged)
     EXPECT_FALSE(tileNeedsUpdate(shown, shown));
 
     std::vector<std::pair<const char *, std::function<void(CardState &)>>> changes {
+        { "revision",
+          [](CardState &s) {
+              ++s.revision; // an item value changed under the same time stamp
+          } },
         { "stamp",
           [](CardState &s) {
               s.lastUpdated = std::chrono::system_clock::time_point(std::chrono::seconds(11));

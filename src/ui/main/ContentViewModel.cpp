@@ -176,7 +176,8 @@ bool sameShape(const CardFetchResult &a, const CardFetchResult &b)
 
 bool tileNeedsUpdate(const CardState &shown, const CardState &current)
 {
-    return shown.id != current.id || shown.lastUpdated != current.lastUpdated ||
+    return shown.id != current.id || shown.revision != current.revision ||
+        shown.lastUpdated != current.lastUpdated ||
         shown.lastSuccessfulUpdate != current.lastSuccessfulUpdate || shown.isLoading != current.isLoading ||
         shown.isStale != current.isStale || !sameErrors(shown.currentError, current.currentError) ||
         shown.cachedResult.has_value() != current.cachedResult.has_value() ||

@@ -77,9 +77,9 @@ struct CardMove
 std::optional<CardMove> dropMove(const std::vector<CardState> &states,
                                  const std::vector<std::string> &strings, const Uuid &target);
 
-// Whether a tile that shows `shown` must be given `current`. Every recorded result stamps the
-// card's lastUpdated, so unchanged stamps, flags, configuration and result shape mean the
-// same card; a card store push thus touches one tile, not all of them.
+// Whether a tile that shows `shown` must be given `current`. The card store gives a state a
+// new revision on every change, so an equal revision (with equal stamps, flags, configuration
+// and result shape) means the same card; a push thus touches one tile, not all of them.
 bool tileNeedsUpdate(const CardState &shown, const CardState &current);
 
 } // namespace contentView
