@@ -392,3 +392,46 @@ TEST(CardViewSymbols, EverySymbolTheTileNamesIsDrawn)
     painter.end();
     EXPECT_TRUE(strip.save(artefact("card_view_symbols.png")));
 }
+
+TEST_F(CardViewTest, LongTextsOfPlainItemFacesDoNotWidenTheTile)
+{
+    // A message and a long link go to the plain face; neither may push the tile wider.
+    const std::string word(400, 'x');
+    LinkData link;
+    link.url = "https://example.com/" + word;
+    CardView tile(
+        card("Long", CardSource::push("long"),
+             CardFetchResult::structured(
+                 { item("m", CardValue::message(word), word), item("l", CardValue::link(link), "Link") }, 1)),
+        minimal());
+    tile.resize(360, 200);
+    tile.show();
+    settle();
+    EXPECT_LT(tile.minimumSizeHint().width(), 360);
+    EXPECT_LE(tile.content()->width(), 360);
+    tile.resize(360, 480);
+    settle();
+    EXPECT_TRUE(tile.grab().save(artefact("card_view_long_texts.png")));
+}
+
+TEST_F(CardViewTest, ADeleteCallbackMayDestroyTheTile)
+{
+    CardView *tile = nullptr;
+    CardViewCallbacks callbacks { [] {},
+                                  [&] {
+                                      delete tile;
+                                      tile = nullptr;
+                                  },
+                                  {},
+                                  {},
+                                  {} };
+    const CardState state = card("Gone", CardSource::pull(PullMode::http), CardFetchResult::simple("1"));
+    tile = new CardView(state, callbacks);
+    tile->toolbarButtons().back()->click();
+    EXPECT_EQ(tile, nullptr);
+
+    tile = new CardView(state, callbacks);
+    std::unique_ptr<QMenu> menu(tile->createContextMenu());
+    menuAction(*menu, "Delete")->trigger();
+    EXPECT_EQ(tile, nullptr);
+}

@@ -554,7 +554,8 @@ void CardView::refresh()
         for (const ToolbarButtonModel &b : m_model.toolbar) {
             auto *button = new ModernIconButton(b.symbol, systemColor(b.tint), p.toolbar->inner());
             const TileAction action = b.action;
-            button->setAction([this, action] { runAction(action); });
+            // Through the signal, so a callback that deletes this tile (and the button) is safe.
+            QObject::connect(button, &QAbstractButton::clicked, this, [this, action] { runAction(action); });
             p.toolbar->row()->addWidget(button);
             p.buttons.append(button);
         }
@@ -640,6 +641,8 @@ QMenu *CardView::createContextMenu(QWidget *parent)
     // Pins are read when the menu opens, so it shows the current ones.
     m_model = cardTileModel(m_state, inputs());
     auto *menu = new QMenu(parent);
+    // A push card without an editor starts its menu with the divider; keep it.
+    menu->setSeparatorsCollapsible(false);
     const QColor ink = resolvedColor(systemColor(SystemColor::primary), *this);
     const QColor red = resolvedColor(systemColor(SystemColor::red), *this);
     for (const MenuEntryModel &entry : m_model.menu) {
@@ -675,7 +678,8 @@ void CardView::contextMenuEvent(QContextMenuEvent *event)
 
 void CardView::runAction(TileAction action)
 {
-    auto call = [](const std::function<void()> &f) {
+    // A copy runs, so a callback that deletes this tile does not destroy itself mid-call.
+    auto call = [](std::function<void()> f) {
         if (f)
             f();
     };

@@ -23,9 +23,11 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyColors();
+    void shareWidth();
 
     QLabel *m_title;
     QLabel *m_value;
