@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
 
 namespace quillpane {
 namespace {
@@ -291,6 +294,43 @@ TEST_F(ContentViewTest, KeyboardSelectionIsDrawnAndDeleteActsOnShownCardsOnly)
     EXPECT_FALSE(view->isShowingAddSheet());
     AppNotificationCenter::defaultCenter().post(addCardNotification);
     EXPECT_TRUE(view->isShowingAddSheet());
+}
+
+TEST_F(ContentViewTest, ARowWhoseCardGoesWhileItIsDraggedLastsUntilTheDragEnds)
+{
+    const CardConfig a = addCard("a");
+    addCard("b");
+    view->show();
+    settle();
+    QPointer<QWidget> row = view->cardRow(a.id);
+    ASSERT_TRUE(row);
+
+    // Inside the drag's own event loop the card goes (its row leaves the list), then Escape
+    // ends the drag.
+    bool cardGone = false;
+    bool goneDuringDrag = false;
+    QTimer::singleShot(0, view.get(), [&] {
+        cardGone = true;
+        cards->deleteCard(a);
+        QTimer::singleShot(20, view.get(), [&] {
+            goneDuringDrag = view->cardRow(a.id) == nullptr && row;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(view->window()->windowHandle(), &escape);
+        });
+    });
+    const QPointF start(5, 5), end(60, 60);
+    QMouseEvent pressEvent(QEvent::MouseButtonPress, start, row->mapToGlobal(start), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &pressEvent);
+    QMouseEvent moveEvent(QEvent::MouseMove, end, row->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(row, &moveEvent); // runs the drag
+    if (!cardGone)
+        GTEST_SKIP() << "this platform plugin runs no drag loop (run under xcb to check)";
+    EXPECT_TRUE(goneDuringDrag);
+    settle();
+    EXPECT_FALSE(row);
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "b" }));
 }
 
 TEST_F(ContentViewTest, ScreenshotOfEveryCardState)

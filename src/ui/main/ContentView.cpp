@@ -337,7 +337,16 @@ private:
         const QPixmap image = preview.pixmap();
         drag->setPixmap(image);
         drag->setHotSpot(QPoint(CardDragPreview::kShadowMargin + 20, image.height() / 2));
+        // The drag runs its own event loop, in which the list may drop this row (its card
+        // hidden or deleted meanwhile); the row is then only retired and goes once the drag is over.
+        ContentView *owner = m_owner;
+        owner->m_draggingRow = this;
         drag->exec(Qt::MoveAction);
+        owner->m_draggingRow = nullptr;
+        if (owner->m_draggedRowRetired) {
+            owner->m_draggedRowRetired = false;
+            deleteLater();
+        }
     }
 
     void heightChanged()
@@ -523,7 +532,10 @@ void ContentView::syncRows()
         }
         m_listLayout->removeWidget(it->second);
         it->second->hide();
-        it->second->deleteLater();
+        if (it->second == m_draggingRow)
+            m_draggedRowRetired = true;
+        else
+            it->second->deleteLater();
         it = m_rows.erase(it);
     }
 

@@ -123,6 +123,9 @@ private:
     QWidget *m_hiddenTitle = nullptr;
     QWidget *m_footer = nullptr;
     std::map<Uuid, Row *> m_rows;
+    // The row whose card is being dragged; it outlives its card until the drag returns.
+    Row *m_draggingRow = nullptr;
+    bool m_draggedRowRetired = false;
 };
 
 } // namespace quillpane
