@@ -409,8 +409,17 @@ TEST_F(CardViewTest, LongTextsOfPlainItemFacesDoNotWidenTheTile)
     settle();
     EXPECT_LT(tile.minimumSizeHint().width(), 360);
     EXPECT_LE(tile.content()->width(), 360);
-    tile.resize(360, 480);
+    // With room enough, each value gets the height of all its wrapped lines.
+    tile.resize(360, 1000);
     settle();
+    for (const char *id : { "m", "l" }) {
+        auto *face =
+            qobject_cast<FallbackCardItemView *>(tile.content()->itemView({ ItemPlace::list, id, 0 }));
+        ASSERT_TRUE(face);
+        QLabel *value = face->valueLabel();
+        EXPECT_GT(value->height(), 5 * value->fontMetrics().height()) << id;
+        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << id;
+    }
     EXPECT_TRUE(tile.grab().save(artefact("card_view_long_texts.png")));
 }
 

@@ -137,7 +137,6 @@ void CardContentView::updateEntry(const PlannedItem &planned, const CardData &it
         auto *row = new QHBoxLayout(entry.row);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        row->setAlignment(Qt::AlignVCenter);
         entry.view = createItemView(planned.kind);
         row->addWidget(entry.view, 1);
         it = m_entries.emplace(planned.key, entry).first;
@@ -147,7 +146,9 @@ void CardContentView::updateEntry(const PlannedItem &planned, const CardData &it
     if (planned.withActions) {
         if (!entry.actions) {
             entry.actions = new ActionButtonRow(entry.row);
-            entry.row->layout()->addWidget(entry.actions);
+            // Centred beside the view; the row itself keeps no alignment, which would hold
+            // a wrapping view to its one-line height.
+            static_cast<QHBoxLayout *>(entry.row->layout())->addWidget(entry.actions, 0, Qt::AlignVCenter);
         }
         entry.actions->setActions(*item.actions);
     } else {
