@@ -248,6 +248,8 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
         column->addWidget(view);
     host.show();
     QCoreApplication::processEvents();
+    host.resize(360, host.heightForWidth(360)); // wrapped texts get their lines
+    QCoreApplication::processEvents();
 
     for (QLabel *label : host.findChildren<QLabel *>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -368,6 +370,60 @@ TEST(ProgressCardItemView, FillsTheBarToTheFractionAndShowsThePercentage)
     EXPECT_FALSE(none->bar()->hasFill());
     EXPECT_FALSE(none->subtitleLabel()->isVisible());
     EXPECT_TRUE(host.grab().save(artefact("progress_item_rows.png")));
+}
+
+// Card texts without spaces (addresses, error codes) wrap inside the word, so a row never asks
+// for more width than a tile has; the texts keep their room before a side label gives way.
+TEST(CompactItemRows, LongWordsWrapInsteadOfWideningTheRow)
+{
+    const std::string word = "https://status.example.com/api/v2/components/summary.json?page=1";
+    CardData withSubtitle = item("Endpoint", CardValue::text("ok"));
+    withSubtitle.subtitle = word;
+    CardData longPill = item("Endpoint", CardValue::text(word));
+    CardData progress = item(word, CardValue::progress(0.4));
+    progress.subtitle = word;
+    CardData status =
+        item("", CardValue::status("ERR_CONNECTION_REFUSED_BY_THE_UPSTREAM_SERVER", StatusLevel::error));
+    CardData sideLabel = item("Database", CardValue::status("Degraded", StatusLevel::warning));
+    sideLabel.rightLabel = word;
+
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *subtitleView = new StructuredCardItemView(withSubtitle);
+    auto *pillView = new StructuredCardItemView(longPill);
+    auto *progressView = new ProgressCardItemView(progress);
+    auto *statusView = new StatusCardItemView(status);
+    auto *sideView = new StatusCardItemView(sideLabel);
+    for (QWidget *view :
+         std::initializer_list<QWidget *> { subtitleView, pillView, progressView, statusView, sideView }) {
+        EXPECT_LT(view->minimumSizeHint().width(), 320);
+        column->addWidget(view);
+    }
+    host.resize(320, 10);
+    host.show();
+    QCoreApplication::processEvents();
+    host.resize(320, host.heightForWidth(320));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.grab().save(artefact("long_word_rows.png")));
+
+    const auto wrapped = [](QLabel *label) {
+        return label->height() >= 2 * QFontMetrics(label->font()).height();
+    };
+    EXPECT_EQ(subtitleView->pill()->label()->text(), "ok");
+    EXPECT_EQ(subtitleView->pill()->label()->width(), subtitleView->pill()->label()->sizeHint().width())
+        << "a short value stays whole beside a long subtitle";
+    EXPECT_TRUE(wrapped(subtitleView->subtitleLabel()));
+    EXPECT_TRUE(wrapped(pillView->pill()->label()));
+    EXPECT_GT(pillView->titleLabel()->width(),
+              QFontMetrics(pillView->titleLabel()->font()).horizontalAdvance("Endpoint") - 1)
+        << "the title keeps its width before the value gives way";
+    EXPECT_TRUE(wrapped(progressView->titleLabel()));
+    EXPECT_TRUE(wrapped(progressView->subtitleLabel()));
+    EXPECT_TRUE(wrapped(statusView->statusLabel()));
+    EXPECT_TRUE(wrapped(sideView->rightLabel()));
+    EXPECT_EQ(sideView->statusLabel()->width(), sideView->statusLabel()->sizeHint().width());
+    for (QWidget *view : host.findChildren<CardItemView *>())
+        EXPECT_LE(view->geometry().right(), host.width());
 }
 
 TEST(StatusCardItemView, PaintsTheStatusColourAndSizesTheLoneStatusText)

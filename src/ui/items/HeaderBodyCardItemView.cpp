@@ -1,12 +1,12 @@
 #include "ui/items/HeaderBodyCardItemView.h"
 
 #include "app/SymbolCatalog.h"
+#include "ui/main/WrappingLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,71 +29,6 @@ QFont fontOf(int pixels, QFont::Weight weight)
     font.setWeight(weight);
     return font;
 }
-
-// Plain text wrapped at word boundaries, and anywhere inside a word too long for a line, so
-// a long word or address never widens the card.
-class WrappingLabel : public QLabel
-{
-public:
-    WrappingLabel(int pixels, QFont::Weight weight, QWidget *parent)
-        : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText); // card texts never render as markup
-        setFont(fontOf(pixels, weight));
-        setWordWrap(true);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        int natural = 0;
-        for (const QString &paragraph : text().split(QLatin1Char('\n')))
-            natural = std::max(natural, metrics.horizontalAdvance(paragraph));
-        return { natural + 1, heightForWidth(natural + 1) };
-    }
-    // An empty text still takes its line.
-    QSize minimumSizeHint() const override { return { 0, QFontMetrics(font()).height() }; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        QTextLayout layout;
-        return std::max(QFontMetrics(font()).height(), int(std::ceil(laidOut(layout, width))));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        QTextLayout layout;
-        laidOut(layout, contentsRect().width());
-        layout.draw(&painter, contentsRect().topLeft());
-    }
-
-private:
-    // Lays the text out in `layout` at `width`; its height.
-    qreal laidOut(QTextLayout &layout, int width) const
-    {
-        QString all = text();
-        all.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        layout.setText(all);
-        layout.setFont(font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        qreal y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return y;
-    }
-};
 
 QLabel *wrappingLabel(int pixels, QFont::Weight weight, QWidget *parent)
 {

@@ -2,6 +2,7 @@
 
 #include "app/SymbolCatalog.h"
 #include "ui/main/MiniCharts.h"
+#include "ui/main/WrappingLabel.h"
 
 #include <QEnterEvent>
 #include <QFontDatabase>
@@ -63,6 +64,10 @@ int framePixels(double points)
     return int(std::lround(std::min(points, largest)));
 }
 
+// Each side of a row keeps at least this much of its text's width (all of a shorter text) when
+// the row is narrow, so neither squeezes the other away; beyond it texts wrap or are cut.
+constexpr int kKeptTextWidth = 96;
+
 QString qs(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -77,7 +82,10 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        setMinimumWidth(1);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return { std::min(sizeHint().width(), kKeptTextWidth), QLabel::minimumSizeHint().height() };
     }
 
 protected:
@@ -175,13 +183,13 @@ void IconTileView::paintEvent(QPaintEvent *)
 
 PillLabel::PillLabel(QWidget *parent)
     : QWidget(parent)
-    , m_label(plainLabel(this))
+    , m_label(new WrappingLabel(13, QFont::DemiBold, this))
 {
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(10, 5, 10, 5);
     box->addWidget(m_label);
-    m_label->setFont(fontOf(font(), 13, QFont::DemiBold));
-    m_label->setWordWrap(true); // a long value wraps inside the pill instead of widening the row
+    // A long value wraps inside the pill instead of widening the row; a short one stays whole.
+    static_cast<WrappingLabel *>(m_label)->setMinimumWidthCap(kKeptTextWidth);
     setLabelColor(m_label, resolvedColor(systemColor(SystemColor::primary), *this));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -313,7 +321,7 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     , m_scaleAnimation(new QVariantAnimation(this))
     , m_iconTile(new IconTileView(17, QFont::Medium, this))
     , m_title(new OneLineLabel(this))
-    , m_subtitle(plainLabel(this))
+    , m_subtitle(new WrappingLabel(10, QFont::Medium, this))
     , m_pill(new PillLabel(this))
     , m_numberColumn(new QWidget(this))
     , m_number(new RollingTextLabel(m_numberColumn))
@@ -332,14 +340,15 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title->setFont(fontOf(font(), 13, QFont::DemiBold));
-    m_subtitle->setFont(fontOf(font(), 10, QFont::Medium));
-    m_subtitle->setWordWrap(true);
     // The extra height of a tall right side goes above and below, keeping the lines together.
     texts->addStretch(1);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     texts->addStretch(1);
-    row->addLayout(texts, 1);
+    // The spacer, not the texts, takes the stretch: a layout shrinks stretching items first,
+    // and the texts keep their width before the right side gives way.
+    row->addLayout(texts);
+    row->addStretch(1);
 
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
 
@@ -499,22 +508,18 @@ void StructuredCardItemView::setScale(double scale)
 
 ProgressCardItemView::ProgressCardItemView(QWidget *parent)
     : CardItemView(parent)
-    , m_title(plainLabel(this))
+    , m_title(new WrappingLabel(13, QFont::DemiBold, this))
     , m_bar(new ProgressBarView(this))
     , m_percent(plainLabel(this))
-    , m_subtitle(plainLabel(this))
+    , m_subtitle(new WrappingLabel(11, QFont::Medium, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
-    m_title->setFont(fontOf(font(), 13, QFont::DemiBold));
-    m_title->setWordWrap(true);
     column->addWidget(m_title);
     column->addWidget(m_bar);
     auto *row = new QHBoxLayout;
-    const QFont small = fontOf(font(), 11, QFont::Medium);
-    m_percent->setFont(small);
-    m_subtitle->setFont(small);
+    m_percent->setFont(fontOf(font(), 11, QFont::Medium));
     row->addWidget(m_percent, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(m_subtitle, 0, Qt::AlignVCenter);
@@ -561,9 +566,9 @@ void ProgressCardItemView::changeEvent(QEvent *event)
 StatusCardItemView::StatusCardItemView(QWidget *parent)
     : CardItemView(parent)
     , m_tile(new IconTileView(17, QFont::DemiBold, this))
-    , m_title(plainLabel(this))
-    , m_status(plainLabel(this))
-    , m_right(plainLabel(this))
+    , m_title(new WrappingLabel(12, QFont::Medium, this))
+    , m_status(new WrappingLabel(17, QFont::Bold, this))
+    , m_right(new WrappingLabel(11, QFont::Medium, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
@@ -571,15 +576,17 @@ StatusCardItemView::StatusCardItemView(QWidget *parent)
     row->addWidget(m_tile, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title->setFont(fontOf(font(), 12, QFont::Medium));
-    m_title->setWordWrap(true);
-    m_status->setWordWrap(true);
     texts->addStretch(1);
     texts->addWidget(m_title);
     texts->addWidget(m_status);
     texts->addStretch(1);
-    row->addLayout(texts, 1);
-    m_right->setFont(fontOf(font(), 11, QFont::Medium));
+    // The spacer, not the texts, takes the stretch: a layout shrinks stretching items first,
+    // and the texts keep their width before the right side gives way.
+    row->addLayout(texts);
+    row->addStretch(1);
+    static_cast<WrappingLabel *>(m_title)->setMinimumWidthCap(kKeptTextWidth);
+    static_cast<WrappingLabel *>(m_status)->setMinimumWidthCap(kKeptTextWidth);
+    static_cast<WrappingLabel *>(m_right)->setMinimumWidthCap(kKeptTextWidth);
     row->addWidget(m_right, 0, Qt::AlignVCenter);
     setCard(m_card);
 }
