@@ -61,8 +61,12 @@ ModernIconButton::ModernIconButton(std::string symbol, const AdaptiveColor &tint
     });
 
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
+        if (!m_action)
+            return;
+        // Run a copy: the action may delete this button (a tile rebuilding its toolbar), and
+        // the callable must outlive the call.
+        const std::function<void()> action = m_action;
+        action();
     });
 }
 
