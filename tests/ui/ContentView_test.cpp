@@ -1,5 +1,6 @@
 #include "ui/main/ContentView.h"
 
+#include "app/ThemeManager.h"
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
@@ -360,6 +361,9 @@ TEST_F(ContentViewTest, ScreenshotOfEveryCardState)
 
     EXPECT_TRUE(cards->state(stale.id)->isStale);
     EXPECT_TRUE(view->grab().save(artefact("content_view.png")));
+    view->setPalette(paletteFor(ColorScheme::dark));
+    settle();
+    EXPECT_TRUE(view->grab().save(artefact("content_view_dark.png")));
 
     CardDragPreview preview(*cards->state(structured.id));
     const QPixmap image = preview.pixmap();
