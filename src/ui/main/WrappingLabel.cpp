@@ -28,11 +28,13 @@ void WrappingLabel::setMinimumWidthCap(int cap)
 
 int WrappingLabel::naturalWidth() const
 {
-    const QFontMetrics metrics(font());
-    int natural = 0;
+    // Fractional advances, as the layout that draws the text measures them: whole-pixel ones
+    // can come out short and break the last letter of a word onto a line of its own.
+    const QFontMetricsF metrics(font());
+    qreal natural = 0;
     for (const QString &paragraph : text().split(QLatin1Char('\n')))
         natural = std::max(natural, metrics.horizontalAdvance(paragraph));
-    return natural + 1;
+    return int(std::ceil(natural)) + 1;
 }
 
 QSize WrappingLabel::sizeHint() const
