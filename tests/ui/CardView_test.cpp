@@ -444,3 +444,25 @@ TEST_F(CardViewTest, ADeleteCallbackMayDestroyTheTile)
     menuAction(*menu, "Delete")->trigger();
     EXPECT_EQ(tile, nullptr);
 }
+
+TEST_F(CardViewTest, FadingToolbarShowsTheTileAroundItsButtons)
+{
+    CardView tile(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")),
+                  { [] {},
+                    [] {},
+                    {},
+                    [] {},
+                    [] {
+                    } });
+    tile.resize(360, 120);
+    tile.show();
+    settle();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&tile, &enter);
+    ASSERT_TRUE(waitFor([&] { return tile.toolbarOpacity() > 0.2 && tile.toolbarOpacity() < 0.9; }));
+    const QImage image = tile.grab().toImage();
+    QWidget *toolbar = tile.toolbarButtons().front()->parentWidget()->parentWidget();
+    // Past the slide offset, above the first symbol.
+    const QPoint corner = toolbar->mapTo(&tile, QPoint(12, 1));
+    EXPECT_EQ(image.pixelColor(corner), image.pixelColor(tile.width() / 2, corner.y()));
+}

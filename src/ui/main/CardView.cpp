@@ -258,7 +258,7 @@ public:
     {
         const bool fading = progress > 0 && progress < 1;
         if (fading && !(m_progress > 0 && m_progress < 1))
-            m_snapshot = m_inner->grab();
+            m_snapshot = snapshot();
         m_progress = progress;
         m_inner->setVisible(progress >= 1);
         if (!fading)
@@ -283,6 +283,17 @@ protected:
     }
 
 private:
+    // The buttons alone on a clear ground: the tile shows through around them.
+    QPixmap snapshot() const
+    {
+        const qreal ratio = devicePixelRatioF();
+        QPixmap pixmap(m_inner->size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        m_inner->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+        return pixmap;
+    }
+
     void placeInner()
     {
         m_inner->setGeometry(qRound((1 - m_progress) * kToolbarSlide), 0, width(), height());
