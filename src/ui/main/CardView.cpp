@@ -730,24 +730,27 @@ void CardView::updateCardConfig(const CardConfig &config)
 void CardView::toggleCloudSync()
 {
     const CloudSyncToggle toggle = toggledCloudSync(m_state.config);
-    updateCardConfig(toggle.config);
+    // The upload is only queued here and starts after the change below is stored; queuing it
+    // first leaves nothing of this tile to touch once the store has answered.
     if (toggle.upload)
         syncCardToAPI(toggle.config);
+    updateCardConfig(toggle.config);
 }
 
 void CardView::syncCardToAPI(const CardConfig &config)
 {
-    // Runs after the change is stored, and goes on when the tile is gone meanwhile.
-    auto workspace = m_services.currentWorkspaceId;
-    QTimer::singleShot(0, QCoreApplication::instance(), [config, workspace] {
-        const std::optional<std::string> workspaceId =
-            workspace ? workspace() : SettingsManager::shared().currentWorkspaceId();
-        if (!workspaceId)
-            return;
+    // The workspace is read at once: the services this tile was given may not outlive it, but
+    // the upload does. It starts after the change is stored.
+    const std::optional<std::string> workspaceId = m_services.currentWorkspaceId
+        ? m_services.currentWorkspaceId()
+        : SettingsManager::shared().currentWorkspaceId();
+    if (!workspaceId)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [config, workspace = *workspaceId] {
         CardSyncUploader *uploader = CardSyncUploader::shared();
         if (!uploader)
             return;
-        uploader->updateCard(*workspaceId, tileCloudCardId(config), tileSyncPayload(config),
+        uploader->updateCard(workspace, tileCloudCardId(config), tileSyncPayload(config),
                              [](bool ok, const std::string &error) {
                                  if (!ok)
                                      logSyncFailure(error);
