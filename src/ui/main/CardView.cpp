@@ -1,5 +1,7 @@
 #include "ui/main/CardView.h"
 
+#include "ui/main/ElidedLabel.h"
+
 #include "app/SymbolCatalog.h"
 #include "cloud/CardSyncUploader.h"
 #include "engine/CardManager.h"
@@ -180,28 +182,6 @@ private:
     QColor m_shadowColor;
 };
 
-// One line of plain text, cut with an ellipsis to the width it gets.
-class NameLabel : public QLabel
-{
-public:
-    NameLabel()
-    {
-        setTextFormat(Qt::PlainText);
-        // Its full width when there is room, down to nothing when there is not.
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-    }
-};
-
 // A bare symbol that is clicked: the cloud-sync button.
 class SymbolButton : public QAbstractButton
 {
@@ -321,7 +301,7 @@ struct CardView::Parts
     QTimer *slideDelay = nullptr;
 
     QWidget *tile = nullptr;
-    NameLabel *name = nullptr;
+    ElidedLabel *name = nullptr;
     StaleDataBadge *badge = nullptr;
     SymbolButton *cloud = nullptr;
     HoverToolbar *toolbar = nullptr;
@@ -372,7 +352,7 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTile
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 12, 14, 2);
     headerRow->setSpacing(8);
-    p.name = new NameLabel;
+    p.name = new ElidedLabel;
     QFont nameFont = font();
     nameFont.setPixelSize(14);
     nameFont.setWeight(QFont::DemiBold);

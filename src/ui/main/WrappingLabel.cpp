@@ -70,7 +70,7 @@ qreal WrappingLabel::laidOut(QTextLayout &layout, int width) const
     all.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(all);
     layout.setFont(font());
-    QTextOption option;
+    QTextOption option(alignment());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     qreal y = 0;
