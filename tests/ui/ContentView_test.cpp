@@ -363,7 +363,11 @@ TEST_F(ContentViewTest, ScreenshotOfEveryCardState)
     EXPECT_TRUE(view->grab().save(artefact("content_view.png")));
     view->setPalette(paletteFor(ColorScheme::dark));
     settle();
-    EXPECT_TRUE(view->grab().save(artefact("content_view_dark.png")));
+    const QImage dark = view->grab().toImage();
+    EXPECT_TRUE(dark.save(artefact("content_view_dark.png")));
+    // Between the tiles the list shows the window colour of the appearance, not the palette's.
+    EXPECT_EQ(dark.pixelColor(6, dark.height() / 2).rgb(),
+              resolvedColor(systemColor(SystemColor::windowBackground), *view).rgb());
 
     CardDragPreview preview(*cards->state(structured.id));
     const QPixmap image = preview.pixmap();

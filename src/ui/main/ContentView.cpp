@@ -435,6 +435,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_listLayout->addWidget(m_hiddenTitle);
     m_listLayout->addStretch(1);
     m_scroll->setWidget(m_listContent);
+    // setWidget turns the palette fill on; the list shows the window colour painted below it.
+    m_listContent->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
 
     root->addWidget(new Divider(this));
