@@ -184,16 +184,13 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *holder = new QWidget(this);
-        auto *holderLayout = new QVBoxLayout(holder);
-        holderLayout->setContentsMargins(kSideMargin, kHalfGap, kSideMargin, kHalfGap);
-        // The dimming goes on a widget of exactly the tile's size (the tile keeps its own shadow
-        // effect, and a nested effect is drawn displaced when it sits at an offset).
+        m_holderLayout = new QVBoxLayout(holder);
         m_dimmer = new QWidget(holder);
-        auto *dimmerLayout = new QVBoxLayout(m_dimmer);
-        dimmerLayout->setContentsMargins(0, 0, 0, 0);
+        m_dimmerLayout = new QVBoxLayout(m_dimmer);
         m_tile = new CardView(state, std::move(callbacks), std::move(services), m_dimmer);
-        dimmerLayout->addWidget(m_tile);
-        holderLayout->addWidget(m_dimmer);
+        m_dimmerLayout->addWidget(m_tile);
+        m_holderLayout->addWidget(m_dimmer);
+        placeMargins();
         layout->addWidget(holder);
         m_tile->installEventFilter(this);
         setAcceptDrops(true);
@@ -218,6 +215,7 @@ public:
         if (hidden == m_hiddenRow)
             return;
         m_hiddenRow = hidden;
+        placeMargins();
         setAcceptDrops(!hidden);
         if (hidden) {
             auto *dim = new QGraphicsOpacityEffect(m_dimmer);
@@ -357,6 +355,16 @@ private:
         updateGeometry();
     }
 
+    // The margins around the tile lie inside the dimmer on a visible row, so the tile's shadow
+    // may paint into them (a child paints only within its parent). A dimmed row's tile must sit
+    // at the dimmer's origin instead: an effect inside an effect is drawn displaced otherwise.
+    void placeMargins()
+    {
+        const QMargins around(kSideMargin, kHalfGap, kSideMargin, kHalfGap);
+        m_holderLayout->setContentsMargins(m_hiddenRow ? around : QMargins());
+        m_dimmerLayout->setContentsMargins(m_hiddenRow ? QMargins() : around);
+    }
+
     void placeBadge()
     {
         if (m_badge)
@@ -366,6 +374,8 @@ private:
     ContentView *m_owner;
     CardState m_shown;
     QWidget *m_dimmer = nullptr;
+    QVBoxLayout *m_holderLayout = nullptr;
+    QVBoxLayout *m_dimmerLayout = nullptr;
     CardView *m_tile = nullptr;
     HiddenBadge *m_badge = nullptr;
     bool m_hiddenRow = false;
