@@ -17,28 +17,39 @@ const AnyCodable *memberAt(const Object &object, std::string_view key)
     return it == object.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> textAt(const Object &object, std::string_view key)
+namespace {
+
+// The member's value when it is present with the kind `as` selects.
+template<typename T>
+std::optional<T> memberAs(const Object &object, std::string_view key, const T *(AnyCodable::*as)() const)
 {
     const AnyCodable *v = memberAt(object, key);
-    if (!v || !v->string())
+    const T *value = v ? (v->*as)() : nullptr;
+    if (!value)
         return std::nullopt;
-    return *v->string();
+    return *value;
+}
+
+} // namespace
+
+std::optional<std::string> textAt(const Object &object, std::string_view key)
+{
+    return memberAs(object, key, &AnyCodable::string);
 }
 
 std::optional<double> numberAt(const Object &object, std::string_view key)
 {
-    const AnyCodable *v = memberAt(object, key);
-    if (!v || !v->number())
-        return std::nullopt;
-    return *v->number();
+    return memberAs(object, key, &AnyCodable::number);
 }
 
 std::optional<std::int64_t> integerAt(const Object &object, std::string_view key)
 {
-    const AnyCodable *v = memberAt(object, key);
-    if (!v || !v->integer())
-        return std::nullopt;
-    return *v->integer();
+    return memberAs(object, key, &AnyCodable::integer);
+}
+
+std::optional<bool> boolAt(const Object &object, std::string_view key)
+{
+    return memberAs(object, key, &AnyCodable::boolean);
 }
 
 std::optional<double> numberOrInteger(const AnyCodable &value)
@@ -54,14 +65,6 @@ std::optional<double> numberOrIntegerAt(const Object &object, std::string_view k
 {
     const AnyCodable *v = memberAt(object, key);
     return v ? numberOrInteger(*v) : std::nullopt;
-}
-
-std::optional<bool> boolAt(const Object &object, std::string_view key)
-{
-    const AnyCodable *v = memberAt(object, key);
-    if (!v || !v->boolean())
-        return std::nullopt;
-    return *v->boolean();
 }
 
 std::optional<std::vector<const Object *>> arrayOfObjects(const AnyCodable &value)
