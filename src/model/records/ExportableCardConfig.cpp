@@ -34,7 +34,7 @@ ExportableCardConfig::ExportableCardConfig(const CardConfig &c, bool includeCred
 
 CardConfig ExportableCardConfig::toCardConfig() const
 {
-    CardConfig c;
+    CardConfig c; // the machine-bound fields keep their defaults
     c.id = Uuid::random();
     c.name = name;
     c.url = url;
@@ -53,19 +53,10 @@ CardConfig ExportableCardConfig::toCardConfig() const
     c.defaultMenuBarTextColor = defaultMenuBarTextColor;
     c.displayRules = displayRules;
     c.fileWatchPath = fileWatchPath;
-    c.fileWatchBookmarkData.reset();
     c.fileWatchParsingMode = fileWatchParsingMode;
     c.fileWatchJsonPath = fileWatchJsonPath;
     c.fileWatchLineLimit = fileWatchLineLimit;
-    c.scriptPath.reset();
-    c.scriptRefreshInterval.reset();
-    c.remoteCardId.reset();
     c.cloudSyncEnabled = cloudSyncEnabled;
-    c.hidden = false;
-    c.menuBarSuppressed = false;
-    c.menuBarItemOverrides.clear();
-    c.showInNotch = false;
-    c.actionAuth.reset();
     return c;
 }
 
