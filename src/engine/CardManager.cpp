@@ -3,6 +3,7 @@
 #include "engine/CardPullEngine.h"
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
+#include "engine/ConsoleLog.h"
 #include "engine/NullAgentRefresher.h"
 #include "engine/SettingsManager.h"
 #include "engine/WidgetSnapshotWriter.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace quillpane {
@@ -31,12 +31,6 @@ namespace quillpane {
 namespace {
 
 CardManager *g_shared = nullptr;
-
-void printLine(const std::string &line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 bool isHttp(const CardConfig &c)
 {

@@ -1,12 +1,12 @@
 // CardManager::handlePush: where every push, whatever its road, reaches a card.
 #include "cloud/CloudCardPusher.h"
 #include "engine/CardManager.h"
+#include "engine/ConsoleLog.h"
 #include "engine/SettingsManager.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quillpane {
 
@@ -31,12 +31,6 @@ bool sameStructuredResult(const CardFetchResult &current, const std::vector<Card
     const auto before = encodeItems(structured->items);
     const auto after = encodeItems(items);
     return before && after && *before == *after;
-}
-
-void printLine(const std::string &line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cloud/CloudWorkerURL.h"
 #include "engine/AgentRefresher.h"
 #include "engine/CardManager.h"
+#include "engine/ConsoleLog.h"
 #include "engine/DefaultCards.h"
 #include "engine/FileBookmarkManager.h"
 #include "engine/HTTPPull.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace quillpane {
@@ -24,12 +24,6 @@ namespace quillpane {
 namespace {
 
 CardPullEngine *g_shared = nullptr;
-
-void printLine(const std::string &line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 bool isAgentCard(const CardConfig &config)
 {

@@ -1,5 +1,6 @@
 #include "engine/CardStateCache.h"
 
+#include "engine/ConsoleLog.h"
 #include "model/CardState.h"
 #include "model/Json.h"
 #include "platform/AppPaths.h"
@@ -8,20 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <exception>
 
 namespace quillpane {
-
-namespace {
-
-void printLine(const std::string &line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 QString CardStateCache::defaultFilePath()
 {

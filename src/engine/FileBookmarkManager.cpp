@@ -1,5 +1,6 @@
 #include "engine/FileBookmarkManager.h"
 
+#include "engine/ConsoleLog.h"
 #include "model/Json.h"
 #include "platform/FilePicker.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -18,12 +18,6 @@
 namespace quillpane {
 
 namespace {
-
-void printLine(const std::string &line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 FilePickerOptions panelOptions(std::string message)
 {

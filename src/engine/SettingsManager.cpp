@@ -2,6 +2,7 @@
 #include "platform/SharedPlatform.h"
 
 #include "cloud/OfflineSessionValidator.h"
+#include "engine/ConsoleLog.h"
 #include "model/Text.h"
 #include "platform/DockPolicy.h"
 #include "platform/GlobalShortcuts.h"
@@ -18,7 +19,6 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <cstdio>
 #include <memory>
 
 namespace quillpane {
@@ -61,12 +61,6 @@ struct DefaultSettings
 
 SettingsManager *g_installed = nullptr;
 std::unique_ptr<DefaultSettings> g_default;
-
-void printLine(const std::string &line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 } // namespace
 
