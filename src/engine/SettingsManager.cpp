@@ -42,6 +42,16 @@ std::optional<std::int64_t> storedInteger(const UserDefaults &defaults, const ch
     return std::nullopt;
 }
 
+// An absent value removes the key rather than storing null.
+template<typename T>
+void storeOptional(UserDefaults &defaults, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        defaults.setValue(key, Json(*value));
+    else
+        defaults.remove(key);
+}
+
 // Below this a stored default interval is treated as a leftover and reset at start.
 constexpr double kMinimumStoredRefreshInterval = 30;
 constexpr double kFallbackRefreshInterval = 60;
@@ -133,10 +143,7 @@ void SettingsManager::setEmail(const std::string &value)
 void SettingsManager::setUserId(std::optional<std::int64_t> value)
 {
     QP_ASSIGN(m_userId, value, userIdChanged);
-    if (m_userId)
-        m_services.defaults.setInteger(kUserIdKey, *m_userId);
-    else
-        m_services.defaults.remove(kUserIdKey);
+    storeOptional(m_services.defaults, kUserIdKey, m_userId);
 }
 
 void SettingsManager::setUserName(const std::string &value)
@@ -153,19 +160,13 @@ void SettingsManager::setApiToken(const std::optional<std::string> &value)
 void SettingsManager::setCurrentWorkspaceId(const std::optional<std::string> &value)
 {
     QP_ASSIGN(m_currentWorkspaceId, value, currentWorkspaceIdChanged);
-    if (m_currentWorkspaceId)
-        m_services.defaults.setString(kCurrentWorkspaceIdKey, *m_currentWorkspaceId);
-    else
-        m_services.defaults.remove(kCurrentWorkspaceIdKey);
+    storeOptional(m_services.defaults, kCurrentWorkspaceIdKey, m_currentWorkspaceId);
 }
 
 void SettingsManager::setCurrentWorkspaceName(const std::optional<std::string> &value)
 {
     QP_ASSIGN(m_currentWorkspaceName, value, currentWorkspaceNameChanged);
-    if (m_currentWorkspaceName)
-        m_services.defaults.setString(kCurrentWorkspaceNameKey, *m_currentWorkspaceName);
-    else
-        m_services.defaults.remove(kCurrentWorkspaceNameKey);
+    storeOptional(m_services.defaults, kCurrentWorkspaceNameKey, m_currentWorkspaceName);
 }
 
 void SettingsManager::setHasPromptedForSync(bool value)
