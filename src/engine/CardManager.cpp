@@ -505,7 +505,7 @@ void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
     emit cardStatesChanged();
 
     if (result.isSuccessful() && persistCardState()) {
-        m_services.stateCache.setEntry(id, CachedCardState { result, m_services.clock.now() });
+        m_services.stateCache.setEntry(id, CachedCardState { result, now });
         m_services.stateCache.scheduleSave();
     }
     writeWidgetData();
@@ -672,10 +672,10 @@ void CardManager::loadConfigs()
     emit cardConfigsChanged();
     std::vector<CardState> states;
     states.reserve(configs.size());
-    for (const CardConfig &c : configs)
+    for (const CardConfig &c : configs) {
         states.push_back(initialState(c));
-    for (CardState &state : states)
-        stamp(state);
+        stamp(states.back());
+    }
     m_cardStates = std::move(states);
     emit cardStatesChanged();
 
