@@ -66,19 +66,73 @@ std::string projectNameOf(const Json &body)
     return "Unknown";
 }
 
-template<typename Session>
-Session newSession(const std::string &sessionId, const std::string &projectName,
-                   const SessionPresentation &presentation, AgentHookRoutes::TimePoint now)
+// One hook event's changes to one session of a store. A session the event names but the
+// store lacks is created with the look the event gives it.
+template<typename Session> class SessionEvent
 {
-    Session session;
-    session.sessionId = sessionId;
-    session.projectName = projectName;
-    session.stopped = false;
-    presentation.applyTo(session);
-    session.lastUpdated = now;
-    session.startedAt = now;
-    return session;
-}
+public:
+    SessionEvent(AgentSessionStore<Session> &store, std::string sessionId, std::string projectName,
+                 AgentHookRoutes::TimePoint time)
+        : m_store(store)
+        , m_sessionId(std::move(sessionId))
+        , m_projectName(std::move(projectName))
+        , m_time(time)
+    {
+    }
+
+    Session fresh(const SessionPresentation &presentation) const
+    {
+        Session session;
+        session.sessionId = m_sessionId;
+        session.projectName = m_projectName;
+        session.stopped = false;
+        presentation.applyTo(session);
+        session.lastUpdated = m_time;
+        session.startedAt = m_time;
+        return session;
+    }
+
+    // Gives the session this look and message; `activity`, when given, becomes its last one.
+    void show(const SessionPresentation &presentation, const std::string &message,
+              const std::optional<std::string> &activity = std::nullopt)
+    {
+        update(presentation, message, activity, false);
+    }
+
+    // As show, except that an idle session's notices are noise: it stays idle and is only
+    // marked seen. False then, as nobody is to be notified.
+    bool notice(const SessionPresentation &presentation, const std::string &message)
+    {
+        return update(presentation, message, std::nullopt, true);
+    }
+
+private:
+    AgentSessionStore<Session> &m_store;
+    const std::string m_sessionId;
+    const std::string m_projectName;
+    const AgentHookRoutes::TimePoint m_time;
+
+    bool update(const SessionPresentation &presentation, const std::string &message,
+                const std::optional<std::string> &activity, bool idleStaysIdle)
+    {
+        bool shown = true;
+        m_store.change(m_sessionId, [&](std::optional<Session> &session) {
+            if (idleStaysIdle && session && session->stopped) {
+                shown = false;
+                session->lastUpdated = m_time;
+                return;
+            }
+            if (!session)
+                session = fresh(presentation);
+            presentation.applyTo(*session);
+            session->message = message;
+            if (activity)
+                session->lastActivity = activity;
+            session->lastUpdated = m_time;
+        });
+        return shown;
+    }
+};
 
 Json notificationObject(const std::string &agentTitle, const std::string &projectName,
                         const std::string &body, std::string_view icon, const char *identifier)
@@ -119,6 +173,8 @@ template<typename Session> Json listEntry(const Session &session, AgentHookRoute
     return entry;
 }
 
+// The card's items: the summary, then (with any session) the session list, attention first,
+// most recently updated first. Relative times are fixed at `now`.
 template<typename Session>
 Json sessionItems(const std::string &title, std::vector<Session> sessions, AgentHookRoutes::TimePoint now)
 {
@@ -208,42 +264,27 @@ void AgentHookRoutes::handleClaudeHook(const std::optional<std::string> &body,
     const TimePoint time = now();
     store.pruneStaleSessions(time);
 
+    SessionEvent<ClaudeCodeSession> change(store, sessionId, projectName, time);
     std::optional<Json> notification;
     auto notify = [&](const std::string &text, std::string_view icon) {
         notification = notificationObject("Claude Code", projectName, text, icon, kClaudeCardIdentifier);
     };
-    auto fresh = [&](const SessionPresentation &presentation) {
-        return newSession<ClaudeCodeSession>(sessionId, projectName, presentation, time);
-    };
 
     if (event == "SessionStart") {
-        ClaudeCodeSession session = fresh(SessionPresentation::running);
+        ClaudeCodeSession session = change.fresh(SessionPresentation::running);
         session.model = textField(*request, "model");
         session.permissionMode = textField(*request, "permission_mode");
         store.upsert(session);
     } else if (event == "SessionEnd") {
         store.remove(sessionId);
     } else if (event == "PostToolUse") {
-        const std::string activity = describeToolActivity(
-            textField(*request, "tool_name").value_or(std::string()), objectField(*request, "tool_input"));
-        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
-            if (!session)
-                session = fresh(SessionPresentation::running);
-            SessionPresentation::running.applyTo(*session);
-            session->message.clear();
-            session->lastActivity = activity;
-            session->lastUpdated = time;
-        });
+        change.show(SessionPresentation::running, std::string(),
+                    describeToolActivity(textField(*request, "tool_name").value_or(std::string()),
+                                         objectField(*request, "tool_input")));
     } else if (event == "PermissionRequest") {
         const std::string message =
             "Permission needed for " + textField(*request, "tool_name").value_or(std::string("unknown"));
-        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
-            if (!session)
-                session = fresh(SessionPresentation::permissionNeeded);
-            SessionPresentation::permissionNeeded.applyTo(*session);
-            session->message = message;
-            session->lastUpdated = time;
-        });
+        change.show(SessionPresentation::permissionNeeded, message);
         notify(message, SessionPresentation::permissionNeeded.icon);
     } else if (event == "Notification") {
         const auto type = textField(*request, "notification_type");
@@ -253,34 +294,14 @@ void AgentHookRoutes::handleClaudeHook(const std::optional<std::string> &body,
                                  : SessionPresentation::attentionNeeded;
         const std::string message =
             text::graphemePrefix(textField(*request, "message").value_or(std::string()), kMessageLength);
-        bool wasStopped = false;
-        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
-            if (session && session->stopped) {
-                // An idle agent's notices are noise: keep it idle, just mark it seen.
-                wasStopped = true;
-                session->lastUpdated = time;
-                return;
-            }
-            if (!session)
-                session = fresh(presentation);
-            presentation.applyTo(*session);
-            session->message = message;
-            session->lastUpdated = time;
-        });
-        if (!wasStopped)
+        if (change.notice(presentation, message))
             notify(message.empty() ? std::string(presentation.statusText) : message, presentation.icon);
     } else if (event == "Stop") {
-        store.change(sessionId, [&](std::optional<ClaudeCodeSession> &session) {
-            if (!session)
-                session = fresh(SessionPresentation::idle);
-            SessionPresentation::idle.applyTo(*session);
-            session->message.clear();
-            session->lastUpdated = time;
-        });
+        change.show(SessionPresentation::idle, std::string());
     }
 
     const std::vector<ClaudeCodeSession> sessions = store.allSessions();
-    publish(kClaudeCardIdentifier, buildSessionItems("Claude Code", sessions, time), std::move(notification),
+    publish(kClaudeCardIdentifier, sessionItems("Claude Code", sessions, time), std::move(notification),
             attentionCount(sessions) > 0);
     connection.sendResponse(200, kOkBody, "application/json");
 }
@@ -300,51 +321,23 @@ void AgentHookRoutes::handleGeminiHook(const std::optional<std::string> &body,
     const TimePoint time = now();
     store.pruneStaleSessions(time);
 
+    SessionEvent<GeminiSession> change(store, sessionId, projectName, time);
     std::optional<Json> notification;
-    auto fresh = [&](const SessionPresentation &presentation) {
-        return newSession<GeminiSession>(sessionId, projectName, presentation, time);
-    };
 
     if (event == "SessionStart") {
-        store.upsert(fresh(SessionPresentation::running));
+        store.upsert(change.fresh(SessionPresentation::running));
     } else if (event == "SessionEnd") {
         store.remove(sessionId);
     } else if (event == "AfterTool") {
-        const std::string activity = describeGeminiToolActivity(
-            textField(*request, "tool_name").value_or(std::string()), objectField(*request, "tool_input"));
-        store.change(sessionId, [&](std::optional<GeminiSession> &session) {
-            if (!session)
-                session = fresh(SessionPresentation::running);
-            SessionPresentation::running.applyTo(*session);
-            session->message.clear();
-            session->lastActivity = activity;
-            session->lastUpdated = time;
-        });
+        change.show(SessionPresentation::running, std::string(),
+                    describeGeminiToolActivity(textField(*request, "tool_name").value_or(std::string()),
+                                               objectField(*request, "tool_input")));
     } else if (event == "AfterAgent") {
-        store.change(sessionId, [&](std::optional<GeminiSession> &session) {
-            if (!session)
-                session = fresh(SessionPresentation::idle);
-            SessionPresentation::idle.applyTo(*session);
-            session->message.clear();
-            session->lastUpdated = time;
-        });
+        change.show(SessionPresentation::idle, std::string());
     } else if (event == "Notification") {
         const std::string message =
             text::graphemePrefix(textField(*request, "message").value_or(std::string()), kMessageLength);
-        bool wasStopped = false;
-        store.change(sessionId, [&](std::optional<GeminiSession> &session) {
-            if (session && session->stopped) {
-                wasStopped = true;
-                session->lastUpdated = time;
-                return;
-            }
-            if (!session)
-                session = fresh(SessionPresentation::attentionNeeded);
-            SessionPresentation::attentionNeeded.applyTo(*session);
-            session->message = message;
-            session->lastUpdated = time;
-        });
-        if (!wasStopped) {
+        if (change.notice(SessionPresentation::attentionNeeded, message)) {
             notification = notificationObject("Gemini CLI", projectName,
                                               message.empty() ? std::string("Attention needed") : message,
                                               "bell.badge.fill", kGeminiCardIdentifier);
@@ -352,7 +345,7 @@ void AgentHookRoutes::handleGeminiHook(const std::optional<std::string> &body,
     }
 
     const std::vector<GeminiSession> sessions = store.allSessions();
-    publish(kGeminiCardIdentifier, buildSessionItems("Gemini CLI", sessions, time), std::move(notification),
+    publish(kGeminiCardIdentifier, sessionItems("Gemini CLI", sessions, time), std::move(notification),
             attentionCount(sessions) > 0);
     connection.sendResponse(200, kOkBody, "application/json");
 }
@@ -406,28 +399,6 @@ void AgentHookRoutes::updateMenuBarSuppression(CardManager &cards, const std::st
         config.menuBarItemOverrides.clear();
         cards.updateCard(config);
     }
-}
-
-Json AgentHookRoutes::buildSessionItems(const std::string &title,
-                                        const std::vector<ClaudeCodeSession> &sessions, TimePoint now)
-{
-    return sessionItems(title, sessions, now);
-}
-
-Json AgentHookRoutes::buildSessionItems(const std::string &title, const std::vector<GeminiSession> &sessions,
-                                        TimePoint now)
-{
-    return sessionItems(title, sessions, now);
-}
-
-Json AgentHookRoutes::sessionListEntry(const ClaudeCodeSession &session, TimePoint now)
-{
-    return listEntry(session, now);
-}
-
-Json AgentHookRoutes::sessionListEntry(const GeminiSession &session, TimePoint now)
-{
-    return listEntry(session, now);
 }
 
 } // namespace quillpane

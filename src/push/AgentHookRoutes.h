@@ -10,7 +10,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quillpane {
 
@@ -19,8 +18,6 @@ class ClaudeCodeSessionStore;
 class Clock;
 class GeminiSessionStore;
 class HTTPConnection;
-struct ClaudeCodeSession;
-struct GeminiSession;
 
 class AgentHookRoutes
 {
@@ -55,15 +52,6 @@ public:
     // whatever the body holds.
     void handleClaudeHook(const std::optional<std::string> &body, const HTTPConnection &connection);
     void handleGeminiHook(const std::optional<std::string> &body, const HTTPConnection &connection);
-
-    // The card's items: the summary, then (with any session) the session list, attention
-    // first, most recently updated first. Relative times are fixed at `now`.
-    static Json buildSessionItems(const std::string &title, const std::vector<ClaudeCodeSession> &sessions,
-                                  TimePoint now);
-    static Json buildSessionItems(const std::string &title, const std::vector<GeminiSession> &sessions,
-                                  TimePoint now);
-    static Json sessionListEntry(const ClaudeCodeSession &session, TimePoint now);
-    static Json sessionListEntry(const GeminiSession &session, TimePoint now);
 
     // Shows the first push card with this identifier in the status bar while a session
     // needs attention (clearing the user's per-item choices), hides it otherwise. Saves
