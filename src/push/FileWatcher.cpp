@@ -1,5 +1,6 @@
 #include "push/FileWatcher.h"
 
+#include "engine/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "model/records/PushItem.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,12 +22,6 @@
 namespace quillpane {
 
 namespace {
-void logLine(const std::string &line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 bool endsWith(const std::string &s, std::string_view suffix)
 {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -204,11 +198,11 @@ void FileWatcher::processFile(const std::string &name, const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP)
-            logLine("FileWatcher: Skipping symlink " + name + " for security");
+            printLine("FileWatcher: Skipping symlink " + name + " for security");
         else if (errno == ENOENT)
-            logLine("FileWatcher: Could not verify file type for " + name + ", skipping");
+            printLine("FileWatcher: Could not verify file type for " + name + ", skipping");
         else
-            logLine("FileWatcher: Failed to read " + name);
+            printLine("FileWatcher: Failed to read " + name);
         return;
     }
     struct stat st
@@ -216,14 +210,14 @@ void FileWatcher::processFile(const std::string &name, const std::string &path)
     };
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        logLine("FileWatcher: Could not verify file type for " + name + ", skipping");
+        printLine("FileWatcher: Could not verify file type for " + name + ", skipping");
         return;
     }
     std::string bytes;
     const bool read = S_ISREG(st.st_mode) && readAll(fd, bytes);
     ::close(fd);
     if (!read) {
-        logLine("FileWatcher: Failed to read " + name);
+        printLine("FileWatcher: Failed to read " + name);
         return;
     }
 
@@ -233,16 +227,24 @@ void FileWatcher::processFile(const std::string &name, const std::string &path)
         return;
     const PushResponse response = m_onDataReceived(*push);
     if (response.status != "ok")
-        logLine("FileWatcher: Push failed for " + baseName + ": " +
-                response.message.value_or("Unknown error"));
+        printLine("FileWatcher: Push failed for " + baseName + ": " +
+                  response.message.value_or("Unknown error"));
 }
 
 std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, const std::string &name,
                                                   const std::string &baseName)
 {
+    Json root;
+    try {
+        root = json::parse(bytes);
+    } catch (const std::exception &e) {
+        printLine("FileWatcher: Failed to parse " + name + ": " + e.what());
+        return std::nullopt;
+    }
+
     // A push record, as an HTTP push body; only the display fields are taken.
     try {
-        const PushData decoded = PushData::fromJson(json::parse(bytes));
+        const PushData decoded = PushData::fromJson(root);
         PushData push;
         push.card = decoded.card.empty() ? baseName : decoded.card;
         push.items = decoded.items;
@@ -256,15 +258,8 @@ std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, cons
     }
 
     // Otherwise the looser forms: an object with "items", or with "value".
-    Json root;
-    try {
-        root = json::parse(bytes);
-    } catch (const std::exception &e) {
-        logLine("FileWatcher: Failed to parse " + name + ": " + e.what());
-        return std::nullopt;
-    }
     if (!root.is_object()) {
-        logLine("FileWatcher: Invalid JSON structure in " + name);
+        printLine("FileWatcher: Invalid JSON structure in " + name);
         return std::nullopt;
     }
     const auto items = root.find("items");
@@ -279,7 +274,7 @@ std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, cons
                 list.push_back(PushItem::fromJson((*items)[i], json::indexPath("items", i)));
             push.items = std::move(list);
         } catch (const std::exception &e) {
-            logLine("FileWatcher: Failed to parse " + name + ": " + e.what());
+            printLine("FileWatcher: Failed to parse " + name + ": " + e.what());
             return std::nullopt;
         }
         if (const auto columns = root.find("columns"); columns != root.end() && json::isInt64(*columns))
@@ -301,7 +296,7 @@ std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, cons
         push.format = text("format");
         return push;
     }
-    logLine("FileWatcher: Unrecognized format in " + name);
+    printLine("FileWatcher: Unrecognized format in " + name);
     return std::nullopt;
 }
 

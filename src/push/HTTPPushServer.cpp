@@ -1,13 +1,12 @@
 #include "push/HTTPPushServer.h"
 
+#include "engine/ConsoleLog.h"
 #include "push/HTTPResponseWriter.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace quillpane {
 
@@ -43,8 +42,7 @@ void HTTPPushServer::start()
     connect(listener, &QTcpServer::newConnection, this, &HTTPPushServer::handleNewConnection);
     connect(listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         const QString error = m_listener ? m_listener->errorString() : QString();
-        std::printf("HTTP server failed: %s\n", error.toUtf8().constData());
-        std::fflush(stdout);
+        printLine("HTTP server failed: " + error.toStdString());
         m_isRunning = false;
     });
     m_isRunning = true;

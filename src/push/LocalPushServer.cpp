@@ -1,5 +1,6 @@
 #include "push/LocalPushServer.h"
 
+#include "engine/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 
-#include <cstdio>
 #include <limits>
 
 namespace quillpane {
@@ -23,11 +23,6 @@ namespace quillpane {
 namespace {
 LocalPushServer *g_sharedPushServer = nullptr;
 
-void logLine(const std::string &line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 } // namespace
 
 LocalPushServer *LocalPushServer::shared()
@@ -102,16 +97,16 @@ void LocalPushServer::saveSettings()
 void LocalPushServer::start()
 {
     if (!m_serverEnabled) {
-        logLine("⏸️ Local Push Server is disabled in settings");
+        printLine("⏸️ Local Push Server is disabled in settings");
         return;
     }
     if (m_isRunning)
         return;
-    logLine("🚀 Starting Local Push Server...");
+    printLine("🚀 Starting Local Push Server...");
 
     const QString dataDir = AppPaths::applicationSupport();
     if (!QDir().mkpath(dataDir))
-        logLine("  ⚠️ Could not create data directory: cannot create " + dataDir.toStdString());
+        printLine("  ⚠️ Could not create data directory: cannot create " + dataDir.toStdString());
 
     auto handler = [this](const PushData &data) {
         return handlePush(data);
@@ -128,9 +123,9 @@ void LocalPushServer::start()
         m_webSocket->setOnDataReceived(handler);
         try {
             m_httpServer->start();
-            logLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
+            printLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
         } catch (const std::exception &e) {
-            logLine(std::string("  ✗ HTTP server failed: ") + e.what());
+            printLine(std::string("  ✗ HTTP server failed: ") + e.what());
         }
     }
 
@@ -139,27 +134,27 @@ void LocalPushServer::start()
         m_unixSocketServer->setOnDataReceived(handler);
         std::string error;
         if (m_unixSocketServer->start(&error))
-            logLine("  ✓ Unix socket at " + m_unixSocketPath);
+            printLine("  ✓ Unix socket at " + m_unixSocketPath);
         else
-            logLine("  ✗ Unix socket failed: " + error);
+            printLine("  ✗ Unix socket failed: " + error);
     }
 
     if (m_fileWatcherEnabled) {
         std::string error;
         if (!FileWatcher::createDirectory(m_watchDirectory, &error)) {
-            logLine("  ✗ File watcher failed: " + error);
+            printLine("  ✗ File watcher failed: " + error);
         } else {
             m_fileWatcher = std::make_unique<FileWatcher>(m_watchDirectory);
             m_fileWatcher->setOnDataReceived(handler);
             if (m_fileWatcher->start(&error))
-                logLine("  ✓ File watcher on " + m_watchDirectory);
+                printLine("  ✓ File watcher on " + m_watchDirectory);
             else
-                logLine("  ✗ File watcher failed: " + error);
+                printLine("  ✗ File watcher failed: " + error);
         }
     }
 
     m_isRunning = true;
-    logLine("✅ Local Push Server started");
+    printLine("✅ Local Push Server started");
     emit changed();
 }
 
@@ -167,7 +162,7 @@ void LocalPushServer::stop()
 {
     if (!m_isRunning)
         return;
-    logLine("🛑 Stopping Local Push Server...");
+    printLine("🛑 Stopping Local Push Server...");
     if (m_httpServer) {
         m_httpServer->stop();
         m_webSocket.reset();
@@ -183,7 +178,7 @@ void LocalPushServer::stop()
         m_fileWatcher.reset();
     }
     m_isRunning = false;
-    logLine("✅ Local Push Server stopped");
+    printLine("✅ Local Push Server stopped");
     emit changed();
 }
 
