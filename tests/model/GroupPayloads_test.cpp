@@ -6,30 +6,15 @@
 #include "model/StatusGroupData.h"
 #include "model/TableData.h"
 
+#include "PayloadCases.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-
 using namespace quillpane;
+using payloadcases::Case;
+using payloadcases::roundTrip;
 
 namespace {
-
-using RoundTrip = std::function<Json(const Json &)>;
-
-template<typename T> RoundTrip roundTrip()
-{
-    return [](const Json &j) {
-        return T::fromJson(j, "value").toJson();
-    };
-}
-
-struct Case
-{
-    const char *record;
-    const char *input;
-    const char *written; // nullptr: decoding fails
-};
 
 Json cellsOf(const char *row)
 {
@@ -40,7 +25,7 @@ Json cellsOf(const char *row)
 
 TEST(GroupPayloads, DecodeAndWriteBack)
 {
-    const std::map<std::string, RoundTrip> readers {
+    const payloadcases::Readers readers {
         { "service", roundTrip<StatusGroupItem>() }, { "statusGroup", roundTrip<StatusGroupData>() },
         { "user", roundTrip<AvatarUser>() },         { "avatarGroup", roundTrip<AvatarGroupData>() },
         { "metric", roundTrip<MetricDeltaData>() },  { "column", roundTrip<TableColumn>() },
@@ -103,18 +88,7 @@ TEST(GroupPayloads, DecodeAndWriteBack)
         { "pipeline", R"({"tasks":[{"title":"t","status":"done"}],"showEta":true})",
           R"({"tasks":[{"title":"t","status":"done"}],"showEta":true})" },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.record) + " " + c.input);
-        const auto &read = readers.at(c.record);
-        const Json in = json::parse(c.input);
-        if (!c.written) {
-            EXPECT_THROW(read(in), DecodeError);
-            continue;
-        }
-        const Json out = read(in);
-        EXPECT_EQ(out, json::parse(c.written)); // ordered: key order is compared too
-        EXPECT_EQ(json::dump(read(out)), json::dump(out));
-    }
+    payloadcases::expectCases(readers, cases);
 }
 
 TEST(GroupPayloads, IdentitiesOfListElements)

@@ -9,27 +9,19 @@
 #include "model/MenuData.h"
 #include "model/TimerData.h"
 
+#include "PayloadCases.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-
 using namespace quillpane;
+using payloadcases::Case;
+using payloadcases::roundTrip;
 
 namespace {
 
-using RoundTrip = std::function<Json(const Json &)>;
-
-template<typename T> RoundTrip roundTrip()
+const payloadcases::Readers &readers()
 {
-    return [](const Json &j) {
-        return T::fromJson(j, "value").toJson();
-    };
-}
-
-const std::map<std::string, RoundTrip> &readers()
-{
-    static const std::map<std::string, RoundTrip> r {
+    static const payloadcases::Readers r {
         { "marker", roundTrip<MapMarker>() },      { "map", roundTrip<MapData>() },
         { "timer", roundTrip<TimerData>() },       { "gauge", roundTrip<GaugeData>() },
         { "link", roundTrip<LinkData>() },         { "code", roundTrip<CodeData>() },
@@ -39,13 +31,6 @@ const std::map<std::string, RoundTrip> &readers()
     };
     return r;
 }
-
-struct Case
-{
-    const char *record;
-    const char *input;
-    const char *written; // nullptr: decoding fails
-};
 
 constexpr const char *kMenuRow =
     R"("submenuLevel":0,"isDisabled":false,"isAlternate":false,"isSeparator":false,"showInMenuBarOnly":false)";
@@ -118,19 +103,7 @@ TEST(ValuePayloads, DecodeAndWriteBack)
         { "menu", R"({"items":[],"headerItemCount":0})", R"({"items":[],"headerItemCount":0})" },
     };
 
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.record) + " " + c.input);
-        const auto &read = readers().at(c.record);
-        const Json in = json::parse(c.input);
-        if (!c.written) {
-            EXPECT_THROW(read(in), DecodeError);
-            continue;
-        }
-        const Json out = read(in);
-        EXPECT_EQ(out, json::parse(c.written));
-        // Written form is stable: reading it back writes the same bytes.
-        EXPECT_EQ(json::dump(read(out)), json::dump(out));
-    }
+    payloadcases::expectCases(readers(), cases);
 }
 
 TEST(ValuePayloads, ErrorsNameThePathToTheFailingValue)
