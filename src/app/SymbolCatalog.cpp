@@ -52,6 +52,15 @@ QPainterPath stroked(const QPainterPath &path, qreal width = 1.5)
     return stroker.createStroke(path);
 }
 
+// A slash across a glyph: a gap of gapWidth cut along the line, the line itself drawn in it.
+QPainterPath slashed(const QPainterPath &base, QPointF from, QPointF to, qreal gapWidth)
+{
+    QPainterPath slash;
+    slash.moveTo(from);
+    slash.lineTo(to);
+    return base.subtracted(stroked(slash, gapWidth)).united(stroked(slash, 1.4));
+}
+
 QPainterPath trianglePath()
 {
     QPainterPath path;
@@ -89,11 +98,17 @@ QPainterPath withBadge(const QPainterPath &base, const QPainterPath &mark)
     return base.subtracted(hole).united(mark);
 }
 
-QPainterPath exclamationBadge()
+// A filled disc with a mark cut out of it; by default the one filling the whole grid.
+QPainterPath discWithout(const QPainterPath &mark, QPointF centre = QPointF(8, 8), qreal radius = 7)
 {
     QPainterPath disc;
-    disc.addEllipse(QPointF(12, 12), 3.6, 3.6);
-    return disc.subtracted(exclamation(12, 9.6, 14.6).translated(0, 0));
+    disc.addEllipse(centre, radius, radius);
+    return disc.subtracted(mark);
+}
+
+QPainterPath exclamationBadge()
+{
+    return discWithout(exclamation(12, 9.6, 14.6), QPointF(12, 12), 3.6);
 }
 
 QPainterPath docShape()
@@ -128,10 +143,7 @@ QPainterPath wifiSlash()
     }
     QPainterPath path = stroked(arcs, 1.5);
     path.addEllipse(QPointF(8, 12), 1.3, 1.3);
-    QPainterPath slash;
-    slash.moveTo(2, 2);
-    slash.lineTo(14, 14);
-    return path.subtracted(stroked(slash, 3)).united(stroked(slash, 1.4));
+    return slashed(path, QPointF(2, 2), QPointF(14, 14), 3);
 }
 
 QPainterPath linkBadgeXmark()
@@ -187,10 +199,7 @@ QPainterPath lockSlash()
     shackle.lineTo(5, 5);
     shackle.arcTo(QRectF(5, 2, 6, 6), 180, -180);
     shackle.lineTo(11, 7);
-    QPainterPath slash;
-    slash.moveTo(2, 2);
-    slash.lineTo(14, 14);
-    return body.united(stroked(shackle, 1.5)).subtracted(stroked(slash, 3)).united(stroked(slash, 1.4));
+    return slashed(body.united(stroked(shackle, 1.5)), QPointF(2, 2), QPointF(14, 14), 3);
 }
 
 QPainterPath docTextMagnifyingglass()
@@ -224,9 +233,7 @@ QPainterPath folderBadgeQuestionmark()
     folder.lineTo(14, 13);
     folder.lineTo(1, 13);
     folder.closeSubpath();
-    QPainterPath disc;
-    disc.addEllipse(QPointF(12, 12), 3.6, 3.6);
-    return withBadge(folder, disc.subtracted(questionMark(QPointF(12, 11.6), 2.8)));
+    return withBadge(folder, discWithout(questionMark(QPointF(12, 11.6), 2.8), QPointF(12, 12), 3.6));
 }
 
 QPainterPath arrowClockwise()
@@ -280,30 +287,17 @@ QPainterPath eyeOutline()
     return path;
 }
 
-QPainterPath eye()
-{
-    return eyeOutline();
-}
-
 QPainterPath eyeSlash()
 {
-    QPainterPath slash;
-    slash.moveTo(2.5, 1.5);
-    slash.lineTo(13.5, 14.5);
-    QPainterPath gap;
-    gap.moveTo(2.5, 1.5);
-    gap.lineTo(13.5, 14.5);
-    return eyeOutline().subtracted(stroked(gap, 3.2)).united(stroked(slash, 1.4));
+    return slashed(eyeOutline(), QPointF(2.5, 1.5), QPointF(13.5, 14.5), 3.2);
 }
 
 QPainterPath plusCircleFill()
 {
-    QPainterPath disc;
-    disc.addEllipse(QPointF(8, 8), 7, 7);
     QPainterPath plus;
     plus.addRoundedRect(QRectF(7.2, 4, 1.6, 8), 0.8, 0.8);
     plus.addRoundedRect(QRectF(4, 7.2, 8, 1.6), 0.8, 0.8);
-    return disc.subtracted(plus);
+    return discWithout(plus);
 }
 
 QPainterPath link()
@@ -481,14 +475,6 @@ QPainterPath minusSign()
     return path;
 }
 
-// A filled disc with a mark cut out of it.
-QPainterPath discWithout(const QPainterPath &mark)
-{
-    QPainterPath disc;
-    disc.addEllipse(QPointF(8, 8), 7, 7);
-    return disc.subtracted(mark);
-}
-
 QPainterPath checkmarkCircleFill()
 {
     QPainterPath check;
@@ -604,17 +590,9 @@ QPainterPath cloudShape()
     return path.united(base);
 }
 
-QPainterPath cloudFill()
-{
-    return cloudShape();
-}
-
 QPainterPath icloudSlash()
 {
-    QPainterPath slash;
-    slash.moveTo(2.5, 2.5);
-    slash.lineTo(13.5, 13.5);
-    return stroked(cloudShape(), 1.3).subtracted(stroked(slash, 3.2)).united(stroked(slash, 1.4));
+    return slashed(stroked(cloudShape(), 1.3), QPointF(2.5, 2.5), QPointF(13.5, 13.5), 3.2);
 }
 
 QPainterPath pinShape()
@@ -634,17 +612,9 @@ QPainterPath pinShape()
     return lean.map(pin);
 }
 
-QPainterPath pin()
-{
-    return pinShape();
-}
-
 QPainterPath pinSlash()
 {
-    QPainterPath slash;
-    slash.moveTo(2.5, 2.5);
-    slash.lineTo(13.5, 13.5);
-    return pinShape().subtracted(stroked(slash, 3.2)).united(stroked(slash, 1.4));
+    return slashed(pinShape(), QPointF(2.5, 2.5), QPointF(13.5, 13.5), 3.2);
 }
 
 QPainterPath pencil()
@@ -677,9 +647,9 @@ const std::map<std::string, Builder, std::less<>> &builders()
     static const std::map<std::string, Builder, std::less<>> table {
         { "chart.bar.fill", &chartBarFill },
         { "tray.fill", &trayFill },
-        { "cloud.fill", &cloudFill },
+        { "cloud.fill", &cloudShape },
         { "icloud.slash", &icloudSlash },
-        { "pin", &pin },
+        { "pin", &pinShape },
         { "pin.slash", &pinSlash },
         { "pencil", &pencil },
         { "rectangle.topthird.inset.filled", &rectangleTopthirdInsetFilled },
@@ -707,7 +677,7 @@ const std::map<std::string, Builder, std::less<>> &builders()
         { "iphone", &iphone },
         { "antenna.radiowaves.left.and.right", &antennaRadiowavesLeftAndRight },
         { "menubar.dock.rectangle", &menubarDockRectangle },
-        { "eye", &eye },
+        { "eye", &eyeOutline },
         { "eye.slash", &eyeSlash },
         { "plus.circle.fill", &plusCircleFill },
         { "link", &link },
@@ -724,6 +694,17 @@ const std::map<std::string, Builder, std::less<>> &builders()
         { "trash", &trash },
     };
     return table;
+}
+
+// Building a symbol runs boolean path operations, too slow for every paint: each is built
+// on first use and kept. Per thread, because a painted path fills caches of its own.
+const QPainterPath &builtPath(const std::string &name, Builder build)
+{
+    thread_local std::map<std::string, QPainterPath, std::less<>> built;
+    auto it = built.find(name);
+    if (it == built.end())
+        it = built.emplace(name, build()).first;
+    return it->second;
 }
 
 } // namespace
@@ -747,7 +728,7 @@ bool SymbolCatalog::paint(QPainter &painter, const QRectF &rect, const std::stri
     painter.scale(side / 16.0, side / 16.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPath(it->second());
+    painter.drawPath(builtPath(it->first, it->second));
     painter.restore();
     return true;
 }
