@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/QuillpaneApp.h"
 #include "app/SingleInstance.h"
+#include "app/StatusBarManager.h"
 #include "app/SymbolCatalog.h"
 #include "app/TaskbarDockPolicy.h"
 #include "app/ThemeManager.h"
@@ -26,17 +27,11 @@
 #include "push/MCPHandler.h"
 #include "ui/main/DialogFilePicker.h"
 
-#if __has_include("app/StatusBarManager.h")
-#include "app/StatusBarManager.h"
-#define QUILLPANE_HAS_TRAY 1
-#endif
-
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPalette>
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <QUuid>
 #include <QWidget>
 
@@ -92,11 +87,8 @@ int main(int argc, char **argv)
     ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
     ThemeManager::shared().applyTo(quillpaneApp.settingsWindow());
 
-#ifdef QUILLPANE_HAS_TRAY
     StatusBarManager statusBar(cards, settings);
     StatusBarManager::setShared(&statusBar);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        statusBar.trayIcon()->show();
     const std::function<void()> showOrToggle = [&] {
         statusBar.showOrToggleMainWindow();
     };
@@ -104,15 +96,6 @@ int main(int argc, char **argv)
         statusBar.showMainWindow();
     };
     quillpaneApp.setHooks({ [&] { return statusBar.isWindowVisible(); }, showOrToggle, {} });
-#else
-    QWidget *mainWindow = quillpaneApp.mainWindow();
-    const std::function<void()> showOrToggle = [mainWindow] {
-        mainWindow->setVisible(!mainWindow->isVisible());
-    };
-    const std::function<void()> showMain = [mainWindow] {
-        mainWindow->show();
-    };
-#endif
 
     // Floating desktop panels do not exist on this platform yet: nothing is open to close.
     const KeyboardShortcutManager::Actions shortcutActions { showOrToggle, [] { return false; }, [] {},
@@ -151,14 +134,12 @@ int main(int argc, char **argv)
 
     dockPolicy.setWindow(quillpaneApp.mainWindow());
     AppDelegate::Hooks delegateHooks;
-#ifdef QUILLPANE_HAS_TRAY
     delegateHooks.hasWindow = [&] {
         return statusBar.window() != nullptr;
     };
     delegateHooks.setupWindow = [&](QWidget *window) {
         statusBar.setupWindow(window);
     };
-#endif
     delegateHooks.showOrToggleMainWindow = showOrToggle;
     delegateHooks.enableMainWindowShortcut = [&] {
         globalShortcuts.setEnabled(shortcuts::kToggleMainWindow, true);
@@ -190,9 +171,7 @@ int main(int argc, char **argv)
     QMetaObject::invokeMethod(
         &app, [&] { delegate.runStartupSequence(); }, Qt::QueuedConnection);
     const int code = QCoreApplication::exec();
-#ifdef QUILLPANE_HAS_TRAY
     StatusBarManager::setShared(nullptr);
-#endif
     LocalPushServer::setShared(nullptr);
     SettingsManager::setShared(nullptr);
     return code;
