@@ -250,9 +250,7 @@ void StatusBarManager::toggleWindowVisibility()
     if (!m_window)
         return;
     if (m_window->isVisible()) {
-        m_window->hide();
-        setWindowVisible(false);
-        removeClickOutsideMonitor();
+        hideMainWindow();
     } else {
         positionWindow();
         m_window->show();
