@@ -115,6 +115,12 @@ QColor resolvedColor(const AdaptiveColor &color, const QWidget &widget)
     return color.resolved(effectiveColorScheme(widget));
 }
 
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
 std::optional<AdaptiveColor> colorFromString(const std::optional<std::string> &text)
 {
     if (!text)

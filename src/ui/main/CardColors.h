@@ -61,6 +61,8 @@ QColor adaptiveColor(std::optional<ColorScheme> scheme, const QColor &dark, cons
 // The scheme a widget paints in: that of its (window's inherited) palette.
 ColorScheme effectiveColorScheme(const QWidget &widget);
 QColor resolvedColor(const AdaptiveColor &color, const QWidget &widget);
+// `color` with its alpha multiplied by `alpha`.
+QColor withAlpha(QColor color, double alpha);
 
 // A colour name (case-insensitive, trimmed of spaces and tabs) or "#"-hex text; none
 // otherwise. Callers pick their own fallback for none.

@@ -18,12 +18,6 @@ namespace quillpane {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
-
 // The hierarchical foreground styles: the text colour at falling strengths.
 QColor primaryColor(const QWidget &w)
 {

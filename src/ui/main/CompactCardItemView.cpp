@@ -22,12 +22,6 @@ namespace quillpane {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
 QFont fontOf(int pixels, QFont::Weight weight)
 {
     QFont font;

@@ -90,12 +90,6 @@ AdaptiveColor fixed(const QColor &color)
     return AdaptiveColor { color, color };
 }
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 QFont pixelFont(const QWidget &widget, int pixels, QFont::Weight weight)
 {
     QFont font = widget.font();
@@ -131,7 +125,7 @@ protected:
         QPainter painter(this);
         const double side = m_symbolPixels;
         const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
-        SymbolCatalog::paint(painter, square, m_name, withOpacity(resolvedColor(m_color, *this), m_opacity));
+        SymbolCatalog::paint(painter, square, m_name, withAlpha(resolvedColor(m_color, *this), m_opacity));
     }
 
 private:
@@ -229,7 +223,7 @@ void ChromeButton::paintEvent(QPaintEvent *)
 
     if (m_look.fill != Fill::none) {
         const QColor fill =
-            withOpacity(resolvedColor(m_look.fillColor, *this), m_look.fillOpacity * pressedDim);
+            withAlpha(resolvedColor(m_look.fillColor, *this), m_look.fillOpacity * pressedDim);
         const QRectF area(rect());
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -249,7 +243,7 @@ void ChromeButton::paintEvent(QPaintEvent *)
     }
 
     const QColor foreground =
-        withOpacity(resolvedColor(m_look.foreground, *this), m_look.foregroundOpacity * pressedDim);
+        withAlpha(resolvedColor(m_look.foreground, *this), m_look.foregroundOpacity * pressedDim);
     const QRect inner = rect().marginsRemoved(m_look.padding);
     const QFont font = textFont();
     const QFontMetrics metrics(font);

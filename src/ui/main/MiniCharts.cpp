@@ -11,16 +11,6 @@
 
 namespace quillpane {
 
-namespace {
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
-} // namespace
-
 std::vector<MiniBar> miniBarLayout(const std::vector<double> &values, const QSizeF &size)
 {
     std::vector<MiniBar> bars;

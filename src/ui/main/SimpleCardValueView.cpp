@@ -21,12 +21,6 @@ namespace {
 
 constexpr double kRadius = 8;
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
 } // namespace
 
 // --- WrappingTextView
