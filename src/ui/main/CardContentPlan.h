@@ -22,8 +22,6 @@ inline constexpr int kContentSpacing = 10;
 inline constexpr int kGridSpacing = 10;
 inline constexpr int kGridColumnMinimumWidth = 10;
 inline constexpr int kMaxGridColumns = 12;
-inline constexpr double kItemGaugeLineWidth = 8;
-inline constexpr double kItemGaugeDiameter = 90;
 
 // Kinds laid out as cells when a card asks for more than one column; the others take a row
 // of their own below the grids.

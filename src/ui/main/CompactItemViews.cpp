@@ -21,12 +21,6 @@ namespace quillpane {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
 QFont fontOf(const QFont &base, int pixels, QFont::Weight weight)
 {
     QFont font = base;
@@ -144,11 +138,10 @@ private:
 
 // --- IconTileView
 
-IconTileView::IconTileView(int symbolPixels, QFont::Weight symbolWeight, QWidget *parent)
+IconTileView::IconTileView(int symbolPixels, QWidget *parent)
     : QWidget(parent)
     , m_symbolPixels(symbolPixels)
 {
-    Q_UNUSED(symbolWeight); // the catalog's symbols have one weight
     setFixedSize(40, 40);
 }
 
@@ -319,7 +312,7 @@ void ProgressBarView::paintEvent(QPaintEvent *)
 StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     : CardItemView(parent)
     , m_scaleAnimation(new QVariantAnimation(this))
-    , m_iconTile(new IconTileView(17, QFont::Medium, this))
+    , m_iconTile(new IconTileView(17, this))
     , m_title(new OneLineLabel(this))
     , m_subtitle(new WrappingLabel(10, QFont::Medium, this))
     , m_pill(new PillLabel(this))
@@ -565,7 +558,7 @@ void ProgressCardItemView::changeEvent(QEvent *event)
 
 StatusCardItemView::StatusCardItemView(QWidget *parent)
     : CardItemView(parent)
-    , m_tile(new IconTileView(17, QFont::DemiBold, this))
+    , m_tile(new IconTileView(17, this))
     , m_title(new WrappingLabel(12, QFont::Medium, this))
     , m_status(new WrappingLabel(17, QFont::Bold, this))
     , m_right(new WrappingLabel(11, QFont::Medium, this))

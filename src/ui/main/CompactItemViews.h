@@ -7,7 +7,6 @@
 #include "ui/main/CardItemView.h"
 #include "ui/main/CompactItemModels.h"
 
-#include <QFont>
 #include <QLabel>
 
 class QVariantAnimation;
@@ -21,7 +20,7 @@ class MiniSparkline;
 class IconTileView : public QWidget
 {
 public:
-    IconTileView(int symbolPixels, QFont::Weight symbolWeight, QWidget *parent = nullptr);
+    explicit IconTileView(int symbolPixels, QWidget *parent = nullptr);
     void setTile(const IconTileModel &tile);
     const IconTileModel &tile() const { return m_tile; }
 
