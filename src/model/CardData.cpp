@@ -10,6 +10,8 @@ namespace quillpane {
 
 namespace {
 
+using json::putIfPresent;
+
 // FNV-1a: the same text gives the same hash in every run, so generated ids are stable.
 std::int64_t hashText(std::string_view text)
 {
@@ -38,12 +40,6 @@ std::string valueRendering(const CardValue &value)
 std::vector<double> readNumbers(const Json &array, const std::string &path)
 {
     return json::ObjectReader::readArray<double>(array, path, &json::asDouble);
-}
-
-template<typename T> void put(Json &out, const char *key, const std::optional<T> &value)
-{
-    if (value)
-        out[key] = *value;
 }
 
 } // namespace
@@ -99,27 +95,27 @@ Json CardData::toJson() const
     Json j = Json::object();
     j["id"] = id;
     j["title"] = title;
-    put(j, "subtitle", subtitle);
+    putIfPresent(j, "subtitle", subtitle);
     j["type"] = rawValue(type());
-    put(j, "icon", icon);
-    put(j, "emoji", emoji);
-    put(j, "color", color);
-    put(j, "iconColor", iconColor);
+    putIfPresent(j, "icon", icon);
+    putIfPresent(j, "emoji", emoji);
+    putIfPresent(j, "color", color);
+    putIfPresent(j, "iconColor", iconColor);
     j["menuBar"] = menuBar;
-    put(j, "menuBarBackground", menuBarBackground);
-    put(j, "menuBarText", menuBarText);
-    put(j, "menuBarIcon", menuBarIcon);
-    put(j, "rightLabel", rightLabel);
-    put(j, "format", format);
+    putIfPresent(j, "menuBarBackground", menuBarBackground);
+    putIfPresent(j, "menuBarText", menuBarText);
+    putIfPresent(j, "menuBarIcon", menuBarIcon);
+    putIfPresent(j, "rightLabel", rightLabel);
+    putIfPresent(j, "format", format);
     if (rules)
         j["rules"] = quillpane::toJson(*rules);
-    put(j, "displayMode", displayMode);
-    put(j, "sparkline", sparkline);
-    put(j, "sparklineColor", sparklineColor);
-    put(j, "sparklineHeight", sparklineHeight);
+    putIfPresent(j, "displayMode", displayMode);
+    putIfPresent(j, "sparkline", sparkline);
+    putIfPresent(j, "sparklineColor", sparklineColor);
+    putIfPresent(j, "sparklineHeight", sparklineHeight);
     if (diff)
         j["diff"] = diff->toJson();
-    put(j, "image", image);
+    putIfPresent(j, "image", image);
     if (actions)
         j["actions"] = quillpane::toJson(*actions);
     j["value"] = value.toJson();
@@ -141,20 +137,20 @@ Json CardData::toDictionary() const
     j["title"] = title;
     j["type"] = rawValue(type());
     j["value"] = jsonValue(value);
-    put(j, "subtitle", subtitle);
-    put(j, "icon", icon);
-    put(j, "emoji", emoji);
-    put(j, "color", color);
-    put(j, "iconColor", iconColor);
+    putIfPresent(j, "subtitle", subtitle);
+    putIfPresent(j, "icon", icon);
+    putIfPresent(j, "emoji", emoji);
+    putIfPresent(j, "color", color);
+    putIfPresent(j, "iconColor", iconColor);
     if (menuBar)
         j["menuBar"] = true;
-    put(j, "menuBarBackground", menuBarBackground);
-    put(j, "rightLabel", rightLabel);
-    put(j, "format", format);
-    put(j, "displayMode", displayMode);
-    put(j, "sparkline", sparkline);
-    put(j, "sparklineColor", sparklineColor);
-    put(j, "sparklineHeight", sparklineHeight);
+    putIfPresent(j, "menuBarBackground", menuBarBackground);
+    putIfPresent(j, "rightLabel", rightLabel);
+    putIfPresent(j, "format", format);
+    putIfPresent(j, "displayMode", displayMode);
+    putIfPresent(j, "sparkline", sparkline);
+    putIfPresent(j, "sparklineColor", sparklineColor);
+    putIfPresent(j, "sparklineHeight", sparklineHeight);
     return j;
 }
 

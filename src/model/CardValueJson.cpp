@@ -6,15 +6,11 @@ namespace quillpane {
 
 namespace {
 
+using json::putIfPresent;
+
 template<typename T> Json orNull(const std::optional<T> &value)
 {
     return value ? Json(*value) : Json(nullptr);
-}
-
-template<typename T> void putIfPresent(Json &out, const char *key, const std::optional<T> &value)
-{
-    if (value)
-        out[key] = *value;
 }
 
 template<typename T, typename F> Json mapped(const std::vector<T> &items, F convert)

@@ -70,6 +70,13 @@ void requireArray(const Json &value, const std::string &path);
 
 [[noreturn]] void fail(const std::string &path, const std::string &problem);
 
+// Writes `key` only when the value is present, so absent optionals stay out of the output.
+template<typename T> void putIfPresent(Json &out, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        out[key] = *value;
+}
+
 // Reads the members of one JSON object. Null counts as absent; a present value of the
 // wrong type fails even for optional keys.
 class ObjectReader

@@ -43,10 +43,6 @@ template<typename T> std::function<T(const Json &, const std::string &)> reader(
     };
 }
 
-inline void putIfPresent(Json &out, const char *key, const std::optional<std::string> &value)
-{
-    if (value)
-        out[key] = *value;
-}
+using json::putIfPresent;
 
 } // namespace quillpane::recordjson
