@@ -21,7 +21,6 @@ class WidgetReloader;
 class WidgetSnapshotWriter
 {
 public:
-    static constexpr const char *kAppGroupId = "group.com.quillpane";
     static constexpr const char *kWidgetCardDataKey = "widgetCardData";
 
     // `appGroup` may be null: the group is unavailable and nothing is ever written.
