@@ -77,12 +77,4 @@ std::string Uuid::toString() const
     return out;
 }
 
-bool Uuid::isNil() const
-{
-    for (auto b : m_bytes)
-        if (b != 0)
-            return false;
-    return true;
-}
-
 } // namespace quillpane

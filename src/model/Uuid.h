@@ -30,7 +30,6 @@ public:
 
     std::string toString() const;
     const Bytes &bytes() const { return m_bytes; }
-    bool isNil() const;
 
     auto operator<=>(const Uuid &) const = default;
 
