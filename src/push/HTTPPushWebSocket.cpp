@@ -19,43 +19,6 @@ constexpr qint64 kReadChunk = 65536;
 constexpr std::string_view kCloseNormal = "\x03\xE8"; // 1000
 constexpr std::string_view kCloseTooBig = "\x03\xF1"; // 1009
 
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-std::string_view trimSpacesAndTabs(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// The key of the first "Sec-WebSocket-Key:" line (name in any case): the text after the
-// line's last colon.
-std::optional<std::string> webSocketKey(std::string_view head)
-{
-    constexpr std::string_view name = "sec-websocket-key:";
-    std::size_t start = 0;
-    while (start <= head.size()) {
-        auto end = head.find("\r\n", start);
-        if (end == std::string_view::npos)
-            end = head.size();
-        const std::string_view line = head.substr(start, end - start);
-        if (lowerAscii(line.substr(0, name.size())) == name)
-            return std::string(trimSpacesAndTabs(line.substr(line.rfind(':') + 1)));
-        start = end + 2;
-    }
-    return std::nullopt;
-}
-
 std::string replyText(const Json &value)
 {
     return json::dump(value);
@@ -92,7 +55,7 @@ std::string HTTPPushWebSocket::handshakeResponse(std::string_view key)
 void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgrade,
                                          const HTTPConnection &connection)
 {
-    const auto key = webSocketKey(upgrade.head);
+    const auto key = HTTPRequestParser::webSocketKey(upgrade.head);
     if (!key)
         return connection.sendResponse(400, "Missing WebSocket key", "text/plain");
     QTcpSocket *socket = connection.socket();

@@ -174,6 +174,16 @@ std::int64_t HTTPRequestParser::expectedBodyLength(std::string_view head)
     return 0;
 }
 
+std::optional<std::string> HTTPRequestParser::webSocketKey(std::string_view head)
+{
+    constexpr std::string_view name = "sec-websocket-key:";
+    for (const auto line : splitLines(head)) {
+        if (startsWithIgnoringCase(line, name))
+            return std::string(trimSpacesAndTabs(line.substr(line.rfind(':') + 1)));
+    }
+    return std::nullopt;
+}
+
 HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std::uint16_t port)
 {
     const auto headEnd = bytes.find(kTerminator);

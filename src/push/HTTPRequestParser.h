@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ public:
     // The body length announced by the first "Content-Length:" line (name in any case,
     // no space before the colon); 0 when absent or not a decimal integer. May be negative.
     static std::int64_t expectedBodyLength(std::string_view head);
+    // The key of the first "Sec-WebSocket-Key:" line (name in any case): the text after the
+    // line's last colon, without surrounding spaces and tabs.
+    static std::optional<std::string> webSocketKey(std::string_view head);
 
     // The WebSocket handshake, handed over whole: the head as text plus any bytes that
     // arrived after it (possibly the client's first frames).
