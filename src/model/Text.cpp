@@ -129,6 +129,43 @@ std::string trimmed(std::string_view s)
     return fromUtf32(std::u32string_view(cps).substr(begin, end - begin));
 }
 
+std::string_view trimBlanks(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> splitLines(std::string_view s)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t length = 0;
+        if (c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            length = 1;
+        else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85)
+            length = 2;
+        else if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                 (static_cast<unsigned char>(s[i + 2]) == 0xA8 ||
+                  static_cast<unsigned char>(s[i + 2]) == 0xA9))
+            length = 3;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        lines.push_back(s.substr(start, i - start));
+        i += length;
+        start = i;
+    }
+    lines.push_back(s.substr(start));
+    return lines;
+}
+
 std::string fixedDouble(double value, int digits)
 {
     char buffer[400]; // the longest double in fixed notation with 2 digits needs 313

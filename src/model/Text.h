@@ -25,6 +25,12 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 
 // Trims Unicode White_Space (spaces, tabs, newlines and the like) at both ends.
 std::string trimmed(std::string_view s);
+// Trims only blanks and tabs at both ends (header values, script lines).
+std::string_view trimBlanks(std::string_view s);
+
+// Splits at every line break: LF, CR, VT, FF, NEL, LINE and PARAGRAPH SEPARATOR. CR LF gives an
+// empty line between; a text without breaks is one line, an empty text one empty line.
+std::vector<std::string_view> splitLines(std::string_view s);
 
 // The shortest decimal text that reads back as the same double: "1.0", "2.5", "52.52",
 // "1e-05" below 0.0001 in magnitude, "1e+16" from 2^53 up, "nan", "inf", "-inf".

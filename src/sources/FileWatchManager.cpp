@@ -36,15 +36,6 @@ CardData itemWithValue(const CardConfig &config, CardValue value)
     return item;
 }
 
-std::string trimSpacesAndTabs(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string toUtf8(const icu::UnicodeString &text)
 {
     std::string out;
@@ -74,7 +65,7 @@ std::vector<ChecklistItem> checklistItems(const std::string &text)
         if (U_FAILURE(status))
             break;
         items.push_back(
-            ChecklistItem { trimSpacesAndTabs(toUtf8(body)),
+            ChecklistItem { std::string(text::trimBlanks(toUtf8(body))),
                             mark == icu::UnicodeString(u"x") || mark == icu::UnicodeString(u"X") });
     }
     return items;

@@ -19,15 +19,6 @@ namespace quillpane {
 
 namespace {
 
-std::string_view trimSpacesAndTabs(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 // One C locale for the whole process, so float literals never follow the user's locale.
 locale_t cLocale()
 {
@@ -231,9 +222,9 @@ bool RuleEvaluator::conditionHolds(const SingleCondition &condition, const RuleE
     case ConditionOperator::matchesRegex:
         return regexMatches(text, condition.value, condition.caseSensitive);
     case ConditionOperator::isEmpty:
-        return trimSpacesAndTabs(text).empty();
+        return text::trimBlanks(text).empty();
     case ConditionOperator::isNotEmpty:
-        return !trimSpacesAndTabs(text).empty();
+        return !text::trimBlanks(text).empty();
     case ConditionOperator::greaterThan:
     case ConditionOperator::lessThan:
     case ConditionOperator::greaterOrEqual:
@@ -275,11 +266,11 @@ std::optional<double> RuleEvaluator::floatLiteral(std::string_view text)
 
 std::optional<double> RuleEvaluator::numericValue(std::string_view text)
 {
-    const std::string_view trimmed = trimSpacesAndTabs(text);
+    const std::string_view trimmed = text::trimBlanks(text);
     if (auto number = floatLiteral(trimmed))
         return number;
     const std::string cleaned = removeNumberDecorations(trimmed);
-    return floatLiteral(trimSpacesAndTabs(cleaned));
+    return floatLiteral(text::trimBlanks(cleaned));
 }
 
 std::optional<std::int64_t> RuleEvaluator::integerValue(std::string_view text)
@@ -313,7 +304,7 @@ std::optional<std::int64_t> RuleEvaluator::integerValue(std::string_view text)
 bool RuleEvaluator::statusInRange(std::int64_t status, std::string_view range)
 {
     const std::string lowered = text::toLower(range);
-    const std::string_view pattern = trimSpacesAndTabs(lowered);
+    const std::string_view pattern = text::trimBlanks(lowered);
     if (pattern.size() == 3 && pattern.ends_with("xx") && pattern[0] >= '0' && pattern[0] <= '9') {
         const std::int64_t hundreds = (pattern[0] - '0') * 100;
         return status >= hundreds && status <= hundreds + 99;
@@ -365,7 +356,7 @@ CardValue RuleEvaluator::makeCardValue(const std::string &text, CardValueType ki
             const std::size_t comma = rest.find(',');
             const std::string_view piece = rest.substr(0, comma);
             if (!piece.empty())
-                if (auto n = floatLiteral(trimSpacesAndTabs(piece)))
+                if (auto n = floatLiteral(text::trimBlanks(piece)))
                     numbers.push_back(*n);
             if (comma == std::string_view::npos)
                 break;

@@ -32,45 +32,6 @@ std::function<std::string()> &weatherLocationSource()
     return source;
 }
 
-bool isLineBreakAt(std::string_view s, std::size_t i, std::size_t *length)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-        *length = 1;
-        return true;
-    }
-    // NEL (C2 85), LINE SEPARATOR (E2 80 A8), PARAGRAPH SEPARATOR (E2 80 A9)
-    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
-        *length = 2;
-        return true;
-    }
-    if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-        (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-        *length = 3;
-        return true;
-    }
-    return false;
-}
-
-std::string_view firstLine(std::string_view s)
-{
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (isLineBreakAt(s, i, &length))
-            return s.substr(0, i);
-    }
-    return s;
-}
-
-std::string_view trimBlanksAndTabs(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 // Reads at most 256 bytes. A FIFO or device must not block the main thread, so only regular
 // files are read.
 std::optional<std::string> readHead(const std::string &path)
@@ -337,7 +298,7 @@ void ScriptExecutor::execute(const std::string &path, std::optional<double> time
 std::optional<std::string> ScriptExecutor::resolveInterpreter(const std::string &path)
 {
     if (const auto head = readHead(path); head && text::isValidUtf8(*head) && head->starts_with("#!")) {
-        const std::string_view line = trimBlanksAndTabs(firstLine(*head).substr(2));
+        const std::string_view line = text::trimBlanks(text::splitLines(*head).front().substr(2));
         if (line.find("env ") != std::string_view::npos) {
             std::size_t parts = 0;
             std::size_t start = 0;

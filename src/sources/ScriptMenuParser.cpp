@@ -12,45 +12,6 @@ namespace quillpane {
 
 namespace {
 
-// Every line break: LF, CR, VT, FF, NEL, LINE and PARAGRAPH SEPARATOR. CR LF gives an empty
-// line between, which the callers skip or ignore.
-std::vector<std::string_view> splitLines(std::string_view s)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t length = 0;
-        if (c == '\n' || c == '\r' || c == '\v' || c == '\f')
-            length = 1;
-        else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85)
-            length = 2;
-        else if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-                 (static_cast<unsigned char>(s[i + 2]) == 0xA8 ||
-                  static_cast<unsigned char>(s[i + 2]) == 0xA9))
-            length = 3;
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        lines.push_back(s.substr(start, i - start));
-        i += length;
-        start = i;
-    }
-    lines.push_back(s.substr(start));
-    return lines;
-}
-
-std::string_view trimBlanksAndTabs(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 bool isTrue(const std::map<std::string, std::string> &params, const std::string &key)
 {
     const auto it = params.find(key);
@@ -88,7 +49,7 @@ std::optional<std::int64_t> integerParam(const std::map<std::string, std::string
 
 bool isMenuFormatOutput(std::string_view output)
 {
-    for (const auto line : splitLines(output)) {
+    for (const auto line : text::splitLines(output)) {
         if (line.find('|') != std::string_view::npos &&
             (line.find('=') != std::string_view::npos || line.find("---") != std::string_view::npos))
             return true;
@@ -100,8 +61,8 @@ std::optional<ParsedMenuOutput> parseMenuOutput(std::string_view output)
 {
     ParsedMenuOutput result;
     bool afterSeparator = false;
-    for (const auto rawLine : splitLines(output)) {
-        const auto line = trimBlanksAndTabs(rawLine);
+    for (const auto rawLine : text::splitLines(output)) {
+        const auto line = text::trimBlanks(rawLine);
         if (line.empty())
             continue;
         if (line.starts_with("---") && !line.starts_with("----")) {
@@ -142,7 +103,7 @@ std::optional<ParsedScriptItem> parseMenuItem(std::string_view line, bool afterS
     if (parts.empty())
         return std::nullopt;
 
-    const auto entry = trimBlanksAndTabs(parts[0]);
+    const auto entry = text::trimBlanks(parts[0]);
     if (entry.empty())
         return std::nullopt;
     const auto params =
@@ -175,7 +136,7 @@ std::map<std::string, std::string> parseScriptParams(std::string_view input)
     std::string key;
     bool inQuotes = false;
     bool haveKey = false;
-    for (const char c : trimBlanksAndTabs(input)) {
+    for (const char c : text::trimBlanks(input)) {
         if (c == '"') {
             inQuotes = !inQuotes;
         } else if (c == '=' && !inQuotes && !haveKey) {
