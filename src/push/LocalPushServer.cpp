@@ -16,6 +16,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <limits>
 
 namespace quillpane {
@@ -197,14 +198,7 @@ void LocalPushServer::restart()
 PushResponse LocalPushServer::handlePush(const PushData &data)
 {
     const auto ids = m_cards.pushCardIdentifiers();
-    bool found = false;
-    for (const auto &id : ids) {
-        if (id == data.card) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    if (std::find(ids.begin(), ids.end(), data.card) == ids.end())
         return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
 
     if (data.items || data.value)
