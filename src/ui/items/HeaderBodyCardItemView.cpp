@@ -1,6 +1,7 @@
 #include "ui/items/HeaderBodyCardItemView.h"
 
 #include "app/SymbolCatalog.h"
+#include "ui/main/TextStyle.h"
 #include "ui/main/WrappingLabel.h"
 
 #include <QEvent>
@@ -16,24 +17,9 @@ namespace quillpane {
 
 namespace {
 
-QFont fontOf(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel *wrappingLabel(int pixels, QFont::Weight weight, QWidget *parent)
 {
     return new WrappingLabel(pixels, weight, parent);
-}
-
-void setLabelColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 // The body's tinted rounded block.
@@ -93,7 +79,7 @@ protected:
             const QRectF square((width() - 16) / 2.0, (height() - 16) / 2.0, 16, 16);
             SymbolCatalog::paint(painter, square, m_text, m_tint);
         } else if (m_box == HeaderBodyModel::Box::emoji) {
-            painter.setFont(fontOf(18, QFont::Normal));
+            painter.setFont(pixelFont(18, QFont::Normal));
             painter.setPen(palette().color(QPalette::WindowText));
             painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(m_text));
         }

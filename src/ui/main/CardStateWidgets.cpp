@@ -4,6 +4,7 @@
 
 #include "app/SymbolCatalog.h"
 #include "engine/CardPullEngine.h"
+#include "ui/main/TextStyle.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -32,27 +33,12 @@ QColor tertiaryColor(const QWidget &w)
     return withAlpha(primaryColor(w), 0.3);
 }
 
-QFont fontOf(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel *plainLabel(int pixels, QFont::Weight weight, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // card texts never render as markup
-    label->setFont(fontOf(pixels, weight));
+    label->setFont(pixelFont(pixels, weight));
     return label;
-}
-
-void setLabelColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 void fillCapsule(QPainter &painter, const QRectF &rect, const QBrush &brush)
@@ -240,7 +226,7 @@ RepairButton::RepairButton(QWidget *parent)
 
 QSize RepairButton::sizeHint() const
 {
-    const QFontMetrics metrics(fontOf(10, QFont::DemiBold));
+    const QFontMetrics metrics(pixelFont(10, QFont::DemiBold));
     const int width = 10 + 9 + 4 + metrics.horizontalAdvance(text()) + 10;
     const int height = 5 + std::max(9, metrics.height()) + 5;
     // Room to grow under the pointer without being clipped.
@@ -272,7 +258,7 @@ void RepairButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = fontOf(10, QFont::DemiBold);
+    const QFont font = pixelFont(10, QFont::DemiBold);
     const QFontMetrics metrics(font);
     const double contentWidth = 9 + 4 + metrics.horizontalAdvance(text());
     const double w = contentWidth + 20;

@@ -13,6 +13,7 @@
 #include "ui/main/DesktopPinService.h"
 #include "ui/main/MenuBarPresence.h"
 #include "ui/main/ModernIconButton.h"
+#include "ui/main/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -571,9 +572,7 @@ void CardView::refresh()
 
 void CardView::applyColors()
 {
-    QPalette namePalette = m_parts->name->palette();
-    namePalette.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
-    m_parts->name->setPalette(namePalette);
+    setLabelColor(m_parts->name, resolvedColor(systemColor(SystemColor::primary), *this));
 }
 
 void CardView::changeEvent(QEvent *event)

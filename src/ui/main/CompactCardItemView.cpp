@@ -4,6 +4,7 @@
 #include "model/Text.h"
 #include "ui/main/CompactFormat.h"
 #include "ui/main/StatusStyle.h"
+#include "ui/main/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,14 +22,6 @@
 namespace quillpane {
 
 namespace {
-
-QFont fontOf(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 const QChar kEllipsis(0x2026);
 
@@ -73,7 +66,7 @@ public:
         , m_maxLines(std::max(1, maxLines))
     {
         setTextFormat(Qt::PlainText); // card texts never render as markup
-        setFont(fontOf(pixels, weight));
+        setFont(pixelFont(pixels, weight));
         setAlignment(Qt::AlignCenter);
         setWordWrap(m_maxLines > 1);
         setSizePolicy(QSizePolicy::Preferred, m_maxLines > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
@@ -179,7 +172,7 @@ public:
         : QLabel(parent)
     {
         setTextFormat(Qt::PlainText);
-        setFont(fontOf(18, QFont::Bold));
+        setFont(pixelFont(18, QFont::Bold));
         setAlignment(Qt::AlignCenter);
         setWordWrap(true);
         m_roll.setDuration(350);
@@ -313,7 +306,7 @@ void CompactGaugeView::paintEvent(QPaintEvent *)
     // The text may shrink to 60 % of its size before it is cut short.
     const QString text = QString::fromStdString(valueText(m_data));
     const double maxWidth = maxTextWidth(m_diameter, m_lineWidth);
-    QFont font = fontOf(10, QFont::Bold);
+    QFont font = pixelFont(10, QFont::Bold);
     const int natural = QFontMetrics(font).horizontalAdvance(text);
     if (natural > maxWidth && natural > 0)
         font.setPixelSize(std::max(6, int(std::floor(10 * maxWidth / natural))));

@@ -2,6 +2,7 @@
 
 #include "app/SymbolCatalog.h"
 #include "ui/main/MiniCharts.h"
+#include "ui/main/TextStyle.h"
 #include "ui/main/WrappingLabel.h"
 
 #include <QEnterEvent>
@@ -21,26 +22,11 @@ namespace quillpane {
 
 namespace {
 
-QFont fontOf(const QFont &base, int pixels, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel *plainLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // card texts never render as markup
     return label;
-}
-
-void setLabelColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 bool isAppearanceChange(const QEvent *event)
@@ -166,7 +152,7 @@ void IconTileView::paintEvent(QPaintEvent *)
         SymbolCatalog::paint(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
                              m_tile.symbol, color);
     } else if (!m_tile.emoji.empty()) {
-        painter.setFont(fontOf(font(), 20, QFont::Normal));
+        painter.setFont(pixelFont(20, QFont::Normal, font()));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, qs(m_tile.emoji));
     }
@@ -332,7 +318,7 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title->setFont(fontOf(font(), 13, QFont::DemiBold));
+    m_title->setFont(pixelFont(13, QFont::DemiBold, font()));
     // The extra height of a tall right side goes above and below, keeping the lines together.
     texts->addStretch(1);
     texts->addWidget(m_title);
@@ -352,7 +338,7 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     // The trend line's overflow margin already adds to the 8 points between it and the value.
     valueRow->setSpacing(8 - kMiniChartOverflow);
     valueRow->addWidget(m_trend, 0, Qt::AlignVCenter);
-    QFont numberFont = fontOf(font(), 22, QFont::Bold);
+    QFont numberFont = pixelFont(22, QFont::Bold, font());
     m_number->setFont(numberFont);
     valueRow->addWidget(m_number, 0, Qt::AlignVCenter);
     numberColumn->addLayout(valueRow);
@@ -512,7 +498,7 @@ ProgressCardItemView::ProgressCardItemView(QWidget *parent)
     column->addWidget(m_title);
     column->addWidget(m_bar);
     auto *row = new QHBoxLayout;
-    m_percent->setFont(fontOf(font(), 11, QFont::Medium));
+    m_percent->setFont(pixelFont(11, QFont::Medium, font()));
     row->addWidget(m_percent, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(m_subtitle, 0, Qt::AlignVCenter);
@@ -597,7 +583,7 @@ void StatusCardItemView::setCard(const CardData &card)
     m_tile->setTile(IconTileModel { m_model.symbol, {}, m_model.color });
     m_title->setVisible(!m_model.title.empty());
     m_title->setText(qs(m_model.title));
-    m_status->setFont(fontOf(font(), m_model.statusPixels, QFont::Bold));
+    m_status->setFont(pixelFont(m_model.statusPixels, QFont::Bold, font()));
     m_status->setText(qs(m_model.statusText));
     m_right->setVisible(m_model.rightLabel.has_value());
     m_right->setText(qs(m_model.rightLabel.value_or(std::string())));

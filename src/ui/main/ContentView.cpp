@@ -11,6 +11,7 @@
 #include "ui/main/CardView.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowChrome.h"
+#include "ui/main/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,14 +39,6 @@ constexpr int kSideMargin = 20;
 // Half the 12-point gap between rows sits above and below each tile, inside its row, so the
 // tile's shadow has room before the row clips it.
 constexpr int kHalfGap = 6;
-
-QFont pixelFont(const QWidget &widget, int pixels, QFont::Weight weight)
-{
-    QFont font = widget.font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 // A small borderless button that draws one symbol in its tint; dimmed while disabled.
 class SymbolButton : public QAbstractButton
@@ -113,7 +106,7 @@ public:
         , m_tone(tone)
     {
         setObjectName(text);
-        setFont(pixelFont(*this, pixels, weight));
+        setFont(pixelFont(pixels, weight, font()));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     const QString &text() const { return m_text; }
@@ -147,7 +140,7 @@ public:
         : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFont(pixelFont(*this, 9, QFont::Medium));
+        setFont(pixelFont(9, QFont::Medium, font()));
         const QFontMetrics metrics(font());
         setFixedSize(metrics.horizontalAdvance(text()) + 8, metrics.height() + 4);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/main/CardColors.h"
 #include "ui/main/ElidedLabel.h"
+#include "ui/main/TextStyle.h"
 #include "ui/main/WrappingLabel.h"
 
 #include <QEvent>
@@ -74,12 +75,8 @@ void FallbackCardItemView::changeEvent(QEvent *event)
 
 void FallbackCardItemView::applyColors()
 {
-    QPalette title = m_title->palette();
-    title.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::secondary), *this));
-    m_title->setPalette(title);
-    QPalette value = m_value->palette();
-    value.setColor(QPalette::WindowText, resolvedColor(systemColor(SystemColor::primary), *this));
-    m_value->setPalette(value);
+    setLabelColor(m_title, resolvedColor(systemColor(SystemColor::secondary), *this));
+    setLabelColor(m_value, resolvedColor(systemColor(SystemColor::primary), *this));
 }
 
 } // namespace quillpane

@@ -6,6 +6,7 @@
 #include "engine/SettingsManager.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/UpdaterManager.h"
+#include "ui/main/TextStyle.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -88,14 +89,6 @@ namespace {
 AdaptiveColor fixed(const QColor &color)
 {
     return AdaptiveColor { color, color };
-}
-
-QFont pixelFont(const QWidget &widget, int pixels, QFont::Weight weight)
-{
-    QFont font = widget.font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 void openIfPresent(const std::optional<QUrl> &url)
@@ -183,7 +176,7 @@ ChromeButton::ChromeButton(const QString &text, Look look, QWidget *parent)
 
 QFont ChromeButton::textFont() const
 {
-    return pixelFont(*this, m_look.textPixelSize, m_look.textWeight);
+    return pixelFont(m_look.textPixelSize, m_look.textWeight, font());
 }
 
 QSize ChromeButton::sizeHint() const
@@ -339,13 +332,13 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        const QFontMetrics caption(pixelFont(*this, 10, QFont::Normal));
+        const QFontMetrics caption(pixelFont(10, QFont::Normal, font()));
         layout->addWidget(new ChromeSymbol(row.icon, 12, QSize(16, std::max(12, caption.height())),
                                            systemColor(SystemColor::blue), 0.8, this),
                           0, Qt::AlignTop);
         m_text = new QLabel(QString::fromStdString(row.text), this);
         m_text->setTextFormat(Qt::PlainText);
-        m_text->setFont(pixelFont(*m_text, 10, QFont::Normal));
+        m_text->setFont(pixelFont(10, QFont::Normal, m_text->font()));
         layout->addWidget(m_text, 0, Qt::AlignTop);
         layout->addStretch();
         applyColors();
@@ -365,9 +358,7 @@ private:
         const QColor color = resolvedColor(systemColor(SystemColor::secondary), *this);
         if (m_text->palette().color(QPalette::WindowText) == color)
             return;
-        QPalette palette = m_text->palette();
-        palette.setColor(QPalette::WindowText, color);
-        m_text->setPalette(palette);
+        setLabelColor(m_text, color);
     }
 
     QLabel *m_text;
@@ -391,7 +382,7 @@ EmptyStateView::EmptyStateView(QWidget *parent)
 
     auto *headline = new QLabel(QStringLiteral("Display any data, anywhere"), this);
     headline->setTextFormat(Qt::PlainText);
-    headline->setFont(pixelFont(*headline, 13, QFont::DemiBold));
+    headline->setFont(pixelFont(13, QFont::DemiBold, headline->font()));
     column->addWidget(headline, 0, Qt::AlignHCenter);
 
     auto *features = new QWidget(this);
