@@ -1,7 +1,8 @@
 #include "platform/QtTimerScheduler.h"
 
+#include "fakes/EventLoopWait.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ TEST(QtTimerScheduler, RunsTasksOnceInDueOrderAndDropsCancelledOnes)
     scheduler.cancel(cancelled);
     EXPECT_NE(cancelled, 0u);
 
-    QElapsedTimer clock;
-    clock.start();
-    while (ran.size() < 2 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    test::waitUntil([&] { return ran.size() >= 2; });
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, (std::vector<int> { 1, 2 }));
 }
@@ -39,9 +37,6 @@ TEST(QtTimerScheduler, ATaskMayCancelItselfOrScheduleAnother)
         scheduler.cancel(self);
         scheduler.schedule(milliseconds(1), [&] { ++runs; });
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (runs < 2 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    test::waitUntil([&] { return runs >= 2; });
     EXPECT_EQ(runs, 2);
 }
