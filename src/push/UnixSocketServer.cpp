@@ -174,12 +174,14 @@ void UnixSocketServer::readClient(int fd)
     }
     // A request is complete as soon as the bytes form one JSON value; clients need not
     // close their writing side, and a request split across writes is not cut short.
-    if (!client.buffer.empty() && json::tryParse(client.buffer))
-        return finishClient(fd, true);
+    if (!client.buffer.empty()) {
+        if (const auto parsed = json::tryParse(client.buffer))
+            return finishClient(fd, true, &*parsed);
+    }
     client.idle.start();
 }
 
-void UnixSocketServer::finishClient(int fd, bool reply)
+void UnixSocketServer::finishClient(int fd, bool reply, const Json *parsed)
 {
     auto it = m_clients.find(fd);
     if (it == m_clients.end())
@@ -187,7 +189,7 @@ void UnixSocketServer::finishClient(int fd, bool reply)
     std::string request = std::move(it->second->buffer);
     it->second->notifier->setEnabled(false);
     if (reply) {
-        const std::string answer = replyFor(request);
+        const std::string answer = replyFor(request, parsed);
         if (!answer.empty())
             ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
@@ -208,11 +210,21 @@ void UnixSocketServer::closeClient(int fd)
 
 std::string UnixSocketServer::replyFor(const std::string &bytes) const
 {
+    return replyFor(bytes, nullptr);
+}
+
+std::string UnixSocketServer::replyFor(const std::string &bytes, const Json *parsed) const
+{
     if (!text::isValidUtf8(bytes))
         return json::dump(toJson(PushResponse::failure("Invalid data")));
     PushData data;
     try {
-        data = PushData::fromJson(json::parse(bytes));
+        Json owned;
+        if (!parsed) {
+            owned = json::parse(bytes);
+            parsed = &owned;
+        }
+        data = PushData::fromJson(*parsed);
     } catch (const std::exception &e) {
         return json::dump(toJson(PushResponse::failure(std::string("Invalid JSON: ") + e.what())));
     }

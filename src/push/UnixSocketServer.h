@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/JsonFwd.h"
 #include "push/PushListener.h"
 
 #include <QObject>
@@ -44,7 +45,9 @@ private:
     struct Client;
     void acceptPending();
     void readClient(int fd);
-    void finishClient(int fd, bool reply);
+    // `parsed`, when given, is the request already parsed.
+    void finishClient(int fd, bool reply, const Json *parsed = nullptr);
+    std::string replyFor(const std::string &bytes, const Json *parsed) const;
     void closeClient(int fd);
     bool fail(std::string *error, int code, const std::string &message);
 
