@@ -3,8 +3,6 @@
 #include "engine/SettingsManager.h"
 #include "platform/DockPolicy.h"
 #include "platform/PluginManager.h"
-#include "platform/SharedPlatform.h"
-#include "platform/UserDefaults.h"
 #include "push/LocalPushServer.h"
 
 #include <QApplication>
@@ -64,18 +62,9 @@ void AppDelegate::runStartupSequence()
         m_plugins.startMonitoring();
     });
     // The notification service routes its own clicks; nothing to attach here.
-    queue(this, [] {});
     queue(this, [this] { askNotificationPermission(); });
     // Remote push registration, the cloud realtime channel, the desktop panels and the notch
-    // panel have no Linux counterpart yet.
-    queue(this, [] {});
-    queue(this, [] {
-        if (sharedPlatform::standardDefaults().boolValue("supabaseRealtimeEnabled")) {
-            // The realtime channel is not built on this platform yet.
-        }
-    });
-    queue(this, [] {});
-    queue(this, [] {});
+    // panel have no Linux counterpart yet: no tasks for them.
 }
 
 void AppDelegate::setupMainWindow(int look)
