@@ -31,6 +31,11 @@ std::optional<unsigned> unwrapUnsigned(QVariant value)
     return ok ? std::optional<unsigned>(result) : std::nullopt;
 }
 
+ColorScheme schemeOfWindowColor(const QColor &window)
+{
+    return window.lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+}
+
 } // namespace
 
 std::string_view rawValue(AppearanceMode mode)
@@ -79,12 +84,12 @@ ColorScheme desktopColorScheme(std::optional<unsigned> portalColorScheme, const 
         return ColorScheme::dark;
     if (portalColorScheme == 2u)
         return ColorScheme::light;
-    return desktopWindowColor.lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+    return schemeOfWindowColor(desktopWindowColor);
 }
 
 ColorScheme colorSchemeOf(const QPalette &palette)
 {
-    return palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+    return schemeOfWindowColor(palette.color(QPalette::Window));
 }
 
 QPalette paletteFor(ColorScheme scheme)
@@ -96,7 +101,7 @@ QPalette paletteFor(ColorScheme scheme)
     const QColor text = dark ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x1d, 0x1d, 0x1f);
     const QColor button = dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xe8, 0xe8, 0xea);
     const QColor highlight = dark ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x7a, 0xff);
-    const QColor disabledText = dark ? QColor(0x8e, 0x8e, 0x93) : QColor(0x8e, 0x8e, 0x93);
+    const QColor disabledText(0x8e, 0x8e, 0x93);
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::Base, base);
