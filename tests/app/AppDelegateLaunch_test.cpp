@@ -12,7 +12,6 @@
 #include "support/EventLoop.h"
 
 #include <QDir>
-#include <QTcpServer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -26,13 +25,6 @@ struct NoCards : PushTarget
     std::vector<std::string> pushCardIdentifiers() const override { return {}; }
     void handlePush(const PushData &, bool) override { }
 };
-
-std::uint16_t freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -58,7 +50,7 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         defaults.setBool(SettingsManager::kShowInDockKey, c.showInDock);
         defaults.setBool(SettingsManager::kGlobalShortcutEnabledKey, c.shortcutEnabled);
         defaults.setBool("localPushServerEnabled", c.serverEnabled);
-        defaults.setInteger("localPushHttpPort", freePort());
+        defaults.setInteger("localPushHttpPort", test::freePort());
         defaults.setBool("localPushUnixSocketEnabled", false);
         defaults.setBool("localPushFileWatcherEnabled", false);
         FakeSecretStore secrets;

@@ -9,17 +9,8 @@
 #include "push/LocalPushServer.h"
 #include "support/EventLoop.h"
 
-#include <QTcpServer>
-
 namespace quillpane {
 namespace {
-
-std::uint16_t freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Sends one request and returns the whole raw answer once the server closes the connection.
 std::string exchange(std::uint16_t port, const std::string &method, const std::string &path,
@@ -73,7 +64,7 @@ protected:
     std::unique_ptr<StatusBarManager> statusBar;
     FakeUserDefaults pushDefaults;
     std::unique_ptr<CardManagerPushTarget> target;
-    std::uint16_t port = freePort();
+    std::uint16_t port = test::freePort();
     std::unique_ptr<LocalPushServer> server;
 };
 
