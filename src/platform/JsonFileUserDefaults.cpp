@@ -1,39 +1,13 @@
 #include "platform/JsonFileUserDefaults.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quillpane {
-
-namespace {
-
-constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(kOwnerOnly);
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 JsonFileUserDefaults::JsonFileUserDefaults(QString filePath)
     : m_path(std::move(filePath))
@@ -85,7 +59,7 @@ void JsonFileUserDefaults::setAside(const QByteArray &bytes, const QString &reas
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = m_path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
     QString error;
-    if (!writeAtomically(aside, bytes, &error)) {
+    if (!AtomicFile::write(aside, bytes, &error)) {
         m_writable = false;
         qWarning("UserDefaults: %s is unreadable (%s) and could not be copied aside (%s); its settings "
                  "will not be written this run",
@@ -128,7 +102,7 @@ void JsonFileUserDefaults::write()
     }
     const std::string text = json::dumpPretty(m_values) + "\n";
     QString error;
-    if (!writeAtomically(m_path, QByteArray::fromStdString(text), &error))
+    if (!AtomicFile::write(m_path, QByteArray::fromStdString(text), &error))
         qWarning("UserDefaults: cannot write %s (%s)", qPrintable(m_path), qPrintable(error));
 }
 
