@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 
+#include <array>
 #include <cstdlib>
 
 #ifdef QUILLPANE_HAVE_X11
@@ -22,6 +23,8 @@ namespace {
 constexpr std::uint16_t kShift = 1 << 0, kLock = 1 << 1, kControl = 1 << 2, kMod1 = 1 << 3, kMod2 = 1 << 4,
                         kMod4 = 1 << 6;
 constexpr std::uint16_t kRelevant = kShift | kControl | kMod1 | kMod4;
+// Every combination is grabbed once per Caps Lock and Num Lock state.
+constexpr std::array<std::uint16_t, 4> kLockStates { 0, kLock, kMod2, kLock | kMod2 };
 } // namespace
 
 std::optional<X11HotKeyBackend::Combination> X11HotKeyBackend::parse(const std::string &text)
@@ -105,7 +108,7 @@ bool X11HotKeyBackend::grab(const std::string &combination, std::function<void()
     ungrab(combination);
     auto *connection = static_cast<xcb_connection_t *>(m_connection);
     // Caps Lock and Num Lock must not stop the combination from working.
-    for (const std::uint16_t extra : { std::uint16_t(0), kLock, kMod2, std::uint16_t(kLock | kMod2) }) {
+    for (const std::uint16_t extra : kLockStates) {
         const auto cookie = xcb_grab_key_checked(connection, 1, m_root, parsed->modifiers | extra, keycode,
                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(connection, cookie)) {
@@ -139,7 +142,7 @@ void X11HotKeyBackend::ungrabKey(const Grab &grab)
     if (!m_connection)
         return;
     auto *connection = static_cast<xcb_connection_t *>(m_connection);
-    for (const std::uint16_t extra : { std::uint16_t(0), kLock, kMod2, std::uint16_t(kLock | kMod2) })
+    for (const std::uint16_t extra : kLockStates)
         xcb_ungrab_key(connection, grab.keycode, m_root, grab.modifiers | extra);
     xcb_flush(connection);
 #else
