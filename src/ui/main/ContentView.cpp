@@ -78,23 +78,6 @@ private:
     contentView::HeaderButton m_look;
 };
 
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), resolvedColor(systemColor(SystemColor::separator), *this));
-    }
-};
-
 // A fixed text in one of the foreground styles, resolved against the window's appearance
 // when painted.
 class ToneLabel : public QWidget
@@ -428,7 +411,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     auto *hiddenDivider = new QWidget(m_listContent);
     auto *dividerLayout = new QHBoxLayout(hiddenDivider);
     dividerLayout->setContentsMargins(kSideMargin, kHalfGap, kSideMargin, kHalfGap);
-    dividerLayout->addWidget(new Divider(hiddenDivider));
+    dividerLayout->addWidget(new ChromeDivider(hiddenDivider));
     m_hiddenDivider = hiddenDivider;
     auto *hiddenTitle =
         new ToneLabel(QStringLiteral("Hidden"), SystemColor::tertiary, 10, QFont::Normal, m_listContent);
@@ -442,7 +425,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_listContent->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
 
-    root->addWidget(new Divider(this));
+    root->addWidget(new ChromeDivider(this));
     m_footer = new MainWindowFooter(m_settings, m_updater, this);
     root->addWidget(m_footer);
 

@@ -128,25 +128,6 @@ private:
     double m_opacity;
 };
 
-// A one-point line across the offered width.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), resolvedColor(systemColor(SystemColor::separator), *this));
-    }
-};
-
 QWidget *padded(QWidget *child, QMargins margins, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -157,6 +138,21 @@ QWidget *padded(QWidget *child, QMargins margins, QWidget *parent)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ChromeDivider::ChromeDivider(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ChromeDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), resolvedColor(systemColor(SystemColor::separator), *this));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -395,7 +391,7 @@ EmptyStateView::EmptyStateView(QWidget *parent)
     features->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addWidget(features, 0, Qt::AlignHCenter);
 
-    column->addWidget(padded(new Divider(this), QMargins(8, 0, 8, 0), this));
+    column->addWidget(padded(new ChromeDivider(this), QMargins(8, 0, 8, 0), this));
 
     ChromeButton::Look prominent;
     prominent.leadingSymbol = "plus.circle.fill";
@@ -433,7 +429,7 @@ EmptyStateView::EmptyStateView(QWidget *parent)
     });
     column->addWidget(m_loadSamples, 0, Qt::AlignHCenter);
 
-    column->addWidget(padded(new Divider(this), QMargins(8, 0, 8, 0), this));
+    column->addWidget(padded(new ChromeDivider(this), QMargins(8, 0, 8, 0), this));
 
     ChromeButton::Look link;
     link.leadingSymbol = "iphone";

@@ -65,6 +65,16 @@ FooterModel footerModel(bool isLoggedIn, bool isSessionValid, bool isUpdateAvail
 
 // A borderless button of this window's chrome: an optional symbol, a text, an optional
 // trailing symbol, painted on an optional fill. Everything it shows is fixed text.
+// A one-point line in the separator colour across the offered width.
+class ChromeDivider : public QWidget
+{
+public:
+    explicit ChromeDivider(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 class ChromeButton : public QAbstractButton
 {
     Q_OBJECT
