@@ -17,11 +17,6 @@ namespace quillpane {
 
 namespace {
 
-QLabel *wrappingLabel(int pixels, QFont::Weight weight, QWidget *parent)
-{
-    return new WrappingLabel(pixels, weight, parent);
-}
-
 // The body's tinted rounded block.
 class BodyBlock : public QWidget
 {
@@ -125,8 +120,8 @@ HeaderBodyCardItemView::HeaderBodyCardItemView(QWidget *parent)
     header->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = wrappingLabel(15, QFont::Bold, this);
-    m_subtitle = wrappingLabel(11, QFont::Medium, this);
+    m_title = new WrappingLabel(15, QFont::Bold, this);
+    m_subtitle = new WrappingLabel(11, QFont::Medium, this);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     // The title column takes the rest of the row, so the header fills the width.
@@ -137,7 +132,7 @@ HeaderBodyCardItemView::HeaderBodyCardItemView(QWidget *parent)
     m_bodyBlock = block;
     auto *blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(12, 10, 12, 10);
-    m_body = wrappingLabel(14, QFont::Medium, block);
+    m_body = new WrappingLabel(14, QFont::Medium, block);
     blockLayout->addWidget(m_body);
     column->addWidget(block);
 
