@@ -207,18 +207,18 @@ std::string timerText(const TimerData &timer, double now)
         if (s >= 86400) {
             std::string out = std::to_string(days) + "d";
             if (s % 86400 >= 3600)
-                out += " " + std::to_string(hoursOfDay) + "h";
+                out.append(" ").append(std::to_string(hoursOfDay)).append("h");
             return out;
         }
         if (s >= 3600) {
             std::string out = std::to_string(hours) + "h";
             if (s % 3600 >= 60)
-                out += " " + std::to_string(minutesOfHour) + "m";
+                out.append(" ").append(std::to_string(minutesOfHour)).append("m");
             return out;
         }
         std::string out = std::to_string(minutesOfHour) + "m";
         if (secs != 0)
-            out += " " + std::to_string(secs) + "s";
+            out.append(" ").append(std::to_string(secs)).append("s");
         return out;
     }
     if (s >= 86400)
