@@ -35,15 +35,6 @@ bool startsWithIgnoringCase(std::string_view s, std::string_view lowerPrefix)
     return s.size() >= lowerPrefix.size() && equalsIgnoringCase(s.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
-std::string_view trimSpacesAndTabs(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string_view> splitLines(std::string_view head)
 {
     std::vector<std::string_view> lines;
@@ -169,7 +160,7 @@ std::int64_t HTTPRequestParser::expectedBodyLength(std::string_view head)
     constexpr std::string_view name = "content-length:";
     for (const auto line : splitLines(head)) {
         if (startsWithIgnoringCase(line, name))
-            return parseDecimal(trimSpacesAndTabs(line.substr(name.size()))).value_or(0);
+            return parseDecimal(text::trimBlanks(line.substr(name.size()))).value_or(0);
     }
     return 0;
 }
@@ -179,7 +170,7 @@ std::optional<std::string> HTTPRequestParser::webSocketKey(std::string_view head
     constexpr std::string_view name = "sec-websocket-key:";
     for (const auto line : splitLines(head)) {
         if (startsWithIgnoringCase(line, name))
-            return std::string(trimSpacesAndTabs(line.substr(line.rfind(':') + 1)));
+            return std::string(text::trimBlanks(line.substr(line.rfind(':') + 1)));
     }
     return std::nullopt;
 }
@@ -205,7 +196,7 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
         if (colon == std::string_view::npos)
             continue;
         const auto name = lines[i].substr(0, colon);
-        const auto value = trimSpacesAndTabs(lines[i].substr(colon + 1));
+        const auto value = text::trimBlanks(lines[i].substr(colon + 1));
         if (equalsIgnoringCase(name, "host") && !hostAllowed(value, port))
             return forbidden("Forbidden: host not allowed");
         if (equalsIgnoringCase(name, "origin") && !originAllowed(value, port))

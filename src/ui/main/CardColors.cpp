@@ -1,5 +1,7 @@
 #include "ui/main/CardColors.h"
 
+#include "model/Text.h"
+
 #include <QWidget>
 
 #include <array>
@@ -14,19 +16,6 @@ QColor rgb(int r, int g, int b, double alpha = 1.0)
     QColor c(r, g, b);
     c.setAlphaF(float(alpha));
     return c;
-}
-
-// Spaces and tabs only: a trailing line break stays and makes the text match nothing.
-std::string_view trimSpacesAndTabs(std::string_view s)
-{
-    const auto isBlank = [](char c) {
-        return c == ' ' || c == '\t';
-    };
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 int hexDigit(char c)
@@ -125,7 +114,7 @@ std::optional<AdaptiveColor> colorFromString(const std::optional<std::string> &t
 {
     if (!text)
         return std::nullopt;
-    const std::string_view trimmed = trimSpacesAndTabs(*text);
+    const std::string_view trimmed = quillpane::text::trimBlanks(*text);
     if (trimmed.empty())
         return std::nullopt;
     if (trimmed.front() == '#')
@@ -165,7 +154,7 @@ std::optional<AdaptiveColor> colorFromString(const std::optional<std::string> &t
 
 std::optional<AdaptiveColor> parseHexColor(std::string_view text)
 {
-    std::string_view s = trimSpacesAndTabs(text);
+    std::string_view s = quillpane::text::trimBlanks(text);
     if (!s.empty() && s.front() == '#')
         s.remove_prefix(1);
     std::string digits;
