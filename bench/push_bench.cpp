@@ -7,7 +7,7 @@
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
 #include "engine/WidgetSnapshotWriter.h"
-#include "platform/JsonFileUserDefaults.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"

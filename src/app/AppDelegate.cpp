@@ -2,7 +2,7 @@
 
 #include "engine/SettingsManager.h"
 #include "platform/DockPolicy.h"
-#include "platform/PluginManager.h"
+#include "app/PluginManager.h"
 #include "push/LocalPushServer.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "engine/CardManager.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
-#include "platform/UpdaterManager.h"
+#include "app/UpdaterManager.h"
 #include "ui/main/ContentView.h"
 
 #include <QAction>

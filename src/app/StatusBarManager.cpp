@@ -3,12 +3,12 @@
 #include "app/MainWindowPlacement.h"
 #include "app/StatusItemDisplay.h"
 #include "app/StatusItemRenderer.h"
-#include "app/SymbolCatalog.h"
-#include "app/SystemSoundPlayer.h"
+#include "ui/style/SymbolCatalog.h"
+#include "platform/linux/SystemSoundPlayer.h"
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/UpdaterManager.h"
+#include "app/UpdaterManager.h"
 
 #include <QAction>
 #include <QApplication>

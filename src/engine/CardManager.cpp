@@ -12,9 +12,9 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
-#include "platform/JsonFileUserDefaults.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SharedPlatform.h"
+#include "platform/linux/SharedPlatform.h"
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
 

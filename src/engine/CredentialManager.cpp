@@ -1,7 +1,7 @@
 #include "engine/CredentialManager.h"
 
 #include "platform/SecretStore.h"
-#include "platform/SharedPlatform.h"
+#include "platform/linux/SharedPlatform.h"
 
 #include <memory>
 

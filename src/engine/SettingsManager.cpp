@@ -1,5 +1,5 @@
 #include "engine/SettingsManager.h"
-#include "platform/SharedPlatform.h"
+#include "platform/linux/SharedPlatform.h"
 
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/ConsoleLog.h"
@@ -13,7 +13,7 @@
 #include "platform/NullNotchPanelControl.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
-#include "platform/XdgAutostartLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

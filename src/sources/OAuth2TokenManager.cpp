@@ -5,7 +5,7 @@
 #include "model/records/OAuth2ErrorResponse.h"
 #include "model/records/OAuth2TokenResponse.h"
 #include "platform/Clock.h"
-#include "platform/LibsecretStore.h"
+#include "platform/linux/LibsecretStore.h"
 #include "platform/SecretStore.h"
 #include "platform/SystemClock.h"
 #include "sources/SecureURLSession.h"

@@ -6,7 +6,7 @@
 #include "fakes/FakeSessionValidator.h"
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/TempHome.h"
-#include "platform/PluginManager.h"
+#include "app/PluginManager.h"
 #include "push/LocalPushServer.h"
 #include "push/PushTarget.h"
 #include "support/EventLoop.h"

@@ -13,7 +13,7 @@
 #include "platform/AppNotificationCenter.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
-#include "platform/UpdaterManager.h"
+#include "app/UpdaterManager.h"
 #include "ui/main/ContentView.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "engine/CardManagerFixture.h"
 
 #include "model/Json.h"
-#include "platform/JsonFileUserDefaults.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/TempHome.h"
 #include "platform/AppPaths.h"
-#include "platform/JsonFileUserDefaults.h"
-#include "platform/XdgAutostartLoginItem.h"
+#include "platform/linux/JsonFileUserDefaults.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

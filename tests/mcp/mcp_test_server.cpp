@@ -13,7 +13,7 @@
 #include "fakes/TempHome.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
-#include "platform/UnixSignalWatcher.h"
+#include "platform/linux/UnixSignalWatcher.h"
 #include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"

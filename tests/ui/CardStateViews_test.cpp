@@ -1,6 +1,6 @@
 #include "ui/main/CardStateViews.h"
 
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 
 #include <QImage>
 

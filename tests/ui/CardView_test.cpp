@@ -1,15 +1,15 @@
 #include "ui/main/CardView.h"
 
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 #include "cloud/CardSyncUploader.h"
 #include "ui/main/ActionButtonRow.h"
 #include "ui/main/AgentCardFace.h"
 #include "ui/main/CardContentView.h"
-#include "ui/main/CardItemView.h"
+#include "ui/items/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/DesktopPinService.h"
-#include "ui/main/FallbackCardItemView.h"
-#include "ui/main/ModernIconButton.h"
+#include "ui/items/FallbackCardItemView.h"
+#include "ui/widgets/ModernIconButton.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 #include "ui/main/ContentView.h"
 
-#include "app/ThemeManager.h"
+#include "ui/style/ThemeManager.h"
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/UpdaterManager.h"
+#include "app/UpdaterManager.h"
 #include "support/Artefacts.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
-#include "ui/main/ModernIconButton.h"
+#include "ui/widgets/ModernIconButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "ui/main/MainWindowChrome.h"
 
 #include "app/StatusBarManager.h"
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 #include "engine/PullEngineFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeSessionValidator.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/UpdaterManager.h"
+#include "app/UpdaterManager.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ui/items/HeaderBodyCardItemView.h"
 
-#include "app/SymbolCatalog.h"
-#include "ui/main/TextStyle.h"
-#include "ui/main/WrappingLabel.h"
+#include "ui/style/SymbolCatalog.h"
+#include "ui/style/TextStyle.h"
+#include "ui/widgets/WrappingLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 // text: the form a long or stacked text item takes. What it shows is worked out by
 // headerBodyModel; the widget only paints it.
 
-#include "ui/main/CardColors.h"
-#include "ui/main/CardItemView.h"
+#include "ui/style/CardColors.h"
+#include "ui/items/CardItemView.h"
 
 #include <optional>
 #include <string>

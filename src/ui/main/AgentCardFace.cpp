@@ -1,6 +1,6 @@
 #include "ui/main/AgentCardFace.h"
 
-#include "ui/main/CardColors.h"
+#include "ui/style/CardColors.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -2,13 +2,13 @@
 
 #include "ui/items/HeaderBodyCardItemView.h"
 #include "ui/main/ActionButtonRow.h"
-#include "ui/main/CardColors.h"
-#include "ui/main/CardItemView.h"
+#include "ui/style/CardColors.h"
+#include "ui/items/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
-#include "ui/main/CompactCardItemView.h"
-#include "ui/main/CompactItemViews.h"
-#include "ui/main/FallbackCardItemView.h"
-#include "ui/main/SimpleCardValueView.h"
+#include "ui/items/CompactCardItemView.h"
+#include "ui/items/CompactItemViews.h"
+#include "ui/items/FallbackCardItemView.h"
+#include "ui/items/SimpleCardValueView.h"
 
 #include <QFrame>
 #include <QGridLayout>

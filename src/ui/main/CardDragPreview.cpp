@@ -1,7 +1,7 @@
 #include "ui/main/CardDragPreview.h"
 
-#include "app/SymbolCatalog.h"
-#include "ui/main/CardColors.h"
+#include "ui/style/SymbolCatalog.h"
+#include "ui/style/CardColors.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

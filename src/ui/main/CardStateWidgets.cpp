@@ -1,10 +1,10 @@
 #include "ui/main/CardStateWidgets.h"
 
-#include "ui/main/CardColors.h"
+#include "ui/style/CardColors.h"
 
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 #include "engine/CardPullEngine.h"
-#include "ui/main/TextStyle.h"
+#include "ui/style/TextStyle.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

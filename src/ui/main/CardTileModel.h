@@ -5,7 +5,7 @@
 
 #include "cloud/CardSyncPayload.h"
 #include "model/CardState.h"
-#include "ui/main/CardColors.h"
+#include "ui/style/CardColors.h"
 
 #include <optional>
 #include <string>

@@ -1,19 +1,19 @@
 #include "ui/main/CardView.h"
 
-#include "ui/main/ElidedLabel.h"
+#include "ui/widgets/ElidedLabel.h"
 
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 #include "cloud/CardSyncUploader.h"
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
 #include "ui/main/AgentCardFace.h"
-#include "ui/main/CardColors.h"
+#include "ui/style/CardColors.h"
 #include "ui/main/CardContentView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/DesktopPinService.h"
 #include "ui/main/MenuBarPresence.h"
-#include "ui/main/ModernIconButton.h"
-#include "ui/main/TextStyle.h"
+#include "ui/widgets/ModernIconButton.h"
+#include "ui/style/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -1,17 +1,17 @@
 #include "ui/main/ContentView.h"
 
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
 #include "engine/SettingsManager.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/UpdaterManager.h"
-#include "ui/main/CardColors.h"
+#include "app/UpdaterManager.h"
+#include "ui/style/CardColors.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowChrome.h"
-#include "ui/main/TextStyle.h"
+#include "ui/style/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>

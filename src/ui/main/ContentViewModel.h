@@ -5,7 +5,7 @@
 
 #include "model/CardState.h"
 #include "model/Uuid.h"
-#include "ui/main/CardColors.h"
+#include "ui/style/CardColors.h"
 
 #include <optional>
 #include <string>

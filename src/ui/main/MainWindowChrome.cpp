@@ -1,12 +1,12 @@
 #include "ui/main/MainWindowChrome.h"
 
 #include "app/StatusBarManager.h"
-#include "app/SymbolCatalog.h"
+#include "ui/style/SymbolCatalog.h"
 #include "engine/CardPullEngine.h"
 #include "engine/SettingsManager.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/UpdaterManager.h"
-#include "ui/main/TextStyle.h"
+#include "app/UpdaterManager.h"
+#include "ui/style/TextStyle.h"
 
 #include <QDesktopServices>
 #include <QEvent>

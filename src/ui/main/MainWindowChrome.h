@@ -4,7 +4,7 @@
 // shown instead of it while there are no cards, and the footer below it. What each region
 // shows is worked out by the plain functions first; the widgets only paint that.
 
-#include "ui/main/CardColors.h"
+#include "ui/style/CardColors.h"
 
 #include <QAbstractButton>
 #include <QMargins>

@@ -1,0 +1,47 @@
+#include "platform/linux/DialogFilePicker.h"
+
+#include "engine/FileBookmarkManager.h"
+
+#include <QFileDialog>
+
+#include <memory>
+
+namespace quillpane {
+
+void DialogFilePicker::open(const FilePickerOptions &options,
+                            std::function<void(std::optional<std::string>)> done)
+{
+    auto *dialog = new QFileDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog); // the same panel on every desktop
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowTitle(QString::fromStdString(options.message));
+    if (!options.prompt.empty())
+        dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(options.prompt));
+    if (options.directory)
+        dialog->setDirectory(QString::fromStdString(*options.directory));
+    if (options.fileName)
+        dialog->selectFile(QString::fromStdString(*options.fileName));
+    auto callback = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(done));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, callback](int result) {
+        if (!*callback)
+            return;
+        auto call = std::move(*callback);
+        *callback = nullptr; // exactly once
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            call(QFileInfo(files.first()).absoluteFilePath().toStdString());
+        else
+            call(std::nullopt);
+    });
+    dialog->open();
+}
+
+void DialogFilePicker::install()
+{
+    static DialogFilePicker picker;
+    FileBookmarkManager::shared().setFilePicker(&picker);
+}
+
+} // namespace quillpane

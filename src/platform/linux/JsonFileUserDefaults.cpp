@@ -1,0 +1,109 @@
+#include "platform/linux/JsonFileUserDefaults.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quillpane {
+
+JsonFileUserDefaults::JsonFileUserDefaults(QString filePath)
+    : m_path(std::move(filePath))
+{
+    load();
+}
+
+QString JsonFileUserDefaults::standardPath()
+{
+    return AppPaths::defaultsFile();
+}
+
+QString JsonFileUserDefaults::suitePath(const QString &suiteName)
+{
+    return AppPaths::defaultsFile(suiteName);
+}
+
+void JsonFileUserDefaults::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable and so impossible to copy: never replace what we could not save.
+        m_writable = false;
+        qWarning("UserDefaults: cannot read %s (%s); its settings will not be written this run",
+                 qPrintable(m_path), qPrintable(file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::string error;
+    std::optional<Json> parsed = json::tryParse(std::string_view(bytes.constData(), bytes.size()), &error);
+    if (!parsed) {
+        setAside(bytes, QString::fromStdString(error));
+        return;
+    }
+    if (!parsed->is_object()) {
+        setAside(bytes, QStringLiteral("the top level is not an object"));
+        return;
+    }
+    m_values = std::move(*parsed);
+}
+
+void JsonFileUserDefaults::setAside(const QByteArray &bytes, const QString &reason)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString aside = m_path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    QString error;
+    if (!AtomicFile::write(aside, bytes, &error)) {
+        m_writable = false;
+        qWarning("UserDefaults: %s is unreadable (%s) and could not be copied aside (%s); its settings "
+                 "will not be written this run",
+                 qPrintable(m_path), qPrintable(reason), qPrintable(error));
+        return;
+    }
+    m_setAsidePath = aside;
+    qWarning("UserDefaults: %s is unreadable (%s); copied to %s, starting empty", qPrintable(m_path),
+             qPrintable(reason), qPrintable(aside));
+}
+
+std::optional<Json> JsonFileUserDefaults::value(const std::string &key) const
+{
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    return *it;
+}
+
+void JsonFileUserDefaults::setValue(const std::string &key, const Json &value)
+{
+    m_values[key] = value;
+    write();
+}
+
+void JsonFileUserDefaults::remove(const std::string &key)
+{
+    m_values.erase(key);
+    write();
+}
+
+void JsonFileUserDefaults::write()
+{
+    if (!m_writable)
+        return;
+    const QString dir = QFileInfo(m_path).absolutePath();
+    if (!AppPaths::ensureDir(dir)) {
+        qWarning("UserDefaults: cannot create %s", qPrintable(dir));
+        return;
+    }
+    const std::string text = json::dumpPretty(m_values) + "\n";
+    QString error;
+    if (!AtomicFile::write(m_path, QByteArray::fromStdString(text), &error))
+        qWarning("UserDefaults: cannot write %s (%s)", qPrintable(m_path), qPrintable(error));
+}
+
+} // namespace quillpane
