@@ -1,8 +1,9 @@
 #include "app/AppDelegate.h"
+#include "model/ConsoleLog.h"
 
+#include "app/PluginManager.h"
 #include "engine/SettingsManager.h"
 #include "platform/DockPolicy.h"
-#include "app/PluginManager.h"
 #include "push/LocalPushServer.h"
 
 #include <QApplication>
@@ -15,12 +16,10 @@ namespace quillpane {
 
 namespace {
 
-void printLine(const std::string &line)
+void printLogLine(const std::string &line)
 {
-    if (line.empty())
-        return;
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
+    if (!line.empty())
+        printLine(line);
 }
 
 void queue(QObject *context, std::function<void()> task)
@@ -125,11 +124,11 @@ void AppDelegate::askNotificationPermission()
     m_notifications.authorizationStatus([this](NotificationService::AuthorizationStatus status) {
         if (status == NotificationService::AuthorizationStatus::notDetermined) {
             m_notifications.requestAuthorization([](bool granted, NotificationService::Error error) {
-                printLine(permissionGrantedMessage(granted, error));
+                printLogLine(permissionGrantedMessage(granted, error));
             });
             return;
         }
-        printLine(permissionStatusMessage(status));
+        printLogLine(permissionStatusMessage(status));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/PluginManager.h"
+#include "model/ConsoleLog.h"
 
 #include "platform/AppPaths.h"
 
@@ -18,8 +19,7 @@ namespace quillpane {
 namespace {
 void pluginLog(const std::string &line)
 {
-    std::printf("[PluginManager] %s\n", line.c_str());
-    std::fflush(stdout);
+    printLine("[PluginManager] " + line);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "model/ConsoleLog.h"
 
 #include "platform/AppPaths.h"
 
@@ -58,8 +59,8 @@ bool SingleInstance::acquire()
         }
     });
     if (!m_server->listen(socketPath()))
-        qWarning("Quillpane: cannot listen on %s: %s", qPrintable(socketPath()),
-                 qPrintable(m_server->errorString()));
+        printLine("Quillpane: cannot listen on " + socketPath().toStdString() + ": " +
+                  m_server->errorString().toStdString());
     return true;
 }
 

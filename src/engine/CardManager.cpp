@@ -3,7 +3,7 @@
 #include "engine/CardPullEngine.h"
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "engine/NullAgentRefresher.h"
 #include "engine/SettingsManager.h"
 #include "engine/WidgetSnapshotWriter.h"

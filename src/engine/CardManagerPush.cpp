@@ -1,7 +1,7 @@
 // CardManager::handlePush: where every push, whatever its road, reaches a card.
 #include "cloud/CloudCardPusher.h"
 #include "engine/CardManager.h"
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "engine/SettingsManager.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"

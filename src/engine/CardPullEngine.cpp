@@ -3,7 +3,7 @@
 #include "cloud/CloudWorkerURL.h"
 #include "engine/AgentRefresher.h"
 #include "engine/CardManager.h"
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "engine/DefaultCards.h"
 #include "engine/FileBookmarkManager.h"
 #include "engine/HTTPPull.h"

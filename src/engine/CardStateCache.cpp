@@ -1,6 +1,6 @@
 #include "engine/CardStateCache.h"
 
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "model/CardState.h"
 #include "model/Json.h"
 #include "platform/AppPaths.h"

@@ -1,6 +1,6 @@
 #include "engine/FileBookmarkManager.h"
 
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "platform/FilePicker.h"
 

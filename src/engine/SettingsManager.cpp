@@ -2,7 +2,7 @@
 #include "platform/linux/SharedPlatform.h"
 
 #include "cloud/OfflineSessionValidator.h"
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "model/Text.h"
 #include "platform/DockPolicy.h"
 #include "platform/GlobalShortcuts.h"

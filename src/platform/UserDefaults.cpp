@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "model/ConsoleLog.h"
 
 #include <QtGlobal>
 
@@ -69,7 +70,7 @@ void UserDefaults::setInteger(const std::string &key, std::int64_t v)
 void UserDefaults::setDouble(const std::string &key, double v)
 {
     if (!std::isfinite(v)) {
-        qWarning("UserDefaults: refusing to store a non-finite number under \"%s\"", key.c_str());
+        printLine("UserDefaults: refusing to store a non-finite number under \"" + key + "\"");
         return;
     }
     setValue(key, Json(v));

@@ -1,6 +1,6 @@
 #include "push/FileWatcher.h"
 
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "model/records/PushItem.h"

@@ -1,6 +1,6 @@
 #include "push/HTTPPushServer.h"
 
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "push/HTTPResponseWriter.h"
 
 #include <QHostAddress>

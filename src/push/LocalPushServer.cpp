@@ -1,6 +1,6 @@
 #include "push/LocalPushServer.h"
 
-#include "engine/ConsoleLog.h"
+#include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"

@@ -1,4 +1,5 @@
 #include "sources/RuleEvaluator.h"
+#include "model/ConsoleLog.h"
 
 #include "model/StatusLevel.h"
 #include "model/Text.h"
@@ -94,8 +95,8 @@ bool regexMatches(std::string_view text, const std::string &pattern, bool caseSe
         icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
         flags, parseError, status));
     if (U_FAILURE(status) || !compiled) {
-        std::cout << "RuleEvaluator: Invalid regex pattern '" << pattern << "': " << u_errorName(status)
-                  << " at offset " << parseError.offset << std::endl;
+        printLine("RuleEvaluator: Invalid regex pattern '" + std::string(pattern) +
+                  "': " + u_errorName(status) + " at offset " + std::to_string(parseError.offset));
         return false;
     }
     const icu::UnicodeString input =

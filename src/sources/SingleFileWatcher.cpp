@@ -1,4 +1,5 @@
 #include "sources/SingleFileWatcher.h"
+#include "model/ConsoleLog.h"
 
 #include "engine/FileBookmarkManager.h"
 
@@ -134,8 +135,8 @@ void SingleFileWatcher::start()
 
     m_inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotifyFd < 0)
-        std::fprintf(stderr, "FileWatcher: no change events for %s (%s); polling only\n", readPath().c_str(),
-                     std::strerror(errno));
+        printLine("FileWatcher: no change events for " + readPath() + " (" + std::strerror(errno) +
+                  "); polling only");
     if (!armFileWatch()) {
         closeEvents();
         releaseAccess();

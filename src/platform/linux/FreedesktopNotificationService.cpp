@@ -1,4 +1,5 @@
 #include "platform/linux/FreedesktopNotificationService.h"
+#include "model/ConsoleLog.h"
 
 #include "model/Text.h"
 #include "model/Uuid.h"
@@ -22,8 +23,7 @@ constexpr char kDefaultAction[] = "default";
 
 void logLine(const std::string &line)
 {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    printLine(line);
 }
 
 QString qs(const std::string &text)

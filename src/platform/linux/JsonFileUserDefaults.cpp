@@ -1,4 +1,5 @@
 #include "platform/linux/JsonFileUserDefaults.h"
+#include "model/ConsoleLog.h"
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -33,8 +34,8 @@ void JsonFileUserDefaults::load()
     if (!file.open(QIODevice::ReadOnly)) {
         // Unreadable and so impossible to copy: never replace what we could not save.
         m_writable = false;
-        qWarning("UserDefaults: cannot read %s (%s); its settings will not be written this run",
-                 qPrintable(m_path), qPrintable(file.errorString()));
+        printLine(std::string("UserDefaults: cannot read ") + m_path.toStdString() + " (" +
+                  file.errorString().toStdString() + "); its settings will not be written this run");
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -61,14 +62,14 @@ void JsonFileUserDefaults::setAside(const QByteArray &bytes, const QString &reas
     QString error;
     if (!AtomicFile::write(aside, bytes, &error)) {
         m_writable = false;
-        qWarning("UserDefaults: %s is unreadable (%s) and could not be copied aside (%s); its settings "
-                 "will not be written this run",
-                 qPrintable(m_path), qPrintable(reason), qPrintable(error));
+        printLine(std::string("UserDefaults: ") + m_path.toStdString() + " is unreadable (" +
+                  reason.toStdString() + ") and could not be copied aside (" + error.toStdString() +
+                  "); its settings will not be written this run");
         return;
     }
     m_setAsidePath = aside;
-    qWarning("UserDefaults: %s is unreadable (%s); copied to %s, starting empty", qPrintable(m_path),
-             qPrintable(reason), qPrintable(aside));
+    printLine(std::string("UserDefaults: ") + m_path.toStdString() + " is unreadable (" +
+              reason.toStdString() + "); copied to " + aside.toStdString() + ", starting empty");
 }
 
 std::optional<Json> JsonFileUserDefaults::value(const std::string &key) const
@@ -97,13 +98,14 @@ void JsonFileUserDefaults::write()
         return;
     const QString dir = QFileInfo(m_path).absolutePath();
     if (!AppPaths::ensureDir(dir)) {
-        qWarning("UserDefaults: cannot create %s", qPrintable(dir));
+        printLine(std::string("UserDefaults: cannot create ") + dir.toStdString());
         return;
     }
     const std::string text = json::dumpPretty(m_values) + "\n";
     QString error;
     if (!AtomicFile::write(m_path, QByteArray::fromStdString(text), &error))
-        qWarning("UserDefaults: cannot write %s (%s)", qPrintable(m_path), qPrintable(error));
+        printLine(std::string("UserDefaults: cannot write ") + m_path.toStdString() + " (" +
+                  error.toStdString() + ")");
 }
 
 } // namespace quillpane
