@@ -103,7 +103,7 @@ QString UpdaterManager::builtInFeedURL()
 
 UpdaterManager::UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession *session,
                                QObject *parent)
-    : QObject(parent)
+    : UpdateChecker(parent)
     , m_feedURL(std::move(feedURL))
     , m_currentVersion(std::move(currentVersion))
     , m_session(session ? session : &SecureURLSession::shared())

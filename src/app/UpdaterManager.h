@@ -6,6 +6,8 @@
 //
 // Feed: a JSON object {"version": "1.4.0", "url": "https://…/releases/1.4.0"}.
 
+#include "platform/UpdateChecker.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -36,7 +38,7 @@ std::optional<ReleaseInfo> parseReleaseFeed(const QByteArray &body, std::string 
 // a version.
 std::optional<int> compareVersions(std::string_view a, std::string_view b);
 
-class UpdaterManager : public QObject
+class UpdaterManager : public UpdateChecker
 {
     Q_OBJECT
 
@@ -51,22 +53,19 @@ public:
     // The program's one manager: the built-in feed and this build's version.
     static UpdaterManager &shared();
 
-    bool canCheckForUpdates() const { return m_canCheckForUpdates; }
+    bool canCheckForUpdates() const override { return m_canCheckForUpdates; }
     const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }
-    bool isUpdateAvailable() const { return m_isUpdateAvailable; }
+    bool isUpdateAvailable() const override { return m_isUpdateAvailable; }
     const std::optional<std::string> &availableVersion() const { return m_availableVersion; }
     // The release page of the update last found; empty when none.
     const QUrl &releasePage() const { return m_releasePage; }
 
     // A user-initiated check. Ignored while canCheckForUpdates() is false (no feed, or a check
     // is running). Ends in exactly one of updateFound, noUpdateFound or checkFailed.
-    void checkForUpdates();
+    void checkForUpdates() override;
 
 signals:
-    void canCheckForUpdatesChanged(bool canCheck);
     void lastUpdateCheckChanged();
-    // isUpdateAvailable or availableVersion changed.
-    void updateStateChanged();
     void updateFound(const QString &version, const QUrl &releasePage);
     void noUpdateFound();
     void checkFailed(const QString &message);

@@ -1,0 +1,3 @@
+#include "platform/UpdateChecker.h"
+
+// The signals are generated here; the interface has no code of its own.
