@@ -40,12 +40,6 @@ PluginManager::PluginManager(QString directory, QObject *parent)
 
 PluginManager::~PluginManager() = default;
 
-PluginManager &PluginManager::shared()
-{
-    static PluginManager *instance = new PluginManager;
-    return *instance;
-}
-
 void PluginManager::ensurePluginDirectory()
 {
     const std::filesystem::path dir = m_directory.toStdString();

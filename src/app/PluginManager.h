@@ -26,9 +26,6 @@ public:
     explicit PluginManager(QString directory = {}, QObject *parent = nullptr);
     ~PluginManager() override;
 
-    // The program's one manager, made on first use on the main thread.
-    static PluginManager &shared();
-
     const std::vector<DiscoveredPlugin> &plugins() const { return m_plugins; }
     const QString &pluginDirectoryPath() const { return m_directory; }
 

@@ -3,7 +3,7 @@
 #include "engine/CardManager.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
-#include "app/UpdaterManager.h"
+#include "platform/UpdateChecker.h"
 #include "ui/main/ContentView.h"
 
 #include <QAction>
@@ -15,12 +15,15 @@
 
 namespace quillpane {
 
-QuillpaneApp::QuillpaneApp(CardManager &cards, SettingsManager &settings, UpdaterManager &updater,
-                           Hooks hooks, QObject *parent)
+QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *parent)
     : QObject(parent)
-    , m_cards(cards)
+    , m_cards(services.cards)
+    , m_notifications(services.notifications)
     , m_hooks(std::move(hooks))
 {
+    CardManager &cards = services.cards;
+    SettingsManager &settings = services.settings;
+    UpdateChecker &updater = services.updater;
     // The main window carries the identifier the launch sequence and the tray controller look
     // for; the card list fills it.
     m_mainWindow = new QWidget(nullptr, Qt::Window);
@@ -40,27 +43,27 @@ QuillpaneApp::QuillpaneApp(CardManager &cards, SettingsManager &settings, Update
     m_settingsWindow->resize(kSettingsWidth, kSettingsHeight);
 
     m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
-    connect(m_newCard, &QAction::triggered, this, [] { postAppNotification(addCardNotification); });
+    connect(m_newCard, &QAction::triggered, this, [this] { m_notifications.post(addCardNotification); });
 
     m_undoDelete = makeAction(QStringLiteral("Undo Delete"), "Ctrl+Z");
     m_undoDelete->setEnabled(m_cards.deletedCard().has_value());
     connect(&m_cards, &CardManager::deletedCardChanged, m_undoDelete,
             [this] { m_undoDelete->setEnabled(m_cards.deletedCard().has_value()); });
-    connect(m_undoDelete, &QAction::triggered, this, [] { postAppNotification(undoDeleteNotification); });
+    connect(m_undoDelete, &QAction::triggered, this, [this] { m_notifications.post(undoDeleteNotification); });
 
     m_about = makeAction(QStringLiteral("About Quillpane"), nullptr);
-    connect(m_about, &QAction::triggered, this, [] { postAppNotification(openSettingsAboutNotification); });
+    connect(m_about, &QAction::triggered, this, [this] { m_notifications.post(openSettingsAboutNotification); });
 
     m_checkForUpdates = makeAction(QStringLiteral("Check for Updates..."), nullptr);
     m_checkForUpdates->setEnabled(updater.canCheckForUpdates());
-    connect(&updater, &UpdaterManager::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);
-    connect(m_checkForUpdates, &QAction::triggered, &updater, &UpdaterManager::checkForUpdates);
+    connect(&updater, &UpdateChecker::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);
+    connect(m_checkForUpdates, &QAction::triggered, &updater, &UpdateChecker::checkForUpdates);
 
     m_refreshAll = makeAction(QStringLiteral("Refresh All"), "Ctrl+R");
-    connect(m_refreshAll, &QAction::triggered, this, [] { postAppNotification(refreshAllNotification); });
+    connect(m_refreshAll, &QAction::triggered, this, [this] { m_notifications.post(refreshAllNotification); });
 
     // Observers live as long as the main window's content, as the card list's do.
-    AppNotificationCenter &center = AppNotificationCenter::defaultCenter();
+    AppNotificationCenter &center = m_notifications;
     center.observe(openSettingsNotification, m_mainWindow,
                    [this](const QVariantMap &) { openSettingsOnNotification(); });
     center.observe(openSettingsAboutNotification, m_mainWindow,
@@ -123,8 +126,7 @@ void QuillpaneApp::exportCardsWithSavePanel(const QVariantMap &userInfo)
     }
     if (path.isEmpty())
         return;
-    AppNotificationCenter::defaultCenter().post(savePanelResultNotification,
-                                                writeExport(path, data.toByteArray()));
+    m_notifications.post(savePanelResultNotification, writeExport(path, data.toByteArray()));
 }
 
 void QuillpaneApp::handleOpenCardNotification(const QVariantMap &userInfo)

@@ -16,7 +16,8 @@ namespace quillpane {
 class CardManager;
 class ContentView;
 class SettingsManager;
-class UpdaterManager;
+class AppNotificationCenter;
+class UpdateChecker;
 
 class QuillpaneApp : public QObject
 {
@@ -36,8 +37,16 @@ public:
         std::function<QString(const QString &suggestedName)> chooseSavePath;
     };
 
-    QuillpaneApp(CardManager &cards, SettingsManager &settings, UpdaterManager &updater, Hooks hooks,
-                 QObject *parent = nullptr);
+    // Borrowed; they outlive the application object.
+    struct Services
+    {
+        CardManager &cards;
+        SettingsManager &settings;
+        UpdateChecker &updater;
+        AppNotificationCenter &notifications;
+    };
+
+    QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);
     ~QuillpaneApp() override;
 
     QWidget *mainWindow() const { return m_mainWindow; }
@@ -65,6 +74,7 @@ private:
     QAction *makeAction(const QString &text, const char *shortcut);
 
     CardManager &m_cards;
+    AppNotificationCenter &m_notifications;
     Hooks m_hooks;
     QWidget *m_mainWindow = nullptr;
     ContentView *m_contentView = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
 #include "platform/AppNotificationCenter.h"
-#include "app/UpdaterManager.h"
+#include "platform/UpdateChecker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,11 +28,7 @@ namespace quillpane {
 
 namespace {
 
-StatusBarManager *g_shared = nullptr;
-
 constexpr int kTrayIconPixels = 64;
-constexpr int kRetryDelayMs = 150;
-constexpr int kRetryAttempts = 10;
 constexpr int kRefreshAfterToggleMs = 100;
 constexpr int kSettingsDelayMs = 50;
 constexpr int kRepositionDelayMs = 750;
@@ -45,10 +41,12 @@ StatusItemRenderer::Colors trayColors()
 
 } // namespace
 
-StatusBarManager::StatusBarManager(CardManager &cards, SettingsManager &settings, QObject *parent)
+StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_cards(cards)
-    , m_settings(settings)
+    , m_cards(services.cards)
+    , m_settings(services.settings)
+    , m_updater(services.updater)
+    , m_notifications(services.notifications)
 {
     m_menuBarTimer.setInterval(1000);
     connect(&m_menuBarTimer, &QTimer::timeout, this, [this] { updateMenuBarItems(m_cards.cardStates()); });
@@ -80,20 +78,8 @@ StatusBarManager::StatusBarManager(CardManager &cards, SettingsManager &settings
 
 StatusBarManager::~StatusBarManager()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
     delete m_trayIcon; // before the menu it refers to
     delete m_menu;
-}
-
-StatusBarManager *StatusBarManager::shared()
-{
-    return g_shared;
-}
-
-void StatusBarManager::setShared(StatusBarManager *instance)
-{
-    g_shared = instance;
 }
 
 void StatusBarManager::setupMenu()
@@ -103,16 +89,15 @@ void StatusBarManager::setupMenu()
     QAction *about = m_menu->addAction(QStringLiteral("About Quillpane"));
     connect(about, &QAction::triggered, this, [this] {
         hideMainWindow();
-        AppNotificationCenter::defaultCenter().post(QString::fromLatin1(openSettingsAboutNotification));
+        m_notifications.post(QString::fromLatin1(openSettingsAboutNotification));
     });
     QAction *settings = m_menu->addAction(QStringLiteral("Settings..."));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, this, &StatusBarManager::openSettings);
     m_checkForUpdates = m_menu->addAction(QStringLiteral("Check for Updates..."));
-    m_checkForUpdates->setEnabled(UpdaterManager::shared().canCheckForUpdates());
-    connect(m_checkForUpdates, &QAction::triggered, this, [] { UpdaterManager::shared().checkForUpdates(); });
-    connect(&UpdaterManager::shared(), &UpdaterManager::canCheckForUpdatesChanged, m_checkForUpdates,
-            &QAction::setEnabled);
+    m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
+    connect(m_checkForUpdates, &QAction::triggered, this, [this] { m_updater.checkForUpdates(); });
+    connect(&m_updater, &UpdateChecker::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);
     m_menu->addSeparator();
     QAction *quit = m_menu->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -194,55 +179,13 @@ bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)
 
 void StatusBarManager::showOrToggleMainWindow()
 {
-    if (m_window) {
-        toggleWindowVisibility();
-        return;
-    }
-    if (QWidget *found = findMainWindow()) {
-        setupWindow(found);
-        toggleWindowVisibility();
-        return;
-    }
-    retryFindMainWindow(kRetryAttempts, false);
+    toggleWindowVisibility();
 }
 
 void StatusBarManager::showMainWindow()
 {
-    if (!m_window) {
-        if (QWidget *found = findMainWindow())
-            setupWindow(found);
-    }
-    if (!m_window)
-        retryFindMainWindow(kRetryAttempts, true);
-    else if (!m_window->isVisible())
+    if (m_window && !m_window->isVisible())
         toggleWindowVisibility();
-}
-
-QWidget *StatusBarManager::findMainWindow() const
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(kMainWindowName))
-            return widget;
-    }
-    return nullptr;
-}
-
-void StatusBarManager::retryFindMainWindow(int attempts, bool showOnly)
-{
-    // The timer is bound to this object, so a retry after the manager is gone does nothing.
-    QTimer::singleShot(kRetryDelayMs, this, [this, attempts, showOnly] {
-        if (!m_window) {
-            if (QWidget *found = findMainWindow())
-                setupWindow(found);
-        }
-        if (m_window) {
-            if (!showOnly || !m_window->isVisible())
-                toggleWindowVisibility();
-            return;
-        }
-        if (attempts > 0)
-            retryFindMainWindow(attempts - 1, showOnly);
-    });
 }
 
 void StatusBarManager::toggleWindowVisibility()
@@ -310,7 +253,7 @@ void StatusBarManager::handleApplicationState(Qt::ApplicationState state)
 void StatusBarManager::openSettings()
 {
     hideMainWindow();
-    AppNotificationCenter::defaultCenter().post(QString::fromLatin1(openSettingsNotification));
+    m_notifications.post(QString::fromLatin1(openSettingsNotification));
 }
 
 void StatusBarManager::hideWindowThenOpenSettings()

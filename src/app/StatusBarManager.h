@@ -25,8 +25,10 @@ class QSystemTrayIcon;
 
 namespace quillpane {
 
+class AppNotificationCenter;
 class CardManager;
 class SettingsManager;
+class UpdateChecker;
 struct CardState;
 
 class StatusBarManager : public QObject
@@ -41,22 +43,26 @@ public:
     // active is the click that took the focus away: it must not show the window again.
     static constexpr int kIgnoreClickAfterHideMs = 300;
 
-    // Creates and shows the tray icon and its menu, and follows the card states from now on.
-    StatusBarManager(CardManager &cards, SettingsManager &settings, QObject *parent = nullptr);
-    ~StatusBarManager() override;
+    // Borrowed; they outlive the manager.
+    struct Services
+    {
+        CardManager &cards;
+        SettingsManager &settings;
+        UpdateChecker &updater;
+        AppNotificationCenter &notifications;
+    };
 
-    // The program's instance, installed with setShared() (not owned); null until then.
-    static StatusBarManager *shared();
-    static void setShared(StatusBarManager *instance);
+    // Creates and shows the tray icon and its menu, and follows the card states from now on.
+    explicit StatusBarManager(const Services &services, QObject *parent = nullptr);
+    ~StatusBarManager() override;
 
     // Takes the main window over: it is hidden, frameless, kept above other windows, 450 wide.
     void setupWindow(QWidget *window);
     QWidget *window() const { return m_window.data(); }
 
-    // Hides a shown main window and shows a hidden one. Without an adopted window, looks for a
-    // top-level widget named "main-window", retrying for a while.
+    // Hides a shown main window and shows a hidden one; nothing before a window is adopted.
     void showOrToggleMainWindow();
-    // Shows the main window (adopting or looking for it as above); a shown window stays shown.
+    // Shows the adopted main window; a shown window stays shown.
     void showMainWindow();
     // The three steps every hiding path takes; nothing happens when the window is not shown.
     void hideMainWindow();
@@ -100,9 +106,6 @@ private:
     void setupMenu();
     void handleTrayClick();
     void toggleWindowVisibility();
-    // showOnly: a found window that is already shown stays shown.
-    void retryFindMainWindow(int attempts, bool showOnly);
-    QWidget *findMainWindow() const;
     void scheduleReposition();
     void watchScreen(QScreen *screen);
     void handleApplicationState(Qt::ApplicationState state);
@@ -110,6 +113,8 @@ private:
 
     CardManager &m_cards;
     SettingsManager &m_settings;
+    UpdateChecker &m_updater;
+    AppNotificationCenter &m_notifications;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_checkForUpdates = nullptr;

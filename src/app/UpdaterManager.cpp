@@ -101,20 +101,14 @@ QString UpdaterManager::builtInFeedURL()
     return QStringLiteral(QUILLPANE_UPDATE_FEED_URL);
 }
 
-UpdaterManager::UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession *session,
+UpdaterManager::UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession &session,
                                QObject *parent)
     : UpdateChecker(parent)
     , m_feedURL(std::move(feedURL))
     , m_currentVersion(std::move(currentVersion))
-    , m_session(session ? session : &SecureURLSession::shared())
+    , m_session(&session)
 {
     m_canCheckForUpdates = !m_feedURL.trimmed().isEmpty();
-}
-
-UpdaterManager &UpdaterManager::shared()
-{
-    static UpdaterManager *instance = new UpdaterManager(builtInFeedURL(), QStringLiteral(QUILLPANE_VERSION));
-    return *instance;
 }
 
 void UpdaterManager::checkForUpdates()

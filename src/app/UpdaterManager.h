@@ -46,12 +46,8 @@ public:
     // The feed address this build was configured with (empty when none).
     static QString builtInFeedURL();
 
-    // session null: SecureURLSession::shared().
-    UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession *session = nullptr,
-                   QObject *parent = nullptr);
-
-    // The program's one manager: the built-in feed and this build's version.
-    static UpdaterManager &shared();
+    // The session is borrowed and outlives the manager.
+    UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession &session, QObject *parent = nullptr);
 
     bool canCheckForUpdates() const override { return m_canCheckForUpdates; }
     const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }

@@ -8,12 +8,6 @@ QString cardExportFileName(const QDate &date)
         QStringLiteral(".json");
 }
 
-AppNotificationCenter &AppNotificationCenter::defaultCenter()
-{
-    static AppNotificationCenter center;
-    return center;
-}
-
 AppNotificationCenter::AppNotificationCenter(QObject *parent)
     : QObject(parent)
 {
@@ -34,11 +28,6 @@ QMetaObject::Connection AppNotificationCenter::observe(const QString &name, QObj
                 handler(userInfo);
         },
         Qt::DirectConnection);
-}
-
-void postAppNotification(const QString &name)
-{
-    AppNotificationCenter::defaultCenter().post(name);
 }
 
 } // namespace quillpane

@@ -43,9 +43,6 @@ class AppNotificationCenter : public QObject
 public:
     using Handler = std::function<void(const QVariantMap &userInfo)>;
 
-    // The process's default centre, created on first use.
-    static AppNotificationCenter &defaultCenter();
-
     explicit AppNotificationCenter(QObject *parent = nullptr);
 
     // Runs every observer of that name before returning.
@@ -59,8 +56,5 @@ public:
 signals:
     void posted(const QString &name, const QVariantMap &userInfo);
 };
-
-// Posts the name on the default centre without user info (the menu commands' routine).
-void postAppNotification(const QString &name);
 
 } // namespace quillpane

@@ -14,6 +14,7 @@
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "app/UpdaterManager.h"
+#include "sources/SecureURLSession.h"
 #include "ui/main/ContentView.h"
 
 #include <QAction>
@@ -123,7 +124,9 @@ protected:
     NullCardPullWork work;
     CardManager cards { { defaults, secrets, cache, snapshot, work, scheduler, clock, [] { return false; },
                           dir.path() + "/config" } };
-    UpdaterManager updater { QString(), QStringLiteral("1.0.0") };
+    SecureURLSession session;
+    UpdaterManager updater { QString(), QStringLiteral("1.0.0"), session };
+    AppNotificationCenter notifications;
     FakeLoginItem loginItem;
     FakeGlobalShortcuts shortcuts;
     FakeDockPolicy dock;
@@ -134,7 +137,7 @@ protected:
 
 TEST_F(QuillpaneAppTest, WindowsAndCommands)
 {
-    QuillpaneApp app(cards, settings, updater, {});
+    QuillpaneApp app({ cards, settings, updater, notifications }, {});
     EXPECT_EQ(app.mainWindow()->objectName(), "main-window");
     EXPECT_EQ(app.mainWindow()->minimumWidth(), 450);
     EXPECT_EQ(app.mainWindow()->maximumWidth(), 450);
@@ -151,7 +154,7 @@ TEST_F(QuillpaneAppTest, WindowsAndCommands)
     QStringList posted;
     QObject context;
     for (const char *name : { addCardNotification, openSettingsAboutNotification })
-        AppNotificationCenter::defaultCenter().observe(
+        notifications.observe(
             name, &context, [&posted, name](const QVariantMap &) { posted << name; });
     app.newCardAction()->trigger();
     app.aboutAction()->trigger();
@@ -178,17 +181,17 @@ TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
 {
     QString chosen;
     int asked = 0;
-    QuillpaneApp app(cards, settings, updater, { {}, {}, [&](const QString &suggested) {
+    QuillpaneApp app({ cards, settings, updater, notifications }, { {}, {}, [&](const QString &suggested) {
                                                     ++asked;
                                                     EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
                                                     return chosen;
                                                 } });
     std::vector<QVariantMap> results;
     QObject context;
-    AppNotificationCenter::defaultCenter().observe(savePanelResultNotification, &context,
+    notifications.observe(savePanelResultNotification, &context,
                                                    [&](const QVariantMap &info) { results.push_back(info); });
     auto post = [](const QVariantMap &info) {
-        AppNotificationCenter::defaultCenter().post(showSavePanelNotification, info);
+        notifications.post(showSavePanelNotification, info);
     };
     const QString name = cardExportFileName(QDate(2026, 1, 2));
 
@@ -234,9 +237,9 @@ TEST_F(QuillpaneAppTest, OpenCardShowsAHiddenWindowOnly)
 {
     bool visible = false;
     int shown = 0;
-    QuillpaneApp app(cards, settings, updater, { [&] { return visible; }, [&] { ++shown; }, {} });
+    QuillpaneApp app({ cards, settings, updater, notifications }, { [&] { return visible; }, [&] { ++shown; }, {} });
     auto post = [](const QVariantMap &info) {
-        AppNotificationCenter::defaultCenter().post(openCardFromNotification, info);
+        notifications.post(openCardFromNotification, info);
     };
     post({});
     post({ { "cardId", 42 } });

@@ -6,6 +6,8 @@
 #include "engine/CardManagerPushTarget.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
+#include "fakes/FakeUpdateChecker.h"
+#include "platform/AppNotificationCenter.h"
 #include "push/LocalPushServer.h"
 #include "support/EventLoop.h"
 
@@ -34,7 +36,8 @@ protected:
         cards = makeManager();
         settings = std::make_unique<SettingsManager>(
             SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
-        statusBar = std::make_unique<StatusBarManager>(*cards, *settings);
+        statusBar = std::make_unique<StatusBarManager>(
+            StatusBarManager::Services { *cards, *settings, updater, notifications });
 
         CardConfig card = makeCard("CPU", CardSource::push("cpu"));
         add(*cards, card);
@@ -61,6 +64,8 @@ protected:
     FakeSessionValidator validator;
     std::unique_ptr<CardManager> cards;
     std::unique_ptr<SettingsManager> settings;
+    FakeUpdateChecker updater;
+    AppNotificationCenter notifications;
     std::unique_ptr<StatusBarManager> statusBar;
     FakeUserDefaults pushDefaults;
     std::unique_ptr<CardManagerPushTarget> target;

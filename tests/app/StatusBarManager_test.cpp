@@ -3,6 +3,7 @@
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
+#include "fakes/FakeUpdateChecker.h"
 #include "platform/AppNotificationCenter.h"
 
 #include "fakes/EventLoopWait.h"
@@ -24,7 +25,8 @@ protected:
         cards = makeManager();
         settings = std::make_unique<SettingsManager>(
             SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
-        manager = std::make_unique<StatusBarManager>(*cards, *settings);
+        manager = std::make_unique<StatusBarManager>(
+            StatusBarManager::Services { *cards, *settings, updater, notifications });
         window = std::make_unique<QWidget>();
         window->setWindowTitle("Quillpane");
         window->resize(450, 550);
@@ -46,6 +48,8 @@ protected:
     FakeDockPolicy dock;
     FakeNotchPanel notch;
     FakeSessionValidator validator;
+    FakeUpdateChecker updater;
+    AppNotificationCenter notifications;
     std::unique_ptr<CardManager> cards;
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<StatusBarManager> manager;
@@ -116,23 +120,18 @@ TEST_F(StatusBarManagerTest, AdoptingHidesTheWindowAndTogglingShowsAndHidesIt)
     EXPECT_FALSE(manager->isWindowVisible());
 }
 
-TEST_F(StatusBarManagerTest, FindsTheNamedWindowWhenItAppearsLater)
+TEST_F(StatusBarManagerTest, RequestsBeforeAWindowIsAdoptedDoNothingAndRepeatedShowsKeepItShown)
 {
-    manager->showOrToggleMainWindow(); // nothing to show yet: retries
-    window->setObjectName(StatusBarManager::kMainWindowName);
-    EXPECT_TRUE(test::waitUntil([&] { return window->isVisible(); }, std::chrono::milliseconds(3000)));
-    EXPECT_EQ(manager->window(), window.get());
-    EXPECT_TRUE(manager->isWindowVisible());
-}
-
-TEST_F(StatusBarManagerTest, ShowRequestBeforeTheWindowExistsShowsItOnce)
-{
+    manager->showOrToggleMainWindow();
     manager->showMainWindow();
-    manager->showMainWindow(); // two requests in flight: the second must not hide it again
-    window->setObjectName(StatusBarManager::kMainWindowName);
-    EXPECT_TRUE(test::waitUntil([&] { return window->isVisible(); }, std::chrono::milliseconds(3000)));
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(manager->window(), nullptr);
+    EXPECT_FALSE(manager->isWindowVisible());
+
+    manager->setupWindow(window.get());
+    manager->showMainWindow();
+    manager->showMainWindow(); // a second request must not hide it again
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(manager->isWindowVisible());
 }
 
 TEST_F(StatusBarManagerTest, HidesOnFocusLossOnlyWithTheSettingAndIgnoresTheClickThatCausedIt)
@@ -160,8 +159,7 @@ TEST_F(StatusBarManagerTest, SettingsHideTheWindowFirst)
 {
     int posts = 0;
     QObject context;
-    AppNotificationCenter::defaultCenter().observe(openSettingsNotification, &context,
-                                                   [&](const QVariantMap &) { ++posts; });
+    notifications.observe(openSettingsNotification, &context, [&](const QVariantMap &) { ++posts; });
     manager->setupWindow(window.get());
     manager->showMainWindow();
     manager->menu()->actions()[1]->trigger();
@@ -173,14 +171,6 @@ TEST_F(StatusBarManagerTest, SettingsHideTheWindowFirst)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(posts, 1);
     EXPECT_TRUE(test::waitUntil([&] { return posts == 2; }, std::chrono::milliseconds(2000)));
-}
-
-TEST_F(StatusBarManagerTest, SharedInstanceIsTheInstalledOne)
-{
-    StatusBarManager::setShared(manager.get());
-    EXPECT_EQ(StatusBarManager::shared(), manager.get());
-    manager.reset();
-    EXPECT_EQ(StatusBarManager::shared(), nullptr);
 }
 
 } // namespace

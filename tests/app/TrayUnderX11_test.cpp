@@ -2,6 +2,8 @@
 // tests/app/tray_xvfb.sh provides (Xvfb + trayer); everywhere else it is skipped.
 
 #include "app/StatusBarManager.h"
+#include "fakes/FakeUpdateChecker.h"
+#include "platform/AppNotificationCenter.h"
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
@@ -41,7 +43,9 @@ TEST_F(TrayUnderX11Test, TrayClickShowsTheMainWindow)
     auto cards = makeManager();
     SettingsManager settings(
         SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
-    StatusBarManager manager(*cards, settings);
+    FakeUpdateChecker updater;
+    AppNotificationCenter notifications;
+    StatusBarManager manager(StatusBarManager::Services { *cards, settings, updater, notifications });
     ASSERT_NE(manager.trayIcon(), nullptr);
     EXPECT_TRUE(test::waitFor([&] { return manager.trayIcon()->isVisible(); }, 10000));
     // The icon sits at the origin until the host has embedded it (trayer runs top right).

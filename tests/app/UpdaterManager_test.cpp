@@ -59,7 +59,8 @@ TEST(UpdaterVersionTest, FeedNeedsVersionAndHttpsPage)
 
 TEST(UpdaterManagerTest, WithoutFeedNoCheckStarts)
 {
-    UpdaterManager manager(QString(), "0.1.0");
+    SecureURLSession session;
+    UpdaterManager manager(QString(), "0.1.0", session);
     EXPECT_FALSE(manager.canCheckForUpdates());
     Counter failed(manager, &UpdaterManager::checkFailed);
     manager.checkForUpdates();
@@ -74,7 +75,7 @@ TEST(UpdaterManagerTest, FoundThenNotFound)
     FixtureHTTPServer server([&](const FixtureRequest &) { return FixtureResponse::json(status, feed); });
     ASSERT_TRUE(server.start());
     SecureURLSession session;
-    UpdaterManager manager(server.url("/feed.json"), "0.1.0", &session);
+    UpdaterManager manager(server.url("/feed.json"), "0.1.0", session);
     ASSERT_TRUE(manager.canCheckForUpdates());
     EXPECT_FALSE(manager.lastUpdateCheck());
 

@@ -79,15 +79,11 @@ NotificationService::Request requestForPush(const PushNotification &notification
     return request;
 }
 
-FreedesktopNotificationService &FreedesktopNotificationService::shared()
-{
-    static FreedesktopNotificationService service(QDBusConnection::sessionBus());
-    return service;
-}
-
-FreedesktopNotificationService::FreedesktopNotificationService(QDBusConnection bus, QObject *parent)
+FreedesktopNotificationService::FreedesktopNotificationService(QDBusConnection bus, AppNotificationCenter &center,
+                                                               QObject *parent)
     : QObject(parent)
     , m_bus(std::move(bus))
+    , m_center(center)
 {
     m_urlOpener = [](const QUrl &url) {
         QProcess::startDetached(QStringLiteral("xdg-open"), { url.toString(QUrl::FullyEncoded) });
@@ -221,7 +217,7 @@ void FreedesktopNotificationService::handleNotificationResponse(
             m_urlOpener(url);
     }
     if (notification.openCard) {
-        AppNotificationCenter::defaultCenter().post(
+        m_center.post(
             openCardFromNotification,
             { { QString::fromLatin1(userInfoKey::cardId), qs(*notification.openCard) } });
     }

@@ -24,6 +24,8 @@
 
 namespace quillpane {
 
+class AppNotificationCenter;
+
 // The arguments of one Notify call, in the call's order.
 struct NotifyCall
 {
@@ -70,10 +72,8 @@ public:
     // nothing when the name draws nothing.
     using SymbolImageWriter = std::function<std::optional<QString>(const QString &symbol)>;
 
-    // The program's one instance on the session bus, created on first use.
-    static FreedesktopNotificationService &shared();
-
-    explicit FreedesktopNotificationService(QDBusConnection bus, QObject *parent = nullptr);
+    // A clicked notification that opens a card is posted on `center`, which outlives the service.
+    FreedesktopNotificationService(QDBusConnection bus, AppNotificationCenter &center, QObject *parent = nullptr);
 
     // Authorised while some program owns the server name; without one (or without a bus),
     // denied. There is no permission prompt, so asking grants exactly when it is authorised.
@@ -114,6 +114,7 @@ private:
     void forget(uint id);
 
     QDBusConnection m_bus;
+    AppNotificationCenter &m_center;
     std::optional<bool> m_bodyMarkup;
     std::map<std::string, PushNotification> m_pendingActions;
     std::map<uint, Delivered> m_delivered;

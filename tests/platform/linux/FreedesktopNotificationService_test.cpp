@@ -64,9 +64,9 @@ protected:
         m_serverBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
             QDBusConnection::SessionBus, QStringLiteral("fake-notification-server")));
         ASSERT_TRUE(m_serverBus->isConnected());
-        service = std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus());
+        service = std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), center);
         service->setUrlOpener([this](const QUrl &url) { opened.push_back(url.toString()); });
-        AppNotificationCenter::defaultCenter().observe(
+        center.observe(
             openCardFromNotification, &m_observerContext, [this](const QVariantMap &info) {
                 openedCards.push_back(info.value(userInfoKey::cardId).toString());
             });
@@ -114,6 +114,7 @@ protected:
     }
 
     FakeNotificationServer server;
+    AppNotificationCenter center;
     std::unique_ptr<FreedesktopNotificationService> service;
     std::vector<QString> opened;
     std::vector<QString> openedCards;

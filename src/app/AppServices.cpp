@@ -1,0 +1,210 @@
+#include "app/AppServices.h"
+
+#include "app/AppDelegate.h"
+#include "app/KeyboardShortcutManager.h"
+#include "app/PluginManager.h"
+#include "app/QuillpaneApp.h"
+#include "app/SingleInstance.h"
+#include "app/StatusBarManager.h"
+#include "app/UpdaterManager.h"
+#include "cloud/OfflineSessionValidator.h"
+#include "engine/CardManager.h"
+#include "engine/CardManagerPushTarget.h"
+#include "engine/CardPullEngine.h"
+#include "engine/CardStateCache.h"
+#include "engine/CredentialManager.h"
+#include "engine/FileBookmarkManager.h"
+#include "engine/NullAgentRefresher.h"
+#include "engine/SettingsManager.h"
+#include "engine/WidgetSnapshotWriter.h"
+#include "model/ConsoleLog.h"
+#include "platform/AppNotificationCenter.h"
+#include "platform/KeyboardShortcuts.h"
+#include "platform/NullNotchPanelControl.h"
+#include "platform/QtTimerScheduler.h"
+#include "platform/SystemClock.h"
+#include "platform/WidgetReloader.h"
+#include "platform/linux/DialogFilePicker.h"
+#include "platform/linux/FreedesktopNotificationService.h"
+#include "platform/linux/JsonFileUserDefaults.h"
+#include "platform/linux/LibsecretStore.h"
+#include "platform/linux/TaskbarDockPolicy.h"
+#include "platform/linux/X11HotKeyBackend.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
+#include "push/LocalPushServer.h"
+#include "push/MCPHandler.h"
+#include "sources/SecureURLSession.h"
+#include "ui/style/SymbolCatalog.h"
+#include "ui/style/ThemeManager.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QImage>
+#include <QPalette>
+#include <QUuid>
+#include <QWidget>
+
+namespace quillpane {
+
+namespace {
+
+// Pushed notifications with an "icon" carry a PNG of that symbol from our own catalogue.
+std::optional<QString> writeNotificationSymbolImage(const QString &symbol)
+{
+    const std::string name = symbol.toStdString();
+    if (!SymbolCatalog::contains(name))
+        return std::nullopt;
+    const QImage image = SymbolCatalog::image(name, 64, QApplication::palette().color(QPalette::WindowText));
+    if (image.isNull())
+        return std::nullopt;
+    const QString path = QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".png");
+    if (!image.save(path, "PNG")) {
+        printLine("NotificationService: Failed to create attachment - cannot write " + path.toStdString());
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace
+
+AppServices::AppServices(QObject *parent)
+    : QObject(parent)
+{
+    buildPlatform();
+    buildEngine();
+    buildPush();
+    buildInterface();
+}
+
+AppServices::~AppServices()
+{
+    // The views and the tray go first: they watch the engine, which must outlive them.
+    m_delegate.reset();
+    m_shortcutManager.reset();
+    m_statusBar.reset();
+    m_app.reset();
+}
+
+void AppServices::buildPlatform()
+{
+    // Each defaults domain is one object: every file-backed instance rewrites its whole file.
+    m_standardDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardPath());
+    m_appGroupDefaults =
+        std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::suitePath(CardManager::kAppGroupId));
+    m_secrets = std::make_unique<LibsecretStore>();
+    m_scheduler = std::make_unique<QtTimerScheduler>();
+    m_clock = std::make_unique<SystemClock>();
+    m_notificationCenter = std::make_unique<AppNotificationCenter>();
+    m_notifications =
+        std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), *m_notificationCenter);
+    m_notifications->setSymbolImageWriter(writeNotificationSymbolImage);
+    // Settings act on the shortcuts, dock policy and login item at every assignment.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_hotKeys = std::make_unique<X11HotKeyBackend>();
+    m_globalShortcuts = std::make_unique<KeyboardShortcuts>(*m_standardDefaults, m_hotKeys.get());
+    m_dockPolicy = std::make_unique<TaskbarDockPolicy>();
+    m_loginItem = std::make_unique<XdgAutostartLoginItem>(QCoreApplication::applicationFilePath());
+    m_notchPanel = std::make_unique<NullNotchPanelControl>();
+    m_sessionValidator = std::make_unique<OfflineSessionValidator>();
+    m_filePicker = std::make_unique<DialogFilePicker>();
+    m_widgetReloader = std::make_unique<WidgetReloader>();
+}
+
+void AppServices::buildEngine()
+{
+    m_settings = std::make_unique<SettingsManager>(SettingsManager::Services {
+        *m_standardDefaults, *m_secrets, *m_loginItem, *m_globalShortcuts, *m_dockPolicy, *m_notchPanel,
+        *m_sessionValidator });
+    SettingsManager::setShared(m_settings.get());
+    m_credentials = std::make_unique<CredentialManager>(*m_secrets);
+    CredentialManager::setShared(m_credentials.get());
+    // File cards re-select their file through the desktop's file dialog.
+    FileBookmarkManager::shared().setFilePicker(m_filePicker.get());
+
+    m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
+    m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
+    m_agents = std::make_unique<NullAgentRefresher>();
+    CardPullEngine::Services pull { *m_scheduler, *m_clock, *m_standardDefaults };
+    pull.agents = m_agents.get();
+    m_pullEngine = std::make_unique<CardPullEngine>(pull);
+    CardPullEngine::setShared(m_pullEngine.get());
+    m_cards = std::make_unique<CardManager>(CardManager::Services {
+        *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
+        [settings = m_settings.get()] { return settings->persistCardState(); }, {} });
+    CardManager::setShared(m_cards.get());
+}
+
+void AppServices::buildPush()
+{
+    m_pushTarget = std::make_unique<CardManagerPushTarget>(*m_cards);
+    m_pushServer = std::make_unique<LocalPushServer>(*m_standardDefaults, *m_pushTarget, m_notifications.get());
+    m_mcpHandler = std::make_unique<MCPHandler>(*m_cards, m_notifications.get());
+    m_pushServer->setMCPHandler(m_mcpHandler.get());
+}
+
+void AppServices::buildInterface()
+{
+    m_updater = std::make_unique<UpdaterManager>(UpdaterManager::builtInFeedURL(),
+                                                 QStringLiteral(QUILLPANE_VERSION), SecureURLSession::shared());
+    m_plugins = std::make_unique<PluginManager>();
+    m_theme = std::make_unique<ThemeManager>(*m_standardDefaults);
+    m_theme->followDesktopPortal(QDBusConnection::sessionBus());
+
+    m_app = std::make_unique<QuillpaneApp>(
+        QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter }, QuillpaneApp::Hooks {});
+    m_theme->applyTo(m_app->mainWindow());
+    m_theme->applyTo(m_app->settingsWindow());
+
+    m_statusBar = std::make_unique<StatusBarManager>(
+        StatusBarManager::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter });
+    m_statusBar->setupWindow(m_app->mainWindow());
+    StatusBarManager *statusBar = m_statusBar.get();
+    m_app->setHooks({ [statusBar] { return statusBar->isWindowVisible(); },
+                      [statusBar] { statusBar->showOrToggleMainWindow(); }, {} });
+
+    // Floating desktop panels do not exist on this platform yet: nothing is open to close.
+    KeyboardShortcutManager::Actions actions { [statusBar] { statusBar->showOrToggleMainWindow(); },
+                                               [] { return false; }, [] {}, [] {} };
+    m_shortcutManager = std::make_unique<KeyboardShortcutManager>(*m_globalShortcuts, *m_standardDefaults, actions);
+    m_toggleFloatingPanels = [actions] { KeyboardShortcutManager::toggleFloatingPanels(actions); };
+
+    m_dockPolicy->setWindow(m_app->mainWindow());
+    AppDelegate::Hooks hooks;
+    hooks.hasWindow = [statusBar] { return statusBar->window() != nullptr; };
+    hooks.setupWindow = [statusBar](QWidget *window) { statusBar->setupWindow(window); };
+    hooks.showOrToggleMainWindow = [statusBar] { statusBar->showOrToggleMainWindow(); };
+    hooks.enableMainWindowShortcut = [shortcuts = m_globalShortcuts.get()] {
+        shortcuts->setEnabled(shortcuts::kToggleMainWindow, true);
+    };
+    m_delegate = std::make_unique<AppDelegate>(*m_settings, *m_pushServer, *m_plugins, *m_notifications, *m_dockPolicy,
+                                               hooks);
+}
+
+void AppServices::start()
+{
+    QMetaObject::invokeMethod(this, [this] { m_delegate->runStartupSequence(); }, Qt::QueuedConnection);
+}
+
+void AppServices::handleRequest(const QString &request)
+{
+    // A plain second launch shows the window rather than toggling it, so starting the program
+    // again never hides what the user asked to see.
+    if (request == QLatin1String(SingleInstance::kToggleMainWindow))
+        m_delegate->applicationShouldHandleReopen();
+    else if (request == QLatin1String(SingleInstance::kToggleFloatingPanels))
+        m_toggleFloatingPanels();
+    else
+        m_statusBar->showMainWindow();
+}
+
+void AppServices::prepareForQuit()
+{
+    if (m_quitPrepared)
+        return;
+    m_quitPrepared = true;
+    m_delegate->applicationWillTerminate();
+    m_cards->prepareForQuit();
+}
+
+} // namespace quillpane

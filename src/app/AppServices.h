@@ -1,0 +1,121 @@
+#pragma once
+
+// The program's object graph. Every long-lived object is built here once, in dependency order,
+// and handed its collaborators through its constructor; the members below are declared in
+// that order, so they are destroyed in the reverse one.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace quillpane {
+
+class AppDelegate;
+class AppNotificationCenter;
+class CardManager;
+class CardManagerPushTarget;
+class CardPullEngine;
+class CardStateCache;
+class CredentialManager;
+class DialogFilePicker;
+class FreedesktopNotificationService;
+class JsonFileUserDefaults;
+class KeyboardShortcutManager;
+class KeyboardShortcuts;
+class LibsecretStore;
+class LocalPushServer;
+class MCPHandler;
+class NullAgentRefresher;
+class NullNotchPanelControl;
+class OfflineSessionValidator;
+class PluginManager;
+class QtTimerScheduler;
+class QuillpaneApp;
+class SettingsManager;
+class StatusBarManager;
+class SystemClock;
+class TaskbarDockPolicy;
+class ThemeManager;
+class UpdaterManager;
+class WidgetReloader;
+class WidgetSnapshotWriter;
+class X11HotKeyBackend;
+class XdgAutostartLoginItem;
+
+class AppServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the whole graph; nothing runs until start().
+    explicit AppServices(QObject *parent = nullptr);
+    ~AppServices() override;
+
+    // Queues the launch sequence for the first turn of the event loop.
+    void start();
+    // A request from a later copy of the program (SingleInstance's texts).
+    void handleRequest(const QString &request);
+    // Every way out runs this once, before the event loop ends.
+    void prepareForQuit();
+
+    CardManager &cards() { return *m_cards; }
+    SettingsManager &settings() { return *m_settings; }
+    LocalPushServer &pushServer() { return *m_pushServer; }
+    StatusBarManager &statusBar() { return *m_statusBar; }
+    QuillpaneApp &app() { return *m_app; }
+
+private:
+    void buildPlatform();
+    void buildEngine();
+    void buildPush();
+    void buildInterface();
+
+    // Platform layers.
+    std::unique_ptr<JsonFileUserDefaults> m_standardDefaults;
+    std::unique_ptr<JsonFileUserDefaults> m_appGroupDefaults;
+    std::unique_ptr<LibsecretStore> m_secrets;
+    std::unique_ptr<QtTimerScheduler> m_scheduler;
+    std::unique_ptr<SystemClock> m_clock;
+    std::unique_ptr<AppNotificationCenter> m_notificationCenter;
+    std::unique_ptr<FreedesktopNotificationService> m_notifications;
+    std::unique_ptr<X11HotKeyBackend> m_hotKeys; // only on X11
+    std::unique_ptr<KeyboardShortcuts> m_globalShortcuts;
+    std::unique_ptr<TaskbarDockPolicy> m_dockPolicy;
+    std::unique_ptr<XdgAutostartLoginItem> m_loginItem;
+    std::unique_ptr<NullNotchPanelControl> m_notchPanel;
+    std::unique_ptr<OfflineSessionValidator> m_sessionValidator;
+    std::unique_ptr<DialogFilePicker> m_filePicker;
+    std::unique_ptr<WidgetReloader> m_widgetReloader;
+
+    // Card engine.
+    std::unique_ptr<SettingsManager> m_settings;
+    std::unique_ptr<CredentialManager> m_credentials;
+    std::unique_ptr<CardStateCache> m_stateCache;
+    std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
+    std::unique_ptr<NullAgentRefresher> m_agents;
+    std::unique_ptr<CardPullEngine> m_pullEngine;
+    std::unique_ptr<CardManager> m_cards;
+
+    // Push transports.
+    std::unique_ptr<CardManagerPushTarget> m_pushTarget;
+    std::unique_ptr<LocalPushServer> m_pushServer;
+    std::unique_ptr<MCPHandler> m_mcpHandler;
+
+    // Application and views.
+    std::unique_ptr<UpdaterManager> m_updater;
+    std::unique_ptr<PluginManager> m_plugins;
+    std::unique_ptr<ThemeManager> m_theme;
+    std::unique_ptr<QuillpaneApp> m_app;
+    std::unique_ptr<StatusBarManager> m_statusBar;
+    std::unique_ptr<KeyboardShortcutManager> m_shortcutManager;
+    std::unique_ptr<AppDelegate> m_delegate;
+
+    std::function<void()> m_toggleFloatingPanels;
+    bool m_quitPrepared = false;
+};
+
+} // namespace quillpane
