@@ -10,7 +10,6 @@
 #include "platform/linux/X11HotKeyBackend.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
-#include "engine/CardManagerPushTarget.h"
 #include "engine/SettingsManager.h"
 #include "platform/AppPaths.h"
 #include "platform/linux/FreedesktopNotificationService.h"
@@ -18,11 +17,15 @@
 #include "app/KeyboardShortcutManager.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/NullNotchPanelControl.h"
+#include "platform/SystemClock.h"
 #include "app/PluginManager.h"
 #include "platform/linux/SharedPlatform.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "app/UpdaterManager.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "push/CardManagerPushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
 #include "platform/linux/DialogFilePicker.h"
@@ -126,10 +129,13 @@ int main(int argc, char **argv)
         });
 
     CardManagerPushTarget pushTarget(cards);
-    LocalPushServer pushServer(sharedPlatform::standardDefaults(), pushTarget,
-                               &FreedesktopNotificationService::shared());
-    LocalPushServer::setShared(&pushServer);
-    MCPHandler mcpHandler(cards, &FreedesktopNotificationService::shared());
+    SystemClock systemClock;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    LocalPushServer pushServer({ sharedPlatform::standardDefaults(), pushTarget,
+                                 &FreedesktopNotificationService::shared(), claudeSessions, geminiSessions,
+                                 systemClock });
+    MCPHandler mcpHandler(pushTarget, &FreedesktopNotificationService::shared());
     pushServer.setMCPHandler(&mcpHandler);
 
     dockPolicy.setWindow(quillpaneApp.mainWindow());
@@ -172,7 +178,6 @@ int main(int argc, char **argv)
         &app, [&] { delegate.runStartupSequence(); }, Qt::QueuedConnection);
     const int code = QCoreApplication::exec();
     StatusBarManager::setShared(nullptr);
-    LocalPushServer::setShared(nullptr);
     SettingsManager::setShared(nullptr);
     return code;
 }

@@ -21,8 +21,9 @@ class HTTPPushRoutes
 public:
     using CardIdentifiers = std::function<std::vector<std::string>()>;
 
-    // Installs itself as the server's route handler.
-    HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers);
+    // Installs itself as the server's route handler. The agent hooks' services are borrowed.
+    HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers,
+                   const AgentHookRoutes::Services &agentHooks);
 
     void setOnDataReceived(PushListener::Handler handler)
     {
