@@ -3,14 +3,16 @@
 // write on and off. Usage: bench_push [pushes]
 #include "../tests/fakes/FakeSecretStore.h"
 #include "engine/CardManager.h"
-#include "engine/CardManagerPushTarget.h"
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
 #include "engine/WidgetSnapshotWriter.h"
-#include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
+#include "platform/linux/JsonFileUserDefaults.h"
+#include "push/CardManagerPushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 
 #include <QCoreApplication>
@@ -93,7 +95,9 @@ void run(bool snapshot, int pushes)
     defaults.setBool("localPushUnixSocketEnabled", false);
     defaults.setBool("localPushFileWatcherEnabled", false);
     CardManagerPushTarget target(cards);
-    LocalPushServer server(defaults, target, nullptr);
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    LocalPushServer server({ defaults, target, nullptr, claudeSessions, geminiSessions, clock });
     server.start();
 
     std::vector<double> latencies;

@@ -1,19 +1,18 @@
 #include "push/AgentHookRoutes.h"
 
-#include "engine/CardManager.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/Uuid.h"
+#include "model/records/CardConfig.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
-#include "platform/SystemClock.h"
+#include "platform/Clock.h"
 #include "push/AgentSessionText.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
 #include "push/HTTPConnection.h"
+#include "push/PushTarget.h"
 #include "push/SessionPresentation.h"
-
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -157,7 +156,7 @@ template<typename Session> std::size_t attentionCount(const std::vector<Session>
         std::count_if(sessions.begin(), sessions.end(), [](const Session &s) { return s.needsAttention; }));
 }
 
-template<typename Session> Json listEntry(const Session &session, AgentHookRoutes::TimePoint now)
+Json listEntry(const AgentSession &session, AgentHookRoutes::TimePoint now)
 {
     std::string subtitle = session.message.empty()
         ? session.statusText
@@ -229,22 +228,6 @@ Json sessionItems(const std::string &title, std::vector<Session> sessions, Agent
 
 } // namespace
 
-ClaudeCodeSessionStore &AgentHookRoutes::claudeSessions() const
-{
-    return m_services.claudeSessions ? *m_services.claudeSessions : ClaudeCodeSessionStore::shared();
-}
-
-GeminiSessionStore &AgentHookRoutes::geminiSessions() const
-{
-    return m_services.geminiSessions ? *m_services.geminiSessions : GeminiSessionStore::shared();
-}
-
-AgentHookRoutes::TimePoint AgentHookRoutes::now() const
-{
-    static const SystemClock systemClock;
-    return (m_services.clock ? *m_services.clock : static_cast<const Clock &>(systemClock)).now();
-}
-
 void AgentHookRoutes::handleClaudeHook(const std::optional<std::string> &body,
                                        const HTTPConnection &connection)
 {
@@ -260,8 +243,8 @@ void AgentHookRoutes::handleClaudeHook(const std::optional<std::string> &body,
     const std::string sessionId = sessionIdOf(*request);
     const std::string projectName = projectNameOf(*request);
 
-    ClaudeCodeSessionStore &store = claudeSessions();
-    const TimePoint time = now();
+    ClaudeCodeSessionStore &store = m_services.claudeSessions;
+    const TimePoint time = m_services.clock.now();
     store.pruneStaleSessions(time);
 
     SessionEvent<ClaudeCodeSession> change(store, sessionId, projectName, time);
@@ -317,8 +300,8 @@ void AgentHookRoutes::handleGeminiHook(const std::optional<std::string> &body,
     const std::string sessionId = sessionIdOf(*request);
     const std::string projectName = projectNameOf(*request);
 
-    GeminiSessionStore &store = geminiSessions();
-    const TimePoint time = now();
+    GeminiSessionStore &store = m_services.geminiSessions;
+    const TimePoint time = m_services.clock.now();
     store.pruneStaleSessions(time);
 
     SessionEvent<GeminiSession> change(store, sessionId, projectName, time);
@@ -373,14 +356,12 @@ void AgentHookRoutes::publish(const char *identifier, Json items, std::optional<
         }
     }
 
-    CardManager *cards = m_services.cards ? m_services.cards : &CardManager::shared();
+    PushTarget *cards = &m_services.cards;
     const std::string id = identifier;
-    QMetaObject::invokeMethod(
-        cards, [cards, id, needsAttention] { updateMenuBarSuppression(*cards, id, needsAttention); },
-        Qt::QueuedConnection);
+    cards->queue([cards, id, needsAttention] { updateMenuBarSuppression(*cards, id, needsAttention); });
 }
 
-void AgentHookRoutes::updateMenuBarSuppression(CardManager &cards, const std::string &identifier,
+void AgentHookRoutes::updateMenuBarSuppression(PushTarget &cards, const std::string &identifier,
                                                bool needsAttention)
 {
     const auto &configs = cards.cardConfigs();

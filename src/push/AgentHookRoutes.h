@@ -13,11 +13,11 @@
 
 namespace quillpane {
 
-class CardManager;
 class ClaudeCodeSessionStore;
 class Clock;
 class GeminiSessionStore;
 class HTTPConnection;
+class PushTarget;
 
 class AgentHookRoutes
 {
@@ -28,23 +28,20 @@ public:
     static constexpr const char *kGeminiCardIdentifier = "gemini-cli";
     static constexpr const char *kOkBody = R"({"status":"ok"})";
 
-    // Borrowed; a null member means the program's own (shared stores, the system clock,
-    // CardManager::shared()).
+    // Borrowed; all must outlive the routes.
     struct Services
     {
-        ClaudeCodeSessionStore *claudeSessions = nullptr;
-        GeminiSessionStore *geminiSessions = nullptr;
-        const Clock *clock = nullptr;
-        CardManager *cards = nullptr;
+        PushTarget &cards;
+        ClaudeCodeSessionStore &claudeSessions;
+        GeminiSessionStore &geminiSessions;
+        const Clock &clock;
     };
 
-    AgentHookRoutes() = default;
     explicit AgentHookRoutes(const Services &services)
         : m_services(services)
     {
     }
 
-    void setServices(const Services &services) { m_services = services; }
     // The server's push handler; without one the sessions change but nothing is published.
     void setOnDataReceived(PushListener::Handler handler) { m_onDataReceived = std::move(handler); }
 
@@ -56,13 +53,10 @@ public:
     // Shows the first push card with this identifier in the status bar while a session
     // needs attention (clearing the user's per-item choices), hides it otherwise. Saves
     // only when that changes something. Main thread.
-    static void updateMenuBarSuppression(CardManager &cards, const std::string &identifier,
+    static void updateMenuBarSuppression(PushTarget &cards, const std::string &identifier,
                                          bool needsAttention);
 
 private:
-    ClaudeCodeSessionStore &claudeSessions() const;
-    GeminiSessionStore &geminiSessions() const;
-    TimePoint now() const;
     // Publishes the card and queues its status-bar update.
     void publish(const char *identifier, Json items, std::optional<Json> notification, bool needsAttention);
 

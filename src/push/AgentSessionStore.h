@@ -1,11 +1,14 @@
 #pragma once
 
+#include "push/AgentSession.h"
+
 #include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace quillpane {
@@ -15,6 +18,8 @@ namespace quillpane {
 // holding it except `change`, whose callback must not touch the store.
 template<typename Session> class AgentSessionStore
 {
+    static_assert(std::is_base_of_v<AgentSession, Session>, "a store keeps agent sessions");
+
 public:
     using TimePoint = std::chrono::system_clock::time_point;
     using Change = std::function<void(std::optional<Session> &)>;

@@ -5,12 +5,9 @@
 
 namespace quillpane {
 
-// The live Claude Code sessions of this process.
+// The live Claude Code sessions of this process; one, built by the program's wiring.
 class ClaudeCodeSessionStore : public AgentSessionStore<ClaudeCodeSession>
 {
-public:
-    // Created on first use (safely under concurrent first use) and never released.
-    static ClaudeCodeSessionStore &shared();
 };
 
 } // namespace quillpane

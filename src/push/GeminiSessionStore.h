@@ -5,12 +5,9 @@
 
 namespace quillpane {
 
-// The live Gemini CLI sessions of this process.
+// The live Gemini CLI sessions of this process; one, built by the program's wiring.
 class GeminiSessionStore : public AgentSessionStore<GeminiSession>
 {
-public:
-    // Created on first use (safely under concurrent first use) and never released.
-    static GeminiSessionStore &shared();
 };
 
 } // namespace quillpane

@@ -17,9 +17,11 @@ bool startsWith(const std::string &s, std::string_view prefix)
 }
 } // namespace
 
-HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers)
+HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers,
+                               const AgentHookRoutes::Services &agentHooks)
     : m_server(server)
     , m_cardIdentifiers(std::move(cardIdentifiers))
+    , m_agentHooks(agentHooks)
 {
     m_server.setRouteHandler(
         [this](const HTTPRequest &request, const HTTPConnection &connection) { route(request, connection); });

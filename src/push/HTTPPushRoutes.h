@@ -21,16 +21,15 @@ class HTTPPushRoutes
 public:
     using CardIdentifiers = std::function<std::vector<std::string>()>;
 
-    // Installs itself as the server's route handler.
-    HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers);
+    // Installs itself as the server's route handler. The agent hooks' services are borrowed.
+    HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers,
+                   const AgentHookRoutes::Services &agentHooks);
 
     void setOnDataReceived(PushListener::Handler handler)
     {
         m_agentHooks.setOnDataReceived(handler);
         m_onDataReceived = std::move(handler);
     }
-    // The agent hook routes (POST /hook/claude-code, POST /hook/gemini-cli).
-    AgentHookRoutes &agentHooks() { return m_agentHooks; }
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
@@ -45,6 +44,7 @@ private:
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
     PushListener::Handler m_onDataReceived;
+    // POST /hook/claude-code and POST /hook/gemini-cli.
     AgentHookRoutes m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
 };

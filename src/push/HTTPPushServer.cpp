@@ -26,16 +26,17 @@ HTTPPushServer::~HTTPPushServer()
     stop();
 }
 
-void HTTPPushServer::start()
+bool HTTPPushServer::start(std::string *error)
 {
     if (m_listener)
-        return;
+        return true;
     auto *listener = new QTcpServer(this);
     // Loopback only: nothing outside this machine can connect.
     if (!listener->listen(QHostAddress(QHostAddress::LocalHost), m_port)) {
-        const std::string error = listener->errorString().toStdString();
+        if (error)
+            *error = listener->errorString().toStdString();
         delete listener;
-        throw HTTPPushServerError(error);
+        return false;
     }
     m_listener = listener;
     m_port = listener->serverPort();
@@ -46,6 +47,7 @@ void HTTPPushServer::start()
         m_isRunning = false;
     });
     m_isRunning = true;
+    return true;
 }
 
 void HTTPPushServer::stop()

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -27,13 +27,6 @@ class QTimer;
 namespace quillpane {
 
 struct PushResponse;
-
-// The listener could not be set up (port in use, no permission).
-class HTTPPushServerError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class HTTPPushServer : public QObject
 {
@@ -61,8 +54,9 @@ public:
     // How long a connection may take to deliver its request (and to take its answer).
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
 
-    // Throws HTTPPushServerError when the listener cannot be created. No-op when running.
-    void start();
+    // Returns false and fills *error when the listener cannot be set up (port in use, no
+    // permission), as every push transport does. True at once when already running.
+    bool start(std::string *error);
     // Closes the listener and every connection. Never fails.
     void stop();
 

@@ -6,6 +6,7 @@
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
 #include "platform/AppPaths.h"
+#include "platform/PushNotificationPoster.h"
 #include "platform/UserDefaults.h"
 #include "push/FileWatcher.h"
 #include "push/HTTPPushRoutes.h"
@@ -21,21 +22,6 @@
 
 namespace quillpane {
 
-namespace {
-LocalPushServer *g_sharedPushServer = nullptr;
-
-} // namespace
-
-LocalPushServer *LocalPushServer::shared()
-{
-    return g_sharedPushServer;
-}
-
-void LocalPushServer::setShared(LocalPushServer *server)
-{
-    g_sharedPushServer = server;
-}
-
 std::string LocalPushServer::defaultUnixSocketPath(const std::string &home)
 {
     std::string path = home + "/tmp" + "/quillpane.sock";
@@ -44,55 +30,48 @@ std::string LocalPushServer::defaultUnixSocketPath(const std::string &home)
     return path;
 }
 
-LocalPushServer::LocalPushServer(UserDefaults &defaults, PushTarget &cards,
-                                 PushNotificationPoster *notifications, QObject *parent)
+LocalPushServer::LocalPushServer(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_defaults(defaults)
-    , m_cards(cards)
-    , m_notifications(notifications)
+    , m_services(services)
 {
     m_unixSocketPath = defaultUnixSocketPath(QDir::homePath().toStdString());
     m_watchDirectory = (AppPaths::applicationSupport() + "/push").toStdString();
     loadSettings();
 }
 
-LocalPushServer::~LocalPushServer()
-{
-    if (g_sharedPushServer == this)
-        g_sharedPushServer = nullptr;
-}
+LocalPushServer::~LocalPushServer() = default;
 
 void LocalPushServer::loadSettings()
 {
     auto boolOr = [this](const char *key, bool fallback) {
-        auto v = m_defaults.value(key);
+        auto v = m_services.defaults.value(key);
         return v && v->is_boolean() ? v->get<bool>() : fallback;
     };
     m_serverEnabled = boolOr("localPushServerEnabled", false);
     m_httpServerEnabled = boolOr("localPushHttpServerEnabled", true);
-    if (auto v = m_defaults.value("localPushHttpPort"); v && v->is_number()) {
+    if (auto v = m_services.defaults.value("localPushHttpPort"); v && v->is_number()) {
         // Only a number that is exactly a 16-bit port counts.
         auto port = json::toInt64(*v);
         if (port && *port >= 0 && *port <= std::numeric_limits<std::uint16_t>::max())
             m_httpPort = static_cast<std::uint16_t>(*port);
     }
     m_unixSocketEnabled = boolOr("localPushUnixSocketEnabled", true);
-    if (auto v = m_defaults.value("localPushUnixSocketPath"); v && v->is_string())
+    if (auto v = m_services.defaults.value("localPushUnixSocketPath"); v && v->is_string())
         m_unixSocketPath = v->get<std::string>();
     m_fileWatcherEnabled = boolOr("localPushFileWatcherEnabled", true);
-    if (auto v = m_defaults.value("localPushWatchDirectory"); v && v->is_string())
+    if (auto v = m_services.defaults.value("localPushWatchDirectory"); v && v->is_string())
         m_watchDirectory = v->get<std::string>();
 }
 
 void LocalPushServer::saveSettings()
 {
-    m_defaults.setBool("localPushServerEnabled", m_serverEnabled);
-    m_defaults.setBool("localPushHttpServerEnabled", m_httpServerEnabled);
-    m_defaults.setInteger("localPushHttpPort", m_httpPort);
-    m_defaults.setBool("localPushUnixSocketEnabled", m_unixSocketEnabled);
-    m_defaults.setString("localPushUnixSocketPath", m_unixSocketPath);
-    m_defaults.setBool("localPushFileWatcherEnabled", m_fileWatcherEnabled);
-    m_defaults.setString("localPushWatchDirectory", m_watchDirectory);
+    m_services.defaults.setBool("localPushServerEnabled", m_serverEnabled);
+    m_services.defaults.setBool("localPushHttpServerEnabled", m_httpServerEnabled);
+    m_services.defaults.setInteger("localPushHttpPort", m_httpPort);
+    m_services.defaults.setBool("localPushUnixSocketEnabled", m_unixSocketEnabled);
+    m_services.defaults.setString("localPushUnixSocketPath", m_unixSocketPath);
+    m_services.defaults.setBool("localPushFileWatcherEnabled", m_fileWatcherEnabled);
+    m_services.defaults.setString("localPushWatchDirectory", m_watchDirectory);
 }
 
 void LocalPushServer::start()
@@ -115,19 +94,20 @@ void LocalPushServer::start()
 
     if (m_httpServerEnabled) {
         m_httpServer = std::make_unique<HTTPPushServer>(m_httpPort);
-        m_routes =
-            std::make_unique<HTTPPushRoutes>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
+        m_routes = std::make_unique<HTTPPushRoutes>(
+            *m_httpServer, [this] { return localPushCardIdentifiers(); },
+            AgentHookRoutes::Services { m_services.cards, m_services.claudeSessions,
+                                        m_services.geminiSessions, m_services.clock });
         m_routes->setOnDataReceived(handler);
         m_routes->setMCPHandler(m_mcpHandler);
         m_webSocket =
             std::make_unique<HTTPPushWebSocket>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
         m_webSocket->setOnDataReceived(handler);
-        try {
-            m_httpServer->start();
+        std::string error;
+        if (m_httpServer->start(&error))
             printLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
-        } catch (const std::exception &e) {
-            printLine(std::string("  ✗ HTTP server failed: ") + e.what());
-        }
+        else
+            printLine("  ✗ HTTP server failed: " + error);
     }
 
     if (m_unixSocketEnabled) {
@@ -197,23 +177,23 @@ void LocalPushServer::restart()
 
 PushResponse LocalPushServer::handlePush(const PushData &data)
 {
-    const auto ids = m_cards.pushCardIdentifiers();
+    const auto ids = m_services.cards.pushCardIdentifiers();
     if (std::find(ids.begin(), ids.end(), data.card) == ids.end())
         return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
 
     if (data.items || data.value)
-        m_cards.handlePush(data, false);
+        m_services.cards.handlePush(data, false);
     if (m_totalPushesReceived < std::numeric_limits<std::int64_t>::max())
         ++m_totalPushesReceived;
     m_lastPushTime = std::chrono::system_clock::now();
-    if (data.notification && m_notifications) {
+    if (data.notification && m_services.notifications) {
         // Posted after the reply is built, as a separate turn of the loop.
         PushNotification notification = *data.notification;
         QMetaObject::invokeMethod(
             this,
             [this, notification] {
-                if (m_notifications)
-                    m_notifications->post(notification);
+                if (m_services.notifications)
+                    m_services.notifications->post(notification);
             },
             Qt::QueuedConnection);
     }
@@ -223,7 +203,7 @@ PushResponse LocalPushServer::handlePush(const PushData &data)
 
 std::vector<std::string> LocalPushServer::localPushCardIdentifiers() const
 {
-    return m_cards.pushCardIdentifiers();
+    return m_services.cards.pushCardIdentifiers();
 }
 
 } // namespace quillpane

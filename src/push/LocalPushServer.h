@@ -11,7 +11,10 @@
 
 namespace quillpane {
 
+class ClaudeCodeSessionStore;
+class Clock;
 class FileWatcher;
+class GeminiSessionStore;
 class HTTPPushRoutes;
 class HTTPPushServer;
 class MCPHandler;
@@ -31,12 +34,20 @@ class LocalPushServer : public QObject
 public:
     static constexpr std::uint16_t kDefaultHttpPort = 9876;
 
-    LocalPushServer(UserDefaults &defaults, PushTarget &cards, PushNotificationPoster *notifications,
-                    QObject *parent = nullptr);
-    ~LocalPushServer() override;
+    // Borrowed; all must outlive the server.
+    struct Services
+    {
+        UserDefaults &defaults; // the standard domain: the server's settings
+        PushTarget &cards;
+        PushNotificationPoster *notifications; // null: pushed notifications are not shown
+        // For the agent hook routes of the HTTP server.
+        ClaudeCodeSessionStore &claudeSessions;
+        GeminiSessionStore &geminiSessions;
+        const Clock &clock;
+    };
 
-    static LocalPushServer *shared();
-    static void setShared(LocalPushServer *server);
+    explicit LocalPushServer(const Services &services, QObject *parent = nullptr);
+    ~LocalPushServer() override;
 
     // Settings; changing one applies nothing until restart().
     bool isRunning() const { return m_isRunning; }
@@ -80,9 +91,7 @@ signals:
 private:
     void loadSettings();
 
-    UserDefaults &m_defaults;
-    PushTarget &m_cards;
-    PushNotificationPoster *m_notifications;
+    Services m_services;
     MCPHandler *m_mcpHandler = nullptr;
 
     bool m_isRunning = false;

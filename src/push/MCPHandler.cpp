@@ -1,12 +1,12 @@
 #include "push/MCPHandler.h"
 
-#include "engine/CardManager.h"
 #include "model/CardState.h"
 #include "model/Iso8601.h"
 #include "model/Text.h"
 #include "model/ValueText.h"
 #include "model/records/CardConfig.h"
 #include "push/MCPRequest.h"
+#include "push/PushTarget.h"
 
 #include <algorithm>
 
@@ -142,7 +142,7 @@ std::string nameFromIdentifier(const std::string &identifier)
 
 } // namespace
 
-MCPHandler::MCPHandler(CardManager &cards, NotificationService *notifications)
+MCPHandler::MCPHandler(PushTarget &cards, NotificationService *notifications)
     : m_cards(cards)
     , m_notifications(notifications)
 {

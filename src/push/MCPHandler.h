@@ -18,8 +18,8 @@
 
 namespace quillpane {
 
-class CardManager;
 class NotificationService;
+class PushTarget;
 struct CardConfig;
 struct CardData;
 
@@ -55,7 +55,7 @@ public:
 
     // Both are borrowed. Without a notification service every notification is refused as
     // disabled. A notification still pending needs the service alive, not the handler.
-    MCPHandler(CardManager &cards, NotificationService *notifications);
+    MCPHandler(PushTarget &cards, NotificationService *notifications);
 
     // Answers one request body, at once or (while a notification is posted) later. The reply
     // never refers to this handler, so it may outlive it.
@@ -100,7 +100,7 @@ private:
     const CardConfig *findPushCard(const std::string &identifier) const;
     CardConfig newPushCard(const std::string &name, const std::string &identifier) const;
 
-    CardManager &m_cards;
+    PushTarget &m_cards;
     NotificationService *m_notifications;
 };
 

@@ -1,10 +1,10 @@
 // update_card: pushes a value, a value list or items into a push card through the card
 // store's push merge, or posts a local notification.
-#include "engine/CardManager.h"
 #include "model/Uuid.h"
 #include "model/records/PushData.h"
 #include "platform/NotificationService.h"
 #include "push/MCPHandler.h"
+#include "push/PushTarget.h"
 
 namespace quillpane {
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace quillpane {
 
+class Uuid;
+struct CardConfig;
+struct CardState;
 struct PushData;
-struct PushNotification;
 
-// What the local push server needs of the card engine.
+// What the push folder needs of the card engine: the local push server, the MCP tools and
+// the agent hook routes all reach the card store through this one interface. Main thread,
+// except where a member says otherwise.
 class PushTarget
 {
 public:
@@ -17,14 +22,21 @@ public:
     virtual std::vector<std::string> pushCardIdentifiers() const = 0;
     // Applies pushed items or a bare value to the card with that push identifier.
     virtual void handlePush(const PushData &data, bool suppressCloudForward) = 0;
-};
 
-// Posts the user notification that a push may carry.
-class PushNotificationPoster
-{
-public:
-    virtual ~PushNotificationPoster() = default;
-    virtual void post(const PushNotification &notification) = 0;
+    // Every card definition, in card order; valid until the cards next change.
+    virtual const std::vector<CardConfig> &cardConfigs() const = 0;
+    // The card's current state; null for an unknown card.
+    virtual const CardState *state(const Uuid &id) const = 0;
+    // Appends the card, stores it and starts its updates.
+    virtual void addCard(const CardConfig &config) = 0;
+    // Replaces the definition with the same id (none: nothing happens), keeping its result.
+    virtual void updateCard(const CardConfig &config) = 0;
+    // Back to awaiting data with no cached result, keeping the definition.
+    virtual void clearCardData(const Uuid &id) = 0;
+
+    // Runs the task on the card store's thread, on a later turn of its event loop; any
+    // thread may call this. A task still pending when the target goes is dropped.
+    virtual void queue(std::function<void()> task) = 0;
 };
 
 } // namespace quillpane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "push/AgentSession.h"
+
 #include <optional>
 #include <string_view>
 
@@ -21,7 +23,7 @@ struct SessionPresentation
     static const SessionPresentation attentionNeeded;
     static const SessionPresentation idle;
 
-    template<typename Session> void applyTo(Session &session) const
+    void applyTo(AgentSession &session) const
     {
         session.statusText = statusText;
         session.icon = icon;

@@ -1,14 +1,17 @@
 #include "app/AppDelegate.h"
 #include "engine/SettingsManager.h"
+#include "fakes/FakeClock.h"
 #include "fakes/FakeNotificationService.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/FakePushTarget.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FakeSessionValidator.h"
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/TempHome.h"
 #include "app/PluginManager.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
-#include "push/PushTarget.h"
 #include "support/EventLoop.h"
 
 #include <QDir>
@@ -17,16 +20,6 @@
 #include <gtest/gtest.h>
 
 using namespace quillpane;
-
-namespace {
-
-struct NoCards : PushTarget
-{
-    std::vector<std::string> pushCardIdentifiers() const override { return {}; }
-    void handlePush(const PushData &, bool) override { }
-};
-
-} // namespace
 
 // The launch sequence with fakes: what runs depends on the settings, and the window is handed
 // over at the first look that finds it.
@@ -60,8 +53,11 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         FakeNotchPanel notch;
         FakeSessionValidator validator;
         SettingsManager settings({ defaults, secrets, loginItem, shortcuts, settingsDock, notch, validator });
-        NoCards cards;
-        LocalPushServer pushServer(defaults, cards, nullptr);
+        FakePushTarget cards;
+        ClaudeCodeSessionStore claudeSessions;
+        GeminiSessionStore geminiSessions;
+        FakeClock clock;
+        LocalPushServer pushServer({ defaults, cards, nullptr, claudeSessions, geminiSessions, clock });
         PluginManager plugins(home.path() + "/Plugins");
         FakeNotificationService notifications;
         notifications.status = c.status;

@@ -3,11 +3,13 @@
 #include "app/MenuBarSelection.h"
 #include "app/StatusBarManager.h"
 #include "engine/CardManagerFixture.h"
-#include "engine/CardManagerPushTarget.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "platform/AppNotificationCenter.h"
+#include "push/CardManagerPushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 #include "support/EventLoop.h"
 
@@ -47,7 +49,8 @@ protected:
         pushDefaults.setBool("localPushFileWatcherEnabled", false);
         pushDefaults.setString("localPushUnixSocketPath", home.path().toStdString() + "/run/q.sock");
         target = std::make_unique<CardManagerPushTarget>(*cards);
-        server = std::make_unique<LocalPushServer>(pushDefaults, *target, nullptr);
+        server = std::make_unique<LocalPushServer>(LocalPushServer::Services {
+            pushDefaults, *target, nullptr, claudeSessions, geminiSessions, clock });
         server->start();
         ASSERT_TRUE(server->isRunning());
     }
@@ -69,6 +72,8 @@ protected:
     std::unique_ptr<StatusBarManager> statusBar;
     FakeUserDefaults pushDefaults;
     std::unique_ptr<CardManagerPushTarget> target;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
     std::uint16_t port = test::freePort();
     std::unique_ptr<LocalPushServer> server;
 };

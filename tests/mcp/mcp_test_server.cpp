@@ -2,7 +2,6 @@
 // local push server on a free loopback port. Prints "PORT <n>" once listening and runs until
 // SIGTERM or SIGINT.
 #include "engine/CardManager.h"
-#include "engine/CardManagerPushTarget.h"
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
 #include "engine/WidgetSnapshotWriter.h"
@@ -14,6 +13,9 @@
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "push/CardManagerPushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
@@ -52,14 +54,16 @@ int main(int argc, char **argv)
     cards.updateState(weather.id, CardFetchResult::error("The request timed out.", CardErrorType::timeout));
 
     FakeNotificationService notifications;
-    MCPHandler mcp(cards, &notifications);
     CardManagerPushTarget target(cards);
+    MCPHandler mcp(target, &notifications);
     FakeUserDefaults pushSettings;
     pushSettings.setBool("localPushServerEnabled", true);
     pushSettings.setInteger("localPushHttpPort", 0);
     pushSettings.setBool("localPushUnixSocketEnabled", false);
     pushSettings.setBool("localPushFileWatcherEnabled", false);
-    LocalPushServer server(pushSettings, target, nullptr);
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    LocalPushServer server({ pushSettings, target, nullptr, claudeSessions, geminiSessions, clock });
     server.setMCPHandler(&mcp);
     server.start();
     if (!server.httpServer() || !server.httpServer()->isRunning()) {

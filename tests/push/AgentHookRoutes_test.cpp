@@ -1,16 +1,16 @@
 #include "engine/CardManagerFixture.h"
-#include "engine/CardManagerPushTarget.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "platform/PushNotificationPoster.h"
 #include "push/AgentHookRoutes.h"
+#include "push/CardManagerPushTarget.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushRoutes.h"
 #include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
-#include "push/PushTarget.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +42,18 @@ protected:
         add(*manager, claudeCard);
         add(*manager, geminiCard);
         target = std::make_unique<CardManagerPushTarget>(*manager);
-        pushServer = std::make_unique<LocalPushServer>(defaults, *target, &poster);
-        hooks.setServices({ &claudeStore, &geminiStore, &clock, manager.get() });
-        hooks.setOnDataReceived([this](const PushData &data) {
+        pushServer = std::make_unique<LocalPushServer>(
+            LocalPushServer::Services { defaults, *target, &poster, claudeStore, geminiStore, clock });
+        hooks = std::make_unique<AgentHookRoutes>(hookServices());
+        hooks->setOnDataReceived([this](const PushData &data) {
             published.push_back(toJson(data));
             return pushServer->handlePush(data);
         });
     }
 
-    void claude(const std::string &body) { hooks.handleClaudeHook(body, HTTPConnection()); }
-    void gemini(const std::string &body) { hooks.handleGeminiHook(body, HTTPConnection()); }
+    AgentHookRoutes::Services hookServices() { return { *target, claudeStore, geminiStore, clock }; }
+    void claude(const std::string &body) { hooks->handleClaudeHook(body, HTTPConnection()); }
+    void gemini(const std::string &body) { hooks->handleGeminiHook(body, HTTPConnection()); }
 
     const Json &last() const { return published.back(); }
     Json summary() const { return last()["items"][0]; }
@@ -66,7 +68,7 @@ protected:
     std::unique_ptr<LocalPushServer> pushServer;
     ClaudeCodeSessionStore claudeStore;
     GeminiSessionStore geminiStore;
-    AgentHookRoutes hooks;
+    std::unique_ptr<AgentHookRoutes> hooks;
     std::vector<Json> published;
 };
 
@@ -84,7 +86,7 @@ TEST_F(AgentHooks, MalformedBodiesChangeNothing)
     claudeStore.upsert(old);
     for (const char *body : { "", "[]", "null", "not json", "\"text\"", "{\"a\":" })
         claude(body);
-    hooks.handleClaudeHook(std::nullopt, HTTPConnection());
+    hooks->handleClaudeHook(std::nullopt, HTTPConnection());
     gemini("[]");
     EXPECT_TRUE(published.empty());
     EXPECT_TRUE(claudeStore.session("old")); // not even expired
@@ -408,10 +410,10 @@ TEST_F(AgentHooks, GeminiNotification)
 TEST_F(AgentHooks, HookRoutesOverHTTP)
 {
     HTTPPushServer server(0);
-    HTTPPushRoutes routes(server, [this] { return pushServer->localPushCardIdentifiers(); });
+    HTTPPushRoutes routes(
+        server, [this] { return pushServer->localPushCardIdentifiers(); }, hookServices());
     routes.setOnDataReceived([this](const PushData &data) { return pushServer->handlePush(data); });
-    routes.agentHooks().setServices({ &claudeStore, &geminiStore, &clock, manager.get() });
-    server.start();
+    ASSERT_TRUE(server.start(nullptr));
 
     auto post = [&server](const std::string &path, const std::string &body) {
         test::LoopbackClient client(server.port());

@@ -1,10 +1,13 @@
+#include "fakes/FakeClock.h"
+#include "fakes/FakePushTarget.h"
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/TempHome.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "push/ClaudeCodeSessionStore.h"
 #include "push/FileWatcher.h"
+#include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
-#include "push/PushTarget.h"
 #include "support/EventLoop.h"
 
 #include <QTcpServer>
@@ -243,12 +246,11 @@ TEST_F(DropFolder, UnsafeOrUnreadableEntriesAreSkippedWithTheirLine)
 TEST(DropFolderServer, PushServerStartsTheWatcherAndTheWebSocket)
 {
     TempHome home;
-    struct Target : PushTarget
-    {
-        std::vector<PushData> pushes;
-        std::vector<std::string> pushCardIdentifiers() const override { return { "cpu" }; }
-        void handlePush(const PushData &data, bool) override { pushes.push_back(data); }
-    } cards;
+    FakePushTarget cards;
+    cards.ids = { "cpu" };
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    FakeClock clock;
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const std::uint16_t port = probe.serverPort();
@@ -260,7 +262,7 @@ TEST(DropFolderServer, PushServerStartsTheWatcherAndTheWebSocket)
     defaults.setInteger("localPushHttpPort", port);
     defaults.setBool("localPushUnixSocketEnabled", false);
     defaults.setString("localPushWatchDirectory", drop);
-    LocalPushServer server(defaults, cards, nullptr);
+    LocalPushServer server({ defaults, cards, nullptr, claudeSessions, geminiSessions, clock });
     ASSERT_TRUE(FileWatcher::createDirectory(drop, nullptr));
     writeFile(drop + "/cpu.json", R"({"value":3})");
 

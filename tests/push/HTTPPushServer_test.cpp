@@ -44,7 +44,7 @@ struct Fixture : ::testing::Test
             }
             connection.sendResponse(200, request.body.value_or("<none>"), "text/plain");
         });
-        server.start();
+        ASSERT_TRUE(server.start(nullptr));
         ASSERT_TRUE(server.isRunning());
         ASSERT_NE(server.port(), 0);
     }
@@ -228,7 +228,7 @@ TEST_F(Fixture, StopClosesConnectionsAndLateAnswersAreIgnored)
     EXPECT_TRUE(waiting.received.isEmpty());
 
     // Restarting listens again.
-    server.start();
+    EXPECT_TRUE(server.start(nullptr));
     EXPECT_TRUE(server.isRunning());
     EXPECT_EQ(statusLine(exchange("GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
 }
@@ -236,7 +236,9 @@ TEST_F(Fixture, StopClosesConnectionsAndLateAnswersAreIgnored)
 TEST_F(Fixture, PortInUseIsAStartError)
 {
     HTTPPushServer second(server.port());
-    EXPECT_THROW(second.start(), HTTPPushServerError);
+    std::string error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_FALSE(error.empty());
     EXPECT_FALSE(second.isRunning());
 }
 

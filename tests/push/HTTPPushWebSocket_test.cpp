@@ -50,7 +50,7 @@ struct WebSocketFixture : ::testing::Test
             }
             return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
         });
-        server.start();
+        ASSERT_TRUE(server.start(nullptr));
     }
 
     std::string handshake(const std::string &extraHeaders = {}) const

@@ -1,11 +1,15 @@
+#include "fakes/FakeClock.h"
+#include "fakes/FakePushTarget.h"
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/TempHome.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "platform/PushNotificationPoster.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
-#include "push/PushTarget.h"
 #include "support/EventLoop.h"
 
 #include <QTcpServer>
@@ -17,14 +21,6 @@ using test::LoopbackClient;
 using test::waitFor;
 
 namespace {
-
-struct FakeTarget : PushTarget
-{
-    std::vector<std::string> ids;
-    std::vector<PushData> pushes;
-    std::vector<std::string> pushCardIdentifiers() const override { return ids; }
-    void handlePush(const PushData &data, bool) override { pushes.push_back(data); }
-};
 
 struct FakePoster : PushNotificationPoster
 {
@@ -68,8 +64,11 @@ struct PushServer : ::testing::Test
 {
     TempHome home;
     FakeUserDefaults defaults;
-    FakeTarget cards;
+    FakePushTarget cards;
     FakePoster poster;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    FakeClock clock;
     std::uint16_t port = freePort();
     std::unique_ptr<LocalPushServer> server;
 
@@ -80,7 +79,8 @@ struct PushServer : ::testing::Test
         defaults.setBool("localPushFileWatcherEnabled", false);
         defaults.setString("localPushUnixSocketPath", home.path().toStdString() + "/run/q.sock");
         cards.ids = { "build", "deploy", "build" };
-        server = std::make_unique<LocalPushServer>(defaults, cards, &poster);
+        server = std::make_unique<LocalPushServer>(
+            LocalPushServer::Services { defaults, cards, &poster, claudeSessions, geminiSessions, clock });
         server->start();
         ASSERT_TRUE(server->isRunning());
     }
@@ -156,8 +156,11 @@ TEST(LocalPushServerSettings, DefaultsAndInvalidStoredValues)
     TempHome home;
     FakeUserDefaults defaults;
     defaults.setInteger("localPushHttpPort", 70000);
-    FakeTarget cards;
-    LocalPushServer server(defaults, cards, nullptr);
+    FakePushTarget cards;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    FakeClock clock;
+    LocalPushServer server({ defaults, cards, nullptr, claudeSessions, geminiSessions, clock });
     EXPECT_FALSE(server.serverEnabled());
     EXPECT_EQ(server.httpPort(), 9876);
     EXPECT_TRUE(server.unixSocketEnabled());

@@ -3,6 +3,7 @@
 #include "engine/CardManagerFixture.h"
 #include "fakes/FakeNotificationService.h"
 #include "model/Json.h"
+#include "push/CardManagerPushTarget.h"
 #include "push/MCPHandler.h"
 
 #include <optional>
@@ -17,7 +18,8 @@ protected:
     void SetUp() override
     {
         manager = makeManager();
-        handler = std::make_unique<MCPHandler>(*manager, &notifications);
+        target = std::make_unique<CardManagerPushTarget>(*manager);
+        handler = std::make_unique<MCPHandler>(*target, &notifications);
     }
 
     // The response body; nullopt when no answer came (yet).
@@ -65,6 +67,7 @@ protected:
 
     FakeNotificationService notifications;
     std::unique_ptr<CardManager> manager;
+    std::unique_ptr<CardManagerPushTarget> target;
     std::unique_ptr<MCPHandler> handler;
 };
 

@@ -1,3 +1,5 @@
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/HTTPPushRoutes.h"
 #include "push/HTTPPushServer.h"
 #include "push/MCPFixture.h"
@@ -14,8 +16,11 @@ protected:
     void SetUp() override
     {
         MCPFixture::SetUp();
-        server.start();
-        routes.setMCPHandler(handler.get());
+        routes = std::make_unique<HTTPPushRoutes>(
+            server, [] { return std::vector<std::string> {}; },
+            AgentHookRoutes::Services { *target, claudeSessions, geminiSessions, clock });
+        ASSERT_TRUE(server.start(nullptr));
+        routes->setMCPHandler(handler.get());
     }
 
     // The whole raw answer.
@@ -33,9 +38,9 @@ protected:
     }
 
     HTTPPushServer server { 0 };
-    HTTPPushRoutes routes { server, [] {
-                               return std::vector<std::string> {};
-                           } };
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    std::unique_ptr<HTTPPushRoutes> routes;
 };
 
 bool contains(const std::string &text, const std::string &part)

@@ -237,7 +237,7 @@ TEST_F(MCPUpdateCard, NotificationFailuresGiveTheirToolErrors)
 
 TEST_F(MCPUpdateCard, WithoutANotificationServiceNotificationsAreDisabled)
 {
-    MCPHandler bare(*manager, nullptr);
+    MCPHandler bare(*target, nullptr);
     std::string answer;
     bare.handle(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"update_card",)"
                 R"("arguments":{"card":"x","notification":{"title":"t"}}}})",
@@ -258,7 +258,7 @@ TEST_F(MCPUpdateCard, AnswerWaitsForTheNotificationServiceAndOutlivesTheHandler)
     } slow;
     std::optional<std::string> answer;
     {
-        MCPHandler handler(*manager, &slow);
+        MCPHandler handler(*target, &slow);
         handler.handle(R"({"jsonrpc":"2.0","id":0,"method":"tools/call","params":{"name":"update_card",)"
                        R"("arguments":{"card":"build","notification":{"title":"t"}}}})",
                        [&answer](std::string text) { answer = std::move(text); });

@@ -7,7 +7,7 @@
 
 #include "model/records/PushNotification.h"
 #include "platform/NotificationService.h"
-#include "push/PushTarget.h"
+#include "platform/PushNotificationPoster.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,0 +1,58 @@
+#include "push/CardManagerPushTarget.h"
+
+#include "engine/CardManager.h"
+
+namespace quillpane {
+
+CardManagerPushTarget::CardManagerPushTarget(CardManager &cards)
+    : m_cards(cards)
+{
+    m_tasks.moveToThread(cards.thread());
+}
+
+std::vector<std::string> CardManagerPushTarget::pushCardIdentifiers() const
+{
+    std::vector<std::string> ids;
+    for (const auto &config : m_cards.cardConfigs()) {
+        if (const std::string *id = config.source.pushIdentifier())
+            ids.push_back(*id);
+    }
+    return ids;
+}
+
+void CardManagerPushTarget::handlePush(const PushData &data, bool suppressCloudForward)
+{
+    m_cards.handlePush(data, suppressCloudForward);
+}
+
+const std::vector<CardConfig> &CardManagerPushTarget::cardConfigs() const
+{
+    return m_cards.cardConfigs();
+}
+
+const CardState *CardManagerPushTarget::state(const Uuid &id) const
+{
+    return m_cards.state(id);
+}
+
+void CardManagerPushTarget::addCard(const CardConfig &config)
+{
+    m_cards.addCard(config);
+}
+
+void CardManagerPushTarget::updateCard(const CardConfig &config)
+{
+    m_cards.updateCard(config);
+}
+
+void CardManagerPushTarget::clearCardData(const Uuid &id)
+{
+    m_cards.clearCardData(id);
+}
+
+void CardManagerPushTarget::queue(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(&m_tasks, std::move(task), Qt::QueuedConnection);
+}
+
+} // namespace quillpane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/records/CardConfig.h"
+#include "model/records/PushData.h"
+#include "push/PushTarget.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quillpane {
+
+// A card store reduced to what the push folder asks of it: the push identifiers it
+// accepts, the pushes it received and plain card definitions without states. Queued tasks
+// run on a later turn of the test's event loop.
+class FakePushTarget : public PushTarget
+{
+public:
+    std::vector<std::string> ids;
+    std::vector<PushData> pushes;
+    std::vector<CardConfig> configs;
+
+    std::vector<std::string> pushCardIdentifiers() const override { return ids; }
+    void handlePush(const PushData &data, bool) override { pushes.push_back(data); }
+    const std::vector<CardConfig> &cardConfigs() const override { return configs; }
+    const CardState *state(const Uuid &) const override { return nullptr; }
+    void addCard(const CardConfig &config) override { configs.push_back(config); }
+    void updateCard(const CardConfig &config) override
+    {
+        const auto it = std::find_if(configs.begin(), configs.end(),
+                                     [&](const CardConfig &c) { return c.id == config.id; });
+        if (it != configs.end())
+            *it = config;
+    }
+    void clearCardData(const Uuid &) override { }
+    void queue(std::function<void()> task) override
+    {
+        QMetaObject::invokeMethod(&m_tasks, std::move(task), Qt::QueuedConnection);
+    }
+
+private:
+    QObject m_tasks;
+};
+
+} // namespace quillpane
