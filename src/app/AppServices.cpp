@@ -9,7 +9,6 @@
 #include "app/UpdaterManager.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
-#include "engine/CardManagerPushTarget.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
 #include "engine/CredentialManager.h"
@@ -31,6 +30,9 @@
 #include "platform/linux/TaskbarDockPolicy.h"
 #include "platform/linux/X11HotKeyBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "push/CardManagerPushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
 #include "sources/SecureURLSession.h"
@@ -138,8 +140,11 @@ void AppServices::buildEngine()
 void AppServices::buildPush()
 {
     m_pushTarget = std::make_unique<CardManagerPushTarget>(*m_cards);
-    m_pushServer = std::make_unique<LocalPushServer>(*m_standardDefaults, *m_pushTarget, m_notifications.get());
-    m_mcpHandler = std::make_unique<MCPHandler>(*m_cards, m_notifications.get());
+    m_claudeSessions = std::make_unique<ClaudeCodeSessionStore>();
+    m_geminiSessions = std::make_unique<GeminiSessionStore>();
+    m_pushServer = std::make_unique<LocalPushServer>(LocalPushServer::Services {
+        *m_standardDefaults, *m_pushTarget, m_notifications.get(), *m_claudeSessions, *m_geminiSessions, *m_clock });
+    m_mcpHandler = std::make_unique<MCPHandler>(*m_pushTarget, m_notifications.get());
     m_pushServer->setMCPHandler(m_mcpHandler.get());
 }
 

@@ -20,6 +20,8 @@ class CardManager;
 class CardManagerPushTarget;
 class CardPullEngine;
 class CardStateCache;
+class ClaudeCodeSessionStore;
+class GeminiSessionStore;
 class CredentialManager;
 class DialogFilePicker;
 class FreedesktopNotificationService;
@@ -102,6 +104,8 @@ private:
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;
+    std::unique_ptr<ClaudeCodeSessionStore> m_claudeSessions;
+    std::unique_ptr<GeminiSessionStore> m_geminiSessions;
     std::unique_ptr<LocalPushServer> m_pushServer;
     std::unique_ptr<MCPHandler> m_mcpHandler;
 
