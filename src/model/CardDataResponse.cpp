@@ -31,8 +31,7 @@ Json CardDataResponse::toJson() const
     if (config)
         out["config"] = quillpane::toJson(*config);
     out["items"] = quillpane::toJson(items);
-    if (columns)
-        out["columns"] = *columns;
+    json::putIfPresent(out, "columns", columns);
     if (actions)
         out["actions"] = quillpane::toJson(*actions);
     return out;

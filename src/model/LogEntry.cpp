@@ -64,14 +64,10 @@ Json LogEntry::toJson() const
 {
     Json j = Json::object();
     j["message"] = message;
-    if (timestamp)
-        j["timestamp"] = *timestamp;
-    if (level)
-        j["level"] = *level;
-    if (tag)
-        j["tag"] = *tag;
-    if (tagColor)
-        j["tagColor"] = *tagColor;
+    json::putIfPresent(j, "timestamp", timestamp);
+    json::putIfPresent(j, "level", level);
+    json::putIfPresent(j, "tag", tag);
+    json::putIfPresent(j, "tagColor", tagColor);
     if (from)
         j["from"] = from->toJson();
     if (to)
