@@ -25,18 +25,15 @@ Json toJson(const ActionInput &in)
     out["id"] = in.id;
     out["label"] = in.label;
     out["type"] = rawValue(in.type);
-    if (in.placeholder)
-        out["placeholder"] = *in.placeholder;
+    json::putIfPresent(out, "placeholder", in.placeholder);
     if (in.options) {
         Json options = Json::array();
         for (const auto &o : *in.options)
             options.push_back(toJson(o));
         out["options"] = std::move(options);
     }
-    if (in.value)
-        out["value"] = *in.value;
-    if (in.required)
-        out["required"] = *in.required;
+    json::putIfPresent(out, "value", in.value);
+    json::putIfPresent(out, "required", in.required);
     return out;
 }
 

@@ -33,12 +33,10 @@ Json toJson(const CardAction &a)
     Json out = Json::object();
     out["id"] = a.id;
     out["label"] = a.label;
-    if (a.icon)
-        out["icon"] = *a.icon;
+    json::putIfPresent(out, "icon", a.icon);
     if (a.style)
         out["style"] = rawValue(*a.style);
-    if (a.confirm)
-        out["confirm"] = *a.confirm;
+    json::putIfPresent(out, "confirm", a.confirm);
     if (a.inputs) {
         Json inputs = Json::array();
         for (const auto &in : *a.inputs)

@@ -130,8 +130,7 @@ Json toJson(const CardConfig &c)
         out["oauth2Config"] = toJson(*c.oauth2Config);
     out["headers"] = recordjson::writeList(c.headers);
     out["jsonPathExtractions"] = recordjson::writeList(c.jsonPathExtractions);
-    if (c.jsonPathColumns)
-        out["jsonPathColumns"] = *c.jsonPathColumns;
+    putIfPresent(out, "jsonPathColumns", c.jsonPathColumns);
     out["defaultMenuBar"] = c.defaultMenuBar;
     putIfPresent(out, "defaultMenuBarBackground", c.defaultMenuBarBackground);
     putIfPresent(out, "defaultMenuBarTextColor", c.defaultMenuBarTextColor);
@@ -142,8 +141,7 @@ Json toJson(const CardConfig &c)
         out["cloudSyncEnabled"] = c.cloudSyncEnabled;
     } else if (c.source.isPull(PullMode::script)) {
         putIfPresent(out, "scriptPath", c.scriptPath);
-        if (c.scriptRefreshInterval)
-            out["scriptRefreshInterval"] = *c.scriptRefreshInterval;
+        putIfPresent(out, "scriptRefreshInterval", c.scriptRefreshInterval);
     } else if (c.source.isPull(PullMode::file)) {
         putIfPresent(out, "fileWatchPath", c.fileWatchPath);
         if (c.fileWatchBookmarkData)
@@ -151,8 +149,7 @@ Json toJson(const CardConfig &c)
         if (c.fileWatchParsingMode)
             out["fileWatchParsingMode"] = toJson(*c.fileWatchParsingMode);
         putIfPresent(out, "fileWatchJsonPath", c.fileWatchJsonPath);
-        if (c.fileWatchLineLimit)
-            out["fileWatchLineLimit"] = *c.fileWatchLineLimit;
+        putIfPresent(out, "fileWatchLineLimit", c.fileWatchLineLimit);
     }
 
     if (c.hidden)

@@ -37,8 +37,7 @@ Json toJson(const CardResponseConfig &c)
     putIfPresent(out, "id", c.id);
     putIfPresent(out, "name", c.name);
     putIfPresent(out, "url", c.url);
-    if (c.refreshInterval)
-        out["refreshInterval"] = *c.refreshInterval;
+    putIfPresent(out, "refreshInterval", c.refreshInterval);
     putIfPresent(out, "source", c.source);
     putIfPresent(out, "authType", c.authType);
     if (c.oauth2)

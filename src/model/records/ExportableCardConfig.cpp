@@ -116,8 +116,7 @@ Json toJson(const ExportableCardConfig &e)
         out["oauth2Config"] = toJson(*e.oauth2Config);
     out["headers"] = recordjson::writeList(e.headers);
     out["jsonPathExtractions"] = recordjson::writeList(e.jsonPathExtractions);
-    if (e.jsonPathColumns)
-        out["jsonPathColumns"] = *e.jsonPathColumns;
+    putIfPresent(out, "jsonPathColumns", e.jsonPathColumns);
     out["defaultMenuBar"] = e.defaultMenuBar;
     putIfPresent(out, "defaultMenuBarBackground", e.defaultMenuBarBackground);
     putIfPresent(out, "defaultMenuBarTextColor", e.defaultMenuBarTextColor);
@@ -126,8 +125,7 @@ Json toJson(const ExportableCardConfig &e)
     if (e.fileWatchParsingMode)
         out["fileWatchParsingMode"] = toJson(*e.fileWatchParsingMode);
     putIfPresent(out, "fileWatchJsonPath", e.fileWatchJsonPath);
-    if (e.fileWatchLineLimit)
-        out["fileWatchLineLimit"] = *e.fileWatchLineLimit;
+    putIfPresent(out, "fileWatchLineLimit", e.fileWatchLineLimit);
     out["cloudSyncEnabled"] = e.cloudSyncEnabled;
     return out;
 }

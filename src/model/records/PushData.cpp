@@ -40,10 +40,8 @@ Json toJson(const PushData &p)
     putIfPresent(out, "title", p.title);
     putIfPresent(out, "type", p.type);
     putIfPresent(out, "format", p.format);
-    if (p.columns)
-        out["columns"] = *p.columns;
-    if (p.menuBar)
-        out["menuBar"] = *p.menuBar;
+    putIfPresent(out, "columns", p.columns);
+    putIfPresent(out, "menuBar", p.menuBar);
     putIfPresent(out, "menuBarBackground", p.menuBarBackground);
     if (p.notification)
         out["notification"] = toJson(*p.notification);

@@ -56,8 +56,7 @@ Json toJson(const PushItem &item)
     putIfPresent(out, "emoji", item.emoji);
     putIfPresent(out, "color", item.color);
     putIfPresent(out, "iconColor", item.iconColor);
-    if (item.menuBar)
-        out["menuBar"] = *item.menuBar;
+    putIfPresent(out, "menuBar", item.menuBar);
     putIfPresent(out, "menuBarBackground", item.menuBarBackground);
     putIfPresent(out, "menuBarText", item.menuBarText);
     putIfPresent(out, "menuBarIcon", item.menuBarIcon);
@@ -67,11 +66,9 @@ Json toJson(const PushItem &item)
     if (item.rules)
         out["rules"] = toJson(*item.rules);
     putIfPresent(out, "displayMode", item.displayMode);
-    if (item.sparkline)
-        out["sparkline"] = *item.sparkline;
+    putIfPresent(out, "sparkline", item.sparkline);
     putIfPresent(out, "sparklineColor", item.sparklineColor);
-    if (item.sparklineHeight)
-        out["sparklineHeight"] = *item.sparklineHeight;
+    putIfPresent(out, "sparklineHeight", item.sparklineHeight);
     if (item.diff)
         out["diff"] = item.diff->toJson();
     putIfPresent(out, "image", item.image);

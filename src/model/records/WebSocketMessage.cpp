@@ -49,8 +49,7 @@ Json toJson(const WebSocketMessage &m)
     putIfPresent(out, "title", m.title);
     putIfPresent(out, "type", m.type);
     putIfPresent(out, "format", m.format);
-    if (m.columns)
-        out["columns"] = *m.columns;
+    putIfPresent(out, "columns", m.columns);
     return out;
 }
 
