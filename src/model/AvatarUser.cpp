@@ -78,8 +78,7 @@ Json AvatarUser::toJson() const
     j["name"] = name;
     json::putIfPresent(j, "avatar", avatar);
     json::putIfPresent(j, "initials", initials);
-    if (status)
-        j["status"] = quillpane::toJson(*status);
+    json::putIfPresent(j, "status", status, json::viaToJson);
     json::putIfPresent(j, "role", role);
     json::putIfPresent(j, "color", color);
     return j;

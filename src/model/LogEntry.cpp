@@ -68,10 +68,8 @@ Json LogEntry::toJson() const
     json::putIfPresent(j, "level", level);
     json::putIfPresent(j, "tag", tag);
     json::putIfPresent(j, "tagColor", tagColor);
-    if (from)
-        j["from"] = from->toJson();
-    if (to)
-        j["to"] = to->toJson();
+    json::putIfPresent(j, "from", from, &LogAvatar::toJson);
+    json::putIfPresent(j, "to", to, &LogAvatar::toJson);
     return j;
 }
 

@@ -31,14 +31,8 @@ Json toJson(const ActionExec &e)
     out["type"] = e.type;
     json::putIfPresent(out, "url", e.url);
     json::putIfPresent(out, "method", e.method);
-    if (e.headers) {
-        Json headers = Json::object();
-        for (const auto &[key, value] : *e.headers)
-            headers[key] = value;
-        out["headers"] = std::move(headers);
-    }
-    if (e.body)
-        out["body"] = toJson(*e.body);
+    json::putIfPresent(out, "headers", e.headers);
+    json::putIfPresent(out, "body", e.body, json::viaToJson);
     json::putIfPresent(out, "path", e.path);
     json::putIfPresent(out, "args", e.args);
     return out;

@@ -20,8 +20,7 @@ Json toJson(const ActionResult &res)
     Json out = Json::object();
     json::putIfPresent(out, "message", res.message);
     json::putIfPresent(out, "refresh", res.refresh);
-    if (res.notification)
-        out["notification"] = toJson(*res.notification);
+    json::putIfPresent(out, "notification", res.notification, json::viaToJson);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "model/records/CardAction.h"
 
 #include "model/Json.h"
+#include "model/records/RecordJson.h"
 
 namespace quillpane {
 
@@ -34,18 +35,11 @@ Json toJson(const CardAction &a)
     out["id"] = a.id;
     out["label"] = a.label;
     json::putIfPresent(out, "icon", a.icon);
-    if (a.style)
-        out["style"] = rawValue(*a.style);
+    json::putIfPresent(out, "style", a.style, [](ActionStyle style) { return rawValue(style); });
     json::putIfPresent(out, "confirm", a.confirm);
-    if (a.inputs) {
-        Json inputs = Json::array();
-        for (const auto &in : *a.inputs)
-            inputs.push_back(toJson(in));
-        out["inputs"] = std::move(inputs);
-    }
+    json::putIfPresent(out, "inputs", a.inputs, recordjson::writeList<ActionInput>);
     out["exec"] = toJson(a.exec);
-    if (a.result)
-        out["result"] = toJson(*a.result);
+    json::putIfPresent(out, "result", a.result, json::viaToJson);
     return out;
 }
 

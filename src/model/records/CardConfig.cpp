@@ -126,8 +126,7 @@ Json toJson(const CardConfig &c)
     out["refreshInterval"] = c.refreshInterval;
     out["source"] = toJson(c.source);
     out["authType"] = toJson(c.authType);
-    if (c.oauth2Config)
-        out["oauth2Config"] = toJson(*c.oauth2Config);
+    putIfPresent(out, "oauth2Config", c.oauth2Config, json::viaToJson);
     out["headers"] = recordjson::writeList(c.headers);
     out["jsonPathExtractions"] = recordjson::writeList(c.jsonPathExtractions);
     putIfPresent(out, "jsonPathColumns", c.jsonPathColumns);
@@ -144,10 +143,9 @@ Json toJson(const CardConfig &c)
         putIfPresent(out, "scriptRefreshInterval", c.scriptRefreshInterval);
     } else if (c.source.isPull(PullMode::file)) {
         putIfPresent(out, "fileWatchPath", c.fileWatchPath);
-        if (c.fileWatchBookmarkData)
-            out["fileWatchBookmarkData"] = base64::encode(*c.fileWatchBookmarkData);
-        if (c.fileWatchParsingMode)
-            out["fileWatchParsingMode"] = toJson(*c.fileWatchParsingMode);
+        putIfPresent(out, "fileWatchBookmarkData", c.fileWatchBookmarkData,
+                     [](const std::vector<std::uint8_t> &bytes) { return base64::encode(bytes); });
+        putIfPresent(out, "fileWatchParsingMode", c.fileWatchParsingMode, json::viaToJson);
         putIfPresent(out, "fileWatchJsonPath", c.fileWatchJsonPath);
         putIfPresent(out, "fileWatchLineLimit", c.fileWatchLineLimit);
     }
@@ -164,8 +162,7 @@ Json toJson(const CardConfig &c)
     }
     if (c.showInNotch)
         out["showInNotch"] = true;
-    if (c.actionAuth)
-        out["actionAuth"] = toJson(*c.actionAuth);
+    putIfPresent(out, "actionAuth", c.actionAuth, json::viaToJson);
     return out;
 }
 

@@ -38,8 +38,7 @@ Json toJson(const CardResponseExtraction &e)
     putIfPresent(out, "format", e.format);
     putIfPresent(out, "menuBar", e.menuBar);
     putIfPresent(out, "menuBarBackground", e.menuBarBackground);
-    if (e.rules)
-        out["rules"] = toJson(*e.rules);
+    putIfPresent(out, "rules", e.rules, json::viaToJson);
     return out;
 }
 

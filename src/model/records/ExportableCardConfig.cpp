@@ -112,8 +112,7 @@ Json toJson(const ExportableCardConfig &e)
     putIfPresent(out, "basicUsername", e.basicUsername);
     putIfPresent(out, "basicPassword", e.basicPassword);
     putIfPresent(out, "bearerToken", e.bearerToken);
-    if (e.oauth2Config)
-        out["oauth2Config"] = toJson(*e.oauth2Config);
+    putIfPresent(out, "oauth2Config", e.oauth2Config, json::viaToJson);
     out["headers"] = recordjson::writeList(e.headers);
     out["jsonPathExtractions"] = recordjson::writeList(e.jsonPathExtractions);
     putIfPresent(out, "jsonPathColumns", e.jsonPathColumns);
@@ -122,8 +121,7 @@ Json toJson(const ExportableCardConfig &e)
     putIfPresent(out, "defaultMenuBarTextColor", e.defaultMenuBarTextColor);
     out["displayRules"] = toJson(e.displayRules);
     putIfPresent(out, "fileWatchPath", e.fileWatchPath);
-    if (e.fileWatchParsingMode)
-        out["fileWatchParsingMode"] = toJson(*e.fileWatchParsingMode);
+    putIfPresent(out, "fileWatchParsingMode", e.fileWatchParsingMode, json::viaToJson);
     putIfPresent(out, "fileWatchJsonPath", e.fileWatchJsonPath);
     putIfPresent(out, "fileWatchLineLimit", e.fileWatchLineLimit);
     out["cloudSyncEnabled"] = e.cloudSyncEnabled;

@@ -33,20 +33,16 @@ Json toJson(const PushData &p)
     Json out = Json::object();
     out["card"] = p.card;
     putIfPresent(out, "workspace_id", p.workspace_id);
-    if (p.items)
-        out["items"] = recordjson::writeList(*p.items);
-    if (p.value)
-        out["value"] = toJson(*p.value);
+    putIfPresent(out, "items", p.items, recordjson::writeList<PushItem>);
+    putIfPresent(out, "value", p.value, json::viaToJson);
     putIfPresent(out, "title", p.title);
     putIfPresent(out, "type", p.type);
     putIfPresent(out, "format", p.format);
     putIfPresent(out, "columns", p.columns);
     putIfPresent(out, "menuBar", p.menuBar);
     putIfPresent(out, "menuBarBackground", p.menuBarBackground);
-    if (p.notification)
-        out["notification"] = toJson(*p.notification);
-    if (p.actions)
-        out["actions"] = toJson(*p.actions);
+    putIfPresent(out, "notification", p.notification, json::viaToJson);
+    putIfPresent(out, "actions", p.actions, json::viaToJson);
     return out;
 }
 

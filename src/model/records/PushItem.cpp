@@ -63,17 +63,14 @@ Json toJson(const PushItem &item)
     putIfPresent(out, "rightLabel", item.rightLabel);
     putIfPresent(out, "format", item.format);
     putIfPresent(out, "level", item.level);
-    if (item.rules)
-        out["rules"] = toJson(*item.rules);
+    putIfPresent(out, "rules", item.rules, json::viaToJson);
     putIfPresent(out, "displayMode", item.displayMode);
     putIfPresent(out, "sparkline", item.sparkline);
     putIfPresent(out, "sparklineColor", item.sparklineColor);
     putIfPresent(out, "sparklineHeight", item.sparklineHeight);
-    if (item.diff)
-        out["diff"] = item.diff->toJson();
+    putIfPresent(out, "diff", item.diff, &DiffData::toJson);
     putIfPresent(out, "image", item.image);
-    if (item.actions)
-        out["actions"] = toJson(*item.actions);
+    putIfPresent(out, "actions", item.actions, json::viaToJson);
     return out;
 }
 
