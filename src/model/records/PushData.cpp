@@ -1,6 +1,9 @@
 #include "model/records/PushData.h"
 
+#include "model/CardData.h"
 #include "model/Json.h"
+#include "model/PushConversion.h"
+#include "model/Uuid.h"
 #include "model/records/RecordJson.h"
 
 namespace quillpane {
@@ -54,6 +57,36 @@ void to_json(Json &out, const PushData &push)
 void from_json(const Json &in, PushData &push)
 {
     push = PushData::fromJson(in);
+}
+
+std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
+                                            const std::optional<std::string> &defaultMenuBarBackground,
+                                            const std::optional<std::string> &defaultMenuBarTextColor,
+                                            const TimeSource &now) const
+{
+    std::vector<CardData> out;
+    if (items) {
+        out.reserve(items->size());
+        for (const auto &item : *items)
+            out.push_back(
+                item.toCardData(defaultMenuBar, defaultMenuBarBackground, defaultMenuBarTextColor, now));
+        return out;
+    }
+    if (!value)
+        return out;
+
+    const std::optional<CardValueType> named = type ? cardValueTypeFromRawValue(*type) : std::nullopt;
+    const CardValueType kind = named.value_or(CardValueType::text);
+
+    CardData d;
+    d.id = Uuid::random().toString();
+    d.title = title.value_or("Value");
+    d.value = pushedBareValue(kind, *value, now);
+    d.menuBar = menuBar.value_or(defaultMenuBar);
+    d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
+    d.format = format;
+    out.push_back(std::move(d));
+    return out;
 }
 
 } // namespace quillpane
