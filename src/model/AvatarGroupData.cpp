@@ -23,14 +23,10 @@ Json AvatarGroupData::toJson() const
         list.push_back(u.toJson());
     Json j = Json::object();
     j["users"] = std::move(list);
-    if (maxDisplay)
-        j["maxDisplay"] = *maxDisplay;
-    if (showNames)
-        j["showNames"] = *showNames;
-    if (showPresence)
-        j["showPresence"] = *showPresence;
-    if (size)
-        j["size"] = *size;
+    json::putIfPresent(j, "maxDisplay", maxDisplay);
+    json::putIfPresent(j, "showNames", showNames);
+    json::putIfPresent(j, "showPresence", showPresence);
+    json::putIfPresent(j, "size", size);
     return j;
 }
 

@@ -76,16 +76,11 @@ Json AvatarUser::toJson() const
 {
     Json j = Json::object();
     j["name"] = name;
-    if (avatar)
-        j["avatar"] = *avatar;
-    if (initials)
-        j["initials"] = *initials;
-    if (status)
-        j["status"] = quillpane::toJson(*status);
-    if (role)
-        j["role"] = *role;
-    if (color)
-        j["color"] = *color;
+    json::putIfPresent(j, "avatar", avatar);
+    json::putIfPresent(j, "initials", initials);
+    json::putIfPresent(j, "status", status, json::viaToJson);
+    json::putIfPresent(j, "role", role);
+    json::putIfPresent(j, "color", color);
     return j;
 }
 

@@ -107,17 +107,14 @@ Json CardData::toJson() const
     putIfPresent(j, "menuBarIcon", menuBarIcon);
     putIfPresent(j, "rightLabel", rightLabel);
     putIfPresent(j, "format", format);
-    if (rules)
-        j["rules"] = quillpane::toJson(*rules);
+    putIfPresent(j, "rules", rules, json::viaToJson);
     putIfPresent(j, "displayMode", displayMode);
     putIfPresent(j, "sparkline", sparkline);
     putIfPresent(j, "sparklineColor", sparklineColor);
     putIfPresent(j, "sparklineHeight", sparklineHeight);
-    if (diff)
-        j["diff"] = diff->toJson();
+    putIfPresent(j, "diff", diff, &DiffData::toJson);
     putIfPresent(j, "image", image);
-    if (actions)
-        j["actions"] = quillpane::toJson(*actions);
+    putIfPresent(j, "actions", actions, json::viaToJson);
     j["value"] = value.toJson();
     return j;
 }

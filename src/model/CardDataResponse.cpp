@@ -28,13 +28,10 @@ CardDataResponse CardDataResponse::fromJson(const Json &json, const std::string 
 Json CardDataResponse::toJson() const
 {
     Json out = Json::object();
-    if (config)
-        out["config"] = quillpane::toJson(*config);
+    json::putIfPresent(out, "config", config, json::viaToJson);
     out["items"] = quillpane::toJson(items);
-    if (columns)
-        out["columns"] = *columns;
-    if (actions)
-        out["actions"] = quillpane::toJson(*actions);
+    json::putIfPresent(out, "columns", columns);
+    json::putIfPresent(out, "actions", actions, json::viaToJson);
     return out;
 }
 

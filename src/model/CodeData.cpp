@@ -17,8 +17,7 @@ Json CodeData::toJson() const
 {
     Json j = Json::object();
     j["source"] = source;
-    if (language)
-        j["language"] = *language;
+    json::putIfPresent(j, "language", language);
     return j;
 }
 

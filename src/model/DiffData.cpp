@@ -20,10 +20,8 @@ Json DiffData::toJson() const
     Json j = Json::object();
     j["additions"] = additions;
     j["deletions"] = deletions;
-    if (additionColor)
-        j["additionColor"] = *additionColor;
-    if (deletionColor)
-        j["deletionColor"] = *deletionColor;
+    json::putIfPresent(j, "additionColor", additionColor);
+    json::putIfPresent(j, "deletionColor", deletionColor);
     return j;
 }
 

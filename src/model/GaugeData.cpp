@@ -19,12 +19,9 @@ Json GaugeData::toJson() const
 {
     Json j = Json::object();
     j["value"] = value;
-    if (max)
-        j["max"] = *max;
-    if (min)
-        j["min"] = *min;
-    if (unit)
-        j["unit"] = *unit;
+    json::putIfPresent(j, "max", max);
+    json::putIfPresent(j, "min", min);
+    json::putIfPresent(j, "unit", unit);
     return j;
 }
 

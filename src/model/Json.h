@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillpane {
@@ -76,6 +77,20 @@ template<typename T> void putIfPresent(Json &out, const char *key, const std::op
     if (value)
         out[key] = *value;
 }
+
+// Same, for members nlohmann cannot convert by itself (or would convert differently, as
+// enums become numbers): writes encode(*value). encode may be a member function pointer.
+template<typename T, typename Encode>
+void putIfPresent(Json &out, const char *key, const std::optional<T> &value, Encode &&encode)
+{
+    if (value)
+        out[key] = std::invoke(std::forward<Encode>(encode), *value);
+}
+
+// The usual encoder: the value's own free toJson(), found through its namespace.
+inline constexpr auto viaToJson = [](const auto &value) {
+    return toJson(value);
+};
 
 // Reads the members of one JSON object. Null counts as absent; a present value of the
 // wrong type fails even for optional keys.

@@ -17,8 +17,7 @@ Json LinkData::toJson() const
 {
     Json j = Json::object();
     j["url"] = url;
-    if (label)
-        j["label"] = *label;
+    json::putIfPresent(j, "label", label);
     return j;
 }
 

@@ -23,14 +23,10 @@ Json ListItemData::toJson() const
 {
     Json j = Json::object();
     j["text"] = text;
-    if (subtitle)
-        j["subtitle"] = *subtitle;
-    if (icon)
-        j["icon"] = *icon;
-    if (color)
-        j["color"] = *color;
-    if (url)
-        j["url"] = *url;
+    json::putIfPresent(j, "subtitle", subtitle);
+    json::putIfPresent(j, "icon", icon);
+    json::putIfPresent(j, "color", color);
+    json::putIfPresent(j, "url", url);
     return j;
 }
 

@@ -18,10 +18,8 @@ Json LogAvatar::toJson() const
 {
     Json j = Json::object();
     j["id"] = identifier;
-    if (color)
-        j["color"] = *color;
-    if (avatar)
-        j["avatar"] = *avatar;
+    json::putIfPresent(j, "color", color);
+    json::putIfPresent(j, "avatar", avatar);
     return j;
 }
 

@@ -64,18 +64,12 @@ Json LogEntry::toJson() const
 {
     Json j = Json::object();
     j["message"] = message;
-    if (timestamp)
-        j["timestamp"] = *timestamp;
-    if (level)
-        j["level"] = *level;
-    if (tag)
-        j["tag"] = *tag;
-    if (tagColor)
-        j["tagColor"] = *tagColor;
-    if (from)
-        j["from"] = from->toJson();
-    if (to)
-        j["to"] = to->toJson();
+    json::putIfPresent(j, "timestamp", timestamp);
+    json::putIfPresent(j, "level", level);
+    json::putIfPresent(j, "tag", tag);
+    json::putIfPresent(j, "tagColor", tagColor);
+    json::putIfPresent(j, "from", from, &LogAvatar::toJson);
+    json::putIfPresent(j, "to", to, &LogAvatar::toJson);
     return j;
 }
 

@@ -27,12 +27,9 @@ Json MapMarker::toJson() const
     Json j = Json::object();
     j["lat"] = lat;
     j["lng"] = lng;
-    if (label)
-        j["label"] = *label;
-    if (icon)
-        j["icon"] = *icon;
-    if (color)
-        j["color"] = *color;
+    json::putIfPresent(j, "label", label);
+    json::putIfPresent(j, "icon", icon);
+    json::putIfPresent(j, "color", color);
     return j;
 }
 

@@ -22,8 +22,7 @@ Json MenuData::toJson() const
     Json j = Json::object();
     j["items"] = std::move(list);
     j["headerItemCount"] = headerItemCount;
-    if (compact)
-        j["compact"] = *compact;
+    json::putIfPresent(j, "compact", compact);
     return j;
 }
 

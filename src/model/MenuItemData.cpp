@@ -37,20 +37,13 @@ Json MenuItemData::toJson() const
 {
     Json j = Json::object();
     j["title"] = title;
-    if (value)
-        j["value"] = *value;
-    if (icon)
-        j["icon"] = *icon;
-    if (color)
-        j["color"] = *color;
-    if (href)
-        j["href"] = *href;
-    if (font)
-        j["font"] = *font;
-    if (size)
-        j["size"] = *size;
-    if (length)
-        j["length"] = *length;
+    json::putIfPresent(j, "value", value);
+    json::putIfPresent(j, "icon", icon);
+    json::putIfPresent(j, "color", color);
+    json::putIfPresent(j, "href", href);
+    json::putIfPresent(j, "font", font);
+    json::putIfPresent(j, "size", size);
+    json::putIfPresent(j, "length", length);
     j["submenuLevel"] = submenuLevel;
     j["isDisabled"] = isDisabled;
     j["isAlternate"] = isAlternate;

@@ -25,24 +25,15 @@ Json MetricDeltaData::toJson() const
 {
     Json j = Json::object();
     j["current"] = current;
-    if (previous)
-        j["previous"] = *previous;
-    if (delta)
-        j["delta"] = *delta;
-    if (deltaPercent)
-        j["deltaPercent"] = *deltaPercent;
-    if (format)
-        j["format"] = *format;
-    if (period)
-        j["period"] = *period;
-    if (showPercent)
-        j["showPercent"] = *showPercent;
-    if (invertColors)
-        j["invertColors"] = *invertColors;
-    if (suffix)
-        j["suffix"] = *suffix;
-    if (sparkline)
-        j["sparkline"] = *sparkline;
+    json::putIfPresent(j, "previous", previous);
+    json::putIfPresent(j, "delta", delta);
+    json::putIfPresent(j, "deltaPercent", deltaPercent);
+    json::putIfPresent(j, "format", format);
+    json::putIfPresent(j, "period", period);
+    json::putIfPresent(j, "showPercent", showPercent);
+    json::putIfPresent(j, "invertColors", invertColors);
+    json::putIfPresent(j, "suffix", suffix);
+    json::putIfPresent(j, "sparkline", sparkline);
     return j;
 }
 

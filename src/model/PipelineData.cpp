@@ -23,14 +23,10 @@ Json PipelineData::toJson() const
         list.push_back(t.toJson());
     Json j = Json::object();
     j["tasks"] = std::move(list);
-    if (showProgress)
-        j["showProgress"] = *showProgress;
-    if (showEta)
-        j["showEta"] = *showEta;
-    if (maxDisplay)
-        j["maxDisplay"] = *maxDisplay;
-    if (summary)
-        j["summary"] = *summary;
+    json::putIfPresent(j, "showProgress", showProgress);
+    json::putIfPresent(j, "showEta", showEta);
+    json::putIfPresent(j, "maxDisplay", maxDisplay);
+    json::putIfPresent(j, "summary", summary);
     return j;
 }
 

@@ -25,24 +25,19 @@ PipelineTask PipelineTask::fromJson(const Json &json, const std::string &path)
 Json PipelineTask::toJson() const
 {
     Json j = Json::object();
-    if (taskId)
-        j["id"] = *taskId;
+    json::putIfPresent(j, "id", taskId);
     j["title"] = title;
     j["status"] = quillpane::toJson(status);
-    if (progress)
-        j["progress"] = *progress;
+    json::putIfPresent(j, "progress", progress);
     if (assignees) {
         Json list = Json::array();
         for (const auto &a : *assignees)
             list.push_back(a.toJson());
         j["assignees"] = std::move(list);
     }
-    if (meta)
-        j["meta"] = *meta;
-    if (eta)
-        j["eta"] = *eta;
-    if (url)
-        j["url"] = *url;
+    json::putIfPresent(j, "meta", meta);
+    json::putIfPresent(j, "eta", eta);
+    json::putIfPresent(j, "url", url);
     return j;
 }
 

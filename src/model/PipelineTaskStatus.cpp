@@ -2,14 +2,13 @@
 
 #include "model/Json.h"
 #include "model/Text.h"
-
-#include <array>
+#include "model/records/EnumText.h"
 
 namespace quillpane {
 
 namespace {
 
-constexpr std::array<std::pair<PipelineTaskStatus, std::string_view>, 5> kRaw { {
+constexpr enumtext::Table<PipelineTaskStatus, 5> kRaw { {
     { PipelineTaskStatus::running, "running" },
     { PipelineTaskStatus::queued, "queued" },
     { PipelineTaskStatus::done, "done" },
@@ -17,48 +16,38 @@ constexpr std::array<std::pair<PipelineTaskStatus, std::string_view>, 5> kRaw { 
     { PipelineTaskStatus::blocked, "blocked" },
 } };
 
-constexpr std::array<std::pair<std::string_view, PipelineTaskStatus>, 14> kKeywords { {
-    { "running", PipelineTaskStatus::running },
-    { "in_progress", PipelineTaskStatus::running },
-    { "active", PipelineTaskStatus::running },
-    { "queued", PipelineTaskStatus::queued },
-    { "pending", PipelineTaskStatus::queued },
-    { "waiting", PipelineTaskStatus::queued },
-    { "done", PipelineTaskStatus::done },
-    { "completed", PipelineTaskStatus::done },
-    { "finished", PipelineTaskStatus::done },
-    { "success", PipelineTaskStatus::done },
-    { "failed", PipelineTaskStatus::failed },
-    { "error", PipelineTaskStatus::failed },
-    { "blocked", PipelineTaskStatus::blocked },
-    { "paused", PipelineTaskStatus::blocked },
+constexpr enumtext::Table<PipelineTaskStatus, 14> kKeywords { {
+    { PipelineTaskStatus::running, "running" },
+    { PipelineTaskStatus::running, "in_progress" },
+    { PipelineTaskStatus::running, "active" },
+    { PipelineTaskStatus::queued, "queued" },
+    { PipelineTaskStatus::queued, "pending" },
+    { PipelineTaskStatus::queued, "waiting" },
+    { PipelineTaskStatus::done, "done" },
+    { PipelineTaskStatus::done, "completed" },
+    { PipelineTaskStatus::done, "finished" },
+    { PipelineTaskStatus::done, "success" },
+    { PipelineTaskStatus::failed, "failed" },
+    { PipelineTaskStatus::failed, "error" },
+    { PipelineTaskStatus::blocked, "blocked" },
+    { PipelineTaskStatus::blocked, "paused" },
 } };
 
 } // namespace
 
 std::string_view rawValue(PipelineTaskStatus status)
 {
-    for (const auto &[s, raw] : kRaw)
-        if (s == status)
-            return raw;
-    return "queued";
+    return enumtext::toText(kRaw, status, "queued");
 }
 
 std::optional<PipelineTaskStatus> pipelineTaskStatusFromRawValue(std::string_view text)
 {
-    for (const auto &[s, raw] : kRaw)
-        if (raw == text)
-            return s;
-    return std::nullopt;
+    return enumtext::fromText(kRaw, text);
 }
 
 PipelineTaskStatus pipelineTaskStatusFromKeyword(std::string_view text)
 {
-    const std::string t = text::toLower(text);
-    for (const auto &[word, s] : kKeywords)
-        if (t == word)
-            return s;
-    return PipelineTaskStatus::queued;
+    return enumtext::fromText(kKeywords, text::toLower(text)).value_or(PipelineTaskStatus::queued);
 }
 
 Json toJson(PipelineTaskStatus status)
@@ -68,10 +57,7 @@ Json toJson(PipelineTaskStatus status)
 
 PipelineTaskStatus pipelineTaskStatusFromJson(const Json &json, const std::string &path)
 {
-    const std::string text = json::asString(json, path);
-    if (auto s = pipelineTaskStatusFromRawValue(text))
-        return *s;
-    json::fail(path, "unknown PipelineTaskStatus value \"" + text + "\"");
+    return enumtext::fromPayloadJson(kRaw, json, path, "PipelineTaskStatus");
 }
 
 } // namespace quillpane

@@ -1,18 +1,12 @@
-// Pushed data into display items: PushItem::toCardData for each pushed item, and
-// PushData::toCardItems for a whole push (its items, or the one bare value). Both read values
-// leniently: a value of the wrong shape gives its kind's empty or zero value, never an error.
+// Pushed values into card values, for PushItem::toCardData and PushData::toCardItems.
 //
 // The bare-value path reads most kinds as an item does, but takes none of the older alias keys
 // and reads a few kinds more narrowly; `Road` marks where the two differ.
 
-#include "model/CardData.h"
+#include "model/PushConversion.h"
+
 #include "model/PushValueParsers.h"
 #include "model/StatusLevel.h"
-#include "model/Uuid.h"
-#include "model/records/PushData.h"
-#include "model/records/PushItem.h"
-
-#include <chrono>
 
 namespace quillpane {
 
@@ -25,10 +19,9 @@ enum class Road { item, bareValue };
 // Below this a timer target is a number of seconds from now; from it on, an absolute time.
 constexpr double kRelativeTimerLimit = 1'000'000'000.0;
 
-double nowSeconds()
+double secondsSinceEpoch(const TimeSource &now)
 {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(now().time_since_epoch()).count();
 }
 
 // The objects under `key` when that member is an array of objects.
@@ -86,7 +79,7 @@ CardValue statusValue(const AnyCodable &value, const std::optional<std::string> 
     return CardValue::status(label, level ? *level : statusLevelFromKeyword(label));
 }
 
-TimerData timerData(const AnyCodable &value)
+TimerData timerData(const AnyCodable &value, const TimeSource &now)
 {
     TimerData t;
     if (const Object *object = value.object()) {
@@ -94,9 +87,9 @@ TimerData timerData(const AnyCodable &value)
         t.mode = textAt(*object, "mode");
         t.format = textAt(*object, "format");
         if ((!t.mode || *t.mode == "countdown") && t.target > 0 && t.target < kRelativeTimerLimit)
-            t.target += nowSeconds();
+            t.target += secondsSinceEpoch(now);
     } else if (auto n = numberOrInteger(value)) {
-        t.target = *n < kRelativeTimerLimit ? *n + nowSeconds() : *n;
+        t.target = *n < kRelativeTimerLimit ? *n + secondsSinceEpoch(now) : *n;
     }
     return t;
 }
@@ -284,7 +277,7 @@ StagesData stagesData(const AnyCodable &value, Road road)
 
 // The value of one kind, read from a pushed value along one road.
 CardValue readValue(CardValueType kind, const AnyCodable &value, const std::optional<std::string> &itemLevel,
-                    Road road)
+                    Road road, const TimeSource &now)
 {
     const Object *object = value.object();
     const std::string *text = value.string();
@@ -312,7 +305,7 @@ CardValue readValue(CardValueType kind, const AnyCodable &value, const std::opti
         return CardValue::map(std::move(map));
     }
     case CardValueType::timer:
-        return CardValue::timer(timerData(value));
+        return CardValue::timer(timerData(value, now));
     case CardValueType::gauge:
         return CardValue::gauge(gaugeData(value, road));
     case CardValueType::link: {
@@ -386,67 +379,18 @@ CardValue inferValue(const AnyCodable &value)
 
 } // namespace
 
-CardData PushItem::toCardData(bool defaultMenuBar, const std::optional<std::string> &defaultMenuBarBackground,
-                              const std::optional<std::string> &defaultMenuBarTextColor) const
+CardValue pushedItemValue(CardValueType kind, const AnyCodable &value,
+                          const std::optional<std::string> &itemLevel, const TimeSource &now)
 {
-    // "string" is the older name of the text kind; an unknown name also shows as text.
-    std::optional<CardValueType> named = type == "string" ? std::nullopt : cardValueTypeFromRawValue(type);
-    const CardValueType kind = named.value_or(CardValueType::text);
-
-    CardData d;
-    d.title = title.value_or(std::string());
-    d.subtitle = subtitle;
-    d.value = readValue(kind, value, level, Road::item);
-    d.id = id ? *id : CardData::generatedId(d.title, d.value);
-    d.icon = icon;
-    d.emoji = emoji;
-    d.color = color ? color : defaultMenuBarTextColor;
-    d.iconColor = iconColor;
-    d.menuBar = menuBar.value_or(defaultMenuBar);
-    d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
-    d.menuBarText = menuBarText;
-    d.menuBarIcon = menuBarIcon;
-    d.rightLabel = rightLabel;
-    d.format = format;
-    d.rules = rules;
-    d.displayMode = displayMode;
-    d.sparkline = sparkline;
-    d.sparklineColor = sparklineColor;
-    d.sparklineHeight = sparklineHeight;
-    d.diff = diff;
-    d.image = image;
-    d.actions = actions;
-    return d;
+    return readValue(kind, value, itemLevel, Road::item, now);
 }
 
-std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
-                                            const std::optional<std::string> &defaultMenuBarBackground,
-                                            const std::optional<std::string> &defaultMenuBarTextColor) const
+CardValue pushedBareValue(CardValueType kind, const AnyCodable &value, const TimeSource &now)
 {
-    std::vector<CardData> out;
-    if (items) {
-        out.reserve(items->size());
-        for (const auto &item : *items)
-            out.push_back(item.toCardData(defaultMenuBar, defaultMenuBarBackground, defaultMenuBarTextColor));
-        return out;
-    }
-    if (!value)
-        return out;
-
     // "text" asks for inference too, so a pushed 42 stays a number.
-    const std::optional<CardValueType> named = type ? cardValueTypeFromRawValue(*type) : std::nullopt;
-    const CardValueType kind = named.value_or(CardValueType::text);
-
-    CardData d;
-    d.id = Uuid::random().toString();
-    d.title = title.value_or("Value");
-    d.value = kind == CardValueType::text ? inferValue(*value)
-                                          : readValue(kind, *value, std::nullopt, Road::bareValue);
-    d.menuBar = menuBar.value_or(defaultMenuBar);
-    d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
-    d.format = format;
-    out.push_back(std::move(d));
-    return out;
+    if (kind == CardValueType::text)
+        return inferValue(value);
+    return readValue(kind, value, std::nullopt, Road::bareValue, now);
 }
 
 } // namespace quillpane

@@ -2,14 +2,13 @@
 
 #include "model/Json.h"
 #include "model/Text.h"
-
-#include <array>
+#include "model/records/EnumText.h"
 
 namespace quillpane {
 
 namespace {
 
-constexpr std::array<std::pair<ServiceStatus, std::string_view>, 5> kRaw { {
+constexpr enumtext::Table<ServiceStatus, 5> kRaw { {
     { ServiceStatus::up, "up" },
     { ServiceStatus::down, "down" },
     { ServiceStatus::degraded, "degraded" },
@@ -17,54 +16,44 @@ constexpr std::array<std::pair<ServiceStatus, std::string_view>, 5> kRaw { {
     { ServiceStatus::unknown, "unknown" },
 } };
 
-constexpr std::array<std::pair<std::string_view, ServiceStatus>, 20> kKeywords { {
-    { "up", ServiceStatus::up },
-    { "online", ServiceStatus::up },
-    { "healthy", ServiceStatus::up },
-    { "ok", ServiceStatus::up },
-    { "active", ServiceStatus::up },
-    { "running", ServiceStatus::up },
-    { "down", ServiceStatus::down },
-    { "offline", ServiceStatus::down },
-    { "dead", ServiceStatus::down },
-    { "stopped", ServiceStatus::down },
-    { "error", ServiceStatus::down },
-    { "failed", ServiceStatus::down },
-    { "degraded", ServiceStatus::degraded },
-    { "slow", ServiceStatus::degraded },
-    { "partial", ServiceStatus::degraded },
-    { "warning", ServiceStatus::degraded },
-    { "warn", ServiceStatus::degraded },
-    { "maintenance", ServiceStatus::maintenance },
-    { "updating", ServiceStatus::maintenance },
-    { "deploying", ServiceStatus::maintenance },
+constexpr enumtext::Table<ServiceStatus, 20> kKeywords { {
+    { ServiceStatus::up, "up" },
+    { ServiceStatus::up, "online" },
+    { ServiceStatus::up, "healthy" },
+    { ServiceStatus::up, "ok" },
+    { ServiceStatus::up, "active" },
+    { ServiceStatus::up, "running" },
+    { ServiceStatus::down, "down" },
+    { ServiceStatus::down, "offline" },
+    { ServiceStatus::down, "dead" },
+    { ServiceStatus::down, "stopped" },
+    { ServiceStatus::down, "error" },
+    { ServiceStatus::down, "failed" },
+    { ServiceStatus::degraded, "degraded" },
+    { ServiceStatus::degraded, "slow" },
+    { ServiceStatus::degraded, "partial" },
+    { ServiceStatus::degraded, "warning" },
+    { ServiceStatus::degraded, "warn" },
+    { ServiceStatus::maintenance, "maintenance" },
+    { ServiceStatus::maintenance, "updating" },
+    { ServiceStatus::maintenance, "deploying" },
 } };
 
 } // namespace
 
 std::string_view rawValue(ServiceStatus status)
 {
-    for (const auto &[s, raw] : kRaw)
-        if (s == status)
-            return raw;
-    return "unknown";
+    return enumtext::toText(kRaw, status, "unknown");
 }
 
 std::optional<ServiceStatus> serviceStatusFromRawValue(std::string_view text)
 {
-    for (const auto &[s, raw] : kRaw)
-        if (raw == text)
-            return s;
-    return std::nullopt;
+    return enumtext::fromText(kRaw, text);
 }
 
 ServiceStatus serviceStatusFromKeyword(std::string_view text)
 {
-    const std::string t = text::toLower(text);
-    for (const auto &[word, s] : kKeywords)
-        if (t == word)
-            return s;
-    return ServiceStatus::unknown;
+    return enumtext::fromText(kKeywords, text::toLower(text)).value_or(ServiceStatus::unknown);
 }
 
 Json toJson(ServiceStatus status)
@@ -74,10 +63,7 @@ Json toJson(ServiceStatus status)
 
 ServiceStatus serviceStatusFromJson(const Json &json, const std::string &path)
 {
-    const std::string text = json::asString(json, path);
-    if (auto s = serviceStatusFromRawValue(text))
-        return *s;
-    json::fail(path, "unknown ServiceStatus value \"" + text + "\"");
+    return enumtext::fromPayloadJson(kRaw, json, path, "ServiceStatus");
 }
 
 } // namespace quillpane

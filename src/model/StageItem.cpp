@@ -21,12 +21,9 @@ Json StageItem::toJson() const
     Json j = Json::object();
     j["name"] = name;
     j["status"] = status;
-    if (label)
-        j["label"] = *label;
-    if (icon)
-        j["icon"] = *icon;
-    if (color)
-        j["color"] = *color;
+    json::putIfPresent(j, "label", label);
+    json::putIfPresent(j, "icon", icon);
+    json::putIfPresent(j, "color", color);
     return j;
 }
 

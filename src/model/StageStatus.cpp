@@ -1,6 +1,7 @@
 #include "model/StageStatus.h"
 
 #include "model/Text.h"
+#include "model/records/EnumText.h"
 
 #include <array>
 
@@ -8,66 +9,68 @@ namespace quillpane {
 
 namespace {
 
-struct StageWord
-{
-    std::string_view word;
-    std::string_view color;
-    std::string_view symbol;
-    bool active;
-};
+// What a stage's word means; each meaning has one look.
+enum class StageKind { pending, active, finished, failed, skipped, warning, blocked, cancelled };
 
-constexpr std::array<StageWord, 23> kWords { {
-    { "pending", "gray", "circle", false },
-    { "waiting", "gray", "circle", false },
-    { "queued", "gray", "circle", false },
-    { "in_progress", "blue", "circle.fill", true },
-    { "running", "blue", "circle.fill", true },
-    { "active", "blue", "circle.fill", true },
-    { "current", "blue", "circle.fill", true },
-    { "completed", "green", "checkmark.circle.fill", false },
-    { "done", "green", "checkmark.circle.fill", false },
-    { "success", "green", "checkmark.circle.fill", false },
-    { "passed", "green", "checkmark.circle.fill", false },
-    { "failed", "red", "xmark.circle.fill", false },
-    { "error", "red", "xmark.circle.fill", false },
-    { "failure", "red", "xmark.circle.fill", false },
-    { "skipped", "gray", "minus.circle", false },
-    { "skip", "gray", "minus.circle", false },
-    { "ignored", "gray", "minus.circle", false },
-    { "warning", "orange", "exclamationmark.triangle.fill", false },
-    { "warn", "orange", "exclamationmark.triangle.fill", false },
-    { "blocked", "orange", "pause.circle.fill", false },
-    { "paused", "orange", "pause.circle.fill", false },
-    { "cancelled", "gray", "xmark.circle", false },
-    { "canceled", "gray", "xmark.circle", false },
+constexpr enumtext::Table<StageKind, 23> kWords { {
+    { StageKind::pending, "pending" },    { StageKind::pending, "waiting" },
+    { StageKind::pending, "queued" },     { StageKind::active, "in_progress" },
+    { StageKind::active, "running" },     { StageKind::active, "active" },
+    { StageKind::active, "current" },     { StageKind::finished, "completed" },
+    { StageKind::finished, "done" },      { StageKind::finished, "success" },
+    { StageKind::finished, "passed" },    { StageKind::failed, "failed" },
+    { StageKind::failed, "error" },       { StageKind::failed, "failure" },
+    { StageKind::skipped, "skipped" },    { StageKind::skipped, "skip" },
+    { StageKind::skipped, "ignored" },    { StageKind::warning, "warning" },
+    { StageKind::warning, "warn" },       { StageKind::blocked, "blocked" },
+    { StageKind::blocked, "paused" },     { StageKind::cancelled, "cancelled" },
+    { StageKind::cancelled, "canceled" },
 } };
 
-constexpr StageWord kOther { "", "gray", "circle", false };
-
-const StageWord &lookup(std::string_view status)
+struct StageLook
 {
-    const std::string t = text::toLower(status);
-    for (const auto &w : kWords)
-        if (t == w.word)
-            return w;
-    return kOther;
+    std::string_view color;
+    std::string_view symbol;
+};
+
+// Indexed by StageKind.
+constexpr std::array<StageLook, 8> kLooks { {
+    { "gray", "circle" },
+    { "blue", "circle.fill" },
+    { "green", "checkmark.circle.fill" },
+    { "red", "xmark.circle.fill" },
+    { "gray", "minus.circle" },
+    { "orange", "exclamationmark.triangle.fill" },
+    { "orange", "pause.circle.fill" },
+    { "gray", "xmark.circle" },
+} };
+
+// Words outside the table, near misses included, read as pending.
+StageKind kindOf(std::string_view status)
+{
+    return enumtext::fromText(kWords, text::toLower(status)).value_or(StageKind::pending);
+}
+
+const StageLook &lookOf(std::string_view status)
+{
+    return kLooks[static_cast<std::size_t>(kindOf(status))];
 }
 
 } // namespace
 
 std::string stageStatusColorName(std::string_view status)
 {
-    return std::string(lookup(status).color);
+    return std::string(lookOf(status).color);
 }
 
 std::string stageStatusSymbolName(std::string_view status)
 {
-    return std::string(lookup(status).symbol);
+    return std::string(lookOf(status).symbol);
 }
 
 bool isActiveStatusKeyword(std::string_view status)
 {
-    return lookup(status).active;
+    return kindOf(status) == StageKind::active;
 }
 
 } // namespace quillpane

@@ -23,14 +23,10 @@ Json StagesData::toJson() const
         list.push_back(s.toJson());
     Json j = Json::object();
     j["stages"] = std::move(list);
-    if (showConnectors)
-        j["showConnectors"] = *showConnectors;
-    if (showLabels)
-        j["showLabels"] = *showLabels;
-    if (vertical)
-        j["vertical"] = *vertical;
-    if (summary)
-        j["summary"] = *summary;
+    json::putIfPresent(j, "showConnectors", showConnectors);
+    json::putIfPresent(j, "showLabels", showLabels);
+    json::putIfPresent(j, "vertical", vertical);
+    json::putIfPresent(j, "summary", summary);
     return j;
 }
 

@@ -21,10 +21,8 @@ Json StatusGroupData::toJson() const
         list.push_back(s.toJson());
     Json j = Json::object();
     j["services"] = std::move(list);
-    if (showLabels)
-        j["showLabels"] = *showLabels;
-    if (compact)
-        j["compact"] = *compact;
+    json::putIfPresent(j, "showLabels", showLabels);
+    json::putIfPresent(j, "compact", compact);
     return j;
 }
 

@@ -23,10 +23,8 @@ Json StatusGroupItem::toJson() const
     Json j = Json::object();
     j["label"] = label;
     j["status"] = quillpane::toJson(status);
-    if (message)
-        j["message"] = *message;
-    if (url)
-        j["url"] = *url;
+    json::putIfPresent(j, "message", message);
+    json::putIfPresent(j, "url", url);
     return j;
 }
 

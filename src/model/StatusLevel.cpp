@@ -2,15 +2,15 @@
 
 #include "model/Json.h"
 #include "model/Text.h"
+#include "model/records/EnumText.h"
 
-#include <array>
 #include <initializer_list>
 
 namespace quillpane {
 
 namespace {
 
-constexpr std::array<std::pair<StatusLevel, std::string_view>, 6> kRaw { {
+constexpr enumtext::Table<StatusLevel, 6> kRaw { {
     { StatusLevel::success, "success" },
     { StatusLevel::warning, "warning" },
     { StatusLevel::error, "error" },
@@ -39,18 +39,12 @@ bool equalsAny(std::string_view text, std::initializer_list<std::string_view> wo
 
 std::string_view rawValue(StatusLevel level)
 {
-    for (const auto &[l, raw] : kRaw)
-        if (l == level)
-            return raw;
-    return "unknown";
+    return enumtext::toText(kRaw, level, "unknown");
 }
 
 std::optional<StatusLevel> statusLevelFromRawValue(std::string_view text)
 {
-    for (const auto &[l, raw] : kRaw)
-        if (raw == text)
-            return l;
-    return std::nullopt;
+    return enumtext::fromText(kRaw, text);
 }
 
 StatusLevel statusLevelFromKeyword(std::string_view input)
@@ -86,10 +80,7 @@ Json toJson(StatusLevel level)
 
 StatusLevel statusLevelFromJson(const Json &json, const std::string &path)
 {
-    const std::string text = json::asString(json, path);
-    if (auto level = statusLevelFromRawValue(text))
-        return *level;
-    json::fail(path, "unknown StatusLevel value \"" + text + "\"");
+    return enumtext::fromPayloadJson(kRaw, json, path, "StatusLevel");
 }
 
 } // namespace quillpane

@@ -19,12 +19,9 @@ Json TableCell::toJson() const
 {
     Json j = Json::object();
     j["value"] = value;
-    if (color)
-        j["color"] = *color;
-    if (icon)
-        j["icon"] = *icon;
-    if (badge)
-        j["badge"] = *badge;
+    json::putIfPresent(j, "color", color);
+    json::putIfPresent(j, "icon", icon);
+    json::putIfPresent(j, "badge", badge);
     return j;
 }
 

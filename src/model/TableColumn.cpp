@@ -19,12 +19,9 @@ Json TableColumn::toJson() const
 {
     Json j = Json::object();
     j["key"] = key;
-    if (label)
-        j["label"] = *label;
-    if (align)
-        j["align"] = *align;
-    if (width)
-        j["width"] = *width;
+    json::putIfPresent(j, "label", label);
+    json::putIfPresent(j, "align", align);
+    json::putIfPresent(j, "width", width);
     return j;
 }
 

@@ -28,14 +28,10 @@ Json TableData::toJson() const
     Json j = Json::object();
     j["columns"] = std::move(cols);
     j["rows"] = std::move(rowList);
-    if (showHeader)
-        j["showHeader"] = *showHeader;
-    if (striped)
-        j["striped"] = *striped;
-    if (compact)
-        j["compact"] = *compact;
-    if (maxRows)
-        j["maxRows"] = *maxRows;
+    json::putIfPresent(j, "showHeader", showHeader);
+    json::putIfPresent(j, "striped", striped);
+    json::putIfPresent(j, "compact", compact);
+    json::putIfPresent(j, "maxRows", maxRows);
     return j;
 }
 

@@ -18,10 +18,8 @@ Json TimerData::toJson() const
 {
     Json j = Json::object();
     j["target"] = target;
-    if (mode)
-        j["mode"] = *mode;
-    if (format)
-        j["format"] = *format;
+    json::putIfPresent(j, "mode", mode);
+    json::putIfPresent(j, "format", format);
     return j;
 }
 

@@ -1,14 +1,13 @@
 #include "model/UserPresence.h"
 
 #include "model/Json.h"
-
-#include <array>
+#include "model/records/EnumText.h"
 
 namespace quillpane {
 
 namespace {
 
-constexpr std::array<std::pair<UserPresence, std::string_view>, 4> kRaw { {
+constexpr enumtext::Table<UserPresence, 4> kRaw { {
     { UserPresence::active, "active" },
     { UserPresence::away, "away" },
     { UserPresence::busy, "busy" },
@@ -19,18 +18,12 @@ constexpr std::array<std::pair<UserPresence, std::string_view>, 4> kRaw { {
 
 std::string_view rawValue(UserPresence presence)
 {
-    for (const auto &[p, raw] : kRaw)
-        if (p == presence)
-            return raw;
-    return "offline";
+    return enumtext::toText(kRaw, presence, "offline");
 }
 
 std::optional<UserPresence> userPresenceFromRawValue(std::string_view text)
 {
-    for (const auto &[p, raw] : kRaw)
-        if (raw == text)
-            return p;
-    return std::nullopt;
+    return enumtext::fromText(kRaw, text);
 }
 
 Json toJson(UserPresence presence)
@@ -40,10 +33,7 @@ Json toJson(UserPresence presence)
 
 UserPresence userPresenceFromJson(const Json &json, const std::string &path)
 {
-    const std::string text = json::asString(json, path);
-    if (auto p = userPresenceFromRawValue(text))
-        return *p;
-    json::fail(path, "unknown UserPresence value \"" + text + "\"");
+    return enumtext::fromPayloadJson(kRaw, json, path, "UserPresence");
 }
 
 } // namespace quillpane

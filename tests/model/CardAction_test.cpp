@@ -56,6 +56,19 @@ TEST(CardAction, OptionsReadFromBareStringsAndAreWrittenAsObjects)
               R"([{"label":"small","value":"small"},{"label":"Big","value":"b"}])");
 }
 
+TEST(CardAction, ExecHeadersAreWrittenAsAnObjectInKeyOrder)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { R"({"b":"2","a":"1","c":"3"})", R"({"a":"1","b":"2","c":"3"})" },
+        { R"({})", R"({})" },
+    };
+    for (const auto &[headers, written] : cases) {
+        auto a = CardAction::fromJson(json::parse(
+            std::string(R"({"id":"a","label":"Go","exec":{"type":"http","headers":)") + headers + "}}"));
+        EXPECT_EQ(json::dump(toJson(a)["exec"]["headers"]), written) << headers;
+    }
+}
+
 TEST(CardAction, MalformedPartsFailTheWholeAction)
 {
     const char *bad[] = {

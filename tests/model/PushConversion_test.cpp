@@ -211,6 +211,36 @@ TEST(PushItemConversion, TimerTargetsBelowOneBillionCountFromNow)
     }
 }
 
+TEST(PushDataConversion, RelativeTimerTargetsCountFromTheGivenClock)
+{
+    const std::chrono::system_clock::time_point fixed { std::chrono::seconds { 1'600'000'000 } };
+    const TimeSource clock = [fixed] {
+        return fixed;
+    };
+    struct Case
+    {
+        const char *push;
+        double target;
+    } cases[] = {
+        // Items: the clock reaches each item's conversion.
+        { R"({"items":[{"type":"timer","value":300}]})", 1'600'000'300 },
+        { R"({"items":[{"type":"timer","value":{"target":300.5,"mode":"countdown"}}]})", 1'600'000'300.5 },
+        { R"({"items":[{"type":"timer","value":{"target":300,"mode":"elapsed"}}]})", 300 },
+        { R"({"items":[{"type":"timer","value":1700000000}]})", 1'700'000'000 },
+        // The bare value.
+        { R"({"type":"timer","value":300})", 1'600'000'300 },
+        { R"({"type":"timer","value":{"target":-1}})", -1 },
+        { R"({"type":"timer","value":{"target":300}})", 1'600'000'300 },
+    };
+    for (const auto &c : cases) {
+        const auto out = PushData::fromJson(json::parse(c.push)).toCardItems(false, {}, {}, clock);
+        ASSERT_EQ(out.size(), 1u) << c.push;
+        EXPECT_EQ(out[0].value.get<CardValueType::timer>().target, c.target) << c.push;
+    }
+    const PushItem item = PushItem::fromJson(json::parse(R"({"type":"timer","value":60})"));
+    EXPECT_EQ(item.toCardData(false, {}, {}, clock).value.get<CardValueType::timer>().target, 1'600'000'060);
+}
+
 TEST(PushItemConversion, DefaultsFillOnlyWhatTheItemLeavesOut)
 {
     CardData bare = item(R"({"type":"number","value":1,"menuBarText":"x"})", true, "blue", "white");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quillpane;
 
 TEST(StatusVocabulary, StatusLevelFromKeyword)
@@ -177,4 +179,29 @@ TEST(StatusVocabulary, JsonCodingIsExact)
         EXPECT_EQ(statusLevelFromJson(toJson(l)), l);
     EXPECT_EQ(toJson(PipelineTaskStatus::blocked), Json("blocked"));
     EXPECT_EQ(statusLevelFromRawValue("Success"), std::nullopt);
+}
+
+TEST(StatusVocabulary, JsonFailuresNameTheTypeAndTheText)
+{
+    struct Case
+    {
+        std::function<void()> read;
+        const char *message;
+    };
+    const Case cases[] = {
+        { [] { serviceStatusFromJson(Json("Up"), "items[0].status"); },
+          R"(items[0].status: unknown ServiceStatus value "Up")" },
+        { [] { pipelineTaskStatusFromJson(Json("in_progress")); },
+          R"(unknown PipelineTaskStatus value "in_progress")" },
+        { [] { statusLevelFromJson(Json("ok"), "level"); }, R"(level: unknown StatusLevel value "ok")" },
+        { [] { userPresenceFromJson(Json("online")); }, R"(unknown UserPresence value "online")" },
+    };
+    for (const auto &c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << "no error for: " << c.message;
+        } catch (const DecodeError &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
 }

@@ -29,22 +29,12 @@ Json toJson(const ActionExec &e)
 {
     Json out = Json::object();
     out["type"] = e.type;
-    if (e.url)
-        out["url"] = *e.url;
-    if (e.method)
-        out["method"] = *e.method;
-    if (e.headers) {
-        Json headers = Json::object();
-        for (const auto &[key, value] : *e.headers)
-            headers[key] = value;
-        out["headers"] = std::move(headers);
-    }
-    if (e.body)
-        out["body"] = toJson(*e.body);
-    if (e.path)
-        out["path"] = *e.path;
-    if (e.args)
-        out["args"] = *e.args;
+    json::putIfPresent(out, "url", e.url);
+    json::putIfPresent(out, "method", e.method);
+    json::putIfPresent(out, "headers", e.headers);
+    json::putIfPresent(out, "body", e.body, json::viaToJson);
+    json::putIfPresent(out, "path", e.path);
+    json::putIfPresent(out, "args", e.args);
     return out;
 }
 

@@ -18,12 +18,9 @@ ActionResult ActionResult::fromJson(const Json &value, const std::string &path)
 Json toJson(const ActionResult &res)
 {
     Json out = Json::object();
-    if (res.message)
-        out["message"] = *res.message;
-    if (res.refresh)
-        out["refresh"] = *res.refresh;
-    if (res.notification)
-        out["notification"] = toJson(*res.notification);
+    json::putIfPresent(out, "message", res.message);
+    json::putIfPresent(out, "refresh", res.refresh);
+    json::putIfPresent(out, "notification", res.notification, json::viaToJson);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "model/records/CardAction.h"
 
 #include "model/Json.h"
+#include "model/records/RecordJson.h"
 
 namespace quillpane {
 
@@ -33,21 +34,12 @@ Json toJson(const CardAction &a)
     Json out = Json::object();
     out["id"] = a.id;
     out["label"] = a.label;
-    if (a.icon)
-        out["icon"] = *a.icon;
-    if (a.style)
-        out["style"] = rawValue(*a.style);
-    if (a.confirm)
-        out["confirm"] = *a.confirm;
-    if (a.inputs) {
-        Json inputs = Json::array();
-        for (const auto &in : *a.inputs)
-            inputs.push_back(toJson(in));
-        out["inputs"] = std::move(inputs);
-    }
+    json::putIfPresent(out, "icon", a.icon);
+    json::putIfPresent(out, "style", a.style, [](ActionStyle style) { return rawValue(style); });
+    json::putIfPresent(out, "confirm", a.confirm);
+    json::putIfPresent(out, "inputs", a.inputs, recordjson::writeList<ActionInput>);
     out["exec"] = toJson(a.exec);
-    if (a.result)
-        out["result"] = toJson(*a.result);
+    json::putIfPresent(out, "result", a.result, json::viaToJson);
     return out;
 }
 

@@ -126,12 +126,10 @@ Json toJson(const CardConfig &c)
     out["refreshInterval"] = c.refreshInterval;
     out["source"] = toJson(c.source);
     out["authType"] = toJson(c.authType);
-    if (c.oauth2Config)
-        out["oauth2Config"] = toJson(*c.oauth2Config);
+    putIfPresent(out, "oauth2Config", c.oauth2Config, json::viaToJson);
     out["headers"] = recordjson::writeList(c.headers);
     out["jsonPathExtractions"] = recordjson::writeList(c.jsonPathExtractions);
-    if (c.jsonPathColumns)
-        out["jsonPathColumns"] = *c.jsonPathColumns;
+    putIfPresent(out, "jsonPathColumns", c.jsonPathColumns);
     out["defaultMenuBar"] = c.defaultMenuBar;
     putIfPresent(out, "defaultMenuBarBackground", c.defaultMenuBarBackground);
     putIfPresent(out, "defaultMenuBarTextColor", c.defaultMenuBarTextColor);
@@ -142,17 +140,14 @@ Json toJson(const CardConfig &c)
         out["cloudSyncEnabled"] = c.cloudSyncEnabled;
     } else if (c.source.isPull(PullMode::script)) {
         putIfPresent(out, "scriptPath", c.scriptPath);
-        if (c.scriptRefreshInterval)
-            out["scriptRefreshInterval"] = *c.scriptRefreshInterval;
+        putIfPresent(out, "scriptRefreshInterval", c.scriptRefreshInterval);
     } else if (c.source.isPull(PullMode::file)) {
         putIfPresent(out, "fileWatchPath", c.fileWatchPath);
-        if (c.fileWatchBookmarkData)
-            out["fileWatchBookmarkData"] = base64::encode(*c.fileWatchBookmarkData);
-        if (c.fileWatchParsingMode)
-            out["fileWatchParsingMode"] = toJson(*c.fileWatchParsingMode);
+        putIfPresent(out, "fileWatchBookmarkData", c.fileWatchBookmarkData,
+                     [](const std::vector<std::uint8_t> &bytes) { return base64::encode(bytes); });
+        putIfPresent(out, "fileWatchParsingMode", c.fileWatchParsingMode, json::viaToJson);
         putIfPresent(out, "fileWatchJsonPath", c.fileWatchJsonPath);
-        if (c.fileWatchLineLimit)
-            out["fileWatchLineLimit"] = *c.fileWatchLineLimit;
+        putIfPresent(out, "fileWatchLineLimit", c.fileWatchLineLimit);
     }
 
     if (c.hidden)
@@ -167,8 +162,7 @@ Json toJson(const CardConfig &c)
     }
     if (c.showInNotch)
         out["showInNotch"] = true;
-    if (c.actionAuth)
-        out["actionAuth"] = toJson(*c.actionAuth);
+    putIfPresent(out, "actionAuth", c.actionAuth, json::viaToJson);
     return out;
 }
 

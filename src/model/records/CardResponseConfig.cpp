@@ -37,20 +37,15 @@ Json toJson(const CardResponseConfig &c)
     putIfPresent(out, "id", c.id);
     putIfPresent(out, "name", c.name);
     putIfPresent(out, "url", c.url);
-    if (c.refreshInterval)
-        out["refreshInterval"] = *c.refreshInterval;
+    putIfPresent(out, "refreshInterval", c.refreshInterval);
     putIfPresent(out, "source", c.source);
     putIfPresent(out, "authType", c.authType);
-    if (c.oauth2)
-        out["oauth2"] = toJson(*c.oauth2);
-    if (c.headers)
-        out["headers"] = recordjson::writeList(*c.headers);
-    if (c.jsonPathExtractions)
-        out["jsonPathExtractions"] = recordjson::writeList(*c.jsonPathExtractions);
-    if (c.displayRules)
-        out["displayRules"] = toJson(*c.displayRules);
-    if (c.menuBar)
-        out["menuBar"] = toJson(*c.menuBar);
+    putIfPresent(out, "oauth2", c.oauth2, json::viaToJson);
+    putIfPresent(out, "headers", c.headers, recordjson::writeList<CardResponseHeader>);
+    putIfPresent(out, "jsonPathExtractions", c.jsonPathExtractions,
+                 recordjson::writeList<CardResponseExtraction>);
+    putIfPresent(out, "displayRules", c.displayRules, json::viaToJson);
+    putIfPresent(out, "menuBar", c.menuBar, json::viaToJson);
     putIfPresent(out, "identifier", c.identifier);
     putIfPresent(out, "filePath", c.filePath);
     putIfPresent(out, "parsingMode", c.parsingMode);

@@ -36,11 +36,9 @@ Json toJson(const CardResponseExtraction &e)
     putIfPresent(out, "emoji", e.emoji);
     putIfPresent(out, "color", e.color);
     putIfPresent(out, "format", e.format);
-    if (e.menuBar)
-        out["menuBar"] = *e.menuBar;
+    putIfPresent(out, "menuBar", e.menuBar);
     putIfPresent(out, "menuBarBackground", e.menuBarBackground);
-    if (e.rules)
-        out["rules"] = toJson(*e.rules);
+    putIfPresent(out, "rules", e.rules, json::viaToJson);
     return out;
 }
 

@@ -18,8 +18,7 @@ CardResponseMenuBar CardResponseMenuBar::fromJson(const Json &value, const std::
 Json toJson(const CardResponseMenuBar &m)
 {
     Json out = Json::object();
-    if (m.enabled)
-        out["enabled"] = *m.enabled;
+    recordjson::putIfPresent(out, "enabled", m.enabled);
     recordjson::putIfPresent(out, "background", m.background);
     recordjson::putIfPresent(out, "textColor", m.textColor);
     return out;

@@ -24,6 +24,14 @@ template<typename E, std::size_t N> std::string_view toText(const Table<E, N> &t
     return {};
 }
 
+// For tables that cover every case; fallback only answers a value cast from outside the enum.
+template<typename E, std::size_t N>
+std::string_view toText(const Table<E, N> &table, E value, std::string_view fallback)
+{
+    std::string_view text = toText(table, value);
+    return text.empty() ? fallback : text;
+}
+
 template<typename E, std::size_t N> std::optional<E> fromText(const Table<E, N> &table, std::string_view text)
 {
     for (const auto &[e, t] : table)
@@ -40,6 +48,18 @@ E fromJson(const Table<E, N> &table, const Json &value, const std::string &path,
     if (auto e = fromText(table, text))
         return *e;
     json::fail(path, "cannot initialize " + std::string(typeName) + " from invalid value \"" + text + "\"");
+}
+
+// The same read for the card payloads' enumerations, whose failure reads
+// "unknown <Type> value "<text>"".
+template<typename E, std::size_t N>
+E fromPayloadJson(const Table<E, N> &table, const Json &value, const std::string &path,
+                  std::string_view typeName)
+{
+    std::string text = json::asString(value, path);
+    if (auto e = fromText(table, text))
+        return *e;
+    json::fail(path, "unknown " + std::string(typeName) + " value \"" + text + "\"");
 }
 
 template<typename E, std::size_t N> std::vector<E> allCases(const Table<E, N> &table)

@@ -112,22 +112,18 @@ Json toJson(const ExportableCardConfig &e)
     putIfPresent(out, "basicUsername", e.basicUsername);
     putIfPresent(out, "basicPassword", e.basicPassword);
     putIfPresent(out, "bearerToken", e.bearerToken);
-    if (e.oauth2Config)
-        out["oauth2Config"] = toJson(*e.oauth2Config);
+    putIfPresent(out, "oauth2Config", e.oauth2Config, json::viaToJson);
     out["headers"] = recordjson::writeList(e.headers);
     out["jsonPathExtractions"] = recordjson::writeList(e.jsonPathExtractions);
-    if (e.jsonPathColumns)
-        out["jsonPathColumns"] = *e.jsonPathColumns;
+    putIfPresent(out, "jsonPathColumns", e.jsonPathColumns);
     out["defaultMenuBar"] = e.defaultMenuBar;
     putIfPresent(out, "defaultMenuBarBackground", e.defaultMenuBarBackground);
     putIfPresent(out, "defaultMenuBarTextColor", e.defaultMenuBarTextColor);
     out["displayRules"] = toJson(e.displayRules);
     putIfPresent(out, "fileWatchPath", e.fileWatchPath);
-    if (e.fileWatchParsingMode)
-        out["fileWatchParsingMode"] = toJson(*e.fileWatchParsingMode);
+    putIfPresent(out, "fileWatchParsingMode", e.fileWatchParsingMode, json::viaToJson);
     putIfPresent(out, "fileWatchJsonPath", e.fileWatchJsonPath);
-    if (e.fileWatchLineLimit)
-        out["fileWatchLineLimit"] = *e.fileWatchLineLimit;
+    putIfPresent(out, "fileWatchLineLimit", e.fileWatchLineLimit);
     out["cloudSyncEnabled"] = e.cloudSyncEnabled;
     return out;
 }

@@ -30,8 +30,7 @@ Json toJson(const OAuth2Token &t)
     Json out = Json::object();
     out["accessToken"] = t.accessToken;
     out["tokenType"] = t.tokenType;
-    if (t.expiresIn)
-        out["expiresIn"] = *t.expiresIn;
+    recordjson::putIfPresent(out, "expiresIn", t.expiresIn);
     recordjson::putIfPresent(out, "refreshToken", t.refreshToken);
     recordjson::putIfPresent(out, "scope", t.scope);
     out["issuedAt"] = std::chrono::duration<double>(t.issuedAt.time_since_epoch()).count();

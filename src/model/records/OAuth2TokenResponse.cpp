@@ -21,8 +21,7 @@ Json toJson(const OAuth2TokenResponse &t)
     Json out = Json::object();
     out["access_token"] = t.access_token;
     out["token_type"] = t.token_type;
-    if (t.expires_in)
-        out["expires_in"] = *t.expires_in;
+    recordjson::putIfPresent(out, "expires_in", t.expires_in);
     recordjson::putIfPresent(out, "refresh_token", t.refresh_token);
     recordjson::putIfPresent(out, "scope", t.scope);
     return out;

@@ -1,6 +1,9 @@
 #include "model/records/PushData.h"
 
+#include "model/CardData.h"
 #include "model/Json.h"
+#include "model/PushConversion.h"
+#include "model/Uuid.h"
 #include "model/records/RecordJson.h"
 
 namespace quillpane {
@@ -33,22 +36,16 @@ Json toJson(const PushData &p)
     Json out = Json::object();
     out["card"] = p.card;
     putIfPresent(out, "workspace_id", p.workspace_id);
-    if (p.items)
-        out["items"] = recordjson::writeList(*p.items);
-    if (p.value)
-        out["value"] = toJson(*p.value);
+    putIfPresent(out, "items", p.items, recordjson::writeList<PushItem>);
+    putIfPresent(out, "value", p.value, json::viaToJson);
     putIfPresent(out, "title", p.title);
     putIfPresent(out, "type", p.type);
     putIfPresent(out, "format", p.format);
-    if (p.columns)
-        out["columns"] = *p.columns;
-    if (p.menuBar)
-        out["menuBar"] = *p.menuBar;
+    putIfPresent(out, "columns", p.columns);
+    putIfPresent(out, "menuBar", p.menuBar);
     putIfPresent(out, "menuBarBackground", p.menuBarBackground);
-    if (p.notification)
-        out["notification"] = toJson(*p.notification);
-    if (p.actions)
-        out["actions"] = toJson(*p.actions);
+    putIfPresent(out, "notification", p.notification, json::viaToJson);
+    putIfPresent(out, "actions", p.actions, json::viaToJson);
     return out;
 }
 
@@ -60,6 +57,36 @@ void to_json(Json &out, const PushData &push)
 void from_json(const Json &in, PushData &push)
 {
     push = PushData::fromJson(in);
+}
+
+std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
+                                            const std::optional<std::string> &defaultMenuBarBackground,
+                                            const std::optional<std::string> &defaultMenuBarTextColor,
+                                            const TimeSource &now) const
+{
+    std::vector<CardData> out;
+    if (items) {
+        out.reserve(items->size());
+        for (const auto &item : *items)
+            out.push_back(
+                item.toCardData(defaultMenuBar, defaultMenuBarBackground, defaultMenuBarTextColor, now));
+        return out;
+    }
+    if (!value)
+        return out;
+
+    const std::optional<CardValueType> named = type ? cardValueTypeFromRawValue(*type) : std::nullopt;
+    const CardValueType kind = named.value_or(CardValueType::text);
+
+    CardData d;
+    d.id = Uuid::random().toString();
+    d.title = title.value_or("Value");
+    d.value = pushedBareValue(kind, *value, now);
+    d.menuBar = menuBar.value_or(defaultMenuBar);
+    d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
+    d.format = format;
+    out.push_back(std::move(d));
+    return out;
 }
 
 } // namespace quillpane

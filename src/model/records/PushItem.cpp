@@ -1,6 +1,8 @@
 #include "model/records/PushItem.h"
 
+#include "model/CardData.h"
 #include "model/Json.h"
+#include "model/PushConversion.h"
 #include "model/records/RecordJson.h"
 
 namespace quillpane {
@@ -56,27 +58,21 @@ Json toJson(const PushItem &item)
     putIfPresent(out, "emoji", item.emoji);
     putIfPresent(out, "color", item.color);
     putIfPresent(out, "iconColor", item.iconColor);
-    if (item.menuBar)
-        out["menuBar"] = *item.menuBar;
+    putIfPresent(out, "menuBar", item.menuBar);
     putIfPresent(out, "menuBarBackground", item.menuBarBackground);
     putIfPresent(out, "menuBarText", item.menuBarText);
     putIfPresent(out, "menuBarIcon", item.menuBarIcon);
     putIfPresent(out, "rightLabel", item.rightLabel);
     putIfPresent(out, "format", item.format);
     putIfPresent(out, "level", item.level);
-    if (item.rules)
-        out["rules"] = toJson(*item.rules);
+    putIfPresent(out, "rules", item.rules, json::viaToJson);
     putIfPresent(out, "displayMode", item.displayMode);
-    if (item.sparkline)
-        out["sparkline"] = *item.sparkline;
+    putIfPresent(out, "sparkline", item.sparkline);
     putIfPresent(out, "sparklineColor", item.sparklineColor);
-    if (item.sparklineHeight)
-        out["sparklineHeight"] = *item.sparklineHeight;
-    if (item.diff)
-        out["diff"] = item.diff->toJson();
+    putIfPresent(out, "sparklineHeight", item.sparklineHeight);
+    putIfPresent(out, "diff", item.diff, &DiffData::toJson);
     putIfPresent(out, "image", item.image);
-    if (item.actions)
-        out["actions"] = toJson(*item.actions);
+    putIfPresent(out, "actions", item.actions, json::viaToJson);
     return out;
 }
 
@@ -88,6 +84,40 @@ void to_json(Json &out, const PushItem &item)
 void from_json(const Json &in, PushItem &item)
 {
     item = PushItem::fromJson(in);
+}
+
+CardData PushItem::toCardData(bool defaultMenuBar, const std::optional<std::string> &defaultMenuBarBackground,
+                              const std::optional<std::string> &defaultMenuBarTextColor,
+                              const TimeSource &now) const
+{
+    // "string" is the older name of the text kind; an unknown name also shows as text.
+    std::optional<CardValueType> named = type == "string" ? std::nullopt : cardValueTypeFromRawValue(type);
+    const CardValueType kind = named.value_or(CardValueType::text);
+
+    CardData d;
+    d.title = title.value_or(std::string());
+    d.subtitle = subtitle;
+    d.value = pushedItemValue(kind, value, level, now);
+    d.id = id ? *id : CardData::generatedId(d.title, d.value);
+    d.icon = icon;
+    d.emoji = emoji;
+    d.color = color ? color : defaultMenuBarTextColor;
+    d.iconColor = iconColor;
+    d.menuBar = menuBar.value_or(defaultMenuBar);
+    d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
+    d.menuBarText = menuBarText;
+    d.menuBarIcon = menuBarIcon;
+    d.rightLabel = rightLabel;
+    d.format = format;
+    d.rules = rules;
+    d.displayMode = displayMode;
+    d.sparkline = sparkline;
+    d.sparklineColor = sparklineColor;
+    d.sparklineHeight = sparklineHeight;
+    d.diff = diff;
+    d.image = image;
+    d.actions = actions;
+    return d;
 }
 
 } // namespace quillpane

@@ -5,6 +5,7 @@
 
 #include "model/DiffData.h"
 #include "model/JsonFwd.h"
+#include "model/TimeSource.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/CardAction.h"
 #include "model/records/DisplayRule.h"
@@ -47,9 +48,10 @@ struct PushItem
     static PushItem fromJson(const Json &value, const std::string &path = {});
 
     // The display item this pushed item becomes on a card with the given status-bar
-    // defaults. Never fails; defined with the push conversions.
+    // defaults. Never fails. Relative timer targets count from `now`.
     CardData toCardData(bool defaultMenuBar, const std::optional<std::string> &defaultMenuBarBackground,
-                        const std::optional<std::string> &defaultMenuBarTextColor) const;
+                        const std::optional<std::string> &defaultMenuBarTextColor,
+                        const TimeSource &now = systemNow) const;
 
     bool operator==(const PushItem &) const = default;
 };

@@ -32,10 +32,8 @@ Json toJson(const PushResponse &p)
 {
     Json out = Json::object();
     out["status"] = p.status;
-    if (p.card)
-        out["card"] = *p.card;
-    if (p.message)
-        out["message"] = *p.message;
+    json::putIfPresent(out, "card", p.card);
+    json::putIfPresent(out, "message", p.message);
     out["timestamp"] = p.timestamp;
     return out;
 }

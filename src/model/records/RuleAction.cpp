@@ -24,8 +24,7 @@ Json toJson(const RuleAction &a)
     recordjson::putIfPresent(out, "overrideIcon", a.overrideIcon);
     recordjson::putIfPresent(out, "overrideEmoji", a.overrideEmoji);
     recordjson::putIfPresent(out, "overrideColor", a.overrideColor);
-    if (a.overrideType)
-        out["overrideType"] = toJson(*a.overrideType);
+    json::putIfPresent(out, "overrideType", a.overrideType, json::viaToJson);
     return out;
 }
 

@@ -42,15 +42,12 @@ Json toJson(const WebSocketMessage &m)
     Json out = Json::object();
     out["action"] = std::string(rawValue(m.action));
     putIfPresent(out, "card", m.card);
-    if (m.items)
-        out["items"] = recordjson::writeList(*m.items);
-    if (m.value)
-        out["value"] = toJson(*m.value);
+    putIfPresent(out, "items", m.items, recordjson::writeList<PushItem>);
+    putIfPresent(out, "value", m.value, json::viaToJson);
     putIfPresent(out, "title", m.title);
     putIfPresent(out, "type", m.type);
     putIfPresent(out, "format", m.format);
-    if (m.columns)
-        out["columns"] = *m.columns;
+    putIfPresent(out, "columns", m.columns);
     return out;
 }
 
