@@ -9,10 +9,22 @@
 #include "ui/style/ThemeManager.h"
 #include "platform/linux/X11HotKeyBackend.h"
 #include "cloud/OfflineSessionValidator.h"
+#include "cloud/ScriptTokenManager.h"
 #include "engine/CardManager.h"
 #include "engine/CardManagerPushTarget.h"
+#include "engine/CardPullEngine.h"
+#include "engine/CardStateCache.h"
+#include "engine/FileBookmarkManager.h"
+#include "engine/NullAgentRefresher.h"
 #include "engine/SettingsManager.h"
+#include "engine/WidgetSnapshotWriter.h"
 #include "platform/AppPaths.h"
+#include "platform/Installed.h"
+#include "platform/QtTimerScheduler.h"
+#include "platform/SystemClock.h"
+#include "platform/WidgetReloader.h"
+#include "sources/OAuth2TokenManager.h"
+#include "sources/SecureURLSession.h"
 #include "platform/linux/FreedesktopNotificationService.h"
 #include "platform/GlobalShortcuts.h"
 #include "app/KeyboardShortcutManager.h"
@@ -80,9 +92,31 @@ int main(int argc, char **argv)
     SettingsManager settings({ sharedPlatform::standardDefaults(), sharedPlatform::secretStore(), loginItem,
                                globalShortcuts, dockPolicy, notchPanel, sessionValidator });
     SettingsManager::setShared(&settings);
+
+    // The card engine and what it runs on.
+    QtTimerScheduler scheduler;
+    SystemClock clock;
+    SecureURLSession session;
+    Installed<SecureURLSession>::install(&session); // the updater's
+    OAuth2TokenManager oauth2(session, sharedPlatform::secretStore(), clock);
+    ScriptTokenManager scriptTokens;
     // File cards re-select their file through the desktop's file dialog.
-    DialogFilePicker::install();
-    CardManager &cards = CardManager::shared();
+    DialogFilePicker filePicker;
+    FileBookmarkManager bookmarks(&filePicker);
+    CardStateCache stateCache(scheduler);
+    WidgetReloader widgetReloader;
+    WidgetSnapshotWriter widgetSnapshot(&sharedPlatform::appGroupDefaults(), widgetReloader, scheduler);
+    NullAgentRefresher agents;
+    CardPullEngine::Services pullServices { scheduler, clock, sharedPlatform::standardDefaults(),
+                                            session, oauth2, bookmarks, scriptTokens };
+    pullServices.agents = &agents;
+    CardPullEngine pullEngine(pullServices);
+    CardPullEngine::setShared(&pullEngine);
+    CardManager cards({ sharedPlatform::standardDefaults(), sharedPlatform::secretStore(), stateCache,
+                        widgetSnapshot, pullEngine, scheduler, clock,
+                        [&settings] { return settings.persistCardState(); }, {}, nullptr,
+                        [&settings] { return settings.isLoggedIn(); } });
+    CardManager::setShared(&cards);
     QuillpaneApp quillpaneApp(cards, settings, UpdaterManager::shared(), {});
     ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
     ThemeManager::shared().applyTo(quillpaneApp.settingsWindow());
@@ -173,6 +207,9 @@ int main(int argc, char **argv)
     const int code = QCoreApplication::exec();
     StatusBarManager::setShared(nullptr);
     LocalPushServer::setShared(nullptr);
+    CardManager::setShared(nullptr);
+    CardPullEngine::setShared(nullptr);
+    Installed<SecureURLSession>::install(nullptr);
     SettingsManager::setShared(nullptr);
     return code;
 }

@@ -1,6 +1,7 @@
 #include "app/UpdaterManager.h"
 
 #include "model/Json.h"
+#include "platform/Installed.h"
 #include "sources/SecureURLSession.h"
 
 #include <QByteArray>
@@ -106,7 +107,7 @@ UpdaterManager::UpdaterManager(QString feedURL, QString currentVersion, SecureUR
     : UpdateChecker(parent)
     , m_feedURL(std::move(feedURL))
     , m_currentVersion(std::move(currentVersion))
-    , m_session(session ? session : &SecureURLSession::shared())
+    , m_session(session ? session : Installed<SecureURLSession>::find())
 {
     m_canCheckForUpdates = !m_feedURL.trimmed().isEmpty();
 }

@@ -46,7 +46,7 @@ public:
     // The feed address this build was configured with (empty when none).
     static QString builtInFeedURL();
 
-    // session null: SecureURLSession::shared().
+    // session null: the session the program installed (Installed<SecureURLSession>), if any.
     UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession *session = nullptr,
                    QObject *parent = nullptr);
 
