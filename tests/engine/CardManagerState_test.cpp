@@ -199,8 +199,8 @@ TEST_F(StateUpdateTest, UnknownCardChangesNothing)
 class RecordingCloudPusher : public CloudCardPusher
 {
 public:
-    void pushCardData(const std::string &remoteCardId, const std::vector<CardData> &items, std::int64_t columns,
-                      Done done) override
+    void pushCardData(const std::string &remoteCardId, const std::vector<CardData> &items,
+                      std::int64_t columns, Done done) override
     {
         pushed.push_back(remoteCardId + " items:" + std::to_string(items.size()) +
                          " columns:" + std::to_string(columns));
@@ -244,8 +244,9 @@ TEST_F(CardManagerFixture, PushesGoOnToTheLinkedCloudCardWhileSignedIn)
         testing::internal::CaptureStdout();
         manager->handlePush(push, c.fromCloud);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(cloud.pushed, c.forwarded ? std::vector<std::string> { "remote-1 items:1 columns:1" }
-                                            : std::vector<std::string> {});
+        EXPECT_EQ(cloud.pushed,
+                  c.forwarded ? std::vector<std::string> { "remote-1 items:1 columns:1" }
+                              : std::vector<std::string> {});
         EXPECT_TRUE(manager->state(card.id)->result.asStructured()) << "the card shows the push either way";
     }
 }

@@ -1,8 +1,8 @@
 #include "engine/FileBookmarkManager.h"
-#include "platform/FilePicker.h"
+
+#include "fakes/FakeFilePicker.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,24 +12,6 @@
 using namespace quillpane;
 
 namespace {
-
-// Answers the panel for the user: with `answer` at once, or from the event loop when `later`.
-class ScriptedPicker : public FilePicker
-{
-public:
-    void open(const FilePickerOptions &options, std::function<void(std::optional<std::string>)> done) override
-    {
-        shown.push_back(options);
-        if (later)
-            QTimer::singleShot(10, [done, answer = answer] { done(answer); });
-        else
-            done(answer);
-    }
-
-    std::optional<std::string> answer;
-    bool later = false;
-    std::vector<FilePickerOptions> shown;
-};
 
 class FileBookmarkManagerTest : public ::testing::Test
 {
@@ -43,7 +25,7 @@ protected:
 
     QTemporaryDir dir;
     std::string path;
-    ScriptedPicker picker;
+    FakeFilePicker picker;
     FileBookmarkManager manager { &picker };
 };
 

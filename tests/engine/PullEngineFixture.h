@@ -8,6 +8,7 @@
 #include "engine/WidgetSnapshotWriter.h"
 #include "fakes/EventLoopWait.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeFilePicker.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeScriptTokenSource.h"
 #include "fakes/FakeSecretStore.h"
@@ -134,7 +135,8 @@ protected:
     std::function<void(CardPullEngine::Services &)> adjustServices;
     SecureURLSession session;
     OAuth2TokenManager oauth2 { session, secrets, clock };
-    FileBookmarkManager bookmarks;
+    FakeFilePicker filePicker;
+    FileBookmarkManager bookmarks { &filePicker };
     FakeScriptTokenSource scriptTokens;
     std::unique_ptr<CardPullEngine> engine;
     std::unique_ptr<CardManager> manager;
