@@ -1,19 +1,17 @@
 #include "cloud/CardSyncUploader.h"
 
-namespace quillpane {
+#include "platform/Installed.h"
 
-namespace {
-CardSyncUploader *g_cardSyncUploader = nullptr;
-}
+namespace quillpane {
 
 CardSyncUploader *CardSyncUploader::shared()
 {
-    return g_cardSyncUploader;
+    return Installed<CardSyncUploader>::find();
 }
 
 void CardSyncUploader::setShared(CardSyncUploader *uploader)
 {
-    g_cardSyncUploader = uploader;
+    Installed<CardSyncUploader>::install(uploader);
 }
 
 } // namespace quillpane

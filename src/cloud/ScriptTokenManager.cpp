@@ -1,14 +1,15 @@
 #include "cloud/ScriptTokenManager.h"
 
+#include "cloud/CloudWorkerURL.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace quillpane {
 
-ScriptTokenManager &ScriptTokenManager::shared()
+bool ScriptTokenManager::takesScriptToken(const QUrl &url) const
 {
-    static ScriptTokenManager instance;
-    return instance;
+    return isCloudWorkerURL(url);
 }
 
 void ScriptTokenManager::token(QObject *context, Completion done)

@@ -1,36 +1,18 @@
 #include "engine/CardManager.h"
 
-#include "engine/CardPullEngine.h"
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
-#include "model/ConsoleLog.h"
-#include "engine/NullAgentRefresher.h"
-#include "engine/SettingsManager.h"
 #include "engine/WidgetSnapshotWriter.h"
-#include "model/Json.h"
-#include "model/records/CardExport.h"
-#include "platform/AppPaths.h"
-#include "platform/AtomicFile.h"
-#include "platform/Clock.h"
-#include "platform/linux/JsonFileUserDefaults.h"
-#include "platform/QtTimerScheduler.h"
-#include "platform/linux/SharedPlatform.h"
-#include "platform/SystemClock.h"
-#include "platform/WidgetReloader.h"
+#include "platform/Installed.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
+#include <stdexcept>
 
 namespace quillpane {
 
 namespace {
-
-CardManager *g_shared = nullptr;
 
 bool isHttp(const CardConfig &c)
 {
@@ -45,41 +27,18 @@ bool isFile(const CardConfig &c)
     return c.source.isPull(PullMode::file);
 }
 
-// A record from an older store still carries secrets in the card list itself.
-bool hasStoredSecrets(const CardConfig &c)
+const CardManager::Services &checked(const CardManager::Services &services)
 {
-    if (c.basicUsername || c.basicPassword || c.bearerToken)
-        return true;
-    return c.actionAuth &&
-        (c.actionAuth->basicUsername || c.actionAuth->basicPassword || c.actionAuth->bearerToken);
-}
-
-// Keys in byte order at every level, as the export document is written.
-Json sortedKeys(const Json &value)
-{
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json &element : value)
-            out.push_back(sortedKeys(element));
-        return out;
-    }
-    if (!value.is_object())
-        return value;
-    std::vector<std::string> keys;
-    for (auto it = value.begin(); it != value.end(); ++it)
-        keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end());
-    Json out = Json::object();
-    for (const std::string &key : keys)
-        out[key] = sortedKeys(value.at(key));
-    return out;
+    if (!services.persistCardState)
+        throw std::invalid_argument("CardManager: no persistCardState setting was given");
+    return services;
 }
 
 } // namespace
 
 CardManager::CardManager(const Services &services, QObject *parent)
     : QObject(parent)
-    , m_services(services)
+    , m_services(checked(services))
     , m_credentials(services.secrets)
 {
     m_services.pullWork.startNetworkMonitor(*this);
@@ -102,41 +61,18 @@ CardManager::~CardManager()
         if (task)
             m_services.scheduler.cancel(task);
     }
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (Installed<CardManager>::find() == this)
+        Installed<CardManager>::install(nullptr);
 }
 
 CardManager &CardManager::shared()
 {
-    if (g_shared)
-        return *g_shared;
-    static QtTimerScheduler scheduler;
-    static SystemClock clock;
-    UserDefaults &defaults = sharedPlatform::standardDefaults();
-    SecretStore &secrets = sharedPlatform::secretStore();
-    static CardStateCache cache(scheduler);
-    static WidgetReloader reloader;
-    static WidgetSnapshotWriter snapshot(&sharedPlatform::appGroupDefaults(), reloader, scheduler);
-    static NullAgentRefresher agents;
-    static CardPullEngine pullWork([] {
-        CardPullEngine::Services services { scheduler, clock, sharedPlatform::standardDefaults() };
-        services.agents = &agents;
-        return services;
-    }());
-    static const bool pullWorkShared = [] {
-        CardPullEngine::setShared(&pullWork);
-        FileWatchManager::setShared(&pullWork.fileWatches());
-        return true;
-    }();
-    (void)pullWorkShared;
-    static CardManager instance(
-        Services { defaults, secrets, cache, snapshot, pullWork, scheduler, clock, {}, {} });
-    return instance;
+    return Installed<CardManager>::get("CardManager");
 }
 
 void CardManager::setShared(CardManager *instance)
 {
-    g_shared = instance;
+    Installed<CardManager>::install(instance);
 }
 
 void CardManager::setOnline(bool online)
@@ -198,21 +134,13 @@ bool CardManager::isCurrent(const CardConfig &config) const
     return current && *current == config;
 }
 
-bool CardManager::persistCardState() const
-{
-    if (m_services.persistCardState)
-        return m_services.persistCardState();
-    return SettingsManager::shared().persistCardState();
-}
-
 // ---- Card store ----
 
 void CardManager::addCard(const CardConfig &config)
 {
     m_cardConfigs.push_back(config);
     emit cardConfigsChanged();
-    if (saveCredentials(config))
-        m_unmigratedSecrets.erase(config.id);
+    m_credentials.storeCardSecrets(config);
     saveConfigs();
     m_cardStates.push_back(initialState(config));
     stamp(m_cardStates.back());
@@ -228,8 +156,7 @@ void CardManager::updateCard(const CardConfig &config)
     const CardConfig old = m_cardConfigs[*index];
     m_cardConfigs[*index] = config;
     emit cardConfigsChanged();
-    if (saveCredentials(config))
-        m_unmigratedSecrets.erase(config.id);
+    m_credentials.storeCardSecrets(config);
     saveConfigs();
     if (const auto si = stateIndex(config.id)) {
         m_cardStates[*si].config = config;
@@ -330,12 +257,11 @@ void CardManager::purgeCard(const CardConfig &config)
     // A card that came back under the same id (added again) keeps what it holds.
     if (configIndex(config.id))
         return;
-    m_credentials.deleteAllCredentials(config.id);
+    m_credentials.purgeCardSecrets(config.id);
     if (config.authType == AuthType::oauth2)
         m_services.pullWork.deleteClientSecret(config.id);
     m_services.stateCache.removeEntry(config.id);
     m_services.stateCache.scheduleSave();
-    m_unmigratedSecrets.erase(config.id);
 }
 
 void CardManager::cancelUndoTimer()
@@ -393,426 +319,6 @@ void CardManager::moveCard(int from, int to)
     emit cardStatesChanged();
     saveConfigs();
     writeWidgetData();
-}
-
-// ---- Start-up and pull dispatch ----
-
-void CardManager::runStartupTask(std::vector<CardConfig> loaded)
-{
-    if (persistCardState()) {
-        m_services.stateCache.load();
-        restoreCachedStates();
-    }
-    fetchInTurn(std::make_shared<const std::vector<CardConfig>>(std::move(loaded)), 0);
-}
-
-// The first fetches after a launch run one after another, each after the previous one
-// has recorded its result.
-void CardManager::fetchInTurn(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next)
-{
-    while (next < configs->size() && !isHttp((*configs)[next]))
-        ++next;
-    if (next >= configs->size())
-        return;
-    QPointer<CardManager> self(this);
-    fetchHTTP((*configs)[next], [self, configs, next] {
-        if (self)
-            self->fetchInTurn(configs, next + 1);
-    });
-}
-
-void CardManager::restoreCachedStates()
-{
-    if (m_cardStates.empty())
-        return;
-    if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now()) > 0) {
-        for (CardState &state : m_cardStates)
-            stamp(state);
-        emit cardStatesChanged();
-    }
-}
-
-void CardManager::startAllTimers()
-{
-    for (const CardConfig &c : m_cardConfigs) {
-        if (isHttp(c))
-            m_services.pullWork.startTimer(c);
-    }
-}
-
-void CardManager::startAllScriptTimers()
-{
-    const std::vector<CardConfig> configs = m_cardConfigs;
-    for (const CardConfig &c : configs) {
-        if (!isScript(c))
-            continue;
-        m_services.pullWork.startScriptTimer(c);
-        runScript(c);
-    }
-}
-
-void CardManager::registerFileWatches()
-{
-    const std::vector<CardConfig> configs = m_cardConfigs;
-    for (const CardConfig &c : configs) {
-        if (isFile(c))
-            m_services.pullWork.startWatching(c);
-    }
-}
-
-void CardManager::fetchHTTP(const CardConfig &config, std::function<void()> done)
-{
-    m_services.pullWork.fetchHTTP(
-        config, done ? std::move(done) : [] {});
-}
-
-void CardManager::runScript(const CardConfig &config, std::function<void()> done)
-{
-    m_services.pullWork.runScript(
-        config, done ? std::move(done) : [] {});
-}
-
-// ---- State updates ----
-
-void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
-{
-    const auto index = stateIndex(id);
-    if (!index)
-        return;
-    const auto now = m_services.clock.now();
-    CardState state = m_cardStates[*index];
-    if (result.isSuccessful()) {
-        state.result = result;
-        state.cachedResult = result;
-        state.lastSuccessfulUpdate = now;
-        state.isStale = false;
-        state.currentError.reset();
-    } else if (const CardFetchResult::Error *error = result.asError()) {
-        if (state.cachedResult) {
-            state.result = *state.cachedResult;
-            state.isStale = true;
-            state.currentError = CardState::CurrentError { error->message, error->errorType };
-        } else {
-            state.result = result;
-            state.isStale = false;
-            state.currentError.reset();
-        }
-    }
-    state.lastUpdated = now;
-    state.isLoading = false;
-    stamp(state);
-    m_cardStates[*index] = std::move(state);
-    emit cardStatesChanged();
-
-    if (result.isSuccessful() && persistCardState()) {
-        m_services.stateCache.setEntry(id, CachedCardState { result, now });
-        m_services.stateCache.scheduleSave();
-    }
-    writeWidgetData();
-}
-
-void CardManager::updateStateWithActions(const Uuid &id, const CardFetchResult &result,
-                                         const std::optional<std::vector<CardAction>> &actions)
-{
-    updateState(id, result);
-    if (actions)
-        setActions(id, actions);
-}
-
-void CardManager::setActions(const Uuid &id, const std::optional<std::vector<CardAction>> &actions)
-{
-    const auto index = stateIndex(id);
-    if (!index)
-        return;
-    m_cardStates[*index].actions = actions;
-    stamp(m_cardStates[*index]);
-    emit cardStatesChanged();
-}
-
-void CardManager::setLoading(const Uuid &id, bool loading)
-{
-    const auto index = stateIndex(id);
-    if (!index || m_cardStates[*index].isLoading == loading)
-        return;
-    m_cardStates[*index].isLoading = loading;
-    stamp(m_cardStates[*index]);
-    emit cardStatesChanged();
-}
-
-void CardManager::clearCardData(const Uuid &id)
-{
-    const auto index = stateIndex(id);
-    if (!index)
-        return;
-    CardState &state = m_cardStates[*index];
-    state.result = CardFetchResult::awaitingPush();
-    state.cachedResult.reset();
-    state.lastUpdated = m_services.clock.now();
-    state.isStale = false;
-    state.currentError.reset();
-    stamp(state);
-    emit cardStatesChanged();
-    m_services.stateCache.removeEntry(id);
-    m_services.stateCache.scheduleSave();
-}
-
-void CardManager::writeWidgetData()
-{
-    m_services.widgetSnapshot.write(m_cardStates);
-}
-
-// ---- Persistence ----
-
-Json CardManager::storedForm(const CardConfig &config) const
-{
-    Json stored = toJson(config);
-    if (!m_unmigratedSecrets.count(config.id))
-        return stored;
-    // Secrets the keychain has not taken yet stay where the older store kept them.
-    if (config.basicUsername)
-        stored["basicUsername"] = *config.basicUsername;
-    if (config.basicPassword)
-        stored["basicPassword"] = *config.basicPassword;
-    if (config.bearerToken)
-        stored["bearerToken"] = *config.bearerToken;
-    if (config.actionAuth && stored.contains("actionAuth")) {
-        Json &action = stored["actionAuth"];
-        if (config.actionAuth->basicUsername)
-            action["basicUsername"] = *config.actionAuth->basicUsername;
-        if (config.actionAuth->basicPassword)
-            action["basicPassword"] = *config.actionAuth->basicPassword;
-        if (config.actionAuth->bearerToken)
-            action["bearerToken"] = *config.actionAuth->bearerToken;
-    }
-    return stored;
-}
-
-void CardManager::saveConfigs()
-{
-    if (!m_configsWritable)
-        return;
-    Json list = Json::array();
-    try {
-        for (const CardConfig &c : m_cardConfigs)
-            list.push_back(storedForm(c));
-    } catch (const std::exception &) {
-        return; // nothing is written; the stored list keeps its content
-    }
-    m_services.defaults.setValue(kConfigsKey, list);
-}
-
-void CardManager::setAsideUnreadableConfigs(const Json &stored, const std::string &reason)
-{
-    QString dir = m_services.setAsideDir;
-    if (dir.isEmpty())
-        dir = QFileInfo(JsonFileUserDefaults::standardPath()).absolutePath();
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(m_services.clock.now().time_since_epoch()).count();
-    const QString stamp =
-        QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString path = QDir(dir).filePath(QStringLiteral("cardConfigs.unreadable-%1.json").arg(stamp));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(dir).filePath(QStringLiteral("cardConfigs.unreadable-%1-%2.json").arg(stamp).arg(n));
-    const std::string text = json::dump(stored);
-    QString error;
-    if (AppPaths::ensureDir(dir) && AtomicFile::write(path, QByteArray::fromStdString(text), &error)) {
-        printLine("CardManager: The stored card list is unreadable (" + reason + "); copied to " +
-                  path.toStdString() + ", starting with no cards");
-        return;
-    }
-    m_configsWritable = false;
-    printLine("CardManager: The stored card list is unreadable (" + reason + ") and could not be copied to " +
-              path.toStdString() + " (" + error.toStdString() + "); card changes are not saved this run");
-}
-
-void CardManager::loadConfigs()
-{
-    const std::optional<Json> stored = m_services.defaults.value(kConfigsKey);
-    if (!stored)
-        return;
-    std::vector<CardConfig> configs;
-    try {
-        if (!stored->is_array())
-            json::fail({}, "expected an array of cards, found " + json::typeName(*stored));
-        configs = CardConfig::listFromJson(*stored);
-    } catch (const std::exception &e) {
-        setAsideUnreadableConfigs(*stored, e.what());
-        return;
-    }
-
-    bool rewrite = false;
-    Json rewritten = Json::array();
-    for (std::size_t i = 0; i < configs.size(); ++i) {
-        CardConfig &c = configs[i];
-        const bool legacy = hasStoredSecrets(c);
-        loadCredentials(c);
-        if (!legacy) {
-            rewritten.push_back(toJson(c));
-            continue;
-        }
-        const bool keychainHadItem = m_credentials.loadBasicAuth(c.id).has_value() ||
-            m_credentials.load(CredentialManager::account(CredentialManager::kBearerPrefix, c.id))
-                .has_value();
-        // The stored secrets leave the list only once the keychain holds them.
-        const bool secured = keychainHadItem ? keychainHoldsSecrets(c) : saveCredentials(c);
-        if (secured) {
-            rewritten.push_back(toJson(c));
-            rewrite = true;
-        } else {
-            rewritten.push_back((*stored)[i]);
-            m_unmigratedSecrets.insert(c.id);
-            printLine("CardManager: Kept the secrets of card " + c.id.toString() +
-                      " in the stored card list: the keychain did not take them");
-        }
-    }
-    if (rewrite && m_configsWritable)
-        m_services.defaults.setValue(kConfigsKey, rewritten);
-
-    m_cardConfigs = configs;
-    emit cardConfigsChanged();
-    std::vector<CardState> states;
-    states.reserve(configs.size());
-    for (const CardConfig &c : configs) {
-        states.push_back(initialState(c));
-        stamp(states.back());
-    }
-    m_cardStates = std::move(states);
-    emit cardStatesChanged();
-
-    QPointer<CardManager> self(this);
-    m_startupTask = m_services.scheduler.schedule(std::chrono::milliseconds(0), [self, configs] {
-        if (!self)
-            return;
-        self->m_startupTask = 0;
-        self->runStartupTask(configs);
-    });
-}
-
-// ---- Credentials ----
-
-void CardManager::loadCredentials(CardConfig &config)
-{
-    using CM = CredentialManager;
-    if (config.authType == AuthType::basic) {
-        if (auto pair = m_credentials.loadBasicAuth(config.id)) {
-            config.basicUsername = pair->first;
-            config.basicPassword = pair->second;
-        }
-    } else if (config.authType == AuthType::bearer) {
-        if (auto token = m_credentials.load(CM::account(CM::kBearerPrefix, config.id)))
-            config.bearerToken = *token;
-    }
-    if (!config.actionAuth)
-        return;
-    ActionAuthConfig &action = *config.actionAuth;
-    if (action.authType == AuthType::bearer) {
-        if (auto token = m_credentials.load(CM::account(CM::kActionBearerPrefix, config.id)))
-            action.bearerToken = *token;
-    } else if (action.authType == AuthType::basic) {
-        if (auto pair = m_credentials.loadActionBasicAuth(config.id)) {
-            action.basicUsername = pair->first;
-            action.basicPassword = pair->second;
-        }
-    }
-}
-
-bool CardManager::saveCredentials(const CardConfig &config)
-{
-    using CM = CredentialManager;
-    bool ok = true;
-    switch (config.authType) {
-    case AuthType::bearer:
-        if (config.bearerToken)
-            ok = m_credentials.save(*config.bearerToken, CM::account(CM::kBearerPrefix, config.id)) && ok;
-        break;
-    case AuthType::basic:
-        if (config.basicUsername && config.basicPassword)
-            ok = m_credentials.save(*config.basicUsername + ":" + *config.basicPassword,
-                                    CM::account(CM::kBasicPrefix, config.id)) &&
-                ok;
-        break;
-    case AuthType::none:
-    case AuthType::oauth2:
-        m_credentials.deleteAllCredentials(config.id);
-        break;
-    }
-    const ActionAuthConfig *action = config.actionAuth ? &*config.actionAuth : nullptr;
-    if (action && action->authType == AuthType::bearer) {
-        if (action->bearerToken)
-            ok = m_credentials.save(*action->bearerToken, CM::account(CM::kActionBearerPrefix, config.id)) &&
-                ok;
-    } else if (action && action->authType == AuthType::basic) {
-        if (action->basicUsername && action->basicPassword)
-            ok = m_credentials.save(*action->basicUsername + ":" + *action->basicPassword,
-                                    CM::account(CM::kActionBasicPrefix, config.id)) &&
-                ok;
-    } else {
-        m_credentials.remove(CM::account(CM::kActionBasicPrefix, config.id));
-        m_credentials.remove(CM::account(CM::kActionBearerPrefix, config.id));
-    }
-    return ok;
-}
-
-bool CardManager::keychainHoldsSecrets(const CardConfig &config)
-{
-    using CM = CredentialManager;
-    if (config.authType == AuthType::basic && config.basicUsername && config.basicPassword &&
-        !m_credentials.loadBasicAuth(config.id))
-        return false;
-    if (config.authType == AuthType::bearer && config.bearerToken && !config.bearerToken->empty() &&
-        !m_credentials.load(CM::account(CM::kBearerPrefix, config.id)))
-        return false;
-    if (const ActionAuthConfig *action = config.actionAuth ? &*config.actionAuth : nullptr) {
-        if (action->authType == AuthType::bearer && action->bearerToken && !action->bearerToken->empty() &&
-            !m_credentials.load(CM::account(CM::kActionBearerPrefix, config.id)))
-            return false;
-        if (action->authType == AuthType::basic && action->basicUsername && action->basicPassword &&
-            !m_credentials.loadActionBasicAuth(config.id))
-            return false;
-    }
-    return true;
-}
-
-// ---- Export and import ----
-
-std::optional<std::string> CardManager::exportCards(bool includeCredentials) const
-{
-    CardExport document;
-    document.version = CardExport::kCurrentVersion;
-    document.exportDate = m_services.clock.now();
-    document.includesCredentials = includeCredentials;
-    for (const CardConfig &c : m_cardConfigs)
-        document.cards.emplace_back(c, includeCredentials);
-    try {
-        return json::dumpPretty(sortedKeys(toJson(document)));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
-CardManager::ImportResult CardManager::importCards(std::string_view data, CardImportMode mode)
-{
-    const CardExport document = CardExport::fromJson(json::parse(data));
-    if (mode == CardImportMode::replace) {
-        const std::vector<CardConfig> existing = m_cardConfigs;
-        for (const CardConfig &c : existing)
-            deleteCard(c);
-    }
-    ImportResult result;
-    result.includesCredentials = document.includesCredentials;
-    for (const ExportableCardConfig &card : document.cards) {
-        if (mode == CardImportMode::merge) {
-            const bool taken = std::any_of(m_cardConfigs.begin(), m_cardConfigs.end(),
-                                           [&](const CardConfig &c) { return c.name == card.name; });
-            if (taken) {
-                ++result.skipped;
-                continue;
-            }
-        }
-        addCard(card.toCardConfig());
-        ++result.added;
-    }
-    return result;
 }
 
 } // namespace quillpane

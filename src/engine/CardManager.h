@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +28,7 @@ namespace quillpane {
 class CardPullWork;
 class CardStateCache;
 class Clock;
+class CloudCardPusher;
 class SecretStore;
 class UserDefaults;
 class WidgetSnapshotWriter;
@@ -53,10 +53,15 @@ public:
         CardPullWork &pullWork;
         Scheduler &scheduler;
         Clock &clock;
-        // The persistCardState setting; empty reads SettingsManager::shared().
+        // The persistCardState setting, read at each use. Required.
         std::function<bool()> persistCardState;
         // Where an unreadable stored card list is copied; empty means beside defaults.json.
         QString setAsideDir;
+        // Where pushes to a card linked to a cloud card go on to; nullptr: nowhere.
+        CloudCardPusher *cloudPusher = nullptr;
+        // Whether the cloud account is signed in, asked only before a push would go on to the
+        // cloud; empty counts as signed out.
+        std::function<bool()> isLoggedIn {};
     };
 
     // The card taken out by deleteCard, kept for undoDelete until the undo window ends.
@@ -81,11 +86,12 @@ public:
     // Loads the stored cards (and queues their start-up work), installs the default cards,
     // starts the refresh timers, and queues the file watches and first script runs for
     // the next turn of the event loop. Services are borrowed and must outlive the manager.
+    // Throws std::invalid_argument when persistCardState is empty.
     explicit CardManager(const Services &services, QObject *parent = nullptr);
     ~CardManager() override;
 
-    // The program's instance, installed with setShared(); without that, the first call
-    // builds one on the default platform layers and the pull engine (CardPullEngine::shared()).
+    // The instance the program's wiring installed with setShared() (not owned; nullptr
+    // uninstalls). Throws std::logic_error when none is.
     static CardManager &shared();
     static void setShared(CardManager *instance);
 
@@ -177,19 +183,12 @@ private:
     void fetchInTurn(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next);
     void setAsideUnreadableConfigs(const Json &stored, const std::string &reason);
 
-    void loadCredentials(CardConfig &config);
-    // True when every write succeeded.
-    bool saveCredentials(const CardConfig &config);
-    // Whether the keychain already holds the secrets saveCredentials would store.
-    bool keychainHoldsSecrets(const CardConfig &config);
-    Json storedForm(const CardConfig &config) const;
-
     // Removes what a deleted card left behind, unless a card with its id is back.
     void purgeCard(const CardConfig &config);
     void cancelUndoTimer();
     // Whether the card's current definition is still `config`.
     bool isCurrent(const CardConfig &config) const;
-    bool persistCardState() const;
+    bool persistCardState() const { return m_services.persistCardState(); }
 
     // Gives the state a revision no state had before.
     void stamp(CardState &state) { state.revision = ++m_lastRevision; }
@@ -208,9 +207,6 @@ private:
     Scheduler::TaskId m_undoTimer = 0;
     Scheduler::TaskId m_startupTask = 0;
     Scheduler::TaskId m_nextTurnTask = 0;
-    // Cards read from an older store whose secrets could not all be moved into the
-    // keychain: their stored form keeps those secrets until the keychain takes them.
-    std::set<Uuid> m_unmigratedSecrets;
     // False when an unreadable stored list could not be copied aside: it is not overwritten.
     bool m_configsWritable = true;
 };

@@ -1,15 +1,15 @@
 #include "engine/CardPullEngine.h"
 
-#include "cloud/CloudWorkerURL.h"
 #include "engine/AgentRefresher.h"
 #include "engine/CardManager.h"
-#include "model/ConsoleLog.h"
 #include "engine/DefaultCards.h"
 #include "engine/FileBookmarkManager.h"
 #include "engine/HTTPPull.h"
 #include "engine/NetworkMonitor.h"
 #include "engine/ScriptOutput.h"
+#include "model/ConsoleLog.h"
 #include "platform/Clock.h"
+#include "platform/Installed.h"
 #include "sources/OAuth2TokenManager.h"
 #include "sources/ScriptExecutor.h"
 #include "sources/SecureURLSession.h"
@@ -17,13 +17,10 @@
 #include <QPointer>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace quillpane {
 
 namespace {
-
-CardPullEngine *g_shared = nullptr;
 
 bool isAgentCard(const CardConfig &config)
 {
@@ -59,37 +56,23 @@ CardPullEngine::CardPullEngine(const Services &services, QObject *parent)
 
 CardPullEngine &CardPullEngine::shared()
 {
-    if (!g_shared)
-        CardManager::shared();
-    if (!g_shared)
-        throw std::logic_error("CardPullEngine: the shared card store runs on other pull work");
-    return *g_shared;
+    return Installed<CardPullEngine>::get("CardPullEngine");
 }
 
 void CardPullEngine::setShared(CardPullEngine *instance)
 {
-    g_shared = instance;
+    Installed<CardPullEngine>::install(instance);
 }
 
 CardPullEngine::~CardPullEngine()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (Installed<CardPullEngine>::find() == this)
+        Installed<CardPullEngine>::install(nullptr);
     for (auto *timers : { &m_timers, &m_scriptTimers }) {
         for (const auto &[id, timer] : *timers)
             m_services.scheduler.cancel(timer.task);
         timers->clear();
     }
-}
-
-SecureURLSession &CardPullEngine::session() const
-{
-    return m_services.session ? *m_services.session : SecureURLSession::shared();
-}
-
-OAuth2TokenManager &CardPullEngine::oauth2() const
-{
-    return m_services.oauth2 ? *m_services.oauth2 : OAuth2TokenManager::shared();
 }
 
 QString CardPullEngine::scriptsFolder() const
@@ -170,11 +153,9 @@ void CardPullEngine::fetchHTTP(const CardConfig &config, Done done)
     QPointer<CardPullEngine> self(this);
     switch (config.authType) {
     case AuthType::none: {
-        const bool worker =
-            m_services.isCloudWorkerURL ? m_services.isCloudWorkerURL(*url) : isCloudWorkerURL(*url);
-        if (!worker)
+        if (!m_services.scriptTokens.takesScriptToken(*url))
             return sendFetch(config, *url, std::nullopt, std::move(done));
-        auto onToken = [self, config, url = *url, done](ScriptTokenManager::Result result) mutable {
+        auto onToken = [self, config, url = *url, done](ScriptTokenSource::Result result) mutable {
             if (!self)
                 return;
             if (!result.token)
@@ -184,16 +165,13 @@ void CardPullEngine::fetchHTTP(const CardConfig &config, Done done)
                                     done);
             self->sendFetch(config, url, "Bearer " + *result.token, std::move(done));
         };
-        if (m_services.scriptToken)
-            m_services.scriptToken(this, std::move(onToken));
-        else
-            ScriptTokenManager::shared().token(this, std::move(onToken));
+        m_services.scriptTokens.token(this, std::move(onToken));
         return;
     }
     case AuthType::oauth2:
         if (!config.oauth2Config)
             return sendFetch(config, *url, std::nullopt, std::move(done));
-        oauth2().getToken(
+        m_services.oauth2.getToken(
             config.id, *config.oauth2Config, this,
             [self, config, url = *url, done](OAuth2Result<std::string> token) mutable {
                 if (!self)
@@ -218,7 +196,7 @@ void CardPullEngine::sendFetch(const CardConfig &config, const QUrl &url,
 {
     const URLRequest request = HTTPPull::makeRequest(config, url, authorization, m_services.clock.now());
     QPointer<CardPullEngine> self(this);
-    session().data(request, this, [self, config, done = std::move(done)](SecureURLResult result) {
+    m_services.session.data(request, this, [self, config, done = std::move(done)](SecureURLResult result) {
         if (!self)
             return;
         if (!result.ok())
@@ -363,7 +341,7 @@ void CardPullEngine::reauthorizeFileAccess(const Uuid &cardId)
     }
     CardConfig card = *found;
     printLine("CardManager: reauthorizeFileAccess for path: '" + *card.fileWatchPath + "'");
-    const auto bookmark = FileBookmarkManager::shared().refreshBookmark(*card.fileWatchPath);
+    const auto bookmark = m_services.bookmarks.refreshBookmark(*card.fileWatchPath);
     if (!bookmark)
         return;
     card.fileWatchBookmarkData = *bookmark;
@@ -374,7 +352,7 @@ void CardPullEngine::reauthorizeFileAccess(const Uuid &cardId)
 
 void CardPullEngine::deleteClientSecret(const Uuid &cardId)
 {
-    oauth2().deleteClientSecret(cardId);
+    m_services.oauth2.deleteClientSecret(cardId);
 }
 
 // ---- Refresh dispatch ----

@@ -5,8 +5,8 @@
 // cards. The card store decides when each of these runs; this decides how, and records every
 // result through the store's updateState. Lives on the main thread.
 
-#include "cloud/ScriptTokenManager.h"
 #include "engine/CardPullWork.h"
+#include "engine/ScriptTokenSource.h"
 #include "model/Uuid.h"
 #include "platform/Scheduler.h"
 #include "sources/FileWatchManager.h"
@@ -27,6 +27,7 @@ namespace quillpane {
 class AgentRefresher;
 class CardManager;
 class Clock;
+class FileBookmarkManager;
 class NetworkMonitor;
 class OAuth2TokenManager;
 class SecureURLSession;
@@ -43,13 +44,14 @@ public:
         Scheduler &scheduler;
         const Clock &clock;
         UserDefaults &defaults; // the standard domain ("defaultCardsV2Installed")
-        SecureURLSession *session = nullptr; // nullptr: SecureURLSession::shared()
-        OAuth2TokenManager *oauth2 = nullptr; // nullptr: OAuth2TokenManager::shared()
+        SecureURLSession &session;
+        OAuth2TokenManager &oauth2;
+        // Where a file card's file is chosen again.
+        FileBookmarkManager &bookmarks;
+        // Cards addressed to the cloud's worker hosts are sent with its script token.
+        ScriptTokenSource &scriptTokens;
         AgentRefresher *agents = nullptr; // nullptr: agent cards refresh nothing
         FileWatchManager *fileWatches = nullptr; // nullptr: the engine keeps its own
-        // Empty: the cloud's own rule and token manager.
-        std::function<bool(const QUrl &)> isCloudWorkerURL {};
-        std::function<void(QObject *context, ScriptTokenManager::Completion)> scriptToken {};
         // Empty: <Application Support>/scripts.
         QString scriptsFolder {};
         // Where the sample cards are served; nullopt: the built-in address.
@@ -67,8 +69,8 @@ public:
     explicit CardPullEngine(const Services &services, QObject *parent = nullptr);
     ~CardPullEngine() override;
 
-    // The program's instance: the one CardManager::shared() runs on. Throws std::logic_error
-    // when the shared card store was built on other pull work.
+    // The instance the program's wiring installed with setShared() (not owned; nullptr
+    // uninstalls). Throws std::logic_error when none is.
     static CardPullEngine &shared();
     static void setShared(CardPullEngine *instance);
 
@@ -132,8 +134,6 @@ private:
     void refreshOne(const CardConfig &config, Done done);
     void refreshFrom(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next, Done done);
 
-    SecureURLSession &session() const;
-    OAuth2TokenManager &oauth2() const;
     QString scriptsFolder() const;
 
     Services m_services;

@@ -1,33 +1,29 @@
 #include "engine/CredentialManager.h"
 
+#include "model/ConsoleLog.h"
+#include "model/Json.h"
+#include "model/records/CardConfig.h"
 #include "platform/SecretStore.h"
-#include "platform/linux/SharedPlatform.h"
-
-#include <memory>
 
 namespace quillpane {
 
 namespace {
-CredentialManager *g_shared = nullptr;
+
+// A record from an older store still carries secrets in the card list itself.
+bool hasStoredSecrets(const CardConfig &c)
+{
+    if (c.basicUsername || c.basicPassword || c.bearerToken)
+        return true;
+    return c.actionAuth &&
+        (c.actionAuth->basicUsername || c.actionAuth->basicPassword || c.actionAuth->bearerToken);
+}
+
 } // namespace
 
 CredentialManager::CredentialManager(SecretStore &store)
     : keychainService(keychain::kCredentialsService)
     , m_store(store)
 {
-}
-
-CredentialManager &CredentialManager::shared()
-{
-    if (g_shared)
-        return *g_shared;
-    static CredentialManager instance(sharedPlatform::secretStore());
-    return instance;
-}
-
-void CredentialManager::setShared(CredentialManager *instance)
-{
-    g_shared = instance;
 }
 
 std::string CredentialManager::account(const char *prefix, const Uuid &cardId)
@@ -83,6 +79,153 @@ std::optional<std::pair<std::string, std::string>> CredentialManager::loadPair(c
     if (colon == std::string::npos || colon + 1 >= text->size())
         return std::nullopt;
     return std::make_pair(text->substr(start, colon - start), text->substr(colon + 1));
+}
+
+// ---- Card secrets ----
+
+void CredentialManager::loadCardSecrets(CardConfig &config)
+{
+    if (config.authType == AuthType::basic) {
+        if (auto pair = loadBasicAuth(config.id)) {
+            config.basicUsername = pair->first;
+            config.basicPassword = pair->second;
+        }
+    } else if (config.authType == AuthType::bearer) {
+        if (auto token = load(account(kBearerPrefix, config.id)))
+            config.bearerToken = *token;
+    }
+    if (!config.actionAuth)
+        return;
+    ActionAuthConfig &action = *config.actionAuth;
+    if (action.authType == AuthType::bearer) {
+        if (auto token = load(account(kActionBearerPrefix, config.id)))
+            action.bearerToken = *token;
+    } else if (action.authType == AuthType::basic) {
+        if (auto pair = loadActionBasicAuth(config.id)) {
+            action.basicUsername = pair->first;
+            action.basicPassword = pair->second;
+        }
+    }
+}
+
+void CredentialManager::storeCardSecrets(const CardConfig &config)
+{
+    if (saveCardSecrets(config))
+        m_unmigratedSecrets.erase(config.id);
+}
+
+void CredentialManager::purgeCardSecrets(const Uuid &cardId)
+{
+    deleteAllCredentials(cardId);
+    m_unmigratedSecrets.erase(cardId);
+}
+
+bool CredentialManager::saveCardSecrets(const CardConfig &config)
+{
+    bool ok = true;
+    switch (config.authType) {
+    case AuthType::bearer:
+        if (config.bearerToken)
+            ok = save(*config.bearerToken, account(kBearerPrefix, config.id)) && ok;
+        break;
+    case AuthType::basic:
+        if (config.basicUsername && config.basicPassword)
+            ok =
+                save(*config.basicUsername + ":" + *config.basicPassword, account(kBasicPrefix, config.id)) &&
+                ok;
+        break;
+    case AuthType::none:
+    case AuthType::oauth2:
+        deleteAllCredentials(config.id);
+        break;
+    }
+    const ActionAuthConfig *action = config.actionAuth ? &*config.actionAuth : nullptr;
+    if (action && action->authType == AuthType::bearer) {
+        if (action->bearerToken)
+            ok = save(*action->bearerToken, account(kActionBearerPrefix, config.id)) && ok;
+    } else if (action && action->authType == AuthType::basic) {
+        if (action->basicUsername && action->basicPassword)
+            ok = save(*action->basicUsername + ":" + *action->basicPassword,
+                      account(kActionBasicPrefix, config.id)) &&
+                ok;
+    } else {
+        remove(account(kActionBasicPrefix, config.id));
+        remove(account(kActionBearerPrefix, config.id));
+    }
+    return ok;
+}
+
+bool CredentialManager::keychainHoldsSecrets(const CardConfig &config)
+{
+    if (config.authType == AuthType::basic && config.basicUsername && config.basicPassword &&
+        !loadBasicAuth(config.id))
+        return false;
+    if (config.authType == AuthType::bearer && config.bearerToken && !config.bearerToken->empty() &&
+        !load(account(kBearerPrefix, config.id)))
+        return false;
+    if (const ActionAuthConfig *action = config.actionAuth ? &*config.actionAuth : nullptr) {
+        if (action->authType == AuthType::bearer && action->bearerToken && !action->bearerToken->empty() &&
+            !load(account(kActionBearerPrefix, config.id)))
+            return false;
+        if (action->authType == AuthType::basic && action->basicUsername && action->basicPassword &&
+            !loadActionBasicAuth(config.id))
+            return false;
+    }
+    return true;
+}
+
+bool CredentialManager::migrateStoredSecrets(std::vector<CardConfig> &configs, const Json &stored,
+                                             Json &rewritten)
+{
+    bool rewrite = false;
+    rewritten = Json::array();
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        CardConfig &c = configs[i];
+        const bool legacy = hasStoredSecrets(c);
+        loadCardSecrets(c);
+        if (!legacy) {
+            rewritten.push_back(toJson(c));
+            continue;
+        }
+        const bool keychainHadItem =
+            loadBasicAuth(c.id).has_value() || load(account(kBearerPrefix, c.id)).has_value();
+        // The stored secrets leave the list only once the keychain holds them.
+        const bool secured = keychainHadItem ? keychainHoldsSecrets(c) : saveCardSecrets(c);
+        if (secured) {
+            rewritten.push_back(toJson(c));
+            rewrite = true;
+        } else {
+            rewritten.push_back(stored[i]);
+            m_unmigratedSecrets.insert(c.id);
+            printLine("CardManager: Kept the secrets of card " + c.id.toString() +
+                      " in the stored card list: the keychain did not take them");
+        }
+    }
+    return rewrite;
+}
+
+Json CredentialManager::storedForm(const CardConfig &config) const
+{
+    Json stored = toJson(config);
+    if (!m_unmigratedSecrets.count(config.id))
+        return stored;
+    // Secrets the keychain has not taken yet stay where the older store kept them.
+    if (config.basicUsername)
+        stored["basicUsername"] = *config.basicUsername;
+    if (config.basicPassword)
+        stored["basicPassword"] = *config.basicPassword;
+    if (config.bearerToken)
+        stored["bearerToken"] = *config.bearerToken;
+    if (config.actionAuth && stored.contains("actionAuth")) {
+        Json &action = stored["actionAuth"];
+        if (config.actionAuth->basicUsername)
+            action["basicUsername"] = *config.actionAuth->basicUsername;
+        if (config.actionAuth->basicPassword)
+            action["basicPassword"] = *config.actionAuth->basicPassword;
+        if (config.actionAuth->bearerToken)
+            action["bearerToken"] = *config.actionAuth->bearerToken;
+    }
+    return stored;
 }
 
 } // namespace quillpane

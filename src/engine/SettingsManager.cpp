@@ -1,25 +1,18 @@
 #include "engine/SettingsManager.h"
-#include "platform/linux/SharedPlatform.h"
 
-#include "cloud/OfflineSessionValidator.h"
+#include "engine/SessionValidator.h"
 #include "model/ConsoleLog.h"
 #include "model/Text.h"
 #include "platform/DockPolicy.h"
 #include "platform/GlobalShortcuts.h"
+#include "platform/Installed.h"
 #include "platform/LoginItem.h"
 #include "platform/NotchPanelControl.h"
-#include "platform/NullDockPolicy.h"
-#include "platform/NullGlobalShortcuts.h"
-#include "platform/NullNotchPanelControl.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-
-#include <memory>
 
 namespace quillpane {
 
@@ -56,22 +49,6 @@ void storeOptional(UserDefaults &defaults, const char *key, const std::optional<
 constexpr double kMinimumStoredRefreshInterval = 30;
 constexpr double kFallbackRefreshInterval = 60;
 
-// The platform layers of the instance that shared() builds when the program installed none.
-struct DefaultSettings
-{
-    XdgAutostartLoginItem loginItem { QCoreApplication::applicationFilePath() };
-    NullGlobalShortcuts shortcuts;
-    NullDockPolicy dock;
-    NullNotchPanelControl notchPanel;
-    OfflineSessionValidator sessionValidator;
-    SettingsManager manager { SettingsManager::Services { sharedPlatform::standardDefaults(),
-                                                          sharedPlatform::secretStore(), loginItem, shortcuts,
-                                                          dock, notchPanel, sessionValidator } };
-};
-
-SettingsManager *g_installed = nullptr;
-std::unique_ptr<DefaultSettings> g_default;
-
 } // namespace
 
 SettingsManager::SettingsManager(const Services &services, QObject *parent)
@@ -102,22 +79,18 @@ SettingsManager::SettingsManager(const Services &services, QObject *parent)
 
 SettingsManager::~SettingsManager()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    if (Installed<SettingsManager>::find() == this)
+        Installed<SettingsManager>::install(nullptr);
 }
 
 SettingsManager &SettingsManager::shared()
 {
-    if (g_installed)
-        return *g_installed;
-    if (!g_default)
-        g_default = std::make_unique<DefaultSettings>();
-    return g_default->manager;
+    return Installed<SettingsManager>::get("SettingsManager");
 }
 
 void SettingsManager::setShared(SettingsManager *instance)
 {
-    g_installed = instance;
+    Installed<SettingsManager>::install(instance);
 }
 
 bool SettingsManager::isLoggedIn() const

@@ -61,11 +61,9 @@ public:
     explicit SettingsManager(const Services &services, QObject *parent = nullptr);
     ~SettingsManager() override;
 
-    // The program's instance. The program installs one built on the real platform with
-    // setShared(); without that, the first call builds one on the default platform layers
-    // (user defaults file, Secret Service, autostart entry) with no window system.
+    // The instance the program's wiring installed with setShared() (not owned; nullptr
+    // uninstalls). Throws std::logic_error when none is.
     static SettingsManager &shared();
-    // Installs `instance` (not owned) as shared(); nullptr goes back to the default.
     static void setShared(SettingsManager *instance);
 
     const std::string &email() const { return m_email; }

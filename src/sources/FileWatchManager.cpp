@@ -12,13 +12,10 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace quillpane {
 
 namespace {
-
-FileWatchManager *g_shared = nullptr;
 
 constexpr const char *kNotText = "Cannot decode file as text";
 
@@ -95,23 +92,7 @@ FileWatchManager::FileWatchManager(FileWatchResultSink &sink, const Clock &clock
 {
 }
 
-FileWatchManager::~FileWatchManager()
-{
-    if (g_shared == this)
-        g_shared = nullptr;
-}
-
-FileWatchManager &FileWatchManager::shared()
-{
-    if (!g_shared)
-        throw std::logic_error("FileWatchManager: no shared instance installed");
-    return *g_shared;
-}
-
-void FileWatchManager::setShared(FileWatchManager *instance)
-{
-    g_shared = instance;
-}
+FileWatchManager::~FileWatchManager() = default;
 
 void FileWatchManager::startWatching(const Uuid &cardId, const CardConfig &config)
 {

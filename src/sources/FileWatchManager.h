@@ -56,11 +56,6 @@ public:
                      QObject *parent = nullptr);
     ~FileWatchManager() override;
 
-    // The program's instance, installed at start-up with setShared() once the card engine
-    // exists (it is the sink). Throws std::logic_error when none is installed.
-    static FileWatchManager &shared();
-    static void setShared(FileWatchManager *instance);
-
     // Starts or restarts the watch of a pull(file) card with a path; other cards are ignored.
     void startWatching(const Uuid &cardId, const CardConfig &config);
     // Ends the watch and forgets the card's state.

@@ -5,12 +5,9 @@
 #include "model/records/OAuth2ErrorResponse.h"
 #include "model/records/OAuth2TokenResponse.h"
 #include "platform/Clock.h"
-#include "platform/linux/LibsecretStore.h"
 #include "platform/SecretStore.h"
-#include "platform/SystemClock.h"
 #include "sources/SecureURLSession.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,8 +17,6 @@
 namespace quillpane {
 
 namespace {
-
-OAuth2TokenManager *g_shared = nullptr;
 
 // Calls `done` unless the caller's context object has gone.
 template<typename Result, typename Done> auto guarded(QObject *context, Done done)
@@ -50,24 +45,6 @@ OAuth2TokenManager::OAuth2TokenManager(SecureURLSession &session, SecretStore &s
     , m_secrets(secrets)
     , m_clock(clock)
 {
-}
-
-OAuth2TokenManager &OAuth2TokenManager::shared()
-{
-    if (g_shared)
-        return *g_shared;
-    static LibsecretStore store;
-    static SystemClock clock;
-    static QPointer<OAuth2TokenManager> instance;
-    if (!instance)
-        instance =
-            new OAuth2TokenManager(SecureURLSession::shared(), store, clock, QCoreApplication::instance());
-    return *instance;
-}
-
-void OAuth2TokenManager::setShared(OAuth2TokenManager *instance)
-{
-    g_shared = instance;
 }
 
 std::string OAuth2TokenManager::clientSecretAccount(const Uuid &cardId)

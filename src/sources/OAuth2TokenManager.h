@@ -45,12 +45,6 @@ public:
     OAuth2TokenManager(SecureURLSession &session, SecretStore &secrets, const Clock &clock,
                        QObject *parent = nullptr);
 
-    // The program's instance (on the shared session, the Secret Service and the system
-    // clock), unless one was installed with setShared().
-    static OAuth2TokenManager &shared();
-    // Installs `instance` (not owned); nullptr goes back to the default.
-    static void setShared(OAuth2TokenManager *instance);
-
     const std::string keychainService;
 
     // The access token to send as "Bearer " + token: the cached one while it is fresh, else a

@@ -1,6 +1,5 @@
 #include "sources/SecureURLSession.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -190,15 +189,6 @@ SecureURLSession::SecureURLSession(Options options, QObject *parent)
 }
 
 SecureURLSession::~SecureURLSession() = default;
-
-SecureURLSession &SecureURLSession::shared()
-{
-    // Parented to the application so it goes before the event loop's objects do.
-    static QPointer<SecureURLSession> instance;
-    if (!instance)
-        instance = new SecureURLSession(QCoreApplication::instance());
-    return *instance;
-}
 
 std::optional<std::string> SecureURLSession::publicKeyPin(const QSslCertificate &certificate)
 {

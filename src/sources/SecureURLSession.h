@@ -6,8 +6,8 @@
 // optional key pin per host), and no "Authorization" header carried to another host by a
 // redirect. Redirects are followed here, not by Qt, so each hop passes the same rules.
 //
-// Everything runs on the thread the session lives on (the main thread for shared()); nothing
-// blocks: results arrive through a callback on a later turn of the event loop.
+// Everything runs on the thread the session lives on (the main thread for the program's one);
+// nothing blocks: results arrive through a callback on a later turn of the event loop.
 
 #include "sources/SecureURLResult.h"
 #include "sources/URLRequest.h"
@@ -60,9 +60,6 @@ public:
     explicit SecureURLSession(QObject *parent = nullptr);
     explicit SecureURLSession(Options options, QObject *parent = nullptr);
     ~SecureURLSession() override;
-
-    // The program's one session, made on first use on the main thread.
-    static SecureURLSession &shared();
 
     // Sends the request. `done` is called exactly once, on this session's thread, on a later
     // turn of the event loop (never from inside data()); it is dropped when `context` was given

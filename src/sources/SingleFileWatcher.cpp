@@ -1,7 +1,7 @@
 #include "sources/SingleFileWatcher.h"
 #include "model/ConsoleLog.h"
 
-#include "engine/FileBookmarkManager.h"
+#include "sources/FileBookmark.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -114,13 +114,13 @@ void SingleFileWatcher::start()
     if (m_bookmarkData) {
         ResolvedBookmark resolved;
         try {
-            resolved = FileBookmarkManager::resolveBookmark(*m_bookmarkData);
+            resolved = FileBookmark::resolve(*m_bookmarkData);
         } catch (const BookmarkResolutionError &) {
             throw FileWatchError::bookmarkResolutionFailed();
         }
         if (resolved.isStale)
             throw FileWatchError::bookmarkStale();
-        if (!FileBookmarkManager::startAccessing(resolved.path))
+        if (!FileBookmark::startAccessing(resolved.path))
             throw FileWatchError::accessDenied();
         m_resolvedPath = resolved.path;
     }
@@ -302,7 +302,7 @@ void SingleFileWatcher::readEvents()
 void SingleFileWatcher::releaseAccess()
 {
     if (m_resolvedPath) {
-        FileBookmarkManager::stopAccessing(*m_resolvedPath);
+        FileBookmark::stopAccessing(*m_resolvedPath);
         m_resolvedPath.reset();
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/CardManager.h"
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
+#include "engine/CloudCardPusher.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakePlatform.h"
@@ -94,6 +95,8 @@ protected:
             clock,
             [this] { return persist; },
             home.path() + "/config",
+            cloudPusher,
+            [this] { return loggedIn; },
         });
     }
 
@@ -143,6 +146,8 @@ protected:
     FakeWidgetReloader reloader;
     WidgetSnapshotWriter snapshot { &appGroup, reloader, scheduler };
     bool persist = true;
+    CloudCardPusher *cloudPusher = nullptr;
+    bool loggedIn = false;
 };
 
 } // namespace quillpane

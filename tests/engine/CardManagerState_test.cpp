@@ -1,7 +1,9 @@
 #include "engine/CardManagerFixture.h"
 
+#include "model/CardData.h"
 #include "model/CardValue.h"
 #include "model/Json.h"
+#include "model/records/PushData.h"
 
 #include <algorithm>
 
@@ -192,6 +194,61 @@ TEST_F(StateUpdateTest, UnknownCardChangesNothing)
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(snapshots(), 0);
     EXPECT_TRUE(cache.entries().empty());
+}
+
+class RecordingCloudPusher : public CloudCardPusher
+{
+public:
+    void pushCardData(const std::string &remoteCardId, const std::vector<CardData> &items,
+                      std::int64_t columns, Done done) override
+    {
+        pushed.push_back(remoteCardId + " items:" + std::to_string(items.size()) +
+                         " columns:" + std::to_string(columns));
+        done(true, {});
+    }
+
+    std::vector<std::string> pushed;
+};
+
+// A push goes on to the cloud card its card is linked to only while signed in, and never back
+// to the cloud it came from.
+TEST_F(CardManagerFixture, PushesGoOnToTheLinkedCloudCardWhileSignedIn)
+{
+    RecordingCloudPusher cloud;
+    cloudPusher = &cloud;
+    auto manager = makeManager();
+    CardConfig card = makeCard("Feed", CardSource::push("feed"));
+    add(*manager, card);
+
+    struct Case
+    {
+        const char *name;
+        bool linked;
+        bool signedIn;
+        bool fromCloud;
+        bool forwarded;
+    };
+    int value = 0;
+    for (const Case &c : std::vector<Case> { { "linked and signed in", true, true, false, true },
+                                             { "signed out", true, false, false, false },
+                                             { "from the cloud", true, true, true, false },
+                                             { "not linked", false, true, false, false } }) {
+        SCOPED_TRACE(c.name);
+        card.remoteCardId = c.linked ? std::optional<std::string>("remote-1") : std::nullopt;
+        manager->updateCard(card);
+        loggedIn = c.signedIn;
+        cloud.pushed.clear();
+        // A new value each time: an identical push goes nowhere.
+        const PushData push = PushData::fromJson(
+            json::parse(R"({"card":"feed","value":")" + std::to_string(++value) + R"("})"));
+        testing::internal::CaptureStdout();
+        manager->handlePush(push, c.fromCloud);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(cloud.pushed,
+                  c.forwarded ? std::vector<std::string> { "remote-1 items:1 columns:1" }
+                              : std::vector<std::string> {});
+        EXPECT_TRUE(manager->state(card.id)->result.asStructured()) << "the card shows the push either way";
+    }
 }
 
 } // namespace

@@ -281,15 +281,8 @@ TEST_F(CardPullHTTPTest, OAuth2TokenIsSent)
 
 TEST_F(CardPullHTTPTest, CloudWorkerAddressesCarryTheScriptToken)
 {
-    std::optional<std::string> token;
-    adjustServices = [&](CardPullEngine::Services &services) {
-        services.isCloudWorkerURL = [](const QUrl &url) {
-            return url.path() == "/worker";
-        };
-        services.scriptToken = [&](QObject *, ScriptTokenManager::Completion done) {
-            done(token ? ScriptTokenManager::Result { token, {} }
-                       : ScriptTokenManager::Result { {}, "not signed in" });
-        };
+    scriptTokens.takesToken = [](const QUrl &url) {
+        return url.path() == "/worker";
     };
     makeManager();
 
@@ -302,7 +295,7 @@ TEST_F(CardPullHTTPTest, CloudWorkerAddressesCarryTheScriptToken)
                   .toJson());
     EXPECT_TRUE(server.requests.isEmpty());
 
-    token = "tok-1";
+    scriptTokens.currentToken = "tok-1";
     ASSERT_TRUE(refreshed(worker.id, [&] { engine->refreshCard(worker.id); }));
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].header("Authorization"), QByteArray("Bearer tok-1"));

@@ -1,42 +1,17 @@
 #include "engine/FileBookmarkManager.h"
-#include "platform/FilePicker.h"
+
+#include "fakes/FakeFilePicker.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace quillpane;
 
 namespace {
-
-std::vector<std::uint8_t> bytes(const std::string &text)
-{
-    return { text.begin(), text.end() };
-}
-
-// Answers the panel for the user: with `answer` at once, or from the event loop when `later`.
-class ScriptedPicker : public FilePicker
-{
-public:
-    void open(const FilePickerOptions &options, std::function<void(std::optional<std::string>)> done) override
-    {
-        shown.push_back(options);
-        if (later)
-            QTimer::singleShot(10, [done, answer = answer] { done(answer); });
-        else
-            done(answer);
-    }
-
-    std::optional<std::string> answer;
-    bool later = false;
-    std::vector<FilePickerOptions> shown;
-};
 
 class FileBookmarkManagerTest : public ::testing::Test
 {
@@ -46,64 +21,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("notes.md").toStdString();
         std::ofstream(path) << "- [ ] one";
-        manager.setFilePicker(&picker);
     }
 
     QTemporaryDir dir;
     std::string path;
-    ScriptedPicker picker;
-    FileBookmarkManager manager;
+    FakeFilePicker picker;
+    FileBookmarkManager manager { &picker };
 };
-
-TEST_F(FileBookmarkManagerTest, BookmarkResolvesToItsPathEvenAfterARenameSave)
-{
-    const auto data = FileBookmarkManager::createBookmark(path);
-    EXPECT_EQ(FileBookmarkManager::resolveBookmark(data), (ResolvedBookmark { path, false }));
-
-    // A new inode at the same path, as an editor's rename-save leaves it.
-    const std::string temp = path + ".new";
-    std::ofstream(temp) << "- [x] one";
-    ASSERT_EQ(std::rename(temp.c_str(), path.c_str()), 0);
-    EXPECT_EQ(FileBookmarkManager::resolveBookmark(data), (ResolvedBookmark { path, false }));
-
-    // And when the file is gone it still resolves; the watcher reports the missing file.
-    std::remove(path.c_str());
-    EXPECT_EQ(FileBookmarkManager::resolveBookmark(data).path, path);
-}
-
-TEST_F(FileBookmarkManagerTest, ForeignDataDoesNotResolve)
-{
-    const std::vector<std::string> cases {
-        "",
-        "\x01\x02 binary",
-        "[]",
-        R"({"path":"/tmp/x"})",
-        R"({"version":2,"path":"/tmp/x"})",
-        R"({"version":1})",
-        R"({"version":1,"path":"relative/x"})",
-        R"({"version":1,"path":""})",
-        R"({"version":1,"path":42})",
-    };
-    for (const auto &text : cases)
-        EXPECT_THROW(FileBookmarkManager::resolveBookmark(bytes(text)), BookmarkResolutionError) << text;
-}
-
-TEST_F(FileBookmarkManagerTest, CreationNeedsAnExistingFile)
-{
-    EXPECT_THROW(FileBookmarkManager::createBookmark(dir.filePath("absent").toStdString()),
-                 BookmarkCreationError);
-    EXPECT_THROW(FileBookmarkManager::createBookmark(""), BookmarkCreationError);
-}
-
-TEST_F(FileBookmarkManagerTest, AccessIsRefusedOnlyForAnUnreadableFile)
-{
-    EXPECT_TRUE(FileBookmarkManager::startAccessing(path));
-    EXPECT_TRUE(FileBookmarkManager::startAccessing(dir.filePath("absent").toStdString()));
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    EXPECT_FALSE(FileBookmarkManager::startAccessing(path));
-}
 
 TEST_F(FileBookmarkManagerTest, PickFileGivesThePathAndItsBookmark)
 {
@@ -119,7 +43,7 @@ TEST_F(FileBookmarkManagerTest, PickFileGivesThePathAndItsBookmark)
     EXPECT_EQ(picker.shown[0].prompt, "Select");
     ASSERT_TRUE(results.at(0).has_value());
     EXPECT_EQ(results[0]->path, path);
-    EXPECT_EQ(FileBookmarkManager::resolveBookmark(results[0]->bookmarkData).path, path);
+    EXPECT_EQ(FileBookmark::resolve(results[0]->bookmarkData).path, path);
 
     picker.answer.reset(); // cancelled
     manager.pickFileAsync(collect);
@@ -149,7 +73,7 @@ TEST_F(FileBookmarkManagerTest, RefreshWaitsForThePanelAndStartsInTheFilesFolder
     const std::string log = testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(data.has_value());
-    EXPECT_EQ(FileBookmarkManager::resolveBookmark(*data).path, other);
+    EXPECT_EQ(FileBookmark::resolve(*data).path, other);
     ASSERT_EQ(picker.shown.size(), 1u);
     EXPECT_EQ(picker.shown[0].message, "Re-select the file to restore access");
     EXPECT_EQ(picker.shown[0].prompt, "Select");

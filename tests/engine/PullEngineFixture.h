@@ -4,10 +4,13 @@
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
 #include "engine/DefaultCards.h"
+#include "engine/FileBookmarkManager.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "fakes/EventLoopWait.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeFilePicker.h"
 #include "fakes/FakeScheduler.h"
+#include "fakes/FakeScriptTokenSource.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/FixtureHTTPServer.h"
@@ -45,9 +48,13 @@ protected:
     void makeManager(bool turn = true)
     {
         manager.reset();
-        CardPullEngine::Services services { .scheduler = scheduler, .clock = clock, .defaults = defaults };
-        services.session = &session;
-        services.oauth2 = &oauth2;
+        CardPullEngine::Services services { .scheduler = scheduler,
+                                            .clock = clock,
+                                            .defaults = defaults,
+                                            .session = session,
+                                            .oauth2 = oauth2,
+                                            .bookmarks = bookmarks,
+                                            .scriptTokens = scriptTokens };
         services.scriptsFolder = home.path() + "/scripts";
         services.samplesBaseURL = std::string();
         services.watchNetwork = false;
@@ -128,6 +135,9 @@ protected:
     std::function<void(CardPullEngine::Services &)> adjustServices;
     SecureURLSession session;
     OAuth2TokenManager oauth2 { session, secrets, clock };
+    FakeFilePicker filePicker;
+    FileBookmarkManager bookmarks { &filePicker };
+    FakeScriptTokenSource scriptTokens;
     std::unique_ptr<CardPullEngine> engine;
     std::unique_ptr<CardManager> manager;
 };

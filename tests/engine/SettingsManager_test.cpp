@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace quillpane;
 
@@ -331,5 +332,6 @@ TEST(SettingsManager, SharedIsTheInstalledInstance)
     SettingsManager::setShared(settings.get());
     EXPECT_EQ(&SettingsManager::shared(), settings.get());
     settings.reset();
-    SettingsManager::setShared(nullptr);
+    // A destroyed instance is never handed out, and nothing is built in its place.
+    EXPECT_THROW(SettingsManager::shared(), std::logic_error);
 }

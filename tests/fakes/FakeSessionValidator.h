@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cloud/SessionValidator.h"
+#include "engine/SessionValidator.h"
 
 #include <vector>
 

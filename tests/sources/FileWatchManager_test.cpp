@@ -1,6 +1,6 @@
-#include "engine/FileBookmarkManager.h"
 #include "fakes/EventLoopWait.h"
 #include "fakes/FakeClock.h"
+#include "sources/FileBookmark.h"
 #include "sources/FileWatchManager.h"
 
 #include <QTemporaryDir>
@@ -263,7 +263,7 @@ TEST_F(FileWatchManagerTest, StartFailuresReachTheCard)
 TEST_F(FileWatchManagerTest, AccessDeniedDeliveryAsksForReauthorizationAndKeepsIt)
 {
     auto config = fileCard(FileWatchParsingMode::raw, path);
-    config.fileWatchBookmarkData = FileBookmarkManager::createBookmark(path);
+    config.fileWatchBookmarkData = FileBookmark::create(path);
     manager.startWatching(config.id, config);
     ASSERT_TRUE(waitUntil([&] { return sink.calls.size() == 1; }));
 

@@ -1,5 +1,5 @@
-#include "engine/FileBookmarkManager.h"
 #include "fakes/EventLoopWait.h"
+#include "sources/FileBookmark.h"
 #include "sources/SingleFileWatcher.h"
 
 #include <QTemporaryDir>
@@ -136,7 +136,7 @@ TEST_F(SingleFileWatcherTest, StartFailuresHoldNothing)
     const std::string garbage = "not a bookmark";
     const std::vector<std::pair<std::vector<std::uint8_t>, FileWatchError>> cases {
         { { garbage.begin(), garbage.end() }, FileWatchError::bookmarkResolutionFailed() },
-        { FileBookmarkManager::createBookmark(path), FileWatchError::fileNotFound() }, // file removed below
+        { FileBookmark::create(path), FileWatchError::fileNotFound() }, // file removed below
     };
     std::remove(path.c_str());
     for (const auto &[bookmark, expected] : cases) {
@@ -182,7 +182,7 @@ TEST_F(SingleFileWatcherTest, AttributeOnlyChangeDeliversNothing)
 
 TEST_F(SingleFileWatcherTest, FollowsRenameSavesWithEqualTimesAndAcrossRestart)
 {
-    auto watcher = makeWatcher(FileBookmarkManager::createBookmark(path));
+    auto watcher = makeWatcher(FileBookmark::create(path));
     watcher->start();
     EXPECT_EQ(watcher->resolvedPath(), path);
     const timespec original = modificationTimeOf(path);

@@ -1,8 +1,7 @@
 #include "platform/linux/DialogFilePicker.h"
 
-#include "engine/FileBookmarkManager.h"
-
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -36,12 +35,6 @@ void DialogFilePicker::open(const FilePickerOptions &options,
             call(std::nullopt);
     });
     dialog->open();
-}
-
-void DialogFilePicker::install()
-{
-    static DialogFilePicker picker;
-    FileBookmarkManager::shared().setFilePicker(&picker);
 }
 
 } // namespace quillpane

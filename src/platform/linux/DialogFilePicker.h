@@ -10,9 +10,6 @@ class DialogFilePicker : public FilePicker
 public:
     void open(const FilePickerOptions &options,
               std::function<void(std::optional<std::string>)> done) override;
-
-    // Hands the program's one instance to the bookmark manager.
-    static void install();
 };
 
 } // namespace quillpane

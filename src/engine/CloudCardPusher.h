@@ -9,8 +9,8 @@ namespace quillpane {
 
 struct CardData;
 
-// Sends a pushed card's items on to its linked cloud card. The cloud client implements it;
-// until one is installed, nothing is forwarded.
+// Sends a pushed card's items on to its linked cloud card. The cloud client implements it and
+// the card store is handed it; a store without one forwards nothing.
 class CloudCardPusher
 {
 public:
@@ -18,9 +18,6 @@ public:
     virtual ~CloudCardPusher() = default;
     virtual void pushCardData(const std::string &remoteCardId, const std::vector<CardData> &items,
                               std::int64_t columns, Done done) = 0;
-
-    static CloudCardPusher *shared();
-    static void setShared(CloudCardPusher *pusher);
 };
 
 } // namespace quillpane

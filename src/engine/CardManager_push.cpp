@@ -1,8 +1,8 @@
 // CardManager::handlePush: where every push, whatever its road, reaches a card.
-#include "cloud/CloudCardPusher.h"
 #include "engine/CardManager.h"
+
+#include "engine/CloudCardPusher.h"
 #include "model/ConsoleLog.h"
-#include "engine/SettingsManager.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 
@@ -60,8 +60,8 @@ void CardManager::handlePush(const PushData &message, bool fromCloud)
     updateState(config.id, CardFetchResult::structured(items, columns));
     setActions(config.id, message.actions);
 
-    CloudCardPusher *cloud = CloudCardPusher::shared();
-    if (fromCloud || !config.remoteCardId || !cloud || !SettingsManager::shared().isLoggedIn())
+    CloudCardPusher *cloud = m_services.cloudPusher;
+    if (fromCloud || !config.remoteCardId || !cloud || !m_services.isLoggedIn || !m_services.isLoggedIn())
         return;
     const std::string card = message.card;
     const std::string remoteId = *config.remoteCardId;

@@ -1,0 +1,181 @@
+// CardManager: start-up, pull dispatch and the results recorded into the live states.
+#include "engine/CardManager.h"
+
+#include "engine/CardPullWork.h"
+#include "engine/CardStateCache.h"
+#include "engine/WidgetSnapshotWriter.h"
+#include "platform/Clock.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace quillpane {
+
+// ---- Start-up and pull dispatch ----
+
+void CardManager::runStartupTask(std::vector<CardConfig> loaded)
+{
+    if (persistCardState()) {
+        m_services.stateCache.load();
+        restoreCachedStates();
+    }
+    fetchInTurn(std::make_shared<const std::vector<CardConfig>>(std::move(loaded)), 0);
+}
+
+// The first fetches after a launch run one after another, each after the previous one
+// has recorded its result.
+void CardManager::fetchInTurn(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next)
+{
+    while (next < configs->size() && !(*configs)[next].source.isPull(PullMode::http))
+        ++next;
+    if (next >= configs->size())
+        return;
+    QPointer<CardManager> self(this);
+    fetchHTTP((*configs)[next], [self, configs, next] {
+        if (self)
+            self->fetchInTurn(configs, next + 1);
+    });
+}
+
+void CardManager::restoreCachedStates()
+{
+    if (m_cardStates.empty())
+        return;
+    if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now()) > 0) {
+        for (CardState &state : m_cardStates)
+            stamp(state);
+        emit cardStatesChanged();
+    }
+}
+
+void CardManager::startAllTimers()
+{
+    for (const CardConfig &c : m_cardConfigs) {
+        if (c.source.isPull(PullMode::http))
+            m_services.pullWork.startTimer(c);
+    }
+}
+
+void CardManager::startAllScriptTimers()
+{
+    const std::vector<CardConfig> configs = m_cardConfigs;
+    for (const CardConfig &c : configs) {
+        if (!c.source.isPull(PullMode::script))
+            continue;
+        m_services.pullWork.startScriptTimer(c);
+        runScript(c);
+    }
+}
+
+void CardManager::registerFileWatches()
+{
+    const std::vector<CardConfig> configs = m_cardConfigs;
+    for (const CardConfig &c : configs) {
+        if (c.source.isPull(PullMode::file))
+            m_services.pullWork.startWatching(c);
+    }
+}
+
+void CardManager::fetchHTTP(const CardConfig &config, std::function<void()> done)
+{
+    m_services.pullWork.fetchHTTP(
+        config, done ? std::move(done) : [] {});
+}
+
+void CardManager::runScript(const CardConfig &config, std::function<void()> done)
+{
+    m_services.pullWork.runScript(
+        config, done ? std::move(done) : [] {});
+}
+
+// ---- State updates ----
+
+void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
+{
+    const auto index = stateIndex(id);
+    if (!index)
+        return;
+    const auto now = m_services.clock.now();
+    CardState state = m_cardStates[*index];
+    if (result.isSuccessful()) {
+        state.result = result;
+        state.cachedResult = result;
+        state.lastSuccessfulUpdate = now;
+        state.isStale = false;
+        state.currentError.reset();
+    } else if (const CardFetchResult::Error *error = result.asError()) {
+        if (state.cachedResult) {
+            state.result = *state.cachedResult;
+            state.isStale = true;
+            state.currentError = CardState::CurrentError { error->message, error->errorType };
+        } else {
+            state.result = result;
+            state.isStale = false;
+            state.currentError.reset();
+        }
+    }
+    state.lastUpdated = now;
+    state.isLoading = false;
+    stamp(state);
+    m_cardStates[*index] = std::move(state);
+    emit cardStatesChanged();
+
+    if (result.isSuccessful() && persistCardState()) {
+        m_services.stateCache.setEntry(id, CachedCardState { result, now });
+        m_services.stateCache.scheduleSave();
+    }
+    writeWidgetData();
+}
+
+void CardManager::updateStateWithActions(const Uuid &id, const CardFetchResult &result,
+                                         const std::optional<std::vector<CardAction>> &actions)
+{
+    updateState(id, result);
+    if (actions)
+        setActions(id, actions);
+}
+
+void CardManager::setActions(const Uuid &id, const std::optional<std::vector<CardAction>> &actions)
+{
+    const auto index = stateIndex(id);
+    if (!index)
+        return;
+    m_cardStates[*index].actions = actions;
+    stamp(m_cardStates[*index]);
+    emit cardStatesChanged();
+}
+
+void CardManager::setLoading(const Uuid &id, bool loading)
+{
+    const auto index = stateIndex(id);
+    if (!index || m_cardStates[*index].isLoading == loading)
+        return;
+    m_cardStates[*index].isLoading = loading;
+    stamp(m_cardStates[*index]);
+    emit cardStatesChanged();
+}
+
+void CardManager::clearCardData(const Uuid &id)
+{
+    const auto index = stateIndex(id);
+    if (!index)
+        return;
+    CardState &state = m_cardStates[*index];
+    state.result = CardFetchResult::awaitingPush();
+    state.cachedResult.reset();
+    state.lastUpdated = m_services.clock.now();
+    state.isStale = false;
+    state.currentError.reset();
+    stamp(state);
+    emit cardStatesChanged();
+    m_services.stateCache.removeEntry(id);
+    m_services.stateCache.scheduleSave();
+}
+
+void CardManager::writeWidgetData()
+{
+    m_services.widgetSnapshot.write(m_cardStates);
+}
+
+} // namespace quillpane
