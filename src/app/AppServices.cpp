@@ -11,7 +11,6 @@
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
-#include "engine/CredentialManager.h"
 #include "engine/FileBookmarkManager.h"
 #include "engine/NullAgentRefresher.h"
 #include "engine/SettingsManager.h"
@@ -35,6 +34,8 @@
 #include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
+#include "cloud/ScriptTokenManager.h"
+#include "sources/OAuth2TokenManager.h"
 #include "sources/SecureURLSession.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/ThemeManager.h"
@@ -119,21 +120,25 @@ void AppServices::buildEngine()
         *m_standardDefaults, *m_secrets, *m_loginItem, *m_globalShortcuts, *m_dockPolicy, *m_notchPanel,
         *m_sessionValidator });
     SettingsManager::setShared(m_settings.get());
-    m_credentials = std::make_unique<CredentialManager>(*m_secrets);
-    CredentialManager::setShared(m_credentials.get());
+    m_session = std::make_unique<SecureURLSession>();
+    m_oauth2 = std::make_unique<OAuth2TokenManager>(*m_session, *m_secrets, *m_clock);
+    m_scriptTokens = std::make_unique<ScriptTokenManager>();
     // File cards re-select their file through the desktop's file dialog.
-    FileBookmarkManager::shared().setFilePicker(m_filePicker.get());
+    m_bookmarks = std::make_unique<FileBookmarkManager>(m_filePicker.get());
 
     m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
     m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
     m_agents = std::make_unique<NullAgentRefresher>();
-    CardPullEngine::Services pull { *m_scheduler, *m_clock, *m_standardDefaults };
+    CardPullEngine::Services pull { *m_scheduler, *m_clock,  *m_standardDefaults, *m_session,
+                                    *m_oauth2,    *m_bookmarks, *m_scriptTokens };
     pull.agents = m_agents.get();
     m_pullEngine = std::make_unique<CardPullEngine>(pull);
     CardPullEngine::setShared(m_pullEngine.get());
+    SettingsManager *settings = m_settings.get();
     m_cards = std::make_unique<CardManager>(CardManager::Services {
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
-        [settings = m_settings.get()] { return settings->persistCardState(); }, {} });
+        [settings] { return settings->persistCardState(); }, {}, nullptr,
+        [settings] { return settings->isLoggedIn(); } });
     CardManager::setShared(m_cards.get());
 }
 
@@ -151,7 +156,7 @@ void AppServices::buildPush()
 void AppServices::buildInterface()
 {
     m_updater = std::make_unique<UpdaterManager>(UpdaterManager::builtInFeedURL(),
-                                                 QStringLiteral(QUILLPANE_VERSION), SecureURLSession::shared());
+                                                 QStringLiteral(QUILLPANE_VERSION), *m_session);
     m_plugins = std::make_unique<PluginManager>();
     m_theme = std::make_unique<ThemeManager>(*m_standardDefaults);
     m_theme->followDesktopPortal(QDBusConnection::sessionBus());

@@ -22,7 +22,10 @@ class CardPullEngine;
 class CardStateCache;
 class ClaudeCodeSessionStore;
 class GeminiSessionStore;
-class CredentialManager;
+class FileBookmarkManager;
+class OAuth2TokenManager;
+class ScriptTokenManager;
+class SecureURLSession;
 class DialogFilePicker;
 class FreedesktopNotificationService;
 class JsonFileUserDefaults;
@@ -95,7 +98,10 @@ private:
 
     // Card engine.
     std::unique_ptr<SettingsManager> m_settings;
-    std::unique_ptr<CredentialManager> m_credentials;
+    std::unique_ptr<SecureURLSession> m_session;
+    std::unique_ptr<OAuth2TokenManager> m_oauth2;
+    std::unique_ptr<ScriptTokenManager> m_scriptTokens;
+    std::unique_ptr<FileBookmarkManager> m_bookmarks;
     std::unique_ptr<CardStateCache> m_stateCache;
     std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
     std::unique_ptr<NullAgentRefresher> m_agents;
