@@ -22,6 +22,7 @@
 #include "platform/SystemClock.h"
 #include "app/UpdaterManager.h"
 #include "platform/WidgetReloader.h"
+#include "platform/AppNotificationCenter.h"
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
@@ -159,9 +160,11 @@ int main(int argc, char **argv)
             cards.updateState(ids.back(), CardFetchResult::simple("value " + std::to_string(i)));
     }
 
-    ContentView view(ContentView::Services { cards, settings, updater, [] {},
-                                             [](const Uuid &) {
-                                             } });
+    AppNotificationCenter notifications;
+    ContentView::PullActions pull;
+    pull.refreshAll = [] {};
+    pull.refreshCard = [](const Uuid &) {};
+    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {} });
     view.resize(450, 700);
     const auto buildStart = SteadyClock::now();
     view.show();

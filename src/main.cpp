@@ -28,6 +28,7 @@
 #include "platform/linux/DialogFilePicker.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QImage>
 #include <QPalette>
@@ -84,8 +85,10 @@ int main(int argc, char **argv)
     DialogFilePicker::install();
     CardManager &cards = CardManager::shared();
     QuillpaneApp quillpaneApp(cards, settings, UpdaterManager::shared(), {});
-    ThemeManager::shared().applyTo(quillpaneApp.mainWindow());
-    ThemeManager::shared().applyTo(quillpaneApp.settingsWindow());
+    ThemeManager theme(sharedPlatform::standardDefaults());
+    theme.followDesktopPortal(QDBusConnection::sessionBus());
+    theme.applyTo(quillpaneApp.mainWindow());
+    theme.applyTo(quillpaneApp.settingsWindow());
 
     StatusBarManager statusBar(cards, settings);
     StatusBarManager::setShared(&statusBar);

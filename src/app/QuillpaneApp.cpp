@@ -1,6 +1,9 @@
 #include "app/QuillpaneApp.h"
 
+#include "app/StatusBarManager.h"
+#include "cloud/CardSyncUploader.h"
 #include "engine/CardManager.h"
+#include "engine/CardPullEngine.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
 #include "app/UpdaterManager.h"
@@ -31,7 +34,35 @@ QuillpaneApp::QuillpaneApp(CardManager &cards, SettingsManager &settings, Update
     m_mainWindow->resize(kMainWindowWidth, kMainWindowHeight);
     auto *layout = new QVBoxLayout(m_mainWindow);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_contentView = new ContentView({ cards, settings, updater, {}, {} }, m_mainWindow);
+    // The pull engine and the tray controller are looked up when asked: the tray controller
+    // is made after this object.
+    ContentView::PullActions pull;
+    pull.refreshAll = [] {
+        CardPullEngine::shared().refreshAll();
+    };
+    pull.refreshCard = [](const Uuid &id) {
+        CardPullEngine::shared().refreshCard(id);
+    };
+    pull.reauthorizeFileAccess = [](const Uuid &id) {
+        CardPullEngine::shared().reauthorizeFileAccess(id);
+    };
+    pull.loadSampleCards = [] {
+        CardPullEngine &engine = CardPullEngine::shared();
+        engine.addDefaultScriptCards();
+        engine.loadSampleCards();
+    };
+    MainWindowFooter::Actions footer;
+    footer.hideWindow = [] {
+        if (StatusBarManager *bar = StatusBarManager::shared())
+            bar->hideMainWindow();
+    };
+    footer.hideWindowThenOpenSettings = [] {
+        if (StatusBarManager *bar = StatusBarManager::shared())
+            bar->hideWindowThenOpenSettings();
+    };
+    m_contentView = new ContentView({ cards, settings, updater, AppNotificationCenter::defaultCenter(), pull,
+                                      footer, nullptr, CardSyncUploader::shared() },
+                                    m_mainWindow);
     layout->addWidget(m_contentView);
 
     m_settingsWindow = new QWidget(nullptr, Qt::Window);
