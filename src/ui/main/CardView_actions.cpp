@@ -129,11 +129,9 @@ void CardView::syncCardToAPI(const CardConfig &config)
     const std::optional<std::string> workspaceId =
         m_services.currentWorkspaceId ? m_services.currentWorkspaceId() : std::nullopt;
     CardSyncUploader *uploader = m_services.uploader;
-    if (!workspaceId)
+    if (!workspaceId || !uploader)
         return;
     QTimer::singleShot(0, QCoreApplication::instance(), [uploader, config, workspace = *workspaceId] {
-        if (!uploader)
-            return;
         uploader->updateCard(workspace, tileCloudCardId(config), tileSyncPayload(config),
                              [](bool ok, const std::string &error) {
                                  if (!ok)
