@@ -7,6 +7,7 @@
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
+#include "app/UpdaterManager.h"
 #include "engine/CardManager.h"
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
@@ -14,15 +15,14 @@
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
-#include "platform/linux/JsonFileUserDefaults.h"
+#include "platform/AppNotificationCenter.h"
 #include "platform/NullDockPolicy.h"
 #include "platform/NullGlobalShortcuts.h"
 #include "platform/NullNotchPanelControl.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
-#include "app/UpdaterManager.h"
 #include "platform/WidgetReloader.h"
-#include "platform/AppNotificationCenter.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
@@ -162,8 +162,10 @@ int main(int argc, char **argv)
 
     AppNotificationCenter notifications;
     ContentView::PullActions pull;
-    pull.refreshAll = [] {};
-    pull.refreshCard = [](const Uuid &) {};
+    pull.refreshAll = [] {
+    };
+    pull.refreshCard = [](const Uuid &) {
+    };
     ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {} });
     view.resize(450, 700);
     const auto buildStart = SteadyClock::now();

@@ -1,12 +1,12 @@
 #include "app/QuillpaneApp.h"
 
 #include "app/StatusBarManager.h"
+#include "app/UpdaterManager.h"
 #include "cloud/CardSyncUploader.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
-#include "app/UpdaterManager.h"
 #include "ui/main/ContentView.h"
 
 #include <QAction>

@@ -143,7 +143,8 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
                             [&] {
                                 ++hidden;
                             } };
-    CardView pull(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), all, services());
+    CardView pull(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), all,
+                  services());
     ASSERT_EQ(pull.toolbarButtons().size(), 4);
     EXPECT_FALSE(pull.cloudButton()->isVisibleTo(&pull));
     EXPECT_EQ(pull.toolbarButtons()[0]->symbol(), "arrow.clockwise");
@@ -166,7 +167,8 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_TRUE(updates[0].showInNotch);
 
-    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(), services());
+    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
     ASSERT_EQ(push.toolbarButtons().size(), 1);
     EXPECT_EQ(push.toolbarButtons()[0]->symbol(), "trash");
     EXPECT_TRUE(push.cloudButton()->isVisibleTo(&push));
@@ -195,7 +197,8 @@ TEST_F(CardViewTest, DesktopPinFollowsThePinService)
 
 TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
 {
-    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(), services());
+    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
     tile.cloudButton()->click();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].remoteCardId, std::optional<std::string>("feed"));
@@ -216,7 +219,8 @@ TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
     // Without a workspace the link is stored and nothing is sent.
     workspace.reset();
     uploader.calls.clear();
-    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()), minimal(), services());
+    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()), minimal(),
+                   services());
     other.cloudButton()->click();
     settle();
     EXPECT_EQ(updates.back().remoteCardId, std::optional<std::string>("other"));
@@ -276,7 +280,8 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
 
 TEST_F(CardViewTest, AgentCardShowsItsFaceAndZoomsWithoutMenu)
 {
-    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()), minimal(), services());
+    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
     tile.resize(300, 80);
     tile.show();
     AgentCardFace *face = tile.agentFace();

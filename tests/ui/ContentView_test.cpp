@@ -52,7 +52,8 @@ protected:
         pull.refreshCard = [this](const Uuid &id) {
             refreshed.push_back(id);
         };
-        view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater, center, pull, {} });
+        view = std::make_unique<ContentView>(
+            ContentView::Services { *cards, *settings, updater, center, pull, {} });
         view->resize(450, 700);
     }
 

@@ -46,7 +46,8 @@ void IconTileView::paintEvent(QPaintEvent *)
     } else if (!m_tile.emoji.empty()) {
         painter.setFont(pixelFont(20, QFont::Normal, font()));
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(m_tile.emoji));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine,
+                         QString::fromStdString(m_tile.emoji));
     }
 }
 

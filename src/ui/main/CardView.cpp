@@ -2,15 +2,15 @@
 
 #include "ui/widgets/ElidedLabel.h"
 
-#include "ui/style/SymbolCatalog.h"
 #include "ui/main/AgentCardFace.h"
-#include "ui/style/CardColors.h"
 #include "ui/main/CardContentView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/MenuBarPresence.h"
+#include "ui/style/CardColors.h"
+#include "ui/style/SymbolCatalog.h"
+#include "ui/style/TextStyle.h"
 #include "ui/widgets/ModernIconButton.h"
 #include "ui/widgets/TileEffect.h"
-#include "ui/style/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QEvent>

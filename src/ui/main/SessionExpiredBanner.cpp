@@ -35,9 +35,8 @@ SessionExpiredBanner::SessionExpiredBanner(SettingsManager &settings, AppNotific
 {
     setObjectName(QStringLiteral("sessionExpiredBanner"));
     // The settings window's own opener, without hiding the main window.
-    connect(this, &QAbstractButton::clicked, this, [&notifications] {
-        notifications.post(QString::fromLatin1(openSettingsNotification));
-    });
+    connect(this, &QAbstractButton::clicked, this,
+            [&notifications] { notifications.post(QString::fromLatin1(openSettingsNotification)); });
     connect(&m_settings, &SettingsManager::apiTokenChanged, this, &SessionExpiredBanner::refresh);
     connect(&m_settings, &SettingsManager::isSessionValidChanged, this, &SessionExpiredBanner::refresh);
     refresh();
