@@ -7,6 +7,7 @@
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
+#include "fakes/FakeUpdateChecker.h"
 #include "engine/CardManager.h"
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
@@ -14,14 +15,14 @@
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
-#include "platform/linux/JsonFileUserDefaults.h"
+#include "platform/AppNotificationCenter.h"
 #include "platform/NullDockPolicy.h"
 #include "platform/NullGlobalShortcuts.h"
 #include "platform/NullNotchPanelControl.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
-#include "app/UpdaterManager.h"
 #include "platform/WidgetReloader.h"
+#include "platform/linux/JsonFileUserDefaults.h"
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
@@ -140,7 +141,7 @@ int main(int argc, char **argv)
     SettingsManager settings(
         SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
     SettingsManager::setShared(&settings);
-    UpdaterManager updater(QString(), QStringLiteral(QUILLPANE_VERSION));
+    FakeUpdateChecker updater;
     // The program's default: successes are kept in the state cache.
     CardManager cards(CardManager::Services {
         defaults, secrets, cache, writer, pullWork, scheduler, clock, [] { return true; }, {} });
@@ -159,9 +160,13 @@ int main(int argc, char **argv)
             cards.updateState(ids.back(), CardFetchResult::simple("value " + std::to_string(i)));
     }
 
-    ContentView view(ContentView::Services { cards, settings, updater, [] {},
-                                             [](const Uuid &) {
-                                             } });
+    AppNotificationCenter notifications;
+    ContentView::PullActions pull;
+    pull.refreshAll = [] {
+    };
+    pull.refreshCard = [](const Uuid &) {
+    };
+    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {} });
     view.resize(450, 700);
     const auto buildStart = SteadyClock::now();
     view.show();

@@ -162,7 +162,9 @@ void AppServices::buildInterface()
     m_theme->followDesktopPortal(QDBusConnection::sessionBus());
 
     m_app = std::make_unique<QuillpaneApp>(
-        QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter }, QuillpaneApp::Hooks {});
+        QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter,
+                                 ContentView::PullActions::on(*m_pullEngine) },
+        QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());
 
@@ -170,8 +172,12 @@ void AppServices::buildInterface()
         StatusBarManager::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter });
     m_statusBar->setupWindow(m_app->mainWindow());
     StatusBarManager *statusBar = m_statusBar.get();
-    m_app->setHooks({ [statusBar] { return statusBar->isWindowVisible(); },
-                      [statusBar] { statusBar->showOrToggleMainWindow(); }, {} });
+    QuillpaneApp::Hooks appHooks;
+    appHooks.isWindowVisible = [statusBar] { return statusBar->isWindowVisible(); };
+    appHooks.showOrToggleMainWindow = [statusBar] { statusBar->showOrToggleMainWindow(); };
+    appHooks.hideWindow = [statusBar] { statusBar->hideMainWindow(); };
+    appHooks.hideWindowThenOpenSettings = [statusBar] { statusBar->hideWindowThenOpenSettings(); };
+    m_app->setHooks(appHooks);
 
     // Floating desktop panels do not exist on this platform yet: nothing is open to close.
     KeyboardShortcutManager::Actions actions { [statusBar] { statusBar->showOrToggleMainWindow(); },

@@ -34,7 +34,19 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_mainWindow->resize(kMainWindowWidth, kMainWindowHeight);
     auto *layout = new QVBoxLayout(m_mainWindow);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_contentView = new ContentView({ cards, settings, updater, {}, {} }, m_mainWindow);
+    // The tray controller is made after this object: the footer reaches it through the hooks.
+    MainWindowFooter::Actions footer;
+    footer.hideWindow = [this] {
+        if (m_hooks.hideWindow)
+            m_hooks.hideWindow();
+    };
+    footer.hideWindowThenOpenSettings = [this] {
+        if (m_hooks.hideWindowThenOpenSettings)
+            m_hooks.hideWindowThenOpenSettings();
+    };
+    m_contentView = new ContentView({ cards, settings, updater, m_notifications, services.pull, footer,
+                                      services.desktopPins, services.uploader },
+                                    m_mainWindow);
     layout->addWidget(m_contentView);
 
     m_settingsWindow = new QWidget(nullptr, Qt::Window);

@@ -2,6 +2,8 @@
 // The program's windows and menu commands: the main window (handed to the tray controller,
 // hidden until it shows it), the settings window, the application-wide shortcuts, and the two
 // requests other parts send by name: open the settings window, export the cards to a file.
+#include "ui/main/ContentView.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -14,7 +16,8 @@ class QWidget;
 namespace quillpane {
 
 class CardManager;
-class ContentView;
+class CardSyncUploader;
+class DesktopPinService;
 class SettingsManager;
 class AppNotificationCenter;
 class UpdateChecker;
@@ -35,6 +38,9 @@ public:
         std::function<void()> showOrToggleMainWindow;
         // Asks where to save; empty when cancelled. Unset: a file dialog.
         std::function<QString(const QString &suggestedName)> chooseSavePath;
+        // The footer's Hide and Settings buttons.
+        std::function<void()> hideWindow;
+        std::function<void()> hideWindowThenOpenSettings;
     };
 
     // Borrowed; they outlive the application object.
@@ -44,6 +50,9 @@ public:
         SettingsManager &settings;
         UpdateChecker &updater;
         AppNotificationCenter &notifications;
+        ContentView::PullActions pull;
+        DesktopPinService *desktopPins = nullptr;
+        CardSyncUploader *uploader = nullptr; // must outlive queued uploads
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);

@@ -81,7 +81,7 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
 
         delegate.runStartupSequence();
         EXPECT_EQ(shortcutEnables, c.shortcutEnabled ? 1 : 0);
-        EXPECT_TRUE(test::waitFor([&] { return notifications.statusQueries > 0; }));
+        EXPECT_TRUE(test::waitUntil([&] { return notifications.statusQueries > 0; }));
         test::settle();
 
         EXPECT_EQ(adopted, &window);

@@ -137,7 +137,7 @@ protected:
 
 TEST_F(QuillpaneAppTest, WindowsAndCommands)
 {
-    QuillpaneApp app({ cards, settings, updater, notifications }, {});
+    QuillpaneApp app({ cards, settings, updater, notifications, {} }, {});
     EXPECT_EQ(app.mainWindow()->objectName(), "main-window");
     EXPECT_EQ(app.mainWindow()->minimumWidth(), 450);
     EXPECT_EQ(app.mainWindow()->maximumWidth(), 450);
@@ -181,16 +181,18 @@ TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
 {
     QString chosen;
     int asked = 0;
-    QuillpaneApp app({ cards, settings, updater, notifications }, { {}, {}, [&](const QString &suggested) {
-                                                    ++asked;
-                                                    EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
-                                                    return chosen;
-                                                } });
+    QuillpaneApp::Hooks hooks;
+    hooks.chooseSavePath = [&](const QString &suggested) {
+        ++asked;
+        EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
+        return chosen;
+    };
+    QuillpaneApp app({ cards, settings, updater, notifications, {} }, hooks);
     std::vector<QVariantMap> results;
     QObject context;
     notifications.observe(savePanelResultNotification, &context,
                                                    [&](const QVariantMap &info) { results.push_back(info); });
-    auto post = [](const QVariantMap &info) {
+    auto post = [this](const QVariantMap &info) {
         notifications.post(showSavePanelNotification, info);
     };
     const QString name = cardExportFileName(QDate(2026, 1, 2));
@@ -237,8 +239,11 @@ TEST_F(QuillpaneAppTest, OpenCardShowsAHiddenWindowOnly)
 {
     bool visible = false;
     int shown = 0;
-    QuillpaneApp app({ cards, settings, updater, notifications }, { [&] { return visible; }, [&] { ++shown; }, {} });
-    auto post = [](const QVariantMap &info) {
+    QuillpaneApp::Hooks hooks;
+    hooks.isWindowVisible = [&] { return visible; };
+    hooks.showOrToggleMainWindow = [&] { ++shown; };
+    QuillpaneApp app({ cards, settings, updater, notifications, {} }, hooks);
+    auto post = [this](const QVariantMap &info) {
         notifications.post(openCardFromNotification, info);
     };
     post({});

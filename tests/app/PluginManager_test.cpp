@@ -1,6 +1,6 @@
 #include "app/PluginManager.h"
 
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 #include "fakes/TempHome.h"
 
 #include <QDir>

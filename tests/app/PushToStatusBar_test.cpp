@@ -88,7 +88,7 @@ TEST_F(PushToStatusBarTest, PushedMenuBarItemShowsInTheToolTip)
                  R"({"items":[{"title":"CPU","type":"text","value":"42%","menuBar":true}]})");
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
 
-    EXPECT_TRUE(test::waitFor([&] { return statusBar->toolTipText().contains("42%"); }))
+    EXPECT_TRUE(test::waitUntil([&] { return statusBar->toolTipText().contains("42%"); }))
         << statusBar->toolTipText().toStdString();
     const MenuBarSelection selection = MenuBarSelection::select(cards->cardStates());
     ASSERT_EQ(selection.items.size(), 1u);

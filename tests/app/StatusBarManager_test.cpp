@@ -6,7 +6,7 @@
 #include "fakes/FakeUpdateChecker.h"
 #include "platform/AppNotificationCenter.h"
 
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>

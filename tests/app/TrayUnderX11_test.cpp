@@ -37,7 +37,7 @@ TEST_F(TrayUnderX11Test, TrayClickShowsTheMainWindow)
         GTEST_SKIP() << "needs the xcb platform and a tray host (run tests/app/tray_xvfb.sh)";
 
     // The tray host may still be claiming its selection when the test starts.
-    ASSERT_TRUE(test::waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000))
+    ASSERT_TRUE(test::waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::milliseconds(15000)))
         << "no system tray appeared on " << qgetenv("DISPLAY").toStdString();
 
     auto cards = makeManager();
@@ -47,9 +47,9 @@ TEST_F(TrayUnderX11Test, TrayClickShowsTheMainWindow)
     AppNotificationCenter notifications;
     StatusBarManager manager(StatusBarManager::Services { *cards, settings, updater, notifications });
     ASSERT_NE(manager.trayIcon(), nullptr);
-    EXPECT_TRUE(test::waitFor([&] { return manager.trayIcon()->isVisible(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return manager.trayIcon()->isVisible(); }, std::chrono::milliseconds(10000)));
     // The icon sits at the origin until the host has embedded it (trayer runs top right).
-    ASSERT_TRUE(test::waitFor([&] { return manager.trayIcon()->geometry().left() > 0; }, 10000))
+    ASSERT_TRUE(test::waitUntil([&] { return manager.trayIcon()->geometry().left() > 0; }, std::chrono::milliseconds(10000)))
         << "the tray host never embedded the icon";
 
     QWidget window;
@@ -62,9 +62,8 @@ TEST_F(TrayUnderX11Test, TrayClickShowsTheMainWindow)
 
     // What the tray host's left click delivers.
     emit manager.trayIcon()->activated(QSystemTrayIcon::Trigger);
-    ASSERT_TRUE(test::waitFor(
-        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); },
-        10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }, std::chrono::milliseconds(10000)));
     EXPECT_TRUE(manager.isWindowVisible());
     // The window drops down under the icon.
     const QRect icon = manager.trayIcon()->geometry();
@@ -82,7 +81,7 @@ TEST_F(TrayUnderX11Test, TrayClickShowsTheMainWindow)
     EXPECT_TRUE(shot.save(QStringLiteral(QUILLPANE_BINARY_DIR "/artifacts/tray.png")));
 
     emit manager.trayIcon()->activated(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(test::waitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return !window.isVisible(); }, std::chrono::milliseconds(10000)));
     EXPECT_FALSE(manager.isWindowVisible());
 }
 

@@ -1,6 +1,6 @@
 #include "app/UpdaterManager.h"
 
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 #include "fakes/FixtureHTTPServer.h"
 #include "sources/SecureURLSession.h"
 

@@ -6,7 +6,7 @@
 #include "engine/DefaultCards.h"
 #include "engine/FileBookmarkManager.h"
 #include "engine/WidgetSnapshotWriter.h"
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFilePicker.h"
 #include "fakes/FakeScheduler.h"

@@ -1,6 +1,6 @@
 #include "platform/QtTimerScheduler.h"
 
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 

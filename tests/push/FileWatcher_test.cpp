@@ -27,7 +27,7 @@
 
 using namespace quillpane;
 using namespace std::chrono_literals;
-using test::waitFor;
+using test::waitUntil;
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
     std::string error;
     ASSERT_TRUE(watcher.start(&error)) << error;
     EXPECT_TRUE(pushes.empty()); // the first scan is queued, not run inside start
-    ASSERT_TRUE(waitFor([&] { return pushes.size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 2; }));
     auto cards = cardsPushed();
     std::sort(cards.begin(), cards.end());
     EXPECT_EQ(cards, (std::vector<std::string> { "cpu", "gpu" }));
@@ -180,19 +180,19 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
 
     // A new file reaches its card; the others stay alone.
     writeFile(path("mem.json"), R"({"value":5})");
-    ASSERT_TRUE(waitFor([&] { return pushes.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 3; }));
     EXPECT_EQ(pushes[2].card, "mem");
 
     // Rewritten in place right after it was taken (same clock tick at most): pushed again.
     writeFile(path("mem.json"), R"({"value":66})");
-    ASSERT_TRUE(waitFor([&] { return pushes.size() >= 4; }));
+    ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 4; }));
     EXPECT_EQ(pushes[3].card, "mem");
     ASSERT_TRUE(pushes[3].value && pushes[3].value->integer());
     EXPECT_EQ(*pushes[3].value->integer(), 66);
 
     // Only the modification time moves forward: pushed again, once.
     touchForward(path("cpu.json"));
-    ASSERT_TRUE(waitFor([&] { return pushes.size() >= 5; }));
+    ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 5; }));
     EXPECT_EQ(pushes[4].card, "cpu");
     watcher.scan();
     EXPECT_EQ(pushes.size(), 5u);
@@ -201,7 +201,7 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
     ASSERT_EQ(::unlink(path("gpu.json").c_str()), 0);
     watcher.scan();
     writeFile(path("gpu.json"), R"({"value":2})");
-    ASSERT_TRUE(waitFor([&] { return pushes.size() >= 6; }));
+    ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 6; }));
     EXPECT_EQ(pushes[5].card, "gpu");
 
     watcher.stop();
@@ -223,7 +223,7 @@ TEST_F(DropFolder, UnsafeOrUnreadableEntriesAreSkippedWithTheirLine)
     testing::internal::CaptureStdout();
     std::string error;
     ASSERT_TRUE(watcher.start(&error)) << error;
-    const bool done = waitFor([&] { return pushes.size() >= 2; });
+    const bool done = waitUntil([&] { return pushes.size() >= 2; });
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(done);
     auto cards = cardsPushed();
@@ -271,7 +271,7 @@ TEST(DropFolderServer, PushServerStartsTheWatcherAndTheWebSocket)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("  ✓ File watcher on " + drop + "\n"), std::string::npos) << log;
     ASSERT_TRUE(server.fileWatcher() && server.fileWatcher()->isRunning());
-    ASSERT_TRUE(waitFor([&] { return cards.pushes.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return cards.pushes.size() == 1; }));
     EXPECT_EQ(server.totalPushesReceived(), 1);
 
     QWebSocket client;
@@ -279,10 +279,10 @@ TEST(DropFolderServer, PushServerStartsTheWatcherAndTheWebSocket)
     QObject::connect(&client, &QWebSocket::textMessageReceived,
                      [&](const QString &m) { replies.push_back(m); });
     client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)));
-    ASSERT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }));
     client.sendTextMessage(R"({"action":"list"})");
     client.sendTextMessage(R"({"action":"push","card":"cpu","value":4})");
-    ASSERT_TRUE(waitFor([&] { return replies.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return replies.size() == 2; }));
     EXPECT_EQ(replies[0], R"({"cards":["cpu"]})");
     EXPECT_TRUE(replies[1].startsWith(R"({"status":"ok","card":"cpu")"));
     EXPECT_EQ(server.totalPushesReceived(), 2);
@@ -291,5 +291,5 @@ TEST(DropFolderServer, PushServerStartsTheWatcherAndTheWebSocket)
     server.stop();
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(server.fileWatcher());
-    EXPECT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
 }

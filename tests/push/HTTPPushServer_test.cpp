@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using test::settle;
-using test::waitFor;
+using test::waitUntil;
 using Client = test::LoopbackClient;
 
 struct Fixture : ::testing::Test
@@ -88,7 +88,7 @@ TEST_F(Fixture, RequestSplitAcrossWritesIsAssembledAndAnsweredOnce)
               "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 8\r\n"
               "Connection: close\r\nAccess-Control-Allow-Origin: http://127.0.0.1:" +
                   port + "\r\n\r\n{\"a\":12}");
-    EXPECT_TRUE(waitFor([this] { return server.connectionCount() == 0; }));
+    EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
 }
 
 TEST_F(Fixture, BadRequestsGetTheirAnswer)
@@ -145,7 +145,7 @@ TEST_F(Fixture, PeerClosingBeforeTheHeadGetsNoAnswer)
     client.send("POST /push HTTP/1.1\r\nContent-Len");
     EXPECT_EQ(server.connectionCount(), 1u);
     client.socket->disconnectFromHost();
-    ASSERT_TRUE(waitFor([this] { return server.connectionCount() == 0; }));
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
     EXPECT_TRUE(routed.empty());
     EXPECT_TRUE(client.received.isEmpty());
 }
@@ -176,10 +176,10 @@ TEST_F(Fixture, HalfClosedPeer)
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ASSERT_EQ(::send(fd, c.request.data(), c.request.size(), 0), static_cast<ssize_t>(c.request.size()));
         ::shutdown(fd, SHUT_WR);
-        EXPECT_TRUE(waitFor([this] { return !routed.empty(); })) << c.request;
+        EXPECT_TRUE(waitUntil([this] { return !routed.empty(); })) << c.request;
         ASSERT_EQ(routed.size(), 1u);
         EXPECT_EQ(routed[0].body, c.body);
-        EXPECT_TRUE(waitFor([this] { return server.connectionCount() == 0; }));
+        EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
         if (c.answered) {
             char buffer[512];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);

@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace quillpane;
-using test::waitFor;
+using test::waitUntil;
 
 namespace {
 
@@ -64,7 +64,7 @@ struct WebSocketFixture : ::testing::Test
     {
         auto client = std::make_unique<test::LoopbackClient>(server.port());
         client->send(handshake("Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"));
-        EXPECT_TRUE(waitFor([&] { return client->text().find("\r\n\r\n") != std::string::npos; }));
+        EXPECT_TRUE(waitUntil([&] { return client->text().find("\r\n\r\n") != std::string::npos; }));
         EXPECT_EQ(client->text(),
                   "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                   "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
@@ -95,7 +95,7 @@ TEST_F(WebSocketFixture, LibraryClientHandshakesListsPushesAndCloses)
                      [&](const QString &m) { replies.push_back(m); });
     QObject::connect(&client, &QWebSocket::pong, [&] { ponged = true; });
     client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port())));
-    ASSERT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }));
     EXPECT_EQ(webSocket.connectionCount(), 1u);
 
     client.sendTextMessage(R"({"action":"list"})");
@@ -106,7 +106,7 @@ TEST_F(WebSocketFixture, LibraryClientHandshakesListsPushesAndCloses)
     client.sendTextMessage(R"({"action":"delete"})");
     client.sendTextMessage("not json");
     client.ping();
-    ASSERT_TRUE(waitFor([&] { return replies.size() >= 6 && ponged; }));
+    ASSERT_TRUE(waitUntil([&] { return replies.size() >= 6 && ponged; }));
 
     EXPECT_EQ(replies[0], R"({"cards":["alpha","beta","alpha"]})");
     EXPECT_TRUE(replies[1].startsWith(R"({"status":"ok","card":"beta","timestamp":")"))
@@ -127,7 +127,7 @@ TEST_F(WebSocketFixture, LibraryClientHandshakesListsPushesAndCloses)
     bool disconnected = false;
     QObject::connect(&client, &QWebSocket::disconnected, [&] { disconnected = true; });
     client.close();
-    ASSERT_TRUE(waitFor([&] { return disconnected && server.connectionCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return disconnected && server.connectionCount() == 0; }));
     EXPECT_EQ(client.closeCode(), QWebSocketProtocol::CloseCodeNormal);
     EXPECT_EQ(webSocket.connectionCount(), 0u);
     EXPECT_EQ(replies.size(), 6u);
@@ -146,7 +146,7 @@ TEST_F(WebSocketFixture, MessagesSplitAcrossWritesOrSharingOneWriteAreAllAnswere
     client->send(sub + list + sub);
     const std::string big = R"({"action":"push","card":"alpha","title":")" + std::string(100000, 't') + "\"}";
     client->send(clientText(big));
-    ASSERT_TRUE(waitFor([&] { return framesOf(*client).size() >= 5; }));
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*client).size() >= 5; }));
     const auto frames = framesOf(*client);
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(frames[0].payload, R"({"cards":["alpha","beta","alpha"]})");
@@ -163,7 +163,7 @@ TEST_F(WebSocketFixture, FramesThatCameWithTheHandshakeAreRead)
     test::LoopbackClient client(server.port());
     client.send(handshake("SEC-WEBSOCKET-KEY: x:y:dGhlIHNhbXBsZSBub25jZQ==\r\n") +
                 clientText(R"({"action":"list"})"));
-    ASSERT_TRUE(waitFor([&] { return client.text().find("alpha") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return client.text().find("alpha") != std::string::npos; }));
     // Capitals in the name, further colons before the key: the text after the last one counts.
     EXPECT_NE(client.text().find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"),
               std::string::npos);
@@ -174,7 +174,7 @@ TEST_F(WebSocketFixture, PingGetsPongAndEmptyCloseGetsCloseAndRelease)
     auto client = rawClient();
     client->send(clientText("abc", 0x89));
     // A pong is no data frame: read it from the raw bytes.
-    ASSERT_TRUE(waitFor([&] { return client->received.size() >= 5; }));
+    ASSERT_TRUE(waitUntil([&] { return client->received.size() >= 5; }));
     EXPECT_EQ(static_cast<unsigned char>(client->received[0]), 0x8A);
     EXPECT_EQ(client->text().substr(2), "abc");
 
@@ -182,7 +182,7 @@ TEST_F(WebSocketFixture, PingGetsPongAndEmptyCloseGetsCloseAndRelease)
     client->send(clientText("", 0x88));
     ASSERT_TRUE(client->waitClosed());
     EXPECT_EQ(client->text(), std::string("\x88\x02\x03\xE8", 4));
-    EXPECT_TRUE(waitFor([&] { return server.connectionCount() == 0 && webSocket.connectionCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0 && webSocket.connectionCount() == 0; }));
 }
 
 TEST_F(WebSocketFixture, FrameOverTheSizeBoundClosesTheConnection)
@@ -225,5 +225,5 @@ TEST_F(WebSocketFixture, StoppingTheServerReleasesUpgradedConnections)
     EXPECT_EQ(webSocket.connectionCount(), 1u);
     server.stop();
     ASSERT_TRUE(client->waitClosed());
-    EXPECT_TRUE(waitFor([&] { return webSocket.connectionCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return webSocket.connectionCount() == 0; }));
 }

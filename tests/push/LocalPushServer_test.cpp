@@ -18,7 +18,7 @@
 
 using namespace quillpane;
 using test::LoopbackClient;
-using test::waitFor;
+using test::waitUntil;
 
 namespace {
 
@@ -27,13 +27,6 @@ struct FakePoster : PushNotificationPoster
     std::vector<std::string> titles;
     void post(const PushNotification &n) override { titles.push_back(n.title); }
 };
-
-std::uint16_t freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 struct Answer
 {
@@ -69,7 +62,7 @@ struct PushServer : ::testing::Test
     ClaudeCodeSessionStore claudeSessions;
     GeminiSessionStore geminiSessions;
     FakeClock clock;
-    std::uint16_t port = freePort();
+    std::uint16_t port = test::freePort();
     std::unique_ptr<LocalPushServer> server;
 
     void SetUp() override
@@ -132,7 +125,7 @@ TEST_F(PushServer, NotificationOnlyPushCountsWithoutTouchingTheCard)
     EXPECT_TRUE(cards.pushes.empty());
     EXPECT_EQ(server->totalPushesReceived(), 1);
     EXPECT_TRUE(server->lastPushTime().has_value());
-    EXPECT_TRUE(waitFor([&] { return poster.titles.size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return poster.titles.size() == 1; }));
 }
 
 TEST_F(PushServer, StopClosesTransportsAndRestartRespectsTheSwitch)

@@ -1,4 +1,4 @@
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 #include "fakes/FakeClock.h"
 #include "sources/FileBookmark.h"
 #include "sources/FileWatchManager.h"

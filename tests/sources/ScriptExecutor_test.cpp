@@ -46,7 +46,7 @@ protected:
     }
 
     // Spins the event loop until pred holds or about 5 s have passed.
-    template<typename Pred> static bool waitFor(Pred pred)
+    template<typename Pred> static bool waitUntil(Pred pred)
     {
         for (int i = 0; i < 100 && !pred(); ++i) {
             QEventLoop loop;
@@ -194,7 +194,7 @@ TEST_F(ScriptExecutorTest, TimeoutTerminatesTheWholeProcessGroup)
     EXPECT_EQ(run(script, 0.5), ScriptResult::timeout());
     const auto child = readPid("child.pid");
     ASSERT_TRUE(child);
-    EXPECT_TRUE(waitFor([&] { return !alive(*child); })) << "background child survived the time-out";
+    EXPECT_TRUE(waitUntil([&] { return !alive(*child); })) << "background child survived the time-out";
 }
 
 TEST_F(ScriptExecutorTest, ScriptIgnoringSigtermIsKilledAfterTheGracePeriod)
@@ -206,7 +206,7 @@ TEST_F(ScriptExecutorTest, ScriptIgnoringSigtermIsKilledAfterTheGracePeriod)
     const auto self = readPid("self.pid");
     ASSERT_TRUE(self);
     EXPECT_TRUE(alive(*self)) << "the time-out result must not wait for the script to die";
-    EXPECT_TRUE(waitFor([&] { return !alive(*self); })) << "script ignoring SIGTERM was never killed";
+    EXPECT_TRUE(waitUntil([&] { return !alive(*self); })) << "script ignoring SIGTERM was never killed";
 }
 
 TEST_F(ScriptExecutorTest, UnstartableProgramAndDestroyedContext)
@@ -223,7 +223,7 @@ TEST_F(ScriptExecutorTest, UnstartableProgramAndDestroyedContext)
                             [&](ScriptResult) { called = true; });
     delete context;
     const QString done = dir.filePath("done");
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(done); }));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(done); }));
     // Give a stray delivery time to arrive.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);

@@ -3,12 +3,13 @@
 // Test helpers that drive the Qt event loop instead of sleeping.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,15 +17,16 @@
 
 namespace quillpane::test {
 
-// Drives the event loop until the condition holds; the deadline only guards against a hang.
-inline bool waitFor(const std::function<bool()> &condition, int guardMs = 5000)
+// Serves the event loop until `done()` holds or the deadline passes; true when it held. The
+// deadline only guards against a hang.
+template<typename Predicate>
+bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(5))
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > guardMs)
+    QDeadlineTimer timer(deadline);
+    while (!done()) {
+        if (timer.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
 }
@@ -56,17 +58,17 @@ struct LoopbackClient
         QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { received += socket->readAll(); });
         QObject::connect(socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
         socket->connectToHost(QStringLiteral("127.0.0.1"), port);
-        EXPECT_TRUE(waitFor([this] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        EXPECT_TRUE(waitUntil([this] { return socket->state() == QAbstractSocket::ConnectedState; }));
     }
     void send(const std::string &bytes)
     {
         socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-        waitFor([this] { return socket->bytesToWrite() == 0; });
+        waitUntil([this] { return socket->bytesToWrite() == 0; });
         settle();
     }
     bool waitClosed()
     {
-        return waitFor([this] { return closed; });
+        return waitUntil([this] { return closed; });
     }
     std::string text() const { return received.toStdString(); }
 };

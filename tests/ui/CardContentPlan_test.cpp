@@ -133,7 +133,7 @@ TEST(CardContentPlan, CompactCellsOnlyInGridsAndWithoutActions)
     EXPECT_EQ(grid.gridHead[0].kind, ItemViewKind::compactCell);
     EXPECT_FALSE(grid.gridHead[0].withActions);
     // A grid kind that is not compact keeps its own view and its buttons.
-    EXPECT_EQ(grid.gridHead[1].kind, ItemViewKind::image);
+    EXPECT_EQ(grid.gridHead[1].kind, itemViewKind(CardValueType::image));
     EXPECT_TRUE(grid.gridHead[1].withActions);
 
     const ContentPlan list = plan({ number }, 1);
@@ -169,11 +169,11 @@ TEST(CardContentPlan, DispatcherPicksTheViewByValue)
         { textItem("e", "short", "Stacked"), ItemViewKind::structured },
         { item("f", CardValueType::number), ItemViewKind::structured },
         { item("g", CardValueType::array), ItemViewKind::structured },
-        { item("h", CardValueType::progress), ItemViewKind::progress },
-        { item("i", CardValueType::status), ItemViewKind::status },
-        { item("j", CardValueType::gauge), ItemViewKind::gauge },
-        { item("k", CardValueType::table), ItemViewKind::table },
-        { item("l", CardValueType::stages), ItemViewKind::stages },
+        { item("h", CardValueType::progress), itemViewKind(CardValueType::progress) },
+        { item("i", CardValueType::status), itemViewKind(CardValueType::status) },
+        { item("j", CardValueType::gauge), itemViewKind(CardValueType::gauge) },
+        { item("k", CardValueType::table), itemViewKind(CardValueType::table) },
+        { item("l", CardValueType::stages), itemViewKind(CardValueType::stages) },
     };
     for (const Case &c : cases)
         EXPECT_EQ(itemValueViewKind(c.item), c.kind) << c.item.id;

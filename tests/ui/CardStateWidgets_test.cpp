@@ -19,7 +19,7 @@
 using namespace quillpane;
 using quillpane::test::artefact;
 using quillpane::test::hasPixelNear;
-using quillpane::test::waitFor;
+using quillpane::test::waitUntil;
 using namespace std::chrono;
 
 namespace {
@@ -98,11 +98,11 @@ TEST(CardStateWidgets, RepairButtonAsksForTheCardAndGrowsUnderThePointer)
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(button, &enter);
     EXPECT_TRUE(button->isHovering());
-    EXPECT_TRUE(waitFor([&] { return std::abs(button->scale() - 1.05) < 1e-9; }));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(button->scale() - 1.05) < 1e-9; }));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(button, &leave);
     EXPECT_FALSE(button->isHovering());
-    EXPECT_TRUE(waitFor([&] { return std::abs(button->scale() - 1.0) < 1e-9; }));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(button->scale() - 1.0) < 1e-9; }));
 
     const QPointF centre = QRectF(button->rect()).center();
     QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton,

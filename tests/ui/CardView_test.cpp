@@ -36,7 +36,7 @@
 using namespace quillpane;
 using quillpane::test::artefact;
 using quillpane::test::settle;
-using quillpane::test::waitFor;
+using quillpane::test::waitUntil;
 
 namespace {
 
@@ -88,24 +88,28 @@ struct FakePins : DesktopPinService
 class CardViewTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The account, workspace, store, pins and uploader every tile of a test is given.
+    CardTileServices services()
     {
-        CardView::setDefaultServices({ [this] { return loggedIn; }, [this] { return workspace; },
-                                       [this](const CardConfig &c) {
-                                           updates.push_back(c);
-                                       } });
-        CardSyncUploader::setShared(&uploader);
-    }
-    void TearDown() override
-    {
-        CardView::setDefaultServices({});
-        CardSyncUploader::setShared(nullptr);
-        DesktopPinService::setShared(nullptr);
+        CardTileServices services;
+        services.isLoggedIn = [this] {
+            return loggedIn;
+        };
+        services.currentWorkspaceId = [this] {
+            return workspace;
+        };
+        services.updateCard = [this](const CardConfig &c) {
+            updates.push_back(c);
+        };
+        services.desktopPins = pins;
+        services.uploader = &uploader;
+        return services;
     }
 
     bool loggedIn = true;
     std::optional<std::string> workspace = "ws-1";
     std::vector<CardConfig> updates;
+    DesktopPinService *pins = nullptr;
     FakeUploader uploader;
 };
 
@@ -139,7 +143,8 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
                             [&] {
                                 ++hidden;
                             } };
-    CardView pull(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), all);
+    CardView pull(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), all,
+                  services());
     ASSERT_EQ(pull.toolbarButtons().size(), 4);
     EXPECT_FALSE(pull.cloudButton()->isVisibleTo(&pull));
     EXPECT_EQ(pull.toolbarButtons()[0]->symbol(), "arrow.clockwise");
@@ -162,7 +167,8 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_TRUE(updates[0].showInNotch);
 
-    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal());
+    CardView push(card("Push", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
     ASSERT_EQ(push.toolbarButtons().size(), 1);
     EXPECT_EQ(push.toolbarButtons()[0]->symbol(), "trash");
     EXPECT_TRUE(push.cloudButton()->isVisibleTo(&push));
@@ -171,31 +177,33 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
 
     // Signing out hides the cloud button at the next update.
     loggedIn = false;
-    CardView signedOut(push.cardState(), minimal());
+    CardView signedOut(push.cardState(), minimal(), services());
     EXPECT_FALSE(signedOut.cloudButton()->isVisibleTo(&signedOut));
 }
 
 TEST_F(CardViewTest, DesktopPinFollowsThePinService)
 {
-    FakePins pins;
-    DesktopPinService::setShared(&pins);
-    CardView tile(card("Pinned", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), minimal());
+    FakePins fakePins;
+    pins = &fakePins;
+    CardView tile(card("Pinned", CardSource::pull(PullMode::http), CardFetchResult::simple("1")), minimal(),
+                  services());
     std::unique_ptr<QMenu> menu(tile.createContextMenu());
     menuAction(*menu, "Pin to Desktop")->trigger();
-    EXPECT_TRUE(pins.panels.count(tile.cardState().id));
+    EXPECT_TRUE(fakePins.panels.count(tile.cardState().id));
     menu.reset(tile.createContextMenu());
     menuAction(*menu, "Unpin from Desktop")->trigger();
-    EXPECT_TRUE(pins.panels.empty());
+    EXPECT_TRUE(fakePins.panels.empty());
 }
 
 TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
 {
-    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal());
+    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
     tile.cloudButton()->click();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].remoteCardId, std::optional<std::string>("feed"));
     EXPECT_TRUE(uploader.calls.empty()); // only after the change is stored
-    ASSERT_TRUE(waitFor([&] { return !uploader.calls.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !uploader.calls.empty(); }));
     EXPECT_EQ(uploader.calls[0].workspace, "ws-1");
     EXPECT_EQ(uploader.calls[0].cardId, "feed");
     EXPECT_EQ(uploader.calls[0].payload.source, "push");
@@ -211,7 +219,8 @@ TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
     // Without a workspace the link is stored and nothing is sent.
     workspace.reset();
     uploader.calls.clear();
-    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()), minimal());
+    CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()), minimal(),
+                   services());
     other.cloudButton()->click();
     settle();
     EXPECT_EQ(updates.back().remoteCardId, std::optional<std::string>("other"));
@@ -225,7 +234,7 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
              CardFetchResult::structured({ item("a", CardValue::number(1)), item("b", CardValue::number(2)),
                                            item("c", CardValue::number(3)) },
                                          2));
-    CardView tile(s, minimal());
+    CardView tile(s, minimal(), services());
     CardContentView *content = tile.content();
     CardItemView *a = content->itemView({ ItemPlace::gridHead, "a", 0 });
     CardItemView *c = content->itemView({ ItemPlace::gridTail, "c", 0 });
@@ -271,7 +280,8 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
 
 TEST_F(CardViewTest, AgentCardShowsItsFaceAndZoomsWithoutMenu)
 {
-    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()), minimal());
+    CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
     tile.resize(300, 80);
     tile.show();
     AgentCardFace *face = tile.agentFace();
@@ -285,10 +295,10 @@ TEST_F(CardViewTest, AgentCardShowsItsFaceAndZoomsWithoutMenu)
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(&tile, &enter);
     EXPECT_TRUE(tile.isHovering());
-    EXPECT_TRUE(waitFor([&] { return std::abs(tile.scale() - 1.01) < 1e-6; }));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(tile.scale() - 1.01) < 1e-6; }));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&tile, &leave);
-    EXPECT_TRUE(waitFor([&] { return tile.scale() == 1.0; }));
+    EXPECT_TRUE(waitUntil([&] { return tile.scale() == 1.0; }));
 }
 
 TEST_F(CardViewTest, TileLooksRight)
@@ -320,10 +330,11 @@ TEST_F(CardViewTest, TileLooksRight)
                                 {},
                                 [] {},
                                 [] {
-                                } });
+                                } },
+                              services());
     column->addWidget(tile);
     CardState simple = card("Simple", CardSource::push("s"), CardFetchResult::simple("Hello there"));
-    auto *second = new CardView(simple, minimal());
+    auto *second = new CardView(simple, minimal(), services());
     second->setSelected(true);
     column->addWidget(second);
     column->addStretch(1);
@@ -356,7 +367,7 @@ TEST_F(CardViewTest, TileLooksRight)
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(tile, &enter);
     EXPECT_TRUE(
-        waitFor([&] { return tile->toolbarOpacity() == 1.0 && std::abs(tile->scale() - 1.01) < 1e-6; }));
+        waitUntil([&] { return tile->toolbarOpacity() == 1.0 && std::abs(tile->scale() - 1.01) < 1e-6; }));
     EXPECT_EQ(tile->nameLabel()->width(), nameWidth);
     EXPECT_TRUE(host.grab().save(artefact("card_view_hover.png")));
 
@@ -403,7 +414,7 @@ TEST_F(CardViewTest, LongTextsOfPlainItemFacesDoNotWidenTheTile)
         card("Long", CardSource::push("long"),
              CardFetchResult::structured(
                  { item("m", CardValue::message(word), word), item("l", CardValue::link(link), "Link") }, 1)),
-        minimal());
+        minimal(), services());
     tile.resize(360, 200);
     tile.show();
     settle();
@@ -435,11 +446,11 @@ TEST_F(CardViewTest, ADeleteCallbackMayDestroyTheTile)
                                   {},
                                   {} };
     const CardState state = card("Gone", CardSource::pull(PullMode::http), CardFetchResult::simple("1"));
-    tile = new CardView(state, callbacks);
+    tile = new CardView(state, callbacks, services());
     tile->toolbarButtons().back()->click();
     EXPECT_EQ(tile, nullptr);
 
-    tile = new CardView(state, callbacks);
+    tile = new CardView(state, callbacks, services());
     std::unique_ptr<QMenu> menu(tile->createContextMenu());
     menuAction(*menu, "Delete")->trigger();
     EXPECT_EQ(tile, nullptr);
@@ -453,13 +464,14 @@ TEST_F(CardViewTest, FadingToolbarShowsTheTileAroundItsButtons)
                     {},
                     [] {},
                     [] {
-                    } });
+                    } },
+                  services());
     tile.resize(360, 120);
     tile.show();
     settle();
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(&tile, &enter);
-    ASSERT_TRUE(waitFor([&] { return tile.toolbarOpacity() > 0.2 && tile.toolbarOpacity() < 0.9; }));
+    ASSERT_TRUE(waitUntil([&] { return tile.toolbarOpacity() > 0.2 && tile.toolbarOpacity() < 0.9; }));
     const QImage image = tile.grab().toImage();
     QWidget *toolbar = tile.toolbarButtons().front()->parentWidget()->parentWidget();
     // Past the slide offset, above the first symbol.

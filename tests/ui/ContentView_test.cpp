@@ -5,7 +5,7 @@
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
 #include "platform/AppNotificationCenter.h"
-#include "app/UpdaterManager.h"
+#include "fakes/FakeUpdateChecker.h"
 #include "support/Artefacts.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
@@ -45,11 +45,15 @@ protected:
         cards = makeManager();
         settings = std::make_unique<SettingsManager>(
             SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
-        view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater,
-                                                                     [this] { ++refreshAlls; },
-                                                                     [this](const Uuid &id) {
-                                                                         refreshed.push_back(id);
-                                                                     } });
+        ContentView::PullActions pull;
+        pull.refreshAll = [this] {
+            ++refreshAlls;
+        };
+        pull.refreshCard = [this](const Uuid &id) {
+            refreshed.push_back(id);
+        };
+        view = std::make_unique<ContentView>(
+            ContentView::Services { *cards, *settings, updater, center, pull, {} });
         view->resize(450, 700);
     }
 
@@ -102,7 +106,8 @@ protected:
     FakeDockPolicy dock;
     FakeNotchPanel notch;
     FakeSessionValidator validator;
-    UpdaterManager updater { QString(), QStringLiteral("1.0.0") };
+    FakeUpdateChecker updater;
+    AppNotificationCenter center;
     std::unique_ptr<CardManager> cards;
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<ContentView> view;
@@ -176,7 +181,7 @@ TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)
     settle();
     EXPECT_EQ(view->cardView(b.id), nullptr);
     EXPECT_EQ(rowNames(), (std::vector<std::string> { "a" }));
-    AppNotificationCenter::defaultCenter().post(undoDeleteNotification);
+    center.post(undoDeleteNotification);
     settle();
     EXPECT_EQ(rowNames(), (std::vector<std::string> { "a", "b" }));
     EXPECT_EQ(view->cardView(a.id), tileA);
@@ -189,7 +194,7 @@ TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)
     ASSERT_TRUE(refresh);
     refresh->click();
     view->refreshButton()->click();
-    AppNotificationCenter::defaultCenter().post(refreshAllNotification);
+    center.post(refreshAllNotification);
     EXPECT_EQ(refreshed, std::vector<Uuid> { pulled });
     EXPECT_EQ(refreshAlls, 2);
 }
@@ -289,11 +294,11 @@ TEST_F(ContentViewTest, KeyboardSelectionIsDrawnAndDeleteActsOnShownCardsOnly)
     EXPECT_TRUE(press(Qt::Key_Delete));
     EXPECT_EQ(cards->config(b.id), nullptr);
     EXPECT_EQ(view->selectedCardId(), std::nullopt);
-    AppNotificationCenter::defaultCenter().post(undoDeleteNotification);
+    center.post(undoDeleteNotification);
     EXPECT_TRUE(cards->config(b.id));
 
     EXPECT_FALSE(view->isShowingAddSheet());
-    AppNotificationCenter::defaultCenter().post(addCardNotification);
+    center.post(addCardNotification);
     EXPECT_TRUE(view->isShowingAddSheet());
 }
 

@@ -1,5 +1,10 @@
 #include "ui/main/MainWindowChrome.h"
 
+#include "ui/main/ContentView.h"
+#include "ui/main/EmptyStateView.h"
+#include "ui/main/MainWindowFooter.h"
+#include "ui/main/SessionExpiredBanner.h"
+
 #include "app/StatusBarManager.h"
 #include "ui/style/SymbolCatalog.h"
 #include "engine/PullEngineFixture.h"
@@ -8,6 +13,7 @@
 #include "fakes/FakeSessionValidator.h"
 #include "platform/AppNotificationCenter.h"
 #include "app/UpdaterManager.h"
+#include "fakes/FakeUpdateChecker.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
@@ -144,7 +150,8 @@ protected:
     FakeNotchPanel notch;
     FakeSessionValidator validator;
     std::unique_ptr<SettingsManager> settings;
-    UpdaterManager updater { QString(), "0.1.0" };
+    FakeUpdateChecker updater;
+    AppNotificationCenter center;
 };
 
 TEST_F(MainWindowChromeTest, BannerAndDotFollowSignInAndSessionAndTheBannerOpensSettings)
@@ -152,10 +159,10 @@ TEST_F(MainWindowChromeTest, BannerAndDotFollowSignInAndSessionAndTheBannerOpens
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *banner = new SessionExpiredBanner(*settings, &window);
+    auto *banner = new SessionExpiredBanner(*settings, center, &window);
     column->addWidget(banner);
     column->addStretch();
-    auto *footer = new MainWindowFooter(*settings, updater, &window);
+    auto *footer = new MainWindowFooter(*settings, updater, {}, &window);
     column->addWidget(footer);
     window.resize(450, 200);
     window.show();
@@ -175,8 +182,7 @@ TEST_F(MainWindowChromeTest, BannerAndDotFollowSignInAndSessionAndTheBannerOpens
 
     int opened = 0;
     QObject context;
-    AppNotificationCenter::defaultCenter().observe(openSettingsNotification, &context,
-                                                   [&](const QVariantMap &) { ++opened; });
+    center.observe(openSettingsNotification, &context, [&](const QVariantMap &) { ++opened; });
     clickAt(banner, centre(banner));
     EXPECT_EQ(opened, 1);
 
@@ -196,8 +202,8 @@ TEST_F(MainWindowChromeTest, UpdateCapsuleShowsWhileAnUpdateIsAvailableAndChecks
         return FixtureResponse::json(200, R"({"version":"9.0.0","url":"https://example.org/r/9.0.0"})");
     });
     ASSERT_TRUE(feed.start());
-    UpdaterManager withFeed(feed.url("/feed.json"), "0.1.0", &session);
-    MainWindowFooter footer(*settings, withFeed);
+    UpdaterManager withFeed(feed.url("/feed.json"), "0.1.0", session);
+    MainWindowFooter footer(*settings, withFeed, {});
     footer.resize(450, 40);
     footer.show();
     EXPECT_FALSE(footer.updateButton()->isVisible());
@@ -217,7 +223,18 @@ TEST_F(MainWindowChromeTest, UpdateCapsuleShowsWhileAnUpdateIsAvailableAndChecks
 
 TEST_F(MainWindowChromeTest, HideAndSettingsActOnTheAdoptedWindowOnly)
 {
-    MainWindowFooter footer(*settings, updater);
+    // The tray controller the footer's buttons act on, once there is one.
+    StatusBarManager *tray = nullptr;
+    MainWindowFooter::Actions actions;
+    actions.hideWindow = [&] {
+        if (tray)
+            tray->hideMainWindow();
+    };
+    actions.hideWindowThenOpenSettings = [&] {
+        if (tray)
+            tray->hideWindowThenOpenSettings();
+    };
+    MainWindowFooter footer(*settings, updater, actions);
     footer.resize(450, 40);
     footer.show();
     QWidget mainWindow;
@@ -225,8 +242,8 @@ TEST_F(MainWindowChromeTest, HideAndSettingsActOnTheAdoptedWindowOnly)
 
     // No tray controller, then a controller without an adopted window: nothing happens.
     footer.hideButton()->click();
-    StatusBarManager bar(*manager, *settings);
-    StatusBarManager::setShared(&bar);
+    StatusBarManager bar(StatusBarManager::Services { *manager, *settings, updater, center });
+    tray = &bar;
     footer.hideButton()->click();
     EXPECT_FALSE(bar.isWindowVisible());
 
@@ -240,8 +257,7 @@ TEST_F(MainWindowChromeTest, HideAndSettingsActOnTheAdoptedWindowOnly)
 
     int opened = 0;
     QObject context;
-    AppNotificationCenter::defaultCenter().observe(openSettingsNotification, &context,
-                                                   [&](const QVariantMap &) { ++opened; });
+    center.observe(openSettingsNotification, &context, [&](const QVariantMap &) { ++opened; });
     bar.showMainWindow();
     // Only the label takes the click; its padding does not.
     clickAt(footer.settingsButton(), QPoint(3, 3));
@@ -249,15 +265,14 @@ TEST_F(MainWindowChromeTest, HideAndSettingsActOnTheAdoptedWindowOnly)
     clickAt(footer.settingsButton(), centre(footer.settingsButton()));
     EXPECT_FALSE(mainWindow.isVisible());
     EXPECT_TRUE(test::waitUntil([&] { return opened == 1; }));
-    StatusBarManager::setShared(nullptr);
 }
 
 TEST_F(MainWindowChromeTest, EmptyStateButtons)
 {
-    CardPullEngine::setShared(engine.get());
     UrlSink urls;
-    EmptyStateView empty;
-    MainWindowFooter footer(*settings, updater);
+    // What the main window's list hands the welcome: the engine's samples.
+    EmptyStateView empty(ContentView::PullActions::on(*engine).loadSampleCards);
+    MainWindowFooter footer(*settings, updater, {});
     int addRequests = 0;
     empty.setOnAddCard([&] { ++addRequests; });
     empty.resize(450, 480);
@@ -286,7 +301,6 @@ TEST_F(MainWindowChromeTest, EmptyStateButtons)
                                           "Social Media", "Smart Home", "AI Agent" }));
     for (const CardConfig &c : manager->cardConfigs())
         ASSERT_TRUE(settled(c.id)) << c.name;
-    CardPullEngine::setShared(nullptr);
 }
 
 } // namespace

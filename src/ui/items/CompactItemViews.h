@@ -16,6 +16,10 @@ namespace quillpane {
 class MiniBarChart;
 class MiniSparkline;
 
+// Each side of a row keeps at least this much of its text's width (all of a shorter text) when
+// the row is narrow, so neither squeezes the other away; beyond it texts wrap or are cut.
+inline constexpr int kCompactKeptTextWidth = 96;
+
 // A 40 by 40 rounded square in its colour at 25 %, with a symbol or an emoji centred on it.
 class IconTileView : public QWidget
 {

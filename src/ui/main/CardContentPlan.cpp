@@ -60,48 +60,9 @@ ItemViewKind itemValueViewKind(const CardData &item)
     case CardValueType::number:
     case CardValueType::array:
         return ItemViewKind::structured;
-    case CardValueType::progress:
-        return ItemViewKind::progress;
-    case CardValueType::status:
-        return ItemViewKind::status;
-    case CardValueType::image:
-        return ItemViewKind::image;
-    case CardValueType::message:
-        return ItemViewKind::message;
-    case CardValueType::map:
-        return ItemViewKind::map;
-    case CardValueType::timer:
-        return ItemViewKind::timer;
-    case CardValueType::gauge:
-        return ItemViewKind::gauge;
-    case CardValueType::link:
-        return ItemViewKind::link;
-    case CardValueType::list:
-        return ItemViewKind::list;
-    case CardValueType::qrcode:
-        return ItemViewKind::qrcode;
-    case CardValueType::code:
-        return ItemViewKind::code;
-    case CardValueType::log:
-        return ItemViewKind::log;
-    case CardValueType::statusGroup:
-        return ItemViewKind::statusGroup;
-    case CardValueType::avatarGroup:
-        return ItemViewKind::avatarGroup;
-    case CardValueType::metricDelta:
-        return ItemViewKind::metricDelta;
-    case CardValueType::table:
-        return ItemViewKind::table;
-    case CardValueType::checklist:
-        return ItemViewKind::checklist;
-    case CardValueType::pipeline:
-        return ItemViewKind::pipeline;
-    case CardValueType::menu:
-        return ItemViewKind::menu;
-    case CardValueType::stages:
-        return ItemViewKind::stages;
+    default:
+        return itemViewKind(item.value.type());
     }
-    return ItemViewKind::structured;
 }
 
 namespace {

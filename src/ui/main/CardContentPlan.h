@@ -7,6 +7,7 @@
 
 #include "model/CardData.h"
 #include "model/CardState.h"
+#include "model/CardValueType.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,32 +31,20 @@ bool isFullWidthKind(CardValueType type);
 // Grid kinds drawn by the small compact cell.
 bool isCompactKind(CardValueType type);
 
-// The view that draws one item, picked by the case of its value.
-enum class ItemViewKind {
-    headerBody,
-    structured,
-    progress,
-    status,
-    image,
-    message,
-    map,
-    timer,
-    gauge,
-    link,
-    list,
-    qrcode,
-    code,
-    log,
-    statusGroup,
-    avatarGroup,
-    metricDelta,
-    table,
-    checklist,
-    pipeline,
-    menu,
-    stages,
+// The view that draws one item. The first kCardValueTypeCount kinds are the views of the value
+// kinds, in CardValueType's order (itemViewKind(type) names one); the kinds after them are the
+// views that do not follow from the value's kind alone.
+enum class ItemViewKind : int {
+    headerBody = static_cast<int>(kCardValueTypeCount), // a long or stacked text
+    structured, // a short text, a number or an array: title and value
     compactCell, // the grid cell of a compact kind
 };
+
+// The view of that value kind.
+constexpr ItemViewKind itemViewKind(CardValueType type)
+{
+    return static_cast<ItemViewKind>(type);
+}
 
 ItemViewKind itemValueViewKind(const CardData &item);
 

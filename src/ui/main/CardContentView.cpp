@@ -24,20 +24,17 @@ namespace quillpane {
 
 CardItemView *createItemView(ItemViewKind kind)
 {
-    switch (kind) {
-    case ItemViewKind::compactCell:
+    if (kind == ItemViewKind::compactCell)
         return new CompactCardItemView;
-    case ItemViewKind::headerBody:
+    if (kind == ItemViewKind::headerBody)
         return new HeaderBodyCardItemView;
-    case ItemViewKind::structured:
+    if (kind == ItemViewKind::structured)
         return new StructuredCardItemView;
-    case ItemViewKind::progress:
+    if (kind == itemViewKind(CardValueType::progress))
         return new ProgressCardItemView;
-    case ItemViewKind::status:
+    if (kind == itemViewKind(CardValueType::status))
         return new StatusCardItemView;
-    default:
-        return new FallbackCardItemView;
-    }
+    return new FallbackCardItemView;
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "ui/style/CardColors.h"
 
 #include "ui/style/SymbolCatalog.h"
-#include "engine/CardPullEngine.h"
 #include "ui/style/TextStyle.h"
 
 #include <QEnterEvent>
@@ -287,10 +286,6 @@ FileAccessRepairBanner::FileAccessRepairBanner(const Uuid &cardId, std::function
     , m_subtitle(plainLabel(10, QFont::Medium, this))
     , m_button(new RepairButton(this))
 {
-    if (!m_repair)
-        m_repair = [](const Uuid &id) {
-            CardPullEngine::shared().reauthorizeFileAccess(id);
-        };
     auto *icon = new StateSymbolView(24, 11, this);
     icon->setObjectName("repairIcon");
     auto *row = new QHBoxLayout(this);
@@ -307,7 +302,10 @@ FileAccessRepairBanner::FileAccessRepairBanner(const Uuid &cardId, std::function
     m_title->setText(QString::fromStdString(m_model.title));
     m_subtitle->setText(QString::fromStdString(m_model.subtitle));
     m_button->setText(QString::fromStdString(m_model.buttonText));
-    connect(m_button, &QPushButton::clicked, this, [this] { m_repair(m_cardId); });
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_repair)
+            m_repair(m_cardId);
+    });
     applyColors();
 }
 

@@ -83,10 +83,9 @@ private:
 class FileAccessRepairBanner : public QWidget
 {
 public:
-    // `repair` runs on a click; by default it asks the shared card engine to let the user
-    // pick the file again.
-    explicit FileAccessRepairBanner(const Uuid &cardId, std::function<void(const Uuid &)> repair = {},
-                                    QWidget *parent = nullptr);
+    // `repair` runs on a click: it lets the user pick the card's file again.
+    FileAccessRepairBanner(const Uuid &cardId, std::function<void(const Uuid &)> repair,
+                           QWidget *parent = nullptr);
     void setCardId(const Uuid &cardId) { m_cardId = cardId; }
     const Uuid &cardId() const { return m_cardId; }
     RepairButton *repairButton() const { return m_button; }

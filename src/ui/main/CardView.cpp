@@ -2,34 +2,25 @@
 
 #include "ui/widgets/ElidedLabel.h"
 
-#include "ui/style/SymbolCatalog.h"
-#include "cloud/CardSyncUploader.h"
-#include "engine/CardManager.h"
-#include "engine/SettingsManager.h"
 #include "ui/main/AgentCardFace.h"
-#include "ui/style/CardColors.h"
 #include "ui/main/CardContentView.h"
 #include "ui/main/CardStateWidgets.h"
-#include "ui/main/DesktopPinService.h"
 #include "ui/main/MenuBarPresence.h"
-#include "ui/widgets/ModernIconButton.h"
+#include "ui/style/CardColors.h"
+#include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/ModernIconButton.h"
+#include "ui/widgets/TileEffect.h"
 
 #include <QAbstractButton>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QGraphicsEffect>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <cstdio>
 #include <vector>
 
 namespace quillpane {
@@ -38,150 +29,7 @@ namespace {
 
 constexpr double kCornerRadius = 28;
 constexpr double kHoverScale = 1.01;
-constexpr int kShadowOffsetY = 2;
-// Three box passes of this radius come close to a blur of radius 20.
-constexpr int kBlurPassRadius = 8;
-constexpr int kShadowMargin = 3 * kBlurPassRadius;
 constexpr double kToolbarSlide = 10;
-
-CardTileServices &defaultServices()
-{
-    static CardTileServices services;
-    return services;
-}
-
-void boxBlur(QImage &mask, int radius, bool horizontal)
-{
-    const int w = mask.width();
-    const int h = mask.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    std::vector<int> line(length);
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar & {
-            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
-        };
-        for (int i = 0; i < length; ++i)
-            line[i] = at(i);
-        int sum = 0;
-        const int window = 2 * radius + 1;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[i] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = static_cast<uchar>(sum / window);
-            const int out = i - radius;
-            const int in = i + radius + 1;
-            sum -= (out >= 0) ? line[out] : 0;
-            sum += (in < length) ? line[in] : 0;
-        }
-    }
-}
-
-// The blurred rounded rectangle under a tile of that size, margins included.
-QImage shadowImage(const QSize &size, const QColor &color)
-{
-    QImage mask(size + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), QSizeF(size)), kCornerRadius,
-                          kCornerRadius);
-    }
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(mask, kBlurPassRadius, true);
-        boxBlur(mask, kBlurPassRadius, false);
-    }
-    QImage shadow = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&shadow);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(shadow.rect(), color);
-    return shadow;
-}
-
-// The tile's shadow and its hover zoom about the centre. Both may paint outside the tile's
-// own rectangle, which an effect (unlike paintEvent) is allowed to do.
-class TileEffect : public QGraphicsEffect
-{
-public:
-    explicit TileEffect(QWidget *owner)
-        : m_owner(owner)
-    {
-    }
-
-    void setScale(double scale)
-    {
-        if (scale == m_scale)
-            return;
-        m_scale = scale;
-        updateBoundingRect();
-        update();
-    }
-    double scale() const { return m_scale; }
-
-    void setShadow(bool shadow)
-    {
-        if (shadow == m_shadow)
-            return;
-        m_shadow = shadow;
-        updateBoundingRect();
-        update();
-    }
-
-    QRectF boundingRectFor(const QRectF &rect) const override
-    {
-        const double growX = rect.width() * (m_scale - 1) / 2 + 1;
-        const double growY = rect.height() * (m_scale - 1) / 2 + 1;
-        const double margin = m_shadow ? kShadowMargin : 0;
-        return rect.adjusted(-margin - growX, -margin - growY, margin + growX,
-                             margin + growY + kShadowOffsetY);
-    }
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
-        painter->save();
-        if (m_scale != 1.0) {
-            const QPointF centre = source.center();
-            QTransform zoom;
-            zoom.translate(centre.x(), centre.y());
-            zoom.scale(m_scale, m_scale);
-            zoom.translate(-centre.x(), -centre.y());
-            painter->setTransform(zoom, true);
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        }
-        if (m_shadow) {
-            const QColor color = resolvedColor(cardColors::cardShadow(), *m_owner);
-            const QSize size = source.size().toSize();
-            if (size != m_shadowSize || color != m_shadowColor) {
-                m_shadowImage = shadowImage(size, color);
-                m_shadowSize = size;
-                m_shadowColor = color;
-            }
-            painter->drawImage(source.topLeft() + QPointF(-kShadowMargin, -kShadowMargin + kShadowOffsetY),
-                               m_shadowImage);
-        }
-        if (m_scale == 1.0) {
-            drawSource(painter);
-        } else {
-            QPoint offset;
-            const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-            painter->drawPixmap(offset, pixmap);
-        }
-        painter->restore();
-    }
-
-private:
-    QWidget *m_owner;
-    double m_scale = 1.0;
-    bool m_shadow = true;
-    QImage m_shadowImage;
-    QSize m_shadowSize;
-    QColor m_shadowColor;
-};
 
 // A bare symbol that is clicked: the cloud-sync button.
 class SymbolButton : public QAbstractButton
@@ -286,12 +134,6 @@ private:
     double m_progress = 0;
 };
 
-void logSyncFailure(const std::string &error)
-{
-    std::fprintf(stdout, "[CardView] Failed to sync card to API: %s\n", error.c_str());
-    std::fflush(stdout);
-}
-
 } // namespace
 
 struct CardView::Parts
@@ -315,30 +157,14 @@ struct CardView::Parts
     AgentCardFace *agent = nullptr;
 };
 
-void CardView::setDefaultServices(CardTileServices services)
-{
-    defaultServices() = std::move(services);
-}
-
-CardView::CardView(const CardState &state, CardViewCallbacks callbacks, QWidget *parent)
-    : CardView(state, std::move(callbacks), CardTileServices {}, parent)
-{
-}
-
 CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTileServices services,
                    QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_callbacks(std::move(callbacks))
-    , m_services(defaultServices())
+    , m_services(std::move(services))
     , m_parts(new Parts)
 {
-    if (services.isLoggedIn)
-        m_services.isLoggedIn = std::move(services.isLoggedIn);
-    if (services.currentWorkspaceId)
-        m_services.currentWorkspaceId = std::move(services.currentWorkspaceId);
-    if (services.updateCard)
-        m_services.updateCard = std::move(services.updateCard);
     Parts &p = *m_parts;
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -371,7 +197,14 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTile
 
     p.staleBanner = new StaleDataBanner(p.tile);
     stack->addWidget(p.staleBanner);
-    p.repairBanner = new FileAccessRepairBanner(m_state.config.id, {}, p.tile);
+    // Through this tile, so the banner follows a later setServices.
+    p.repairBanner = new FileAccessRepairBanner(
+        m_state.config.id,
+        [this](const Uuid &id) {
+            if (m_services.reauthorizeFileAccess)
+                m_services.reauthorizeFileAccess(id);
+        },
+        p.tile);
     stack->addWidget(p.repairBanner);
 
     auto *contentArea = new QWidget(p.tile);
@@ -383,7 +216,7 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTile
     stack->addWidget(contentArea);
     root->addWidget(p.tile);
 
-    p.effect = new TileEffect(this);
+    p.effect = new TileEffect(this, kCornerRadius);
     setGraphicsEffect(p.effect);
 
     // The zoom follows a soft spring: quick, with a touch of overshoot.
@@ -479,31 +312,6 @@ StaleDataBanner *CardView::staleBanner() const
 AgentCardFace *CardView::agentFace() const
 {
     return m_parts->agent;
-}
-
-TileInputs CardView::inputs()
-{
-    TileInputs in;
-    in.hasEdit = bool(m_callbacks.onEdit);
-    in.hasToggleMenuBar = bool(m_callbacks.onToggleMenuBar);
-    in.hasHide = bool(m_callbacks.onHide);
-    // Only a push card has a cloud button, so only then is the account asked.
-    if (m_state.config.source.isPush()) {
-        if (m_services.isLoggedIn) {
-            in.isLoggedIn = m_services.isLoggedIn();
-        } else {
-            SettingsManager &settings = SettingsManager::shared();
-            in.isLoggedIn = settings.isLoggedIn();
-            if (!m_watchingAccount) {
-                // Signing in or out shows or hides the cloud button without waiting for data.
-                m_watchingAccount = true;
-                QObject::connect(&settings, &SettingsManager::apiTokenChanged, this, [this] { refresh(); });
-            }
-        }
-    }
-    if (const DesktopPinService *pins = DesktopPinService::shared())
-        in.desktopPinned = pins->isPinned(m_state.id);
-    return in;
 }
 
 void CardView::refresh()
@@ -622,135 +430,6 @@ void CardView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
     }
-}
-
-QMenu *CardView::createContextMenu(QWidget *parent)
-{
-    if (m_model.agentTrackerId)
-        return nullptr;
-    // Pins are read when the menu opens, so it shows the current ones.
-    m_model = cardTileModel(m_state, inputs());
-    auto *menu = new QMenu(parent);
-    // A push card without an editor starts its menu with the divider; keep it.
-    menu->setSeparatorsCollapsible(false);
-    const QColor ink = resolvedColor(systemColor(SystemColor::primary), *this);
-    const QColor red = resolvedColor(systemColor(SystemColor::red), *this);
-    for (const MenuEntryModel &entry : m_model.menu) {
-        if (entry.divider) {
-            menu->addSeparator();
-            continue;
-        }
-        QString text = QString::fromStdString(entry.text);
-        QAction *action = menu->addAction(text);
-        const QImage icon = SymbolCatalog::image(entry.symbol, 32, entry.destructive ? red : ink);
-        if (!icon.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(icon)));
-        action->setEnabled(entry.enabled);
-        const TileAction tileAction = entry.action;
-        QPointer<CardView> self(this);
-        QObject::connect(action, &QAction::triggered, menu, [self, tileAction] {
-            if (self)
-                self->runAction(tileAction);
-        });
-    }
-    return menu;
-}
-
-void CardView::contextMenuEvent(QContextMenuEvent *event)
-{
-    QMenu *menu = createContextMenu();
-    if (!menu)
-        return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
-}
-
-void CardView::runAction(TileAction action)
-{
-    // A copy runs, so a callback that deletes this tile does not destroy itself mid-call.
-    auto call = [](std::function<void()> f) {
-        if (f)
-            f();
-    };
-    switch (action) {
-    case TileAction::refresh:
-        call(m_callbacks.onRefresh);
-        break;
-    case TileAction::edit:
-        call(m_callbacks.onEdit);
-        break;
-    case TileAction::toggleMenuBar:
-        call(m_callbacks.onToggleMenuBar);
-        break;
-    case TileAction::hide:
-        call(m_callbacks.onHide);
-        break;
-    case TileAction::desktopPin:
-        toggleDesktopPin();
-        break;
-    case TileAction::notchPin:
-        toggleNotchPin();
-        break;
-    case TileAction::deleteCard:
-        call(m_callbacks.onDelete);
-        break;
-    }
-}
-
-void CardView::updateCardConfig(const CardConfig &config)
-{
-    if (m_services.updateCard)
-        m_services.updateCard(config);
-    else
-        CardManager::shared().updateCard(config);
-}
-
-void CardView::toggleCloudSync()
-{
-    const CloudSyncToggle toggle = toggledCloudSync(m_state.config);
-    // The upload is only queued here and starts after the change below is stored; queuing it
-    // first leaves nothing of this tile to touch once the store has answered.
-    if (toggle.upload)
-        syncCardToAPI(toggle.config);
-    updateCardConfig(toggle.config);
-}
-
-void CardView::syncCardToAPI(const CardConfig &config)
-{
-    // The workspace is read at once: the services this tile was given may not outlive it, but
-    // the upload does. It starts after the change is stored.
-    const std::optional<std::string> workspaceId = m_services.currentWorkspaceId
-        ? m_services.currentWorkspaceId()
-        : SettingsManager::shared().currentWorkspaceId();
-    if (!workspaceId)
-        return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [config, workspace = *workspaceId] {
-        CardSyncUploader *uploader = CardSyncUploader::shared();
-        if (!uploader)
-            return;
-        uploader->updateCard(workspace, tileCloudCardId(config), tileSyncPayload(config),
-                             [](bool ok, const std::string &error) {
-                                 if (!ok)
-                                     logSyncFailure(error);
-                             });
-    });
-}
-
-void CardView::toggleDesktopPin()
-{
-    DesktopPinService *pins = DesktopPinService::shared();
-    if (!pins)
-        return;
-    if (pins->hasPanel(m_state.id))
-        pins->closePanel(m_state.id);
-    else
-        pins->showPanel(m_state.id);
-}
-
-void CardView::toggleNotchPin()
-{
-    updateCardConfig(toggledNotchPin(m_state.config));
 }
 
 } // namespace quillpane

@@ -6,6 +6,7 @@
 // state) survive pushes.
 
 #include "model/CardState.h"
+#include "model/Uuid.h"
 #include "ui/main/CardTileModel.h"
 
 #include <QWidget>
@@ -22,6 +23,8 @@ namespace quillpane {
 
 class AgentCardFace;
 class CardContentView;
+class CardSyncUploader;
+class DesktopPinService;
 class ModernIconButton;
 class StaleDataBanner;
 
@@ -35,13 +38,19 @@ struct CardViewCallbacks
     std::function<void()> onHide;
 };
 
-// What the tile reads and changes of the shared managers; an empty member uses the shared
-// SettingsManager / CardManager.
+// What the tile reads and changes outside itself. A member left empty (or null) is done
+// without: signed out, no workspace, changes not stored, no file re-selection, no desktop
+// pins, nothing uploaded.
 struct CardTileServices
 {
     std::function<bool()> isLoggedIn;
     std::function<std::optional<std::string>()> currentWorkspaceId;
     std::function<void(const CardConfig &)> updateCard;
+    // The file-access banner's button: lets the user pick a file card's file again.
+    std::function<void(const Uuid &)> reauthorizeFileAccess;
+    DesktopPinService *desktopPins = nullptr;
+    // An upload is queued past the tile's own life, so the uploader must outlive the tiles.
+    CardSyncUploader *uploader = nullptr;
 };
 
 class CardView : public QWidget
@@ -49,8 +58,6 @@ class CardView : public QWidget
     Q_OBJECT
 
 public:
-    explicit CardView(const CardState &state, CardViewCallbacks callbacks, QWidget *parent = nullptr);
-    // With the managers it reads and changes; members left empty use the default services.
     CardView(const CardState &state, CardViewCallbacks callbacks, CardTileServices services,
              QWidget *parent = nullptr);
     ~CardView() override;
@@ -64,8 +71,6 @@ public:
     bool isSelected() const { return m_selected; }
 
     void setServices(CardTileServices services);
-    // The services of tiles created from now on (tests install fakes here).
-    static void setDefaultServices(CardTileServices services);
 
     // Whether anything of the card is in the menu bar.
     bool isInMenuBar() const;
@@ -105,7 +110,7 @@ private:
     void applyColors();
     void setHovering(bool hovering);
     void runAction(TileAction action);
-    TileInputs inputs();
+    TileInputs inputs() const;
     void updateCardConfig(const CardConfig &config);
     void syncCardToAPI(const CardConfig &config);
 
@@ -115,7 +120,6 @@ private:
     CardTileModel m_model;
     bool m_selected = false;
     bool m_hovering = false;
-    bool m_watchingAccount = false;
     Parts *m_parts = nullptr;
 };
 

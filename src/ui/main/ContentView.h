@@ -6,6 +6,7 @@
 
 #include "model/CardState.h"
 #include "model/Uuid.h"
+#include "ui/main/MainWindowFooter.h"
 
 #include <QWidget>
 
@@ -21,28 +22,50 @@ class QVBoxLayout;
 
 namespace quillpane {
 
+class AppNotificationCenter;
 class CardManager;
+class CardPullEngine;
+class CardSyncUploader;
 class CardView;
+class DesktopPinService;
 class SettingsManager;
-class UpdaterManager;
+class UpdateChecker;
 
 class ContentView : public QWidget
 {
     Q_OBJECT
 
 public:
+    // What the list asks of the pull engine. Each may be empty: the request is then dropped.
+    struct PullActions
+    {
+        std::function<void()> refreshAll;
+        std::function<void(const Uuid &)> refreshCard;
+        // A file card's banner: lets the user pick the file again.
+        std::function<void(const Uuid &)> reauthorizeFileAccess;
+        // The welcome's "Load Sample Cards": the default script cards, then the samples.
+        std::function<void()> loadSampleCards;
+
+        // All four on that engine, which must outlive the view.
+        static PullActions on(CardPullEngine &engine);
+    };
+
     struct Services
     {
         CardManager &cards;
         SettingsManager &settings;
-        UpdaterManager &updater;
-        // Empty: the shared pull engine refreshes.
-        std::function<void()> refreshAll;
-        std::function<void(const Uuid &)> refreshCard;
+        UpdateChecker &updater;
+        // Menu commands (add card, refresh all, undo delete) reach the list through it; the
+        // session banner asks it to open the settings.
+        AppNotificationCenter &notifications;
+        PullActions pull;
+        MainWindowFooter::Actions footer;
+        // Null: cards cannot be pinned to the desktop.
+        DesktopPinService *desktopPins = nullptr;
+        // Null: the tiles' cloud-sync button stores the link and uploads nothing.
+        CardSyncUploader *uploader = nullptr;
     };
 
-    // On the program's shared managers.
-    explicit ContentView(QWidget *parent = nullptr);
     explicit ContentView(const Services &services, QWidget *parent = nullptr);
     ~ContentView() override;
 
@@ -97,11 +120,20 @@ private:
     void refreshCard(const Uuid &id);
     void deleteCard(const Uuid &id);
 
+    // Each row keeps this much room on either side of its tile. Half the 12-point gap between
+    // rows sits above and below each tile, inside its row, so the tile's shadow has room before
+    // the row clips it.
+    static constexpr int kSideMargin = 20;
+    static constexpr int kHalfGap = 6;
+
     CardManager &m_cards;
     SettingsManager &m_settings;
-    UpdaterManager &m_updater;
-    std::function<void()> m_refreshAll;
-    std::function<void(const Uuid &)> m_refreshCard;
+    UpdateChecker &m_updater;
+    AppNotificationCenter &m_notifications;
+    PullActions m_pull;
+    MainWindowFooter::Actions m_footerActions;
+    DesktopPinService *m_desktopPins;
+    CardSyncUploader *m_uploader;
 
     bool m_showingAddSheet = false;
     bool m_showingMenuBarManager = false;

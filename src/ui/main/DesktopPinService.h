@@ -5,7 +5,7 @@
 namespace quillpane {
 
 // Pins cards to the desktop as panels of their own. The desktop widget manager implements
-// it; until one is installed, cards cannot be pinned to the desktop.
+// it; a tile given none cannot pin its card to the desktop.
 class DesktopPinService
 {
 public:
@@ -14,9 +14,6 @@ public:
     virtual bool hasPanel(const Uuid &cardId) const = 0;
     virtual void showPanel(const Uuid &cardId) = 0;
     virtual void closePanel(const Uuid &cardId) = 0;
-
-    static DesktopPinService *shared();
-    static void setShared(DesktopPinService *service);
 };
 
 } // namespace quillpane

@@ -1,6 +1,5 @@
 #include "ui/style/ThemeManager.h"
 
-#include "platform/linux/SharedPlatform.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -133,16 +132,6 @@ PaletteChoice paletteChoice(AppearanceMode mode, ColorScheme desktop, ColorSchem
     if (wanted == desktopPaletteScheme)
         return PaletteChoice::desktop;
     return wanted == ColorScheme::dark ? PaletteChoice::ownDark : PaletteChoice::ownLight;
-}
-
-ThemeManager &ThemeManager::shared()
-{
-    static ThemeManager *manager = [] {
-        auto *m = new ThemeManager(sharedPlatform::standardDefaults(), qApp);
-        m->followDesktopPortal(QDBusConnection::sessionBus());
-        return m;
-    }();
-    return *manager;
 }
 
 ThemeManager::ThemeManager(UserDefaults &defaults, QObject *parent)

@@ -57,10 +57,6 @@ class ThemeManager : public QObject
     Q_OBJECT
 
 public:
-    // The program's one instance on the standard user defaults, following the desktop
-    // portal on the session bus; created on first use.
-    static ThemeManager &shared();
-
     explicit ThemeManager(UserDefaults &defaults, QObject *parent = nullptr);
 
     const std::string appearanceKey = "appearanceMode";

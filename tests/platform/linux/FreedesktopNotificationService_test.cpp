@@ -1,6 +1,6 @@
 #include "platform/linux/FreedesktopNotificationService.h"
 
-#include "fakes/EventLoopWait.h"
+#include "support/EventLoop.h"
 #include "platform/AppNotificationCenter.h"
 
 #include <QDBusConnection>

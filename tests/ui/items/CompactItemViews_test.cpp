@@ -27,7 +27,7 @@
 using namespace quillpane;
 using quillpane::test::artefact;
 using quillpane::test::hasPixelNear;
-using quillpane::test::waitFor;
+using quillpane::test::waitUntil;
 
 namespace {
 
@@ -292,7 +292,7 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_EQ(numberView->numberLabel()->text(), QString::fromStdString(number.formattedValue()));
     EXPECT_TRUE(numberView->numberLabel()->isRolling()) << "a new value rolls in";
     EXPECT_FALSE(numberView->grab().isNull());
-    EXPECT_TRUE(waitFor([&] { return !numberView->numberLabel()->isRolling(); }));
+    EXPECT_TRUE(waitUntil([&] { return !numberView->numberLabel()->isRolling(); }));
     for (double height : { -5.0, 1e300, std::nan("") }) {
         number.sparklineHeight = height;
         numberView->setCard(number);
@@ -328,12 +328,12 @@ TEST(StructuredCardItemView, ZoomsUnderThePointerAndBackInsideATileWithItsOwnEff
 
     enter(view);
     EXPECT_TRUE(view->isHovering());
-    EXPECT_TRUE(waitFor([&] { return std::abs(view->scale() - 1.01) < 1e-9; }));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(view->scale() - 1.01) < 1e-9; }));
     EXPECT_NE(view->graphicsEffect(), nullptr);
     const QImage zoomed = host.grab().toImage();
     leave(view);
     EXPECT_FALSE(view->isHovering());
-    EXPECT_TRUE(waitFor([&] { return view->scale() == 1.0; }));
+    EXPECT_TRUE(waitUntil([&] { return view->scale() == 1.0; }));
     EXPECT_EQ(view->graphicsEffect(), nullptr) << "a resting row paints without an effect";
     const QImage resting = host.grab().toImage();
     qInstallMessageHandler(previous);
@@ -517,7 +517,7 @@ TEST(ModernIconButton, OwnTooltipYieldsToTheCreatorsAndAClickRunsTheActionOnce)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(trash.size(), QSize(26, 26));
     enter(&trash);
-    EXPECT_TRUE(waitFor([&] { return trash.hoverProgress() == 1.0; }));
+    EXPECT_TRUE(waitUntil([&] { return trash.hoverProgress() == 1.0; }));
     EXPECT_TRUE(trash.grab().scaled(104, 104).save(artefact("icon_button_trash_hovered.png")));
 }
 
@@ -531,7 +531,7 @@ TEST(ModernIconButton, HoverFadesInTheTintAndLoadingSpinsUntilCleared)
 
     enter(&button);
     EXPECT_TRUE(button.isHovering());
-    EXPECT_TRUE(waitFor([&] { return button.hoverProgress() == 1.0; }));
+    EXPECT_TRUE(waitUntil([&] { return button.hoverProgress() == 1.0; }));
     const QImage hovered = button.grab().toImage();
     EXPECT_TRUE(hasPixelNear(hovered, red, 40)) << "the symbol turns red";
     // The faint circle: a corner of the circle's box stays clear, its rim is tinted.
@@ -539,7 +539,7 @@ TEST(ModernIconButton, HoverFadesInTheTintAndLoadingSpinsUntilCleared)
     EXPECT_NE(hovered.pixelColor(13, 2), QImage(button.grab().toImage()).pixelColor(0, 0));
     EXPECT_TRUE(button.grab().save(artefact("icon_button_hovered.png")));
     leave(&button);
-    EXPECT_TRUE(waitFor([&] { return button.hoverProgress() == 0.0; }));
+    EXPECT_TRUE(waitUntil([&] { return button.hoverProgress() == 0.0; }));
 
     button.setLoading(true);
     // Sampled over more than one turn: always forward, never standing still.
@@ -559,5 +559,5 @@ TEST(ModernIconButton, HoverFadesInTheTintAndLoadingSpinsUntilCleared)
     EXPECT_GT(turned, 360.0);
 
     button.setLoading(false);
-    EXPECT_TRUE(waitFor([&] { return button.rotation() == 0.0; })) << "back at rest";
+    EXPECT_TRUE(waitUntil([&] { return button.rotation() == 0.0; })) << "back at rest";
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/widgets/ChromeButton.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace quillpane {
+
+// The welcome shown instead of the card list while there are no cards at all.
+class EmptyStateView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // "Load Sample Cards" runs `loadSampleCards` (the pull engine adds the default script
+    // cards, then the samples).
+    explicit EmptyStateView(std::function<void()> loadSampleCards, QWidget *parent = nullptr);
+
+    // "Add Card": opens the add-card sheet of the view that shows this one.
+    void setOnAddCard(std::function<void()> onAddCard) { m_onAddCard = std::move(onAddCard); }
+
+    ChromeButton *addCardButton() const { return m_addCard; }
+    ChromeButton *loadSampleCardsButton() const { return m_loadSamples; }
+    ChromeButton *phoneAppLink() const { return m_phoneLink; }
+
+private:
+    std::function<void()> m_onAddCard;
+    std::function<void()> m_onLoadSampleCards;
+    ChromeButton *m_addCard;
+    ChromeButton *m_loadSamples;
+    ChromeButton *m_phoneLink;
+};
+
+} // namespace quillpane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quillpane {
+
+// A one-point line in the separator colour across the offered width.
+class ChromeDivider : public QWidget
+{
+public:
+    explicit ChromeDivider(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace quillpane

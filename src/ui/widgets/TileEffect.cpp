@@ -1,0 +1,140 @@
+#include "ui/widgets/TileEffect.h"
+
+#include "ui/style/CardColors.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QTransform>
+#include <QWidget>
+
+#include <vector>
+
+namespace quillpane {
+
+namespace {
+
+constexpr int kShadowOffsetY = 2;
+// Three box passes of this radius come close to a blur of radius 20.
+constexpr int kBlurPassRadius = 8;
+constexpr int kShadowMargin = 3 * kBlurPassRadius;
+
+void boxBlur(QImage &mask, int radius, bool horizontal)
+{
+    const int w = mask.width();
+    const int h = mask.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    std::vector<int> line(length);
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> uchar & {
+            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i)
+            line[i] = at(i);
+        int sum = 0;
+        const int window = 2 * radius + 1;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? line[i] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = static_cast<uchar>(sum / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            sum -= (out >= 0) ? line[out] : 0;
+            sum += (in < length) ? line[in] : 0;
+        }
+    }
+}
+
+// The blurred rounded rectangle under a tile of that size, margins included.
+QImage shadowImage(const QSize &size, double cornerRadius, const QColor &color)
+{
+    QImage mask(size + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), QSizeF(size)), cornerRadius,
+                          cornerRadius);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(mask, kBlurPassRadius, true);
+        boxBlur(mask, kBlurPassRadius, false);
+    }
+    QImage shadow = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&shadow);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(shadow.rect(), color);
+    return shadow;
+}
+
+} // namespace
+
+TileEffect::TileEffect(QWidget *owner, double cornerRadius)
+    : m_owner(owner)
+    , m_cornerRadius(cornerRadius)
+{
+}
+
+void TileEffect::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    updateBoundingRect();
+    update();
+}
+
+void TileEffect::setShadow(bool shadow)
+{
+    if (shadow == m_shadow)
+        return;
+    m_shadow = shadow;
+    updateBoundingRect();
+    update();
+}
+
+QRectF TileEffect::boundingRectFor(const QRectF &rect) const
+{
+    const double growX = rect.width() * (m_scale - 1) / 2 + 1;
+    const double growY = rect.height() * (m_scale - 1) / 2 + 1;
+    const double margin = m_shadow ? kShadowMargin : 0;
+    return rect.adjusted(-margin - growX, -margin - growY, margin + growX, margin + growY + kShadowOffsetY);
+}
+
+void TileEffect::draw(QPainter *painter)
+{
+    const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
+    painter->save();
+    if (m_scale != 1.0) {
+        const QPointF centre = source.center();
+        QTransform zoom;
+        zoom.translate(centre.x(), centre.y());
+        zoom.scale(m_scale, m_scale);
+        zoom.translate(-centre.x(), -centre.y());
+        painter->setTransform(zoom, true);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    if (m_shadow) {
+        const QColor color = resolvedColor(cardColors::cardShadow(), *m_owner);
+        const QSize size = source.size().toSize();
+        if (size != m_shadowSize || color != m_shadowColor) {
+            m_shadowImage = shadowImage(size, m_cornerRadius, color);
+            m_shadowSize = size;
+            m_shadowColor = color;
+        }
+        painter->drawImage(source.topLeft() + QPointF(-kShadowMargin, -kShadowMargin + kShadowOffsetY),
+                           m_shadowImage);
+    }
+    if (m_scale == 1.0) {
+        drawSource(painter);
+    } else {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->drawPixmap(offset, pixmap);
+    }
+    painter->restore();
+}
+
+} // namespace quillpane
