@@ -140,7 +140,6 @@ int main(int argc, char **argv)
     FakeSessionValidator validator;
     SettingsManager settings(
         SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
-    SettingsManager::setShared(&settings);
     FakeUpdateChecker updater;
     // The program's default: successes are kept in the state cache.
     CardManager cards(CardManager::Services {
@@ -215,6 +214,5 @@ int main(int argc, char **argv)
     print("view (event loop)", statsOf(ui));
     std::printf("peak RSS: %.1f MiB at start, %.1f MiB after the first show, %.1f MiB after the burst\n",
                 rssAtStart / 1024.0, rssAfterBuild / 1024.0, rssAfterBurst / 1024.0);
-    SettingsManager::setShared(nullptr);
     return 0;
 }

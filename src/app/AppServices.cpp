@@ -119,7 +119,6 @@ void AppServices::buildEngine()
     m_settings = std::make_unique<SettingsManager>(SettingsManager::Services {
         *m_standardDefaults, *m_secrets, *m_loginItem, *m_globalShortcuts, *m_dockPolicy, *m_notchPanel,
         *m_sessionValidator });
-    SettingsManager::setShared(m_settings.get());
     m_session = std::make_unique<SecureURLSession>();
     m_oauth2 = std::make_unique<OAuth2TokenManager>(*m_session, *m_secrets, *m_clock);
     m_scriptTokens = std::make_unique<ScriptTokenManager>();
@@ -133,13 +132,11 @@ void AppServices::buildEngine()
                                     *m_oauth2,    *m_bookmarks, *m_scriptTokens };
     pull.agents = m_agents.get();
     m_pullEngine = std::make_unique<CardPullEngine>(pull);
-    CardPullEngine::setShared(m_pullEngine.get());
     SettingsManager *settings = m_settings.get();
     m_cards = std::make_unique<CardManager>(CardManager::Services {
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
         [settings] { return settings->persistCardState(); }, {}, nullptr,
         [settings] { return settings->isLoggedIn(); } });
-    CardManager::setShared(m_cards.get());
 }
 
 void AppServices::buildPush()

@@ -16,11 +16,6 @@ public:
     virtual ~CardSyncUploader() = default;
     virtual void updateCard(const std::string &workspaceId, const std::string &cardId,
                             const CardSyncPayload &payload, Done done) = 0;
-
-    // The instance the program's wiring installed with setShared() (not owned; nullptr
-    // uninstalls); nullptr while none is, as when no cloud client exists.
-    static CardSyncUploader *shared();
-    static void setShared(CardSyncUploader *uploader);
 };
 
 } // namespace quillpane

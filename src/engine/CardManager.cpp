@@ -3,7 +3,6 @@
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
 #include "engine/WidgetSnapshotWriter.h"
-#include "platform/Installed.h"
 
 #include <QPointer>
 
@@ -61,18 +60,6 @@ CardManager::~CardManager()
         if (task)
             m_services.scheduler.cancel(task);
     }
-    if (Installed<CardManager>::find() == this)
-        Installed<CardManager>::install(nullptr);
-}
-
-CardManager &CardManager::shared()
-{
-    return Installed<CardManager>::get("CardManager");
-}
-
-void CardManager::setShared(CardManager *instance)
-{
-    Installed<CardManager>::install(instance);
 }
 
 void CardManager::setOnline(bool online)

@@ -90,10 +90,6 @@ public:
     explicit CardManager(const Services &services, QObject *parent = nullptr);
     ~CardManager() override;
 
-    // The instance the program's wiring installed with setShared() (not owned; nullptr
-    // uninstalls). Throws std::logic_error when none is.
-    static CardManager &shared();
-    static void setShared(CardManager *instance);
 
     const std::vector<CardConfig> &cardConfigs() const { return m_cardConfigs; }
     const std::vector<CardState> &cardStates() const { return m_cardStates; }

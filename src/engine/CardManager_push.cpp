@@ -5,6 +5,7 @@
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 
@@ -45,8 +46,9 @@ void CardManager::handlePush(const PushData &message, bool fromCloud)
         return;
     const CardConfig config = *configIt;
 
+    const Clock &clock = m_services.clock;
     std::vector<CardData> items = message.toCardItems(config.defaultMenuBar, config.defaultMenuBarBackground,
-                                                      config.defaultMenuBarTextColor);
+                                                      config.defaultMenuBarTextColor, [&clock] { return clock.now(); });
     const std::int64_t columns = message.columns
         ? *message.columns
         : static_cast<std::int64_t>(std::min<std::size_t>(items.size(), 3));

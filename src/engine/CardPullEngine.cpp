@@ -9,7 +9,6 @@
 #include "engine/ScriptOutput.h"
 #include "model/ConsoleLog.h"
 #include "platform/Clock.h"
-#include "platform/Installed.h"
 #include "sources/OAuth2TokenManager.h"
 #include "sources/ScriptExecutor.h"
 #include "sources/SecureURLSession.h"
@@ -54,20 +53,8 @@ CardPullEngine::CardPullEngine(const Services &services, QObject *parent)
     }
 }
 
-CardPullEngine &CardPullEngine::shared()
-{
-    return Installed<CardPullEngine>::get("CardPullEngine");
-}
-
-void CardPullEngine::setShared(CardPullEngine *instance)
-{
-    Installed<CardPullEngine>::install(instance);
-}
-
 CardPullEngine::~CardPullEngine()
 {
-    if (Installed<CardPullEngine>::find() == this)
-        Installed<CardPullEngine>::install(nullptr);
     for (auto *timers : { &m_timers, &m_scriptTimers }) {
         for (const auto &[id, timer] : *timers)
             m_services.scheduler.cancel(timer.task);

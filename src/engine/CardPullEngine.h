@@ -69,10 +69,6 @@ public:
     explicit CardPullEngine(const Services &services, QObject *parent = nullptr);
     ~CardPullEngine() override;
 
-    // The instance the program's wiring installed with setShared() (not owned; nullptr
-    // uninstalls). Throws std::logic_error when none is.
-    static CardPullEngine &shared();
-    static void setShared(CardPullEngine *instance);
 
     // CardPullWork
     void startNetworkMonitor(CardManager &manager) override;

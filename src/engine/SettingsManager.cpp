@@ -5,7 +5,6 @@
 #include "model/Text.h"
 #include "platform/DockPolicy.h"
 #include "platform/GlobalShortcuts.h"
-#include "platform/Installed.h"
 #include "platform/LoginItem.h"
 #include "platform/NotchPanelControl.h"
 #include "platform/SecretStore.h"
@@ -79,18 +78,6 @@ SettingsManager::SettingsManager(const Services &services, QObject *parent)
 
 SettingsManager::~SettingsManager()
 {
-    if (Installed<SettingsManager>::find() == this)
-        Installed<SettingsManager>::install(nullptr);
-}
-
-SettingsManager &SettingsManager::shared()
-{
-    return Installed<SettingsManager>::get("SettingsManager");
-}
-
-void SettingsManager::setShared(SettingsManager *instance)
-{
-    Installed<SettingsManager>::install(instance);
 }
 
 bool SettingsManager::isLoggedIn() const

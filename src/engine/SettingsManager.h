@@ -61,10 +61,6 @@ public:
     explicit SettingsManager(const Services &services, QObject *parent = nullptr);
     ~SettingsManager() override;
 
-    // The instance the program's wiring installed with setShared() (not owned; nullptr
-    // uninstalls). Throws std::logic_error when none is.
-    static SettingsManager &shared();
-    static void setShared(SettingsManager *instance);
 
     const std::string &email() const { return m_email; }
     std::optional<std::int64_t> userId() const { return m_userId; }

@@ -325,13 +325,3 @@ TEST(SettingsManager, SessionCheck)
     p.validator.answer(true);
 }
 
-TEST(SettingsManager, SharedIsTheInstalledInstance)
-{
-    Platform p;
-    auto settings = p.start();
-    SettingsManager::setShared(settings.get());
-    EXPECT_EQ(&SettingsManager::shared(), settings.get());
-    settings.reset();
-    // A destroyed instance is never handed out, and nothing is built in its place.
-    EXPECT_THROW(SettingsManager::shared(), std::logic_error);
-}

@@ -43,7 +43,6 @@ int main(int argc, char **argv)
     NullCardPullWork work;
     CardManager cards({ defaults, secrets, cache, snapshot, work, scheduler, clock, [] { return false; },
                         home.path() + "/config" });
-    CardManager::setShared(&cards);
 
     // One pull card with a failure, so reading a card that is not a push card has something to show.
     CardConfig weather;
@@ -79,6 +78,5 @@ int main(int argc, char **argv)
         QCoreApplication::quit();
     });
     const int code = QCoreApplication::exec();
-    CardManager::setShared(nullptr);
     return code;
 }
