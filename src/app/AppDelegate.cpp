@@ -115,7 +115,7 @@ std::string AppDelegate::permissionGrantedMessage(bool granted, const Notificati
 std::string AppDelegate::permissionStatusMessage(NotificationService::AuthorizationStatus status)
 {
     if (status == NotificationService::AuthorizationStatus::denied)
-        return "Quillpane: Notifications disabled \u2014 enable in System Settings > Notifications";
+        return "Quillpane: Notifications disabled \u2014 no notification server answers on the session bus";
     return {};
 }
 

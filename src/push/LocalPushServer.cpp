@@ -22,8 +22,16 @@
 
 namespace quillpane {
 
-std::string LocalPushServer::defaultUnixSocketPath(const std::string &home)
+std::string LocalPushServer::defaultUnixSocketPath(const std::string &home, const std::string &runtimeDir)
 {
+    if (!runtimeDir.empty() && runtimeDir.front() == '/') {
+        std::string inRuntime = runtimeDir;
+        while (inRuntime.size() > 1 && inRuntime.back() == '/')
+            inRuntime.pop_back();
+        inRuntime += "/quillpane.sock";
+        if (text::graphemeCount(inRuntime) < 100)
+            return inRuntime;
+    }
     std::string path = home + "/tmp" + "/quillpane.sock";
     if (text::graphemeCount(path) >= 100)
         return "/tmp/quillpane.sock";
@@ -34,7 +42,8 @@ LocalPushServer::LocalPushServer(const Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
 {
-    m_unixSocketPath = defaultUnixSocketPath(QDir::homePath().toStdString());
+    m_unixSocketPath = defaultUnixSocketPath(QDir::homePath().toStdString(),
+                                             qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString());
     m_watchDirectory = (AppPaths::applicationSupport() + "/push").toStdString();
     loadSettings();
 }

@@ -83,7 +83,10 @@ public:
     UnixSocketServer *unixSocketServer() const { return m_unixSocketServer.get(); }
     FileWatcher *fileWatcher() const { return m_fileWatcher.get(); }
 
-    static std::string defaultUnixSocketPath(const std::string &home);
+    // <runtimeDir>/quillpane.sock when the session has a runtime folder (private to the user and
+    // cleared at logout); else ~/tmp/quillpane.sock, or /tmp/quillpane.sock when that is too long
+    // for a socket address.
+    static std::string defaultUnixSocketPath(const std::string &home, const std::string &runtimeDir = {});
 
 signals:
     void changed();

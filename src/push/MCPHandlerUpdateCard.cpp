@@ -96,7 +96,7 @@ void MCPHandler::sendNotification(const std::string &card, const Json &notificat
     auto disabled = [] {
         return toolError(
             "NOTIFICATIONS_DISABLED",
-            "Notifications are disabled for Quillpane. Enable in System Settings > Notifications.");
+            "Notifications are disabled for Quillpane: no notification server answers on the session bus.");
     };
     NotificationService *service = m_notifications;
     if (!service)

@@ -99,7 +99,7 @@ TEST(AppDelegateTest, PermissionMessages)
 {
     using Status = NotificationService::AuthorizationStatus;
     EXPECT_EQ(AppDelegate::permissionStatusMessage(Status::denied),
-              "Quillpane: Notifications disabled \u2014 enable in System Settings > Notifications");
+              "Quillpane: Notifications disabled \u2014 no notification server answers on the session bus");
     EXPECT_EQ(AppDelegate::permissionStatusMessage(Status::authorized), "");
     EXPECT_EQ(AppDelegate::permissionGrantedMessage(true, std::nullopt),
               "Quillpane: Notification permission granted: true");

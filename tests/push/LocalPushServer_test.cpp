@@ -165,3 +165,40 @@ TEST(LocalPushServerSettings, DefaultsAndInvalidStoredValues)
     EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/home/me"), "/home/me/tmp/quillpane.sock");
     EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/" + std::string(90, 'h')), "/tmp/quillpane.sock");
 }
+
+TEST(LocalPushServerSettings, SocketDefaultsToTheSessionRuntimeFolderAndKeepsAUserPath)
+{
+    struct Case
+    {
+        const char *runtime;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "/run/user/1000", "/run/user/1000/quillpane.sock" },
+        { "/run/user/1000/", "/run/user/1000/quillpane.sock" },
+        { "", "/home/me/tmp/quillpane.sock" },
+        { "relative/dir", "/home/me/tmp/quillpane.sock" }, // not a usable runtime folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.runtime);
+        EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/home/me", c.runtime), c.expected);
+    }
+    const std::string longRuntime = "/" + std::string(90, 'r');
+    EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/home/me", longRuntime), "/home/me/tmp/quillpane.sock");
+
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", "/run/user/4242");
+    FakeUserDefaults defaults;
+    FakePushTarget cards;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    FakeClock clock;
+    const LocalPushServer::Services services { defaults, cards, nullptr, claudeSessions, geminiSessions, clock };
+    EXPECT_EQ(LocalPushServer(services).unixSocketPath(), "/run/user/4242/quillpane.sock");
+    defaults.setString("localPushUnixSocketPath", "/srv/mine.sock");
+    EXPECT_EQ(LocalPushServer(services).unixSocketPath(), "/srv/mine.sock");
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
+}

@@ -192,8 +192,8 @@ TEST_F(MCPUpdateCard, NotificationFailuresGiveTheirToolErrors)
           {},
           titled,
           MCPHandler::toolError("NOTIFICATIONS_DISABLED",
-                                "Notifications are disabled for Quillpane. Enable in "
-                                "System Settings > Notifications.") },
+                                "Notifications are disabled for Quillpane: no notification "
+                                "server answers on the session bus.") },
         { "not granted",
           Status::notDetermined,
           false,

@@ -4,6 +4,7 @@
 #include "model/Text.h"
 #include "model/Uuid.h"
 #include "platform/AppNotificationCenter.h"
+#include "platform/DesktopEntry.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -13,6 +14,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <memory>
 
 namespace quillpane {
 
@@ -43,6 +45,9 @@ NotifyCall notifyCallFor(const NotificationService::Request &request, const Noti
 {
     NotifyCall call;
     call.appName = QStringLiteral("Quillpane");
+    // The icon and the entry let the desktop show, group and manage our notifications.
+    call.appIcon = QString::fromLatin1(desktopEntry::kId);
+    call.hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(desktopEntry::kId));
     call.summary = qs(request.title); // the summary is never read as markup
     // The server has no subtitle line: it leads the body.
     QStringList lines;
@@ -101,17 +106,51 @@ void FreedesktopNotificationService::authorizationStatus(std::function<void(Auth
 {
     if (!m_bus.isConnected())
         return done(AuthorizationStatus::denied);
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << QString::fromLatin1(kServiceName);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    // A running server owns the name; servers that D-Bus starts on demand (dunst, mako,
+    // xfce4-notifyd) are only activatable until the first notification; a bus that hides
+    // both (a sandbox proxy) still routes a call to the server.
+    auto shared = std::make_shared<std::function<void(AuthorizationStatus)>>(std::move(done));
+    auto answer = [shared](bool available) {
+        (*shared)(available ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
+    };
+    auto askServer = [this, answer] {
+        QDBusMessage info = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterface,
+                                                           QStringLiteral("GetServerInformation"));
+        callBus(info, [answer](const QDBusMessage &reply) { answer(reply.type() == QDBusMessage::ReplyMessage); });
+    };
+    auto askActivatable = [this, answer, askServer] {
+        callBus(busMethod("ListActivatableNames"), [answer, askServer](const QDBusMessage &reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                reply.arguments().first().toStringList().contains(QString::fromLatin1(kServiceName)))
+                return answer(true);
+            askServer();
+        });
+    };
+    QDBusMessage owner = busMethod("NameHasOwner");
+    owner << QString::fromLatin1(kServiceName);
+    callBus(owner, [answer, askActivatable](const QDBusMessage &reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+            reply.arguments().first().toBool())
+            return answer(true);
+        askActivatable();
+    });
+}
+
+QDBusMessage FreedesktopNotificationService::busMethod(const char *method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+}
+
+void FreedesktopNotificationService::callBus(const QDBusMessage &message,
+                                             std::function<void(const QDBusMessage &reply)> done)
+{
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kQueryTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [done = std::move(done)](QDBusPendingCallWatcher *w) {
                 w->deleteLater();
-                QDBusPendingReply<bool> reply = *w;
-                done(!reply.isError() && reply.value() ? AuthorizationStatus::authorized
-                                                       : AuthorizationStatus::denied);
+                done(w->reply());
             });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/PushNotificationPoster.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -75,8 +76,8 @@ public:
     // A clicked notification that opens a card is posted on `center`, which outlives the service.
     FreedesktopNotificationService(QDBusConnection bus, AppNotificationCenter &center, QObject *parent = nullptr);
 
-    // Authorised while some program owns the server name; without one (or without a bus),
-    // denied. There is no permission prompt, so asking grants exactly when it is authorised.
+    // Authorised while some program owns the server name, D-Bus can start one on demand, or
+    // the server answers GetServerInformation; otherwise (or without a bus), denied. There is no permission prompt, so asking grants exactly when it is authorised.
     void authorizationStatus(std::function<void(AuthorizationStatus)> done) override;
     void requestAuthorization(std::function<void(bool granted, Error error)> done) override;
     // A failing Notify call reports the D-Bus error text.
@@ -112,6 +113,11 @@ private:
     void deliver(const Request &request, const NotifyExtras &extras, std::function<void(Error)> done);
     void notify(const Request &request, const NotifyExtras &extras, std::function<void(Error)> done);
     void forget(uint id);
+    static QDBusMessage busMethod(const char *method);
+    void callBus(const QDBusMessage &message, std::function<void(const QDBusMessage &reply)> done);
+
+    // A server that hangs must not keep the answer for D-Bus's default 25 seconds.
+    static constexpr int kQueryTimeoutMs = 5000;
 
     QDBusConnection m_bus;
     AppNotificationCenter &m_center;

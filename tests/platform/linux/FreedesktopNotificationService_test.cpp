@@ -1,6 +1,7 @@
 #include "platform/linux/FreedesktopNotificationService.h"
 
 #include "support/EventLoop.h"
+#include "support/PrivateSessionBus.h"
 #include "platform/AppNotificationCenter.h"
 
 #include <QDBusConnection>
@@ -19,7 +20,7 @@ namespace {
 
 struct ReceivedNotify
 {
-    QString appName, summary, body;
+    QString appName, appIcon, summary, body;
     QStringList actions;
     QVariantMap hints;
 };
@@ -38,14 +39,21 @@ public:
 
 public slots:
     QStringList GetCapabilities() { return capabilities; }
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("fake");
+    }
+    uint Notify(const QString &appName, uint, const QString &appIcon, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int)
     {
         if (!failWith.isEmpty()) {
             sendErrorReply(QDBusError::AccessDenied, failWith);
             return 0;
         }
-        received.push_back({ appName, summary, body, actions, hints });
+        received.push_back({ appName, appIcon, summary, body, actions, hints });
         return static_cast<uint>(received.size()) + 100;
     }
 
@@ -176,7 +184,9 @@ TEST(NotifyMapping, NotifyArgumentsAndHints)
     EXPECT_EQ(call.summary, "A <b>title</b>"); // the summary is never markup
     EXPECT_EQ(call.body, "sub &amp; more\n&lt;i&gt;x&lt;/i&gt;");
     EXPECT_TRUE(call.actions.isEmpty());
-    EXPECT_TRUE(call.hints.isEmpty());
+    // The desktop ties the notification to the installed entry and its icon.
+    EXPECT_EQ(call.appIcon, "com.quillpane.Quillpane");
+    EXPECT_EQ(call.hints, (QVariantMap { { "desktop-entry", "com.quillpane.Quillpane" } }));
     EXPECT_EQ(call.expireTimeout, -1);
 
     call = notifyCallFor(request, {}, false);
@@ -222,6 +232,8 @@ TEST_F(NotificationServerTest, SendReachesTheServerWithMappedArguments)
     sendAndWait(n);
     const ReceivedNotify &got = server.received.back();
     EXPECT_EQ(got.appName, "Quillpane");
+    EXPECT_EQ(got.appIcon, "com.quillpane.Quillpane");
+    EXPECT_EQ(got.hints.value("desktop-entry").toString(), "com.quillpane.Quillpane");
     EXPECT_EQ(got.summary, QString::fromUtf8("\xF0\x9F\x9A\x80 Deploy"));
     EXPECT_EQ(got.body, "1 &lt; 2"); // the server reads markup
     EXPECT_TRUE(got.actions.isEmpty());
@@ -327,6 +339,40 @@ TEST_F(NotificationServerTest, FailingNotifyReportsTheBusErrorText)
     service->send(n);
     EXPECT_EQ(service->pendingActionCount(), 1u);
     EXPECT_TRUE(test::waitUntil([&] { return service->pendingActionCount() == 0; })); // nothing to click
+}
+
+// On a bus of its own: a server that D-Bus starts on demand counts before it first runs, one
+// that runs counts, and with neither notifications are denied.
+TEST(NotificationAvailability, OwnedOrActivatableServerIsAvailable)
+{
+    using Status = NotificationService::AuthorizationStatus;
+    auto statusOn = [](QDBusConnection bus) {
+        AppNotificationCenter center;
+        FreedesktopNotificationService service(bus, center);
+        std::optional<Status> answer;
+        service.authorizationStatus([&](Status s) { answer = s; });
+        EXPECT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Status::notDetermined);
+    };
+
+    test::PrivateSessionBus empty;
+    if (!empty.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    EXPECT_EQ(statusOn(empty.connect("client-empty")), Status::denied);
+    // A running server, reached through GetServerInformation or its owned name.
+    FakeNotificationServer server;
+    QDBusConnection serverBus = empty.connect("server");
+    ASSERT_TRUE(serverBus.registerObject(FreedesktopNotificationService::kObjectPath, &server,
+                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serverBus.registerService(FreedesktopNotificationService::kServiceName));
+    EXPECT_EQ(statusOn(empty.connect("client-running")), Status::authorized);
+
+    const std::map<QString, QString> activatable {
+        { QString::fromLatin1(FreedesktopNotificationService::kServiceName), QStringLiteral("/bin/false") }
+    };
+    test::PrivateSessionBus onDemand(activatable);
+    ASSERT_TRUE(onDemand.isRunning());
+    EXPECT_EQ(statusOn(onDemand.connect("client-on-demand")), Status::authorized);
 }
 
 } // namespace
