@@ -2,6 +2,7 @@
 #include "app/AppServices.h"
 #include "app/SingleInstance.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopEntry.h"
 #include "platform/linux/UnixSignalWatcher.h"
 
 #include <QApplication>
@@ -9,16 +10,53 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 using namespace quillpane;
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: quillpane [option]\n"
+    "A desktop dashboard of live cards in the system tray.\n"
+    "\n"
+    "Options:\n"
+    "  --toggle-main-window      show or hide the running copy's main window\n"
+    "  --toggle-floating-panels  show or hide the running copy's floating panels\n"
+    "  -h, --help                print this help and exit\n"
+    "  -v, --version             print the version and exit\n"
+    "\n"
+    "Without an option it starts, or shows the main window of the copy already running.\n"
+    "Settings: $XDG_CONFIG_HOME/quillpane/defaults.json (~/.config/quillpane/defaults.json).\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Help and version need no display: they are answered before the GUI starts.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("Quillpane %s\n", QUILLPANE_VERSION);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Quillpane");
     QCoreApplication::setApplicationVersion(QUILLPANE_VERSION);
+    // Ties the windows to the installed desktop entry (its icon, its Wayland app id).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntry::kId));
     // Closing the main or the settings window never quits; only an explicit quit does.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Caught from the start: a signal while the graph is being built ends the program in order
+    // once the event loop runs, instead of killing it half made.
+    UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int) { QCoreApplication::quit(); });
 
     const QStringList args = QCoreApplication::arguments();
     QString request = QString::fromLatin1(SingleInstance::kShowMainWindow);
@@ -42,8 +80,6 @@ int main(int argc, char **argv)
     AppServices services;
     QObject::connect(&instance, &SingleInstance::requestReceived, &services, &AppServices::handleRequest);
 
-    UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int) { QCoreApplication::quit(); });
     // Every way out (signal, tray "Quit") runs the same order; the state cache is written
     // before the process ends instead of being lost with a pending save.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &services, &AppServices::prepareForQuit);

@@ -5,6 +5,7 @@
 #include "app/PluginManager.h"
 #include "app/QuillpaneApp.h"
 #include "app/SingleInstance.h"
+#include "app/StartupSummary.h"
 #include "app/StatusBarManager.h"
 #include "app/UpdaterManager.h"
 #include "cloud/OfflineSessionValidator.h"
@@ -17,6 +18,7 @@
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/ConsoleLog.h"
 #include "platform/AppNotificationCenter.h"
+#include "platform/AppPaths.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/NullNotchPanelControl.h"
 #include "platform/QtTimerScheduler.h"
@@ -196,7 +198,21 @@ void AppServices::buildInterface()
 
 void AppServices::start()
 {
-    QMetaObject::invokeMethod(this, [this] { m_delegate->runStartupSequence(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_delegate->runStartupSequence();
+            // Queued behind the launch tasks, so it tells what the push server actually opened.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    printLine(StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
+                                                 AppPaths::defaultsFile().toStdString())
+                                  .line());
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppServices::handleRequest(const QString &request)

@@ -1,0 +1,28 @@
+#pragma once
+
+// The one line a newcomer sees once the program is up: that it runs, whether the push
+// server listens and where, and how to stop it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quillpane {
+
+class LocalPushServer;
+
+struct StartupSummary
+{
+    std::int64_t pid = 0;
+    bool pushServerOn = false;
+    std::optional<std::uint16_t> httpPort; // the HTTP server listens on 127.0.0.1:<port>
+    std::optional<std::string> socketPath;
+    std::optional<std::string> dropFolder;
+    std::string defaultsFile; // where "localPushServerEnabled" is set
+
+    // What the push server runs right now.
+    static StartupSummary of(const LocalPushServer &server, std::int64_t pid, std::string defaultsFile);
+    std::string line() const;
+};
+
+} // namespace quillpane

@@ -1,0 +1,115 @@
+// The built program as a newcomer meets it: help and version without a display, and the one
+// line that says it runs, what the push server opened and how to stop it.
+#include "support/EventLoop.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString programPath()
+{
+    return QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
+}
+
+QProcessEnvironment homeEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(name);
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
+    return env;
+}
+
+TEST(ProgramCommandLineTest, HelpAndVersionNeedNoDisplay)
+{
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    QTemporaryDir home;
+    struct Case
+    {
+        const char *argument;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { "--help", "Usage: quillpane" },
+        { "-h", "--toggle-main-window" },
+        { "--version", "Quillpane " QUILLPANE_VERSION "\n" },
+        { "-v", "Quillpane " QUILLPANE_VERSION "\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess program;
+        program.setProcessEnvironment(homeEnvironment(home));
+        program.start(programPath(), { c.argument });
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QLatin1String(c.expected)));
+    }
+    EXPECT_TRUE(QDir(home.path()).isEmpty()); // nothing started, nothing written
+}
+
+TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToStop)
+{
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    for (const bool pushOn : { false, true }) {
+        SCOPED_TRACE(pushOn ? "push server on" : "push server off");
+        QTemporaryDir home;
+        const std::uint16_t port = quillpane::test::freePort();
+        if (pushOn) {
+            QDir().mkpath(home.path() + "/.config/quillpane");
+            QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+            ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+            defaults.write(QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})")
+                               .arg(port)
+                               .toUtf8());
+        }
+        QProcessEnvironment env = homeEnvironment(home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(programPath(), {});
+        ASSERT_TRUE(program.waitForStarted());
+        QString output;
+        QDeadlineTimer deadline(15000);
+        while (!output.contains(QLatin1String("Quillpane is running")) && !deadline.hasExpired()) {
+            program.waitForReadyRead(100);
+            output += QString::fromUtf8(program.readAllStandardOutput());
+        }
+        program.waitForReadyRead(300); // the rest of that line
+        output += QString::fromUtf8(program.readAllStandardOutput());
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        output += QString::fromUtf8(program.readAllStandardOutput());
+
+        EXPECT_EQ(output.count(QLatin1String("Quillpane is running")), 1) << output.toStdString();
+        const QString pid = QString::number(program.processId());
+        EXPECT_TRUE(output.contains(QStringLiteral("Stop it with Ctrl+C"))) << output.toStdString();
+        if (pushOn) {
+            EXPECT_TRUE(output.contains(QStringLiteral("the push server is on at http://127.0.0.1:%1").arg(port)))
+                << output.toStdString();
+            EXPECT_TRUE(output.contains(QStringLiteral("socket %1/run/quillpane.sock").arg(home.path())))
+                << output.toStdString();
+        } else {
+            EXPECT_TRUE(output.contains(QStringLiteral("the push server is off (turn it on with "
+                                                       "\"localPushServerEnabled\": true in %1/.config/quillpane/"
+                                                       "defaults.json)")
+                                            .arg(home.path())))
+                << output.toStdString();
+        }
+    }
+}
+
+} // namespace
