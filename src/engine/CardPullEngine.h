@@ -95,7 +95,8 @@ public:
     void refreshCard(const Uuid &cardId, Done done = {});
     // Lets the user pick a file card's file again and restarts its watch with the new access.
     void reauthorizeFileAccess(const Uuid &cardId);
-    // The "Load Sample Cards" action: the two script cards again, then the six samples.
+    // The "Load Sample Cards" action: the two script cards again, then the six samples when
+    // the build has a samples address.
     void addDefaultScriptCards();
     void loadSampleCards();
 

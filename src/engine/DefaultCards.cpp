@@ -81,12 +81,15 @@ std::vector<CardConfig> DefaultCards::sampleCards(const std::string &baseURL)
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     std::vector<CardConfig> cards;
+    // Without an address the samples could only fail ("Invalid URL format"): none are made.
+    if (base.empty())
+        return cards;
     int number = 1;
     for (const Sample &sample : samples) {
         CardConfig card;
         card.id = Uuid::random();
         card.name = sample.name;
-        card.url = base.empty() ? std::string() : base + "/" + std::to_string(number) + ".json";
+        card.url = base + "/" + std::to_string(number) + ".json";
         card.refreshInterval = 60;
         card.source = CardSource::pull(PullMode::http);
         card.authType = AuthType::none;

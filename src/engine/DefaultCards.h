@@ -35,8 +35,8 @@ public:
     static bool writeScript(const QString &folder, const char *fileName);
 
     static CardConfig scriptCard(const std::string &name, const std::string &scriptPath, double interval);
-    // The six sample HTTP cards, fetching <base>/1.json ... <base>/6.json; with an empty base
-    // their address is empty.
+    // The six sample HTTP cards, fetching <base>/1.json ... <base>/6.json; none with an empty
+    // base (a build without a samples address).
     static std::vector<CardConfig> sampleCards(const std::string &baseURL);
 
     // At every start: rewrites both scripts, then adds the two cards once per user-defaults

@@ -230,6 +230,10 @@ TEST_F(CardPullScriptTest, DefaultCardsInstallOnceAndRestoreTheirScripts)
 
 TEST_F(CardPullScriptTest, SampleCardsAddScriptsAndSixHttpCardsEachTime)
 {
+    // Nothing listens there: the samples fail fast instead of reaching the network.
+    const std::string base = "http://127.0.0.1:" + std::to_string(test::freePort()) + "/samples/";
+    adjustServices = [&](CardPullEngine::Services &services) { services.samplesBaseURL = base; };
+    makeManager();
     for (int press = 0; press < 2; ++press) {
         engine->addDefaultScriptCards();
         engine->loadSampleCards();
@@ -244,16 +248,25 @@ TEST_F(CardPullScriptTest, SampleCardsAddScriptsAndSixHttpCardsEachTime)
     EXPECT_EQ(names, twice);
     EXPECT_NE(manager->cardConfigs()[2].id, manager->cardConfigs()[10].id);
     EXPECT_EQ(manager->cardConfigs()[3].jsonPathColumns, 3);
-
-    // Built without a samples address, the cards say so.
-    const CardConfig devops = manager->cardConfigs()[2];
-    ASSERT_TRUE(settled(devops.id));
-    EXPECT_EQ(state(devops.id).result.toJson(),
-              CardFetchResult::error("Invalid URL format", CardErrorType::invalidURL).toJson());
-    const auto samples = DefaultCards::sampleCards("https://example.org/samples/");
-    EXPECT_EQ(samples[5].url, "https://example.org/samples/6.json");
+    EXPECT_EQ(manager->cardConfigs()[7].url, base + "6.json");
     for (const CardConfig &c : manager->cardConfigs())
         ASSERT_TRUE(settled(c.id)) << c.name;
+}
+
+TEST_F(CardPullScriptTest, WithoutASamplesAddressOnlyTheScriptCardsAreAdded)
+{
+    // The fixture builds the engine without a samples address, as a build without one.
+    engine->addDefaultScriptCards();
+    engine->loadSampleCards();
+    std::vector<std::string> names;
+    for (const CardConfig &c : manager->cardConfigs())
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string> { "Disk", "System" }));
+    EXPECT_TRUE(DefaultCards::sampleCards("").empty());
+    EXPECT_TRUE(DefaultCards::sampleCards("/").empty());
+    const auto samples = DefaultCards::sampleCards("https://example.org/samples/");
+    ASSERT_EQ(samples.size(), 6u);
+    EXPECT_EQ(samples[5].url, "https://example.org/samples/6.json");
 }
 
 TEST(SampleDocumentsTest, EachDocumentIsCardDataForItsCard)

@@ -296,9 +296,8 @@ TEST_F(MainWindowChromeTest, EmptyStateButtons)
     std::vector<std::string> names;
     for (const CardConfig &c : manager->cardConfigs())
         names.push_back(c.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string> { "Disk", "System", "DevOps", "SaaS Metrics", "E-commerce",
-                                          "Social Media", "Smart Home", "AI Agent" }));
+    // This build has no samples address: only the script cards, none that can only fail.
+    EXPECT_EQ(names, (std::vector<std::string> { "Disk", "System" }));
     for (const CardConfig &c : manager->cardConfigs())
         ASSERT_TRUE(settled(c.id)) << c.name;
 }

@@ -43,7 +43,8 @@ public:
         std::function<void(const Uuid &)> refreshCard;
         // A file card's banner: lets the user pick the file again.
         std::function<void(const Uuid &)> reauthorizeFileAccess;
-        // The welcome's "Load Sample Cards": the default script cards, then the samples.
+        // The welcome's "Load Sample Cards": the default script cards, then the samples (when
+        // the build has their address).
         std::function<void()> loadSampleCards;
 
         // All four on that engine, which must outlive the view.
