@@ -1,6 +1,7 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include "platform/AppPaths.h"
+#include "platform/DesktopEntry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,10 +58,12 @@ bool XdgAutostartLoginItem::registerItem(std::string *error)
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Quillpane\n"
+                                         "Comment=Small live cards of data in the system tray\n"
                                          "Exec=%1\n"
+                                         "Icon=%2\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(exec);
+                              .arg(exec, QString::fromLatin1(desktopEntry::kId));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
         setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
