@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSummary.h"
 #include "app/StatusBarManager.h"
+#include "app/UpdateResultPresenter.h"
 #include "app/UpdaterManager.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
@@ -87,6 +88,7 @@ AppServices::~AppServices()
     // The views and the tray go first: they watch the engine, which must outlive them.
     m_delegate.reset();
     m_shortcutManager.reset();
+    m_updateResults.reset();
     m_statusBar.reset();
     m_app.reset();
 }
@@ -177,6 +179,9 @@ void AppServices::buildInterface()
     appHooks.hideWindow = [statusBar] { statusBar->hideMainWindow(); };
     appHooks.hideWindowThenOpenSettings = [statusBar] { statusBar->hideWindowThenOpenSettings(); };
     m_app->setHooks(appHooks);
+    QuillpaneApp *app = m_app.get();
+    m_updateResults = std::make_unique<UpdateResultPresenter>(*m_updater, [app] { return app->dialogParent(); });
+    m_filePicker->setDialogParent([app] { return app->dialogParent(); });
 
     // Floating desktop panels do not exist on this platform yet: nothing is open to close.
     KeyboardShortcutManager::Actions actions { [statusBar] { statusBar->showOrToggleMainWindow(); },
@@ -198,6 +203,7 @@ void AppServices::buildInterface()
 
 void AppServices::start()
 {
+    m_updater->startAutomaticChecks();
     QMetaObject::invokeMethod(
         this,
         [this] {

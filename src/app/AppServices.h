@@ -46,6 +46,7 @@ class SystemClock;
 class TaskbarDockPolicy;
 class ThemeManager;
 class UpdaterManager;
+class UpdateResultPresenter;
 class WidgetReloader;
 class WidgetSnapshotWriter;
 class X11HotKeyBackend;
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<ThemeManager> m_theme;
     std::unique_ptr<QuillpaneApp> m_app;
     std::unique_ptr<StatusBarManager> m_statusBar;
+    std::unique_ptr<UpdateResultPresenter> m_updateResults;
     std::unique_ptr<KeyboardShortcutManager> m_shortcutManager;
     std::unique_ptr<AppDelegate> m_delegate;
 

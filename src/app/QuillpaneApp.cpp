@@ -9,8 +9,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <memory>
 #include <QWidget>
 
 namespace quillpane {
@@ -126,19 +129,50 @@ void QuillpaneApp::exportCardsWithSavePanel(const QVariantMap &userInfo)
     const QVariant filename = userInfo.value(userInfoKey::filename);
     if (data.typeId() != QMetaType::QByteArray || filename.typeId() != QMetaType::QString)
         return;
-    QString path;
-    if (m_hooks.chooseSavePath) {
-        path = m_hooks.chooseSavePath(filename.toString());
-    } else {
-        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        const QString start =
-            downloads.isEmpty() ? filename.toString() : QDir(downloads).filePath(filename.toString());
-        path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Cards"), start,
-                                            QStringLiteral("JSON (*.json)"));
-    }
-    if (path.isEmpty())
-        return;
-    m_notifications.post(savePanelResultNotification, writeExport(path, data.toByteArray()));
+    QPointer<QuillpaneApp> self(this);
+    auto finish = [self, bytes = data.toByteArray()](const QString &path) {
+        if (!self || path.isEmpty())
+            return;
+        self->m_notifications.post(savePanelResultNotification, writeExport(path, bytes));
+    };
+    if (m_hooks.chooseSavePath)
+        m_hooks.chooseSavePath(filename.toString(), std::move(finish));
+    else
+        chooseSavePath(filename.toString(), std::move(finish));
+}
+
+void QuillpaneApp::chooseSavePath(const QString &suggestedName, std::function<void(const QString &)> done)
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString start = downloads.isEmpty() ? suggestedName : QDir(downloads).filePath(suggestedName);
+    // The desktop's own save dialog where it offers one, above the window that asked.
+    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Export Cards"), start,
+                                   QStringLiteral("JSON (*.json)"));
+    dialog->setObjectName(QStringLiteral("exportDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->selectFile(start);
+    auto callback = std::make_shared<std::function<void(const QString &)>>(std::move(done));
+    connect(dialog, &QDialog::finished, dialog, [dialog, callback](int result) {
+        if (!*callback)
+            return;
+        auto call = std::move(*callback);
+        *callback = nullptr; // exactly once
+        const QStringList files = dialog->selectedFiles();
+        call(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+    });
+    dialog->open();
+}
+
+QWidget *QuillpaneApp::dialogParent() const
+{
+    if (m_mainWindow->isVisible())
+        return m_mainWindow;
+    if (m_settingsWindow->isVisible())
+        return m_settingsWindow;
+    return nullptr;
 }
 
 void QuillpaneApp::handleOpenCardNotification(const QVariantMap &userInfo)

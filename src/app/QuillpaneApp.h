@@ -36,8 +36,10 @@ public:
     {
         std::function<bool()> isWindowVisible;
         std::function<void()> showOrToggleMainWindow;
-        // Asks where to save; empty when cancelled. Unset: a file dialog.
-        std::function<QString(const QString &suggestedName)> chooseSavePath;
+        // Asks where to save without blocking and calls `done` with the path, or an empty one
+        // when cancelled. Unset: the desktop's save dialog.
+        std::function<void(const QString &suggestedName, std::function<void(const QString &path)> done)>
+            chooseSavePath;
         // The footer's Hide and Settings buttons.
         std::function<void()> hideWindow;
         std::function<void()> hideWindowThenOpenSettings;
@@ -63,6 +65,9 @@ public:
     ContentView *contentView() const { return m_contentView; }
     QWidget *settingsWindow() const { return m_settingsWindow; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The window a dialog of the program belongs to: the visible main or settings window, so
+    // the dialog opens above it (never under the always-on-top main window); null when none shows.
+    QWidget *dialogParent() const;
 
     QAction *newCardAction() const { return m_newCard; }
     QAction *undoDeleteAction() const { return m_undoDelete; }
@@ -81,6 +86,7 @@ public:
 
 private:
     QAction *makeAction(const QString &text, const char *shortcut);
+    void chooseSavePath(const QString &suggestedName, std::function<void(const QString &path)> done);
 
     CardManager &m_cards;
     AppNotificationCenter &m_notifications;

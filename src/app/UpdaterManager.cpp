@@ -113,36 +113,60 @@ UpdaterManager::UpdaterManager(QString feedURL, QString currentVersion, SecureUR
 
 void UpdaterManager::checkForUpdates()
 {
+    check(true);
+}
+
+void UpdaterManager::checkInBackground()
+{
+    check(false);
+}
+
+void UpdaterManager::startAutomaticChecks(std::chrono::milliseconds interval)
+{
+    if (m_feedURL.trimmed().isEmpty())
+        return;
+    if (!m_automaticChecks) {
+        m_automaticChecks = new QTimer(this);
+        connect(m_automaticChecks, &QTimer::timeout, this, &UpdaterManager::checkInBackground);
+    }
+    m_automaticChecks->start(interval);
+    QMetaObject::invokeMethod(this, &UpdaterManager::checkInBackground, Qt::QueuedConnection);
+}
+
+void UpdaterManager::check(bool userInitiated)
+{
     if (!m_canCheckForUpdates || !m_session)
         return;
     setCanCheck(false);
     URLRequest request(QUrl(m_feedURL.trimmed()));
     request.setValue("application/json", "Accept");
-    m_session->data(request, this, [this](SecureURLResult result) {
+    m_session->data(request, this, [this, userInitiated](SecureURLResult result) {
         finishCheck();
         if (!result.ok()) {
-            emit checkFailed(QString::fromStdString(localizedDescription(*result.error)));
+            emit checkFailed(QString::fromStdString(localizedDescription(*result.error)), userInitiated);
             return;
         }
         const int status = result.response ? result.response->statusCode : 0;
         if (status < 200 || status > 299) {
-            emit checkFailed(QStringLiteral("The update feed answered with HTTP status %1").arg(status));
+            emit checkFailed(QStringLiteral("The update feed answered with HTTP status %1").arg(status),
+                             userInitiated);
             return;
         }
         std::string error;
         const auto info = parseReleaseFeed(result.data, &error);
         if (!info) {
             emit checkFailed(
-                QStringLiteral("The update feed could not be read: %1").arg(QString::fromStdString(error)));
+                QStringLiteral("The update feed could not be read: %1").arg(QString::fromStdString(error)),
+                userInitiated);
             return;
         }
         const auto order = compareVersions(m_currentVersion.toStdString(), info->version);
         if (order && *order < 0) {
             setUpdate(true, info->version, info->releasePage);
-            emit updateFound(QString::fromStdString(info->version), info->releasePage);
+            emit updateFound(QString::fromStdString(info->version), info->releasePage, userInitiated);
         } else {
             setUpdate(false, std::nullopt, {});
-            emit noUpdateFound();
+            emit noUpdateFound(userInitiated);
         }
     });
 }

@@ -10,10 +10,12 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,14 +61,21 @@ public:
     // A user-initiated check. Ignored while canCheckForUpdates() is false (no feed, or a check
     // is running). Ends in exactly one of updateFound, noUpdateFound or checkFailed.
     void checkForUpdates() override;
+    // The same check on the program's own schedule; its results carry userInitiated false.
+    void checkInBackground();
+    // A background check now and then every interval, while the manager lives.
+    void startAutomaticChecks(std::chrono::milliseconds interval = kAutomaticCheckInterval);
+
+    static constexpr std::chrono::hours kAutomaticCheckInterval { 24 };
 
 signals:
     void lastUpdateCheckChanged();
-    void updateFound(const QString &version, const QUrl &releasePage);
-    void noUpdateFound();
-    void checkFailed(const QString &message);
+    void updateFound(const QString &version, const QUrl &releasePage, bool userInitiated);
+    void noUpdateFound(bool userInitiated);
+    void checkFailed(const QString &message, bool userInitiated);
 
 private:
+    void check(bool userInitiated);
     void setCanCheck(bool value);
     void finishCheck();
     void setUpdate(bool available, std::optional<std::string> version, QUrl page);
@@ -79,6 +88,7 @@ private:
     bool m_isUpdateAvailable = false;
     std::optional<std::string> m_availableVersion;
     QUrl m_releasePage;
+    QTimer *m_automaticChecks = nullptr;
 };
 
 } // namespace quillpane

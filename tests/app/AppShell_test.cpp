@@ -16,8 +16,12 @@
 #include "app/UpdaterManager.h"
 #include "sources/SecureURLSession.h"
 #include "ui/main/ContentView.h"
+#include "support/EventLoop.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -182,10 +186,10 @@ TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
     QString chosen;
     int asked = 0;
     QuillpaneApp::Hooks hooks;
-    hooks.chooseSavePath = [&](const QString &suggested) {
+    hooks.chooseSavePath = [&](const QString &suggested, std::function<void(const QString &)> done) {
         ++asked;
         EXPECT_EQ(suggested, "Quillpane-Cards-2026-01-02.json");
-        return chosen;
+        done(chosen);
     };
     QuillpaneApp app({ cards, settings, updater, notifications, {} }, hooks);
     std::vector<QVariantMap> results;
@@ -233,6 +237,58 @@ TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[1].value("success"), QVariant(false));
     EXPECT_FALSE(results[1].value("message").toString().isEmpty());
+}
+
+TEST_F(QuillpaneAppTest, ExportAsksWithoutBlockingAboveTheVisibleWindowAndAddsJson)
+{
+    QuillpaneApp app({ cards, settings, updater, notifications, {} }, {});
+    std::vector<QVariantMap> results;
+    QObject context;
+    notifications.observe(savePanelResultNotification, &context,
+                          [&](const QVariantMap &info) { results.push_back(info); });
+    auto exportDialog = [] {
+        QCoreApplication::processEvents();
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->objectName() == "exportDialog" && d->isVisible())
+                return d;
+        return static_cast<QFileDialog *>(nullptr);
+    };
+
+    // Dialogs belong to the window on screen, the always-on-top main window first.
+    EXPECT_EQ(app.dialogParent(), nullptr);
+    app.settingsWindow()->show();
+    EXPECT_EQ(app.dialogParent(), app.settingsWindow());
+    app.mainWindow()->show();
+    EXPECT_EQ(app.dialogParent(), app.mainWindow());
+
+    notifications.post(showSavePanelNotification,
+                       { { "data", QByteArray("[2]") }, { "filename", cardExportFileName(QDate(2026, 1, 2)) } });
+    QFileDialog *dialog = exportDialog(); // the post returned: nothing blocked
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), app.mainWindow());
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), "json");
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_TRUE(results.empty());
+    // Typed as a user would: a name without the suffix.
+    dialog->setDirectory(dir.path());
+    auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(nameEdit, nullptr);
+    nameEdit->setText("my-cards");
+    static_cast<QDialog *>(dialog)->accept();
+    ASSERT_TRUE(test::waitUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results[0].value("success"), QVariant(true)) << results[0].value("message").toString().toStdString();
+    QFile written(dir.path() + "/my-cards.json");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[2]"));
+
+    // Cancelled: nothing reported.
+    notifications.post(showSavePanelNotification, { { "data", QByteArray("[3]") }, { "filename", QString("x.json") } });
+    dialog = exportDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results.size(), 1u);
 }
 
 TEST_F(QuillpaneAppTest, OpenCardShowsAHiddenWindowOnly)

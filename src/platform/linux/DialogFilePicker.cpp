@@ -10,9 +10,8 @@ namespace quillpane {
 void DialogFilePicker::open(const FilePickerOptions &options,
                             std::function<void(std::optional<std::string>)> done)
 {
-    auto *dialog = new QFileDialog;
+    auto *dialog = new QFileDialog(m_dialogParent ? m_dialogParent() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog); // the same panel on every desktop
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowTitle(QString::fromStdString(options.message));

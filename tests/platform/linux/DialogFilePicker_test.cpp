@@ -32,6 +32,9 @@ TEST(DialogFilePicker, ReportsTheChosenFileOrCancelExactlyOnce)
     file.close();
 
     DialogFilePicker picker;
+    QWidget window;
+    window.show();
+    picker.setDialogParent([&]() -> QWidget * { return window.isVisible() ? &window : nullptr; });
     FilePickerOptions options { "Re-select the file to restore access", "Choose", dir.path().toStdString(),
                                 std::string("data.json") };
     std::vector<std::optional<std::string>> answers;
@@ -40,6 +43,9 @@ TEST(DialogFilePicker, ReportsTheChosenFileOrCancelExactlyOnce)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Re-select the file to restore access");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    // The desktop's dialog where it has one, above the program's window.
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->parentWidget(), &window);
     EXPECT_TRUE(answers.empty()); // it does not block
     dialog->selectFile(path);
     static_cast<QDialog *>(dialog)->accept();

@@ -1,0 +1,48 @@
+#pragma once
+
+// Tells the user what an update check found, the way an updater's own interface does: a
+// check the user asked for ends in one dialog (an update with its release page to open in
+// the browser, "up to date", or the failure); a background check says nothing, and a found
+// update shows only as the main window's Update capsule. Nothing is downloaded.
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace quillpane {
+
+class UpdaterManager;
+
+class UpdateResultPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using UrlOpener = std::function<void(const QUrl &url)>;
+    // The window a dialog belongs to (the visible one of the program), or null.
+    using DialogParent = std::function<QWidget *()>;
+
+    // The updater outlives the presenter. By default pages open in the desktop's browser.
+    UpdateResultPresenter(UpdaterManager &updater, DialogParent dialogParent, QObject *parent = nullptr);
+    ~UpdateResultPresenter() override;
+
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    // The dialog on screen, if any.
+    QMessageBox *dialog() const { return m_dialog; }
+
+private:
+    void show(const QString &title, const QString &text, const QString &detail, const QUrl &releasePage);
+
+    QString m_currentVersion;
+    DialogParent m_dialogParent;
+    UrlOpener m_urlOpener;
+    QPointer<QMessageBox> m_dialog;
+};
+
+} // namespace quillpane
