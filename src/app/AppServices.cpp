@@ -29,6 +29,7 @@
 #include "platform/linux/FreedesktopNotificationService.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/linux/LibsecretStore.h"
+#include "platform/linux/PortalHotKeyBackend.h"
 #include "platform/linux/TaskbarDockPolicy.h"
 #include "platform/linux/X11HotKeyBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -107,8 +108,11 @@ void AppServices::buildPlatform()
         std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), *m_notificationCenter);
     m_notifications->setSymbolImageWriter(writeNotificationSymbolImage);
     // Settings act on the shortcuts, dock policy and login item at every assignment.
+    // X11 grabs keys for any program; elsewhere (Wayland) only the desktop portal can.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         m_hotKeys = std::make_unique<X11HotKeyBackend>();
+    else
+        m_hotKeys = std::make_unique<PortalHotKeyBackend>(QDBusConnection::sessionBus());
     m_globalShortcuts = std::make_unique<KeyboardShortcuts>(*m_standardDefaults, m_hotKeys.get());
     m_dockPolicy = std::make_unique<TaskbarDockPolicy>();
     m_loginItem = std::make_unique<XdgAutostartLoginItem>(QCoreApplication::applicationFilePath());

@@ -28,6 +28,7 @@ class ScriptTokenManager;
 class SecureURLSession;
 class DialogFilePicker;
 class FreedesktopNotificationService;
+class HotKeyBackend;
 class JsonFileUserDefaults;
 class KeyboardShortcutManager;
 class KeyboardShortcuts;
@@ -49,7 +50,6 @@ class UpdaterManager;
 class UpdateResultPresenter;
 class WidgetReloader;
 class WidgetSnapshotWriter;
-class X11HotKeyBackend;
 class XdgAutostartLoginItem;
 
 class AppServices : public QObject
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<SystemClock> m_clock;
     std::unique_ptr<AppNotificationCenter> m_notificationCenter;
     std::unique_ptr<FreedesktopNotificationService> m_notifications;
-    std::unique_ptr<X11HotKeyBackend> m_hotKeys; // only on X11
+    std::unique_ptr<HotKeyBackend> m_hotKeys; // the X11 grab, else the desktop portal
     std::unique_ptr<KeyboardShortcuts> m_globalShortcuts;
     std::unique_ptr<TaskbarDockPolicy> m_dockPolicy;
     std::unique_ptr<XdgAutostartLoginItem> m_loginItem;

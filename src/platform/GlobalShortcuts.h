@@ -20,8 +20,8 @@ public:
     virtual void setEnabled(const std::string &name, bool enabled) = 0;
     virtual bool isEnabled(const std::string &name) const = 0;
 
-    // False where this session offers no global key grabs (no X11 display): the shortcuts are
-    // then unavailable and desktop bindings of the command-line switches take their place.
+    // False where this session offers no global shortcuts (neither an X11 display nor a desktop
+    // portal with GlobalShortcuts): desktop bindings of the command-line switches take their place.
     virtual bool isAvailable() const { return false; }
     // The name's current combination; empty for an unknown name.
     virtual std::string combination(const std::string & /*name*/) const { return {}; }

@@ -23,12 +23,19 @@ KeyboardShortcuts::KeyboardShortcuts(UserDefaults &defaults, HotKeyBackend *back
     : m_defaults(defaults)
     , m_backend(backend)
 {
+    if (m_backend)
+        m_backend->setOnAvailable([this] {
+            for (const std::string &name : m_enabled)
+                grab(name);
+        });
 }
 
 KeyboardShortcuts::~KeyboardShortcuts()
 {
     while (!m_grabbed.empty())
         ungrab(m_grabbed.begin()->first);
+    if (m_backend)
+        m_backend->setOnAvailable({});
 }
 
 void KeyboardShortcuts::setEnabled(const std::string &name, bool enabled)
@@ -102,7 +109,7 @@ void KeyboardShortcuts::grab(const std::string &name)
     const std::string combo = combination(name);
     if (combo.empty())
         return;
-    if (m_backend->grab(combo, [this, name] { keyReleased(name); }))
+    if (m_backend->grabNamed(name, combo, [this, name] { keyReleased(name); }))
         m_grabbed[name] = combo;
 }
 
@@ -112,7 +119,7 @@ void KeyboardShortcuts::ungrab(const std::string &name)
     if (it == m_grabbed.end())
         return;
     if (m_backend)
-        m_backend->ungrab(it->second);
+        m_backend->ungrabNamed(it->first, it->second);
     m_grabbed.erase(it);
 }
 
