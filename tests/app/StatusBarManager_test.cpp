@@ -9,6 +9,7 @@
 #include "support/EventLoop.h"
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -189,11 +190,14 @@ TEST_F(StatusBarManagerTest, ScreenChangesRepositionOnceAfterTheLastAndOnlyWhile
     const QPoint placed = window->pos();
     window->move(placed + QPoint(40, 40));
     emit screen->availableGeometryChanged(screen->availableGeometry());
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    QElapsedTimer sinceLast;
     emit screen->availableGeometryChanged(screen->availableGeometry());
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
-    EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "debounced: 0.75 s after the last change";
-    EXPECT_TRUE(test::waitUntil([&] { return window->pos() == placed; }, std::chrono::milliseconds(2000)));
+    sinceLast.start();
+    EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "debounced: nothing at once";
+    // A busy machine can only make the move later, never earlier than 0.75 s after the last change.
+    EXPECT_TRUE(test::waitUntil([&] { return window->pos() == placed; }, std::chrono::milliseconds(5000)));
+    EXPECT_GE(sinceLast.elapsed(), 700) << "the second change restarted the wait";
 
     manager->showOrToggleMainWindow();
     window->move(placed + QPoint(40, 40));
