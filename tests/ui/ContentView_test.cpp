@@ -139,6 +139,22 @@ TEST_F(ContentViewTest, EmptyStateThenListWithHeader)
     EXPECT_TRUE(rowNames().empty());
 }
 
+TEST_F(ContentViewTest, PushTilesShowTheCloudButtonFromSignInToSignOut)
+{
+    const CardConfig push = addCard("pushed");
+    view->show();
+    settle();
+    CardView *tile = view->cardView(push.id);
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(tile->cloudButton()->isVisibleTo(tile)) << "signed out";
+    settings->saveAPIToken(std::string("token"));
+    settle();
+    EXPECT_TRUE(tile->cloudButton()->isVisibleTo(tile)) << "signed in, no card change needed";
+    settings->clearSession();
+    settle();
+    EXPECT_FALSE(tile->cloudButton()->isVisibleTo(tile));
+}
+
 TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)
 {
     const CardConfig a = addCard("a");

@@ -166,6 +166,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     root->addWidget(m_footer);
 
     connect(&m_cards, &CardManager::cardStatesChanged, this, &ContentView::scheduleSync);
+    // Tiles ask whether the user is signed in only when they redraw: tell them it changed.
+    connect(&m_settings, &SettingsManager::apiTokenChanged, this, &ContentView::tellTilesAccountChanged);
 
     AppNotificationCenter &center = m_notifications;
     center.observe(addCardNotification, this, [this](const QVariantMap &) { m_showingAddSheet = true; });
