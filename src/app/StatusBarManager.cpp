@@ -1,5 +1,6 @@
 #include "app/StatusBarManager.h"
 
+#include "app/DropDownFrame.h"
 #include "app/MainWindowPlacement.h"
 #include "app/StatusItemDisplay.h"
 #include "app/StatusItemRenderer.h"
@@ -90,8 +91,10 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
     });
     setupMenu();
     // Where nothing says otherwise the host is taken to be there; followTrayHost() checks.
-    if (!m_isTrayAvailable || m_isTrayAvailable())
+    if (!m_isTrayAvailable || m_isTrayAvailable()) {
         m_trayIcon->show();
+        QMetaObject::invokeMethod(this, &StatusBarManager::watchXEmbedIcon, Qt::QueuedConnection);
+    }
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &StatusBarManager::handleApplicationState);
 
@@ -152,8 +155,6 @@ void StatusBarManager::setupWindow(QWidget *window)
     window->hide();
     setWindowVisible(false);
     applyDropDownFlags();
-    window->setMinimumSize(kWindowWidth, kMinimumWindowHeight);
-    window->setMaximumSize(kWindowWidth, QWIDGETSIZE_MAX);
     window->installEventFilter(this);
     if (!window->findChild<QAction *>(QStringLiteral("hide-on-escape"), Qt::FindDirectChildrenOnly)) {
         // Esc closes the drop-down as a click elsewhere does; an ordinary window stays.
@@ -214,6 +215,12 @@ void StatusBarManager::handlePrepareForSleep(bool sleeping)
 
 void StatusBarManager::applyDropDownFlags()
 {
+    // Rounded and shadowed where a compositor can show it; the shadow takes a margin.
+    const bool rounded = DropDownFrame::compositingActive();
+    m_frame.apply(m_window, rounded);
+    const int width = kWindowWidth + (rounded ? 2 * DropDownFrame::kShadowMargin : 0);
+    m_window->setMinimumSize(width, kMinimumWindowHeight);
+    m_window->setMaximumSize(width, QWIDGETSIZE_MAX);
     // A borderless tool window above the others, on every desktop, out of the task bar.
     m_window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 }
@@ -238,6 +245,8 @@ void StatusBarManager::checkTrayHost()
             m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(m_toolTip, m_hostTakesMarkup));
             m_trayIcon->show();
         }
+        // Qt makes its XEmbed icon window only once the host has answered.
+        watchXEmbedIcon();
         setWindowOnly(false);
     } else if (!inGrace) {
         m_trayIcon->hide();
@@ -261,6 +270,9 @@ void StatusBarManager::setWindowOnly(bool windowOnly)
         return;
     if (windowOnly) {
         // An ordinary window: decorated, in the task bar, shown now.
+        m_frame.apply(m_window, false);
+        m_window->setMinimumSize(kWindowWidth, kMinimumWindowHeight);
+        m_window->setMaximumSize(kWindowWidth, QWIDGETSIZE_MAX);
         m_window->setWindowFlags(Qt::Window);
         m_window->setWindowTitle(QStringLiteral("Quillpane"));
         m_window->resize(kWindowWidth, std::max(m_window->height(), kMinimumWindowHeight));
@@ -276,8 +288,36 @@ void StatusBarManager::setWindowOnly(bool windowOnly)
     }
 }
 
+void StatusBarManager::watchXEmbedIcon()
+{
+    // Qt's XEmbed icon is a window of its own that asks for 22 x 22 at least; a host that
+    // sizes icons from that request keeps it 22 wide (or narrower) whatever its own size. It
+    // is made square at the height the host gives it.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget != m_xembedIcon) {
+            m_xembedIcon = widget;
+            widget->installEventFilter(this);
+            fitXEmbedIcon();
+        }
+    }
+}
+
+void StatusBarManager::fitXEmbedIcon()
+{
+    QWidget *icon = m_xembedIcon;
+    if (!icon)
+        return;
+    const int side = icon->height();
+    if (side < 16 || side > 256 || (icon->width() == side && icon->minimumWidth() == side))
+        return;
+    icon->setMinimumSize(side, side);
+    icon->resize(side, side);
+}
+
 bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_xembedIcon && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &StatusBarManager::fitXEmbedIcon, Qt::QueuedConnection);
     if (watched == m_window && event->type() == QEvent::Close) {
         setWindowVisible(false);
         removeClickOutsideMonitor();
@@ -317,6 +357,9 @@ void StatusBarManager::toggleWindowVisibility()
     } else if (m_window->isVisible()) {
         hideMainWindow();
     } else {
+        // A compositor may have started or stopped since the window was last shown.
+        if (DropDownFrame::compositingActive() != m_frame.isRounded())
+            applyDropDownFlags();
         positionWindow();
         m_window->show();
         m_window->raise();

@@ -6,6 +6,7 @@
 // tray host draws a square only, so the first value goes into the icon when it fits and all of
 // them go into the tooltip.
 
+#include "app/DropDownFrame.h"
 #include "app/MenuBarSelection.h"
 
 #include <QElapsedTimer>
@@ -133,6 +134,8 @@ private:
     void checkTrayHost();
     void setWindowOnly(bool windowOnly);
     void applyDropDownFlags();
+    void watchXEmbedIcon();
+    void fitXEmbedIcon();
 
     CardManager &m_cards;
     SettingsManager &m_settings;
@@ -145,6 +148,8 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_checkForUpdates = nullptr;
     QPointer<QWidget> m_window;
+    DropDownFrame m_frame;
+    QPointer<QWidget> m_xembedIcon;
     QTimer m_menuBarTimer;
     QTimer m_repositionTimer;
     bool m_hasTimerItems = false;
