@@ -13,6 +13,7 @@
 #include "platform/UpdateChecker.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -264,8 +265,11 @@ void StatusBarManager::setWindowOnly(bool windowOnly)
         printLine("Quillpane: no system tray is available (the desktop shows no tray icons); the main "
                   "window opens as an ordinary window and closing it quits");
     }
-    if (m_windowOnlyChanged)
-        m_windowOnlyChanged(windowOnly);
+    // Told after the window has changed, so the dock policy has the last word on its flags.
+    const auto tell = qScopeGuard([this, windowOnly] {
+        if (m_windowOnlyChanged)
+            m_windowOnlyChanged(windowOnly);
+    });
     if (!m_window)
         return;
     if (windowOnly) {
