@@ -49,6 +49,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPalette>
+#include <QSystemTrayIcon>
 #include <QUuid>
 #include <QWidget>
 
@@ -173,8 +174,12 @@ void AppServices::buildInterface()
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());
 
-    m_statusBar = std::make_unique<StatusBarManager>(
-        StatusBarManager::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter });
+    // Without a tray host the main window is an ordinary window, out of the dock policy's hands.
+    QWidget *mainWindow = m_app->mainWindow();
+    TaskbarDockPolicy *dock = m_dockPolicy.get();
+    m_statusBar = std::make_unique<StatusBarManager>(StatusBarManager::Services {
+        *m_cards, *m_settings, *m_updater, *m_notificationCenter, &QSystemTrayIcon::isSystemTrayAvailable,
+        [dock, mainWindow](bool windowOnly) { dock->setWindow(windowOnly ? nullptr : mainWindow); } });
     m_statusBar->setupWindow(m_app->mainWindow());
     StatusBarManager *statusBar = m_statusBar.get();
     QuillpaneApp::Hooks appHooks;
@@ -223,6 +228,7 @@ void AppServices::start()
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { m_statusBar->followTrayHost(); }, Qt::QueuedConnection);
 }
 
 void AppServices::handleRequest(const QString &request)

@@ -17,4 +17,11 @@ QPoint MainWindowPlacement::topLeft(const QRect &anchor, const QSize &window, co
     return { x, y };
 }
 
+QRect MainWindowPlacement::topRightAnchor(const QRect &available)
+{
+    if (!available.isValid())
+        return QRect(0, 0, 1, 1);
+    return QRect(available.right(), available.top() - gap, 1, 1);
+}
+
 } // namespace quillpane

@@ -19,6 +19,9 @@ struct MainWindowPlacement
     // the window is larger). The anchor is the icon's rectangle, or a 1x1 rectangle at the
     // cursor when the tray host gives no geometry.
     static QPoint topLeft(const QRect &anchor, const QSize &window, const QRect &available);
+    // The anchor when neither the tray host nor a click tells where the icon is: the top-right
+    // corner of the available area, where most panels keep their tray.
+    static QRect topRightAnchor(const QRect &available);
 };
 
 } // namespace quillpane

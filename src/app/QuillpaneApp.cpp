@@ -7,6 +7,7 @@
 #include "ui/main/ContentView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -31,7 +32,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     // for; the card list fills it.
     m_mainWindow = new QWidget(nullptr, Qt::Window);
     m_mainWindow->setObjectName(QStringLiteral("main-window"));
-    m_mainWindow->setWindowTitle(QStringLiteral("Quillpan"));
+    m_mainWindow->setWindowTitle(QStringLiteral("Quillpane"));
     m_mainWindow->setMinimumSize(kMainWindowWidth, kMainWindowMinHeight);
     m_mainWindow->setMaximumWidth(kMainWindowWidth);
     m_mainWindow->resize(kMainWindowWidth, kMainWindowHeight);
@@ -76,6 +77,17 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
 
     m_refreshAll = makeAction(QStringLiteral("Refresh All"), "Ctrl+R");
     connect(m_refreshAll, &QAction::triggered, this, [this] { m_notifications.post(refreshAllNotification); });
+
+    // The tray menu shows these two; its own entries act only while the menu is open.
+    m_openSettings = makeAction(QStringLiteral("Settings..."), "Ctrl+,");
+    connect(m_openSettings, &QAction::triggered, this, [this] {
+        if (m_hooks.hideWindowThenOpenSettings)
+            m_hooks.hideWindowThenOpenSettings();
+        else
+            openSettingsOnNotification();
+    });
+    m_quit = makeAction(QStringLiteral("Quit"), "Ctrl+Q");
+    connect(m_quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     // Observers live as long as the main window's content, as the card list's do.
     AppNotificationCenter &center = m_notifications;

@@ -74,6 +74,8 @@ public:
     QAction *aboutAction() const { return m_about; }
     QAction *checkForUpdatesAction() const { return m_checkForUpdates; }
     QAction *refreshAllAction() const { return m_refreshAll; }
+    QAction *settingsAction() const { return m_openSettings; }
+    QAction *quitAction() const { return m_quit; }
 
     void openSettingsOnNotification();
     // The user info of showSavePanelNotification: "data" (bytes) and "filename" (text).
@@ -99,6 +101,8 @@ private:
     QAction *m_about = nullptr;
     QAction *m_checkForUpdates = nullptr;
     QAction *m_refreshAll = nullptr;
+    QAction *m_openSettings = nullptr;
+    QAction *m_quit = nullptr;
 };
 
 } // namespace quillpane

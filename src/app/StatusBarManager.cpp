@@ -1,8 +1,10 @@
 #include "app/StatusBarManager.h"
 
+#include "app/DropDownFrame.h"
 #include "app/MainWindowPlacement.h"
 #include "app/StatusItemDisplay.h"
 #include "app/StatusItemRenderer.h"
+#include "model/ConsoleLog.h"
 #include "ui/style/SymbolCatalog.h"
 #include "platform/linux/SystemSoundPlayer.h"
 #include "engine/CardManager.h"
@@ -11,9 +13,11 @@
 #include "platform/UpdateChecker.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -28,15 +32,30 @@ namespace quillpane {
 
 namespace {
 
-constexpr int kTrayIconPixels = 64;
 constexpr int kRefreshAfterToggleMs = 100;
 constexpr int kSettingsDelayMs = 50;
 constexpr int kRepositionDelayMs = 750;
 
-StatusItemRenderer::Colors trayColors()
+// Qt's XEmbed tray shows its tooltip through QToolTip, which guesses markup; a
+// StatusNotifierItem host gets the text as its plain title.
+bool trayHostTakesMarkup()
 {
-    const QPalette palette = QGuiApplication::palette();
-    return { palette.color(QPalette::WindowText), palette.color(QPalette::PlaceholderText) };
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return !(bus.isConnected() && bus.interface() &&
+             bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value());
+}
+
+QIcon trayIconOf(const StatusItemDisplay &display)
+{
+    // Every size a host may ask for, drawn for it: scaling one large image down blurs the
+    // rim, and an XEmbed host sizes the icon from what it is offered.
+    QIcon icon;
+    for (const int pixels : { 16, 22, 24, 32, 48, 64 })
+        icon.addPixmap(QPixmap::fromImage(
+            StatusItemRenderer::renderTrayIcon(display, StatusItemRenderer::trayColors(), pixels)));
+    return icon;
 }
 
 } // namespace
@@ -47,6 +66,9 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
     , m_settings(services.settings)
     , m_updater(services.updater)
     , m_notifications(services.notifications)
+    , m_isTrayAvailable(services.isTrayAvailable)
+    , m_windowOnlyChanged(services.windowOnlyChanged)
+    , m_quit(services.quit)
 {
     m_menuBarTimer.setInterval(1000);
     connect(&m_menuBarTimer, &QTimer::timeout, this, [this] { updateMenuBarItems(m_cards.cardStates()); });
@@ -57,9 +79,11 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
             positionWindow();
     });
 
+    m_trayWatch.setInterval(kTrayGraceCheckMs);
+    connect(&m_trayWatch, &QTimer::timeout, this, &StatusBarManager::checkTrayHost);
+
     m_trayIcon = new QSystemTrayIcon(this);
-    m_trayIcon->setIcon(QIcon(
-        QPixmap::fromImage(SymbolCatalog::image("chart.bar.fill", kTrayIconPixels, trayColors().label))));
+    m_trayIcon->setIcon(trayIconOf(StatusItemDisplay::from({})));
     m_trayIcon->setToolTip(QStringLiteral("Quillpane"));
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // The context menu opens by itself on a right click; a middle click counts as a click.
@@ -67,7 +91,11 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
             handleTrayClick();
     });
     setupMenu();
-    m_trayIcon->show();
+    // Where nothing says otherwise the host is taken to be there; followTrayHost() checks.
+    if (!m_isTrayAvailable || m_isTrayAvailable()) {
+        m_trayIcon->show();
+        QMetaObject::invokeMethod(this, &StatusBarManager::watchXEmbedIcon, Qt::QueuedConnection);
+    }
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &StatusBarManager::handleApplicationState);
 
@@ -103,6 +131,9 @@ void StatusBarManager::setupMenu()
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
     m_trayIcon->setContextMenu(m_menu);
+    // The menu hears every change of the application's palette and theme: the icon is drawn
+    // again then.
+    m_menu->installEventFilter(this);
 }
 
 void StatusBarManager::handleTrayClick()
@@ -124,11 +155,26 @@ void StatusBarManager::setupWindow(QWidget *window)
     m_window = window;
     window->hide();
     setWindowVisible(false);
-    // A borderless tool window above the others, on every desktop, out of the task bar.
-    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window->setMinimumSize(kWindowWidth, kMinimumWindowHeight);
-    window->setMaximumSize(kWindowWidth, QWIDGETSIZE_MAX);
+    applyDropDownFlags();
     window->installEventFilter(this);
+    if (!window->findChild<QAction *>(QStringLiteral("hide-on-escape"), Qt::FindDirectChildrenOnly)) {
+        // Esc closes the drop-down as a click elsewhere does; an ordinary window stays.
+        auto *escape = new QAction(window);
+        escape->setObjectName(QStringLiteral("hide-on-escape"));
+        escape->setShortcut(QKeySequence(Qt::Key_Escape));
+        escape->setShortcutContext(Qt::WindowShortcut);
+        connect(escape, &QAction::triggered, this, [this] {
+            if (!m_windowOnly)
+                hideMainWindow();
+        });
+        window->addAction(escape);
+    }
+    if (m_windowOnly) {
+        // Adopted after the tray was found missing: it becomes the ordinary window at once.
+        m_windowOnly = false;
+        setWindowOnly(true);
+        return;
+    }
     positionWindow();
     // Screens come and go and change size; the tray moves with them.
     for (QScreen *screen : QGuiApplication::screens())
@@ -168,12 +214,126 @@ void StatusBarManager::handlePrepareForSleep(bool sleeping)
         scheduleReposition();
 }
 
+void StatusBarManager::applyDropDownFlags()
+{
+    // Rounded and shadowed where a compositor can show it; the shadow takes a margin.
+    const bool rounded = DropDownFrame::compositingActive();
+    m_frame.apply(m_window, rounded);
+    const int width = kWindowWidth + (rounded ? 2 * DropDownFrame::kShadowMargin : 0);
+    m_window->setMinimumSize(width, kMinimumWindowHeight);
+    m_window->setMaximumSize(width, QWIDGETSIZE_MAX);
+    // A borderless tool window above the others, on every desktop, out of the task bar.
+    m_window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+}
+
+void StatusBarManager::followTrayHost()
+{
+    m_sinceFollowStart.start();
+    m_trayWatch.setInterval(kTrayGraceCheckMs);
+    m_trayWatch.start();
+    checkTrayHost();
+}
+
+void StatusBarManager::checkTrayHost()
+{
+    const bool available = !m_isTrayAvailable || m_isTrayAvailable();
+    const bool inGrace = m_sinceFollowStart.isValid() && m_sinceFollowStart.elapsed() < kTrayGraceMs;
+    if (!inGrace && m_trayWatch.interval() != kTrayWatchMs)
+        m_trayWatch.setInterval(kTrayWatchMs);
+    if (available) {
+        if (m_windowOnly || !m_trayIcon->isVisible()) {
+            m_hostTakesMarkup = trayHostTakesMarkup();
+            m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(m_toolTip, m_hostTakesMarkup));
+            m_trayIcon->show();
+        }
+        // Qt makes its XEmbed icon window only once the host has answered.
+        watchXEmbedIcon();
+        setWindowOnly(false);
+    } else if (!inGrace) {
+        m_trayIcon->hide();
+        setWindowOnly(true);
+    }
+}
+
+void StatusBarManager::setWindowOnly(bool windowOnly)
+{
+    if (m_windowOnly == windowOnly)
+        return;
+    m_windowOnly = windowOnly;
+    if (windowOnly && !m_toldWhyWindowOnly) {
+        m_toldWhyWindowOnly = true;
+        printLine("Quillpane: no system tray is available (the desktop shows no tray icons); the main "
+                  "window opens as an ordinary window and closing it quits");
+    }
+    // Told after the window has changed, so the dock policy has the last word on its flags.
+    const auto tell = qScopeGuard([this, windowOnly] {
+        if (m_windowOnlyChanged)
+            m_windowOnlyChanged(windowOnly);
+    });
+    if (!m_window)
+        return;
+    if (windowOnly) {
+        // An ordinary window: decorated, in the task bar, shown now.
+        m_frame.apply(m_window, false);
+        m_window->setMinimumSize(kWindowWidth, kMinimumWindowHeight);
+        m_window->setMaximumSize(kWindowWidth, QWIDGETSIZE_MAX);
+        m_window->setWindowFlags(Qt::Window);
+        m_window->setWindowTitle(QStringLiteral("Quillpane"));
+        m_window->resize(kWindowWidth, std::max(m_window->height(), kMinimumWindowHeight));
+        removeClickOutsideMonitor();
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+        setWindowVisible(true);
+    } else {
+        m_window->hide();
+        setWindowVisible(false);
+        applyDropDownFlags();
+    }
+}
+
+void StatusBarManager::watchXEmbedIcon()
+{
+    // Qt's XEmbed icon is a window of its own that asks for 22 x 22 at least; a host that
+    // sizes icons from that request keeps it 22 wide (or narrower) whatever its own size. It
+    // is made square at the height the host gives it.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget != m_xembedIcon) {
+            m_xembedIcon = widget;
+            widget->installEventFilter(this);
+            fitXEmbedIcon();
+        }
+    }
+}
+
+void StatusBarManager::fitXEmbedIcon()
+{
+    QWidget *icon = m_xembedIcon;
+    if (!icon)
+        return;
+    const int side = icon->height();
+    if (side < 16 || side > 256 || (icon->width() == side && icon->minimumWidth() == side))
+        return;
+    icon->setMinimumSize(side, side);
+    icon->resize(side, side);
+}
+
 bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_xembedIcon && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &StatusBarManager::fitXEmbedIcon, Qt::QueuedConnection);
     if (watched == m_window && event->type() == QEvent::Close) {
         setWindowVisible(false);
         removeClickOutsideMonitor();
+        // Without a tray the window is the program: closing it is Quit.
+        if (m_windowOnly)
+            QMetaObject::invokeMethod(this, [this] { m_quit ? m_quit() : QCoreApplication::quit(); },
+                                      Qt::QueuedConnection);
     }
+    if (watched == m_menu &&
+        (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange ||
+         event->type() == QEvent::ThemeChange || event->type() == QEvent::StyleChange))
+        QMetaObject::invokeMethod(this, [this] { updateMenuBarItems(m_cards.cardStates()); }, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
@@ -192,12 +352,22 @@ void StatusBarManager::toggleWindowVisibility()
 {
     if (!m_window)
         return;
-    if (m_window->isVisible()) {
+    if (m_windowOnly) {
+        // The window is all there is: bring it forward rather than hide it.
+        m_window->showNormal();
+        m_window->raise();
+        m_window->activateWindow();
+        setWindowVisible(true);
+    } else if (m_window->isVisible()) {
         hideMainWindow();
     } else {
+        // A compositor may have started or stopped since the window was last shown.
+        if (DropDownFrame::compositingActive() != m_frame.isRounded())
+            applyDropDownFlags();
         positionWindow();
         m_window->show();
         m_window->raise();
+        // Keyboard focus with it; the window system is asked through requestActivate().
         m_window->activateWindow();
         setWindowVisible(true);
         m_clickOutsideMonitor = true;
@@ -209,6 +379,11 @@ void StatusBarManager::hideMainWindow()
 {
     if (!m_window || !m_window->isVisible())
         return;
+    if (m_windowOnly) {
+        // Hidden it could not be found again: it goes to the task bar instead.
+        m_window->showMinimized();
+        return;
+    }
     m_window->hide();
     setWindowVisible(false);
     removeClickOutsideMonitor();
@@ -223,13 +398,17 @@ void StatusBarManager::positionWindow()
 {
     if (!m_window)
         return;
-    QRect anchor = m_trayIcon->geometry();
-    if (!anchor.isValid())
-        anchor = QRect(m_fallbackAnchor, QSize(1, 1));
-    QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (m_windowOnly)
+        return; // the window manager places an ordinary window
+    QRect anchor = m_trayIcon->isVisible() ? m_trayIcon->geometry() : QRect();
+    if (!anchor.isValid() && m_fallbackAnchor)
+        anchor = QRect(*m_fallbackAnchor, QSize(1, 1));
+    QScreen *screen = anchor.isValid() ? QGuiApplication::screenAt(anchor.center()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (!anchor.isValid())
+        anchor = MainWindowPlacement::topRightAnchor(available);
     m_window->move(MainWindowPlacement::topLeft(anchor, m_window->frameGeometry().size(), available));
 }
 
@@ -240,7 +419,7 @@ void StatusBarManager::scheduleReposition()
 
 void StatusBarManager::handleApplicationState(Qt::ApplicationState state)
 {
-    if (state == Qt::ApplicationActive || !m_clickOutsideMonitor)
+    if (state == Qt::ApplicationActive || !m_clickOutsideMonitor || m_windowOnly)
         return;
     if (!m_settings.hideOnClickOutside() || !m_isWindowVisible || !m_window)
         return;
@@ -282,14 +461,14 @@ void StatusBarManager::updateMenuBarItems(const std::vector<CardState> &states)
         m_menuBarTimer.stop();
 
     const StatusItemDisplay display = StatusItemDisplay::from(selection.items);
-    m_trayIcon->setToolTip(display.toolTip);
-    m_trayIcon->setIcon(QIcon(
-        QPixmap::fromImage(StatusItemRenderer::renderTrayIcon(display, trayColors(), kTrayIconPixels))));
+    m_toolTip = display.toolTip;
+    m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(m_toolTip, m_hostTakesMarkup));
+    m_trayIcon->setIcon(trayIconOf(display));
 }
 
 QString StatusBarManager::toolTipText() const
 {
-    return m_trayIcon->toolTip();
+    return m_toolTip;
 }
 
 } // namespace quillpane

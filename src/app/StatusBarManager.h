@@ -6,6 +6,7 @@
 // tray host draws a square only, so the first value goes into the icon when it fits and all of
 // them go into the tooltip.
 
+#include "app/DropDownFrame.h"
 #include "app/MenuBarSelection.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -50,7 +53,18 @@ public:
         SettingsManager &settings;
         UpdateChecker &updater;
         AppNotificationCenter &notifications;
+        // Whether a tray host is there now; unset: always (views tested without a window system).
+        std::function<bool()> isTrayAvailable = {};
+        // Told when the main window turns into an ordinary window (no tray host) and back.
+        std::function<void(bool windowOnly)> windowOnlyChanged = {};
+        // What closing the ordinary window does; unset: quit the application.
+        std::function<void()> quit = {};
     };
+    // A tray host can start after the program (autostart at login): how long and how often
+    // its absence is checked before the window opens on its own, then how often afterwards.
+    static constexpr int kTrayGraceMs = 2000;
+    static constexpr int kTrayGraceCheckMs = 200;
+    static constexpr int kTrayWatchMs = 2000;
 
     // Creates and shows the tray icon and its menu, and follows the card states from now on.
     explicit StatusBarManager(const Services &services, QObject *parent = nullptr);
@@ -58,6 +72,12 @@ public:
 
     // Takes the main window over: it is hidden, frameless, kept above other windows, 450 wide.
     void setupWindow(QWidget *window);
+
+    // From the first turn of the event loop: shows the tray icon while a tray host is there;
+    // without one (after a short grace) the main window is an ordinary window with a taskbar
+    // entry, shown, and closing it quits. Follows the host appearing and going from then on.
+    void followTrayHost();
+    bool isWindowOnly() const { return m_windowOnly; }
     QWidget *window() const { return m_window.data(); }
 
     // Hides a shown main window and shows a hidden one; nothing before a window is adopted.
@@ -89,6 +109,7 @@ public:
     bool isMenuBarTimerActive() const { return m_menuBarTimer.isActive(); }
 
     // The screen point the window is placed under when the tray host reports no geometry.
+    // Without one either, the window opens under the top-right corner of the available area.
     void setFallbackAnchor(const QPoint &point) { m_fallbackAnchor = point; }
 
 signals:
@@ -110,15 +131,25 @@ private:
     void watchScreen(QScreen *screen);
     void handleApplicationState(Qt::ApplicationState state);
     void refreshSoon();
+    void checkTrayHost();
+    void setWindowOnly(bool windowOnly);
+    void applyDropDownFlags();
+    void watchXEmbedIcon();
+    void fitXEmbedIcon();
 
     CardManager &m_cards;
     SettingsManager &m_settings;
     UpdateChecker &m_updater;
     AppNotificationCenter &m_notifications;
+    std::function<bool()> m_isTrayAvailable;
+    std::function<void(bool)> m_windowOnlyChanged;
+    std::function<void()> m_quit;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_checkForUpdates = nullptr;
     QPointer<QWidget> m_window;
+    DropDownFrame m_frame;
+    QPointer<QWidget> m_xembedIcon;
     QTimer m_menuBarTimer;
     QTimer m_repositionTimer;
     bool m_hasTimerItems = false;
@@ -126,7 +157,14 @@ private:
     bool m_isWindowVisible = false;
     bool m_clickOutsideMonitor = false;
     QElapsedTimer m_sinceClickOutsideHide;
-    QPoint m_fallbackAnchor;
+    std::optional<QPoint> m_fallbackAnchor;
+    QTimer m_trayWatch;
+    QElapsedTimer m_sinceFollowStart;
+    bool m_windowOnly = false;
+    bool m_toldWhyWindowOnly = false;
+    bool m_hostTakesMarkup = false;
+    QString m_toolTip;
+
     bool m_watchingWake = false;
     bool m_watchingScreenList = false;
 };

@@ -3,6 +3,8 @@
 #include "app/MenuBarSelection.h"
 #include "app/StatusBarColors.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 
 namespace quillpane {
@@ -35,8 +37,15 @@ StatusItemDisplay StatusItemDisplay::from(const std::vector<MenuBarItem> &allIte
         display.entries.push_back(std::move(entry));
         texts << QString::fromStdString(item.value);
     }
-    display.toolTip = texts.join(QStringLiteral(" | ")).toHtmlEscaped();
+    display.toolTip = texts.join(QStringLiteral(" | "));
     return display;
+}
+
+QString StatusItemDisplay::toolTipForHost(const QString &plain, bool hostTakesMarkup)
+{
+    if (!hostTakesMarkup || !Qt::mightBeRichText(plain))
+        return plain;
+    return QStringLiteral("<qt>") + plain.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
 } // namespace quillpane

@@ -31,10 +31,15 @@ struct StatusItemDisplay
 
     Mode mode = Mode::empty;
     std::vector<Entry> entries; // at most five
-    // Rich-text safe: the texts are escaped, joined by " | "; "Quillpane" when empty.
+    // Plain text: the texts as they are, joined by " | "; "Quillpane" when empty.
     QString toolTip;
 
     static StatusItemDisplay from(const std::vector<MenuBarItem> &items);
+
+    // What goes to the tray host. A host that shows the tooltip as plain text gets it unchanged;
+    // one that guesses markup from the text (Qt's own XEmbed tooltip) gets text that could
+    // read as markup escaped and marked as rich text, so it still shows literally.
+    static QString toolTipForHost(const QString &plain, bool hostTakesMarkup);
 };
 
 } // namespace quillpane

@@ -34,7 +34,36 @@ void drawTrayGlyph(QPainter &p, const QRectF &r, const QColor &color)
     p.drawPath(tray);
     p.drawRoundedRect(QRectF(r.left() + 4.5 * u, r.top() + 3 * u, 9 * u, 6 * u), 1.2 * u, 1.2 * u);
 }
+// Surrounds the opaque parts of the image with a rim: the image drawn in the rim colour at
+// every offset within the radius, the image itself on top.
+QImage withOutline(const QImage &image, const QColor &outline)
+{
+    if (!outline.isValid())
+        return image;
+    const int radius = std::max(1, image.width() / 16);
+    QImage rim = image;
+    {
+        QPainter p(&rim);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(rim.rect(), outline);
+    }
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (dx * dx + dy * dy <= radius * radius)
+                p.drawImage(dx, dy, rim);
+    p.drawImage(0, 0, image);
+    return result;
+}
+
 } // namespace
+
+StatusItemRenderer::Colors StatusItemRenderer::trayColors()
+{
+    return { QColor(0xf5, 0xf5, 0xf7), QColor(0x8e, 0x8e, 0x93), QColor(0x1d, 0x1d, 0x1f, 220) };
+}
 
 QFont StatusItemRenderer::itemFont()
 {
@@ -134,7 +163,14 @@ QImage StatusItemRenderer::renderItemsImage(const StatusItemDisplay &display, co
 
 QImage StatusItemRenderer::renderTrayIcon(const StatusItemDisplay &display, const Colors &colors, int pixels)
 {
-    if (display.entries.empty() || pixels <= 0)
+    if (pixels <= 0)
+        return {};
+    return withOutline(renderTrayFace(display, colors, pixels), colors.outline);
+}
+
+QImage StatusItemRenderer::renderTrayFace(const StatusItemDisplay &display, const Colors &colors, int pixels)
+{
+    if (display.entries.empty())
         return menuBarIcon(pixels, colors.label);
     const auto &entry = display.entries.front();
     const QString text = QString::fromStdString(entry.text);
@@ -144,7 +180,8 @@ QImage StatusItemRenderer::renderTrayIcon(const StatusItemDisplay &display, cons
     for (int size = pixels / 2; size >= minimum; --size) {
         font.setPixelSize(size);
         const QFontMetricsF m(font);
-        if (m.horizontalAdvance(text) <= pixels) {
+        // Room at the sides for the rim.
+        if (m.horizontalAdvance(text) <= pixels - (colors.outline.isValid() ? 2 * (pixels / 16) : 0)) {
             QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter p(&image);

@@ -23,7 +23,10 @@ public:
     {
         QColor label; // texts without a colour of their own, and the icon
         QColor secondary; // the " | " separator
+        QColor outline = {}; // tray icon only: a rim around glyph and text; invalid: none
     };
+    // The tray's colours: a light glyph with a dark rim reads on dark and light panels alike.
+    static Colors trayColors();
     // Draws the named symbol into the rectangle; false when it knows no such symbol.
     using SymbolPainter =
         std::function<bool(QPainter &, const QRectF &, const std::string &, const QColor &)>;
@@ -40,8 +43,12 @@ public:
     static QImage renderItemsImage(const StatusItemDisplay &display, const Colors &colors,
                                    qreal devicePixelRatio = 1.0, const SymbolPainter &symbols = {});
 
-    // A square tray icon: the first text alone when it fits at a readable size, else the icon.
+    // A square tray icon: the first text alone when it fits at a readable size, else the icon;
+    // with the outline colour set, everything drawn gets a rim of about a sixteenth of the size.
     static QImage renderTrayIcon(const StatusItemDisplay &display, const Colors &colors, int pixels);
+
+private:
+    static QImage renderTrayFace(const StatusItemDisplay &display, const Colors &colors, int pixels);
 };
 
 } // namespace quillpane

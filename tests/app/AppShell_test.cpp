@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -179,6 +181,41 @@ TEST_F(QuillpaneAppTest, WindowsAndCommands)
     app.undoDeleteAction()->trigger();
     EXPECT_EQ(cards.cardConfigs().size(), count);
     EXPECT_FALSE(app.undoDeleteAction()->isEnabled());
+}
+
+TEST_F(QuillpaneAppTest, MenuShortcutsWorkWhileAWindowOfTheProgramIsActive)
+{
+    QuillpaneApp app({ cards, settings, updater, notifications, {} }, {});
+    QStringList posted;
+    QObject context;
+    for (const char *name : { addCardNotification, undoDeleteNotification, refreshAllNotification })
+        notifications.observe(name, &context, [&posted, name](const QVariantMap &) { posted << name; });
+    int quits = 0;
+    QObject::connect(app.quitAction(), &QAction::triggered, &context, [&] { ++quits; });
+    CardConfig card;
+    card.id = Uuid::random();
+    card.name = "Weather";
+    card.url = "https://example.com/weather";
+    cards.addCard(card);
+    cards.deleteCard(card); // so that Undo Delete has something to undo
+
+    // Both windows: the main window, then the settings window that Ctrl+, opens.
+    app.mainWindow()->show();
+    app.mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.mainWindow()));
+    QTest::keyClick(app.mainWindow(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(app.mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(app.mainWindow(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(app.mainWindow(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(app.settingsWindow()->isVisible());
+    app.mainWindow()->hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.settingsWindow()));
+    QTest::keyClick(app.settingsWindow(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(posted, QStringList({ addCardNotification, undoDeleteNotification, refreshAllNotification }));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(app.settingsAction()->shortcut(), QKeySequence("Ctrl+,"));
+    EXPECT_EQ(app.quitAction()->shortcut(), QKeySequence("Ctrl+Q"));
+    app.settingsWindow()->hide();
 }
 
 TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)

@@ -1,13 +1,18 @@
 #include "app/StatusBarManager.h"
 
+#include "app/MainWindowPlacement.h"
+
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "platform/AppNotificationCenter.h"
 
+#include "support/Artefacts.h"
 #include "support/EventLoop.h"
 #include <QAction>
+#include <QPainter>
+#include <QTest>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -67,12 +72,13 @@ TEST_F(StatusBarManagerTest, MenuEntriesInOrderWithUpdatesDisabledWithoutAFeed)
     EXPECT_EQ(manager->trayIcon()->contextMenu(), manager->menu());
 }
 
-TEST_F(StatusBarManagerTest, CardValuesGoIntoTheEscapedToolTipAndTimerItemsKeepTheRefreshRunning)
+TEST_F(StatusBarManagerTest, CardValuesGoIntoThePlainToolTipAndTimerItemsKeepTheRefreshRunning)
 {
     EXPECT_EQ(manager->toolTipText(), "Quillpane");
-    manager->updateMenuBarItems({ valueCard("<b>42</b>"), valueCard("", true) });
-    EXPECT_TRUE(manager->toolTipText().startsWith("&lt;b&gt;42&lt;/b&gt; | "))
-        << manager->toolTipText().toStdString();
+    manager->updateMenuBarItems({ valueCard("R&D <b>42</b>"), valueCard("", true) });
+    EXPECT_TRUE(manager->toolTipText().startsWith("R&D <b>42</b> | ")) << manager->toolTipText().toStdString();
+    // Offscreen there is no markup-guessing host: the tray gets the text as it is.
+    EXPECT_EQ(manager->trayIcon()->toolTip(), manager->toolTipText());
     EXPECT_TRUE(manager->isMenuBarTimerActive());
     manager->updateMenuBarItems({ valueCard("7") });
     EXPECT_EQ(manager->toolTipText(), "7");
@@ -204,6 +210,140 @@ TEST_F(StatusBarManagerTest, ScreenChangesRepositionOnceAfterTheLastAndOnlyWhile
     emit screen->availableGeometryChanged(screen->availableGeometry());
     test::waitUntil([] { return false; }, std::chrono::milliseconds(1000));
     EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "hidden: left alone";
+}
+
+} // namespace
+} // namespace quillpane
+
+namespace quillpane {
+namespace {
+
+// The largest difference in lightness between the panel and the icon drawn on it.
+int contrastOn(const QImage &icon, const QColor &panel)
+{
+    QImage composed(icon.size(), QImage::Format_ARGB32);
+    composed.fill(panel);
+    QPainter(&composed).drawImage(0, 0, icon);
+    int most = 0;
+    for (int y = 0; y < composed.height(); ++y)
+        for (int x = 0; x < composed.width(); ++x)
+            most = std::max(most, std::abs(composed.pixelColor(x, y).lightness() - panel.lightness()));
+    return most;
+}
+
+TEST_F(StatusBarManagerTest, TrayIconReadsOnDarkAndLightPanelsAndIsRedrawnWhenTheAppearanceChanges)
+{
+    struct Panel
+    {
+        const char *name;
+        QColor color;
+    };
+    const Panel panels[] = { { "dark", QColor(0x1d, 0x1d, 0x1f) }, { "light", QColor(0xf2, 0xf2, 0xf2) } };
+    for (const auto &states : { std::vector<CardState> {}, std::vector<CardState> { valueCard("42") } }) {
+        manager->updateMenuBarItems(states);
+        for (const int pixels : { 22, 64 }) {
+            const QImage icon = manager->trayIcon()->icon().pixmap(pixels).toImage();
+            ASSERT_EQ(icon.width(), pixels) << "drawn at the size the host asks for";
+            for (const Panel &panel : panels) {
+                SCOPED_TRACE(std::string(panel.name) + " panel, " + std::to_string(pixels) + " px");
+                EXPECT_GT(contrastOn(icon, panel.color), 120);
+            }
+        }
+    }
+    // For people to look at: the icon on both panels, as a panel shows it.
+    QImage strip(2 * 48 + 3 * 12, 48 + 24, QImage::Format_ARGB32);
+    {
+        QPainter p(&strip);
+        for (int i = 0; i < 2; ++i) {
+            p.fillRect(QRect(i * strip.width() / 2, 0, strip.width() / 2, strip.height()), panels[i].color);
+            manager->updateMenuBarItems(i == 0 ? std::vector<CardState> {} : std::vector<CardState> { valueCard("42") });
+            p.drawPixmap(12 + i * strip.width() / 2, 12, manager->trayIcon()->icon().pixmap(48));
+        }
+    }
+    EXPECT_TRUE(strip.save(test::artefact("tray_icon_on_dark_and_light_panels.png")));
+
+    const qint64 before = manager->trayIcon()->icon().cacheKey();
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf2));
+    QApplication::setPalette(dark);
+    EXPECT_TRUE(test::waitUntil([&] { return manager->trayIcon()->icon().cacheKey() != before; },
+                                std::chrono::milliseconds(2000)));
+    QApplication::setPalette(original);
+}
+
+TEST_F(StatusBarManagerTest, WithoutIconPositionTheWindowOpensUnderTheTopRightCorner)
+{
+    // A host that reports no geometry (offscreen reports none) and no click to go by: a
+    // shortcut or a notification opens the window.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    manager->setupWindow(window.get());
+    manager->showOrToggleMainWindow();
+    EXPECT_NE(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->frameGeometry().right(), available.right());
+    EXPECT_LE(window->frameGeometry().top() - available.top(), 2 * MainWindowPlacement::gap);
+}
+
+TEST_F(StatusBarManagerTest, EscHidesTheDropDownWindow)
+{
+    manager->setupWindow(window.get());
+    manager->showOrToggleMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(manager->isWindowVisible());
+}
+
+TEST_F(StatusBarManagerTest, WithoutATrayTheWindowIsAnOrdinaryWindowUntilOneAppears)
+{
+    bool trayThere = false;
+    int quits = 0;
+    std::vector<bool> told;
+    manager = std::make_unique<StatusBarManager>(StatusBarManager::Services {
+        *cards, *settings, updater, notifications, [&] { return trayThere; },
+        [&](bool windowOnly) { told.push_back(windowOnly); }, [&] { ++quits; } });
+    manager->setupWindow(window.get());
+    EXPECT_FALSE(manager->trayIcon()->isVisible());
+
+    testing::internal::CaptureStdout();
+    manager->followTrayHost();
+    EXPECT_FALSE(window->isVisible()) << "a tray host may still be starting";
+    ASSERT_TRUE(test::waitUntil([&] { return window->isVisible(); }, std::chrono::milliseconds(4000)));
+    EXPECT_TRUE(manager->isWindowOnly());
+    EXPECT_TRUE(manager->isWindowVisible());
+    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE((window->windowFlags() & Qt::WindowType_Mask) == Qt::Tool) << "a task bar entry";
+    EXPECT_EQ(window->windowTitle(), "Quillpane");
+    EXPECT_TRUE(window->grab().save(test::artefact("window_only_mode.png")));
+
+    // Hiding requests leave it reachable; the toggle brings it forward instead of hiding it.
+    settings->setHideOnClickOutside(true);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(window->isVisible());
+    manager->showOrToggleMainWindow();
+    EXPECT_TRUE(window->isVisible());
+
+    // A tray host starts: back to the drop-down under its icon.
+    trayThere = true;
+    ASSERT_TRUE(test::waitUntil([&] { return !manager->isWindowOnly(); },
+                                std::chrono::milliseconds(StatusBarManager::kTrayWatchMs * 2)));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(manager->trayIcon()->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+
+    // It goes again: the ordinary window is back, and the reason is not printed twice.
+    trayThere = false;
+    ASSERT_TRUE(test::waitUntil([&] { return manager->isWindowOnly() && window->isVisible(); },
+                                std::chrono::milliseconds(StatusBarManager::kTrayWatchMs * 2)));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("no system tray"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("no system tray"), printed.rfind("no system tray")) << printed;
+    EXPECT_EQ(told, (std::vector<bool> { true, false, true }));
+
+    // Closing the ordinary window is Quit.
+    window->close();
+    EXPECT_TRUE(test::waitUntil([&] { return quits == 1; }));
 }
 
 } // namespace

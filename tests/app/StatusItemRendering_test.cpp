@@ -66,7 +66,7 @@ TEST(StatusItemDisplayTest, ModesColoursAndToolTip)
     EXPECT_EQ(image.mode, StatusItemDisplay::Mode::image);
     EXPECT_FALSE(image.entries[0].color);
     EXPECT_FALSE(image.entries[0].icon);
-    EXPECT_EQ(image.toolTip, "&lt;b&gt;5&lt;/b&gt; &amp; co");
+    EXPECT_EQ(image.toolTip, "<b>5</b> & co");
 
     const auto title = StatusItemDisplay::from({
         MenuBarItem { "a", std::nullopt, "red", "bolt" }, // background colours the text
@@ -84,6 +84,27 @@ TEST(StatusItemDisplayTest, ModesColoursAndToolTip)
     EXPECT_EQ(title.entries[1].iconColor, QColor(0, 0, 255));
     EXPECT_FALSE(title.entries[2].color);
     EXPECT_EQ(title.toolTip, "a | b | c | d | e");
+}
+
+TEST(StatusItemDisplayTest, ToolTipIsEscapedOnlyForAHostThatGuessesMarkup)
+{
+    struct Case
+    {
+        QString plain;
+        bool hostTakesMarkup;
+        QString sent;
+    };
+    const Case cases[] = {
+        { "R&D", false, "R&D" },
+        { "R&D", true, "R&D" }, // no tag: Qt shows it as plain text anyway
+        { "<b>42</b> | 7", false, "<b>42</b> | 7" },
+        { "<b>42</b> | 7", true, "<qt>&lt;b&gt;42&lt;/b&gt; | 7</qt>" },
+        { "Quillpane", true, "Quillpane" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.plain.toStdString() + (c.hostTakesMarkup ? " (markup host)" : ""));
+        EXPECT_EQ(StatusItemDisplay::toolTipForHost(c.plain, c.hostTakesMarkup), c.sent);
+    }
 }
 
 TEST(StatusItemRendererTest, StripSizeFollowsTheTexts)

@@ -1,32 +1,55 @@
 #!/bin/sh
-# Runs the tray test of app_tests on a private X server with a tray host.
-# Usage: tray_xvfb.sh <path to app_tests>. Exits 77 (skipped) when Xvfb or trayer is missing.
+# Runs the tray tests of app_tests on private X servers: with a tray host that is already
+# running (trayer), the same under a compositor (xcompmgr), and with no tray host at all.
+# Usage: tray_xvfb.sh <path to app_tests>. Exits 77 (skipped) when a tool is missing.
 set -u
 
 app_tests=$1
 
-if [ "${2:-}" = "--inside" ]; then
-    # Inside xvfb-run: start the tray host, run the test, stop the host we started.
-    trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-    trayer_pid=$!
-    log=$(QT_QPA_PLATFORM=xcb QUILLPANE_TRAY_HOST=trayer "$app_tests" --gtest_filter='TrayUnderX11Test.*' 2>&1)
+run_inside() {
+    # $1: what runs beside the test ("trayer", "trayer+xcompmgr" or "none").
+    pids=""
+    case $1 in
+    trayer*)
+        trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+        pids="$pids $!" ;;
+    esac
+    case $1 in
+    *xcompmgr)
+        xcompmgr >/dev/null 2>&1 &
+        pids="$pids $!"
+        compositor=1 ;;
+    *) compositor= ;;
+    esac
+    host=trayer
+    [ "$1" = none ] && host=none
+    log=$(env QT_QPA_PLATFORM=xcb QUILLPANE_TRAY_HOST=$host QUILLPANE_TRAY_HOST_SIZE=32 \
+          ${compositor:+QUILLPANE_COMPOSITOR=xcompmgr} "$app_tests" --gtest_filter='TrayUnderX11Test.*' 2>&1)
     status=$?
     echo "$log"
-    # A test that skipped itself here proves nothing: count it as a failure.
+    # A run where everything skipped itself proves nothing: count it as a failure.
     if [ $status -eq 0 ] && ! echo "$log" | grep -q 'PASSED.*1 test'; then
-        echo "the tray test did not run"
+        echo "the tray test did not run ($1)"
         status=1
     fi
-    kill "$trayer_pid" 2>/dev/null
-    wait "$trayer_pid" 2>/dev/null
-    exit $status
+    for pid in $pids; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    return $status
+}
+
+if [ "${2:-}" = "--inside" ]; then
+    run_inside "$3"
+    exit $?
 fi
 
-for tool in xvfb-run Xvfb trayer; do
+for tool in xvfb-run Xvfb trayer xcompmgr xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is not installed"
         exit 77
     fi
 done
 
-exec xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$app_tests" --inside
+status=0
+for setting in trayer trayer+xcompmgr none; do
+    xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$app_tests" --inside "$setting" || status=1
+done
+exit $status

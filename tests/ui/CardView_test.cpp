@@ -12,6 +12,7 @@
 #include "ui/widgets/ModernIconButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,6 +180,33 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
     loggedIn = false;
     CardView signedOut(push.cardState(), minimal(), services());
     EXPECT_FALSE(signedOut.cloudButton()->isVisibleTo(&signedOut));
+}
+
+TEST_F(CardViewTest, MenuIconsAreDrawnInTheMenusColoursNotTheTiles)
+{
+    // The tile sits in a window of the other appearance than the application's (menus are
+    // windows of their own and keep the application's palette).
+    const bool appDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    QWidget window;
+    QPalette tilePalette = window.palette();
+    tilePalette.setColor(QPalette::Window, appDark ? QColor(0xf5, 0xf5, 0xf5) : QColor(0x1e, 0x1e, 0x1e));
+    tilePalette.setColor(QPalette::WindowText, appDark ? QColor(0x1d, 0x1d, 0x1f) : QColor(0xf2, 0xf2, 0xf2));
+    window.setPalette(tilePalette);
+    auto *tile = new CardView(card("Pull", CardSource::pull(PullMode::http), CardFetchResult::simple("1")),
+                              minimal(), services(), &window);
+    std::unique_ptr<QMenu> menu(tile->createContextMenu());
+    const QColor background = menu->palette().color(QPalette::Window);
+    for (const QString &text : { QStringLiteral("Refresh"), QStringLiteral("Pin to Notch") }) {
+        SCOPED_TRACE(text.toStdString());
+        const QImage icon = menuAction(*menu, text)->icon().pixmap(32).toImage();
+        ASSERT_FALSE(icon.isNull());
+        int contrast = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) > 200)
+                    contrast = std::max(contrast, std::abs(icon.pixelColor(x, y).lightness() - background.lightness()));
+        EXPECT_GT(contrast, 120);
+    }
 }
 
 TEST_F(CardViewTest, DesktopPinFollowsThePinService)

@@ -7,6 +7,7 @@
 #include "platform/AppNotificationCenter.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "support/Artefacts.h"
+#include "support/EventLoop.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
 #include "ui/widgets/ModernIconButton.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -137,6 +139,69 @@ TEST_F(ContentViewTest, EmptyStateThenListWithHeader)
     settle();
     EXPECT_TRUE(view->emptyState()->isHidden());
     EXPECT_TRUE(rowNames().empty());
+}
+
+TEST_F(ContentViewTest, PushTilesShowTheCloudButtonFromSignInToSignOut)
+{
+    const CardConfig push = addCard("pushed");
+    view->show();
+    settle();
+    CardView *tile = view->cardView(push.id);
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(tile->cloudButton()->isVisibleTo(tile)) << "signed out";
+    settings->saveAPIToken(std::string("token"));
+    settle();
+    EXPECT_TRUE(tile->cloudButton()->isVisibleTo(tile)) << "signed in, no card change needed";
+    settings->clearSession();
+    settle();
+    EXPECT_FALSE(tile->cloudButton()->isVisibleTo(tile));
+}
+
+TEST_F(ContentViewTest, TheListScrollBarIsThinWithoutArrowsInTheAppearancesColours)
+{
+    for (int i = 0; i < 12; ++i)
+        addCard("card " + std::to_string(i));
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf2));
+    dark.setColor(QPalette::Base, QColor(0x28, 0x28, 0x28));
+    view->setPalette(dark);
+    view->resize(450, 500);
+    view->show();
+    settle();
+    QScrollBar *bar = view->findChild<QScrollArea *>("card-list")->verticalScrollBar();
+    ASSERT_TRUE(test::waitUntil([&] { return bar->isVisible() && bar->maximum() > 0; }));
+    EXPECT_LE(bar->width(), 10);
+
+    const auto handleRows = [&] {
+        // Rows where the handle is drawn: lighter than the dark window behind the bar.
+        const QImage image = view->grab(QRect(bar->mapTo(view.get(), QPoint()), bar->size())).toImage();
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                EXPECT_LT(c.lightness(), 200) << "no white thumb or track at " << x << "," << y;
+                if (c.lightness() > 0x1e + 30) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                }
+            }
+        return std::pair { first, last };
+    };
+    bar->setValue(bar->minimum());
+    settle();
+    const auto [top, unusedBottom] = handleRows();
+    bar->setValue(bar->maximum());
+    settle();
+    const auto [unusedTop, bottom] = handleRows();
+    // No arrow buttons: the handle runs from the bar's top to its bottom.
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top, 3);
+    EXPECT_GE(bottom, bar->height() - 4);
+    (void)unusedBottom;
+    (void)unusedTop;
+    EXPECT_TRUE(view->grab().save(test::artefact("content_view_dark_scroll_bar.png")));
 }
 
 TEST_F(ContentViewTest, UpdatesTilesInPlaceAndDropsGoneOnes)

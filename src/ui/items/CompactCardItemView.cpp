@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -25,7 +26,33 @@ namespace {
 
 const QChar kEllipsis(0x2026);
 
+// Shows `full` as the tooltip when what is drawn is not all of it.
+bool showCutTextToolTip(QWidget *widget, QEvent *event, bool cut, const QString &full)
+{
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    if (cut)
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), full, widget);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 } // namespace
+
+FittedLine fitOneLine(const QString &text, QFont font, int width, double minimumScale)
+{
+    const int full = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int smallest = std::max(1, int(std::ceil(full * minimumScale)));
+    for (int pixels = full; pixels >= smallest; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            return { font, text, false };
+    }
+    font.setPixelSize(smallest);
+    const QString cut = QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width));
+    return { font, cut, cut != text };
+}
 
 // A symbol from the catalog filling a fixed square, in a colour resolved at paint time.
 class CellSymbolView : public QWidget
@@ -141,6 +168,18 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            const QString all = text();
+            const QString shown = shownLines(contentsRect().width()).join(QLatin1Char('\n'));
+            // Cut when an ellipsis was added or a line lost text; wrapping alone cuts nothing.
+            const bool cut = shown.contains(kEllipsis) && !all.contains(kEllipsis);
+            return showCutTextToolTip(this, event, cut, all);
+        }
+        return QLabel::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -174,7 +213,6 @@ public:
         setTextFormat(Qt::PlainText);
         setFont(pixelFont(18, QFont::Bold));
         setAlignment(Qt::AlignCenter);
-        setWordWrap(true);
         m_roll.setDuration(350);
         m_roll.setEasingCurve(QEasingCurve::OutCubic);
         m_roll.setStartValue(0.0);
@@ -198,26 +236,46 @@ public:
     }
     bool isRolling() const { return m_roll.state() == QAbstractAnimation::Running; }
 
+    // One line, however long: it shrinks, then loses its end, never both sides.
+    FittedLine fitted(const QString &value) const
+    {
+        return fitOneLine(value, font(), contentsRect().width(), CompactCardItemView::kNumberMinimumScale);
+    }
+    QSize sizeHint() const override { return { 0, QFontMetrics(font()).height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return false; }
+
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty())
+            return showCutTextToolTip(this, event, fitted(text()).elided, text());
+        return QLabel::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setFont(font());
         const QColor color = resolvedColor(m_color, *this);
         const QRect area = contentsRect();
-        const int flags = int(Qt::AlignCenter) | Qt::TextWordWrap;
+        const int flags = int(Qt::AlignCenter) | Qt::TextSingleLine;
+        const auto draw = [&](const QRect &box, const QString &value) {
+            const FittedLine line = fitted(value);
+            painter.setFont(line.font);
+            painter.drawText(box, flags, line.text);
+        };
         if (!isRolling()) {
             painter.setPen(color);
-            painter.drawText(area, flags, text());
+            draw(area, text());
             return;
         }
         const double progress = m_roll.currentValue().toDouble();
         const int travel = std::max(1, area.height() / 2);
         painter.setClipRect(area);
         painter.setPen(withAlpha(color, 1 - progress));
-        painter.drawText(area.translated(0, -int(travel * progress)), flags, m_previous);
+        draw(area.translated(0, -int(travel * progress)), m_previous);
         painter.setPen(withAlpha(color, progress));
-        painter.drawText(area.translated(0, int(travel * (1 - progress))), flags, text());
+        draw(area.translated(0, int(travel * (1 - progress))), text());
     }
 
 private:

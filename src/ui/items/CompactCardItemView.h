@@ -8,6 +8,9 @@
 #include "ui/style/CardColors.h"
 #include "ui/items/CardItemView.h"
 
+#include <QFont>
+#include <QString>
+
 #include <optional>
 #include <string>
 
@@ -102,6 +105,16 @@ struct CompactCellModel
     bool operator==(const CompactCellModel &) const = default;
 };
 
+// A one-line text within `width`: the font shrinks in whole pixels down to `minimumScale` of
+// its size until the text fits; past that the text is cut at its end with an ellipsis.
+struct FittedLine
+{
+    QFont font;
+    QString text;
+    bool elided = false;
+};
+FittedLine fitOneLine(const QString &text, QFont font, int width, double minimumScale);
+
 // `numberText` is the item's formatted value, used when the value is a number.
 CompactCellModel compactCellModel(const CardData &card, const std::string &numberText);
 // Same, with the item's own formattedValue().
@@ -113,6 +126,8 @@ class CompactCardItemView : public CardItemView
 
 public:
     static constexpr int kHeight = 110;
+    // How far a number may shrink before it is cut short.
+    static constexpr double kNumberMinimumScale = 0.6;
 
     explicit CompactCardItemView(QWidget *parent = nullptr);
     explicit CompactCardItemView(const CardData &card, QWidget *parent = nullptr);

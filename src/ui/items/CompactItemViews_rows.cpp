@@ -1,13 +1,13 @@
 // The three compact item rows: the standard row, the progress row and the status row.
 
 #include "ui/items/CompactItemViews.h"
+#include "ui/style/FixedPitchFont.h"
 
 #include "ui/items/MiniCharts.h"
 #include "ui/style/TextStyle.h"
 #include "ui/widgets/WrappingLabel.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,9 +170,7 @@ StructuredCardItemView::StructuredCardItemView(QWidget *parent)
     auto *diff = new QHBoxLayout(m_diffRow);
     diff->setContentsMargins(0, 0, 0, 0);
     diff->setSpacing(8);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(11);
-    mono.setWeight(QFont::DemiBold);
+    const QFont mono = fixedPitchFont(11, QFont::DemiBold);
     m_additions->setFont(mono);
     m_deletions->setFont(mono);
     diff->addWidget(m_additions);

@@ -1,10 +1,10 @@
 #include "ui/items/SimpleCardValueView.h"
+#include "ui/style/FixedPitchFont.h"
 
 #include "ui/style/CardColors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -100,9 +100,7 @@ SimpleCardValueView::SimpleCardValueView(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
+    const QFont font = fixedPitchFont(13, QFont::Medium);
     m_text->setFont(font);
     m_text->document()->setDefaultFont(font);
     column->addWidget(m_text);

@@ -64,6 +64,8 @@ public:
 
     // Updates the tile in place.
     void setCardState(const CardState &state);
+    // Sign-in or sign-out: the cloud button shows or goes at once.
+    void accountChanged() { refresh(); }
     const CardState &cardState() const { return m_state; }
 
     // The keyboard selection's outline.

@@ -41,8 +41,10 @@ QMenu *CardView::createContextMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     // A push card without an editor starts its menu with the divider; keep it.
     menu->setSeparatorsCollapsible(false);
-    const QColor ink = resolvedColor(systemColor(SystemColor::primary), *this);
-    const QColor red = resolvedColor(systemColor(SystemColor::red), *this);
+    // A menu is a window of its own and does not take the tile's palette: its icons are drawn
+    // in the menu's colours so they show on its background.
+    const QColor ink = resolvedColor(systemColor(SystemColor::primary), *menu);
+    const QColor red = resolvedColor(systemColor(SystemColor::red), *menu);
     for (const MenuEntryModel &entry : m_model.menu) {
         if (entry.divider) {
             menu->addSeparator();

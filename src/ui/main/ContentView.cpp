@@ -3,6 +3,7 @@
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
 #include "engine/SettingsManager.h"
+#include "ui/widgets/ThinScrollBar.h"
 #include "platform/AppNotificationCenter.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/EmptyStateView.h"
@@ -133,6 +134,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBar(new ThinScrollBar(Qt::Vertical, m_scroll));
     m_scroll->setFocusPolicy(Qt::StrongFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->installEventFilter(this);
@@ -166,6 +168,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     root->addWidget(m_footer);
 
     connect(&m_cards, &CardManager::cardStatesChanged, this, &ContentView::scheduleSync);
+    // Tiles ask whether the user is signed in only when they redraw: tell them it changed.
+    connect(&m_settings, &SettingsManager::apiTokenChanged, this, &ContentView::tellTilesAccountChanged);
 
     AppNotificationCenter &center = m_notifications;
     center.observe(addCardNotification, this, [this](const QVariantMap &) { m_showingAddSheet = true; });

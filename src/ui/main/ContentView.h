@@ -117,6 +117,7 @@ private:
     void updateSelectionOutline();
     void select(const std::optional<Uuid> &id);
     Row *makeRow(const CardState &state);
+    void tellTilesAccountChanged();
     void refreshAll();
     void refreshCard(const Uuid &id);
     void deleteCard(const Uuid &id);

@@ -359,6 +359,12 @@ void ContentView::syncRows()
     updateSelectionOutline();
 }
 
+void ContentView::tellTilesAccountChanged()
+{
+    for (const auto &[id, row] : m_rows)
+        row->tile()->accountChanged();
+}
+
 ContentView::Row *ContentView::makeRow(const CardState &state)
 {
     const Uuid id = state.id;

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -137,10 +138,19 @@ PaletteChoice paletteChoice(AppearanceMode mode, ColorScheme desktop, ColorSchem
 ThemeManager::ThemeManager(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_desktopPalette(QApplication::palette())
 {
     // Unknown texts read as System and stay stored as they are until the user chooses.
     const std::string stored = m_defaults.stringValue(appearanceKey).value_or("System");
     m_appearanceMode = appearanceModeFromRawValue(stored).value_or(AppearanceMode::system);
+}
+
+ThemeManager::~ThemeManager()
+{
+    if (m_appliedToApplication) {
+        QApplication::setPalette(m_desktopPalette);
+        QToolTip::setPalette(m_desktopPalette);
+    }
 }
 
 void ThemeManager::setAppearanceMode(AppearanceMode mode)
@@ -158,7 +168,7 @@ void ThemeManager::saveAppearanceMode()
 
 ColorScheme ThemeManager::desktopScheme() const
 {
-    return desktopColorScheme(m_portalColorScheme, QApplication::palette().color(QPalette::Window));
+    return desktopColorScheme(m_portalColorScheme, m_desktopPalette.color(QPalette::Window));
 }
 
 void ThemeManager::applyTo(QWidget *window)
@@ -170,12 +180,36 @@ void ThemeManager::applyTo(QWidget *window)
         m_windows.end());
     if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
         m_windows.emplace_back(window);
+    applyToApplication();
     apply(window);
+}
+
+QPalette ThemeManager::chosenPalette() const
+{
+    switch (paletteChoice(m_appearanceMode, desktopScheme(), colorSchemeOf(m_desktopPalette))) {
+    case PaletteChoice::desktop:
+        return m_desktopPalette;
+    case PaletteChoice::ownLight:
+        return paletteFor(ColorScheme::light);
+    case PaletteChoice::ownDark:
+        return paletteFor(ColorScheme::dark);
+    }
+    return m_desktopPalette;
+}
+
+void ThemeManager::applyToApplication()
+{
+    const QPalette chosen = chosenPalette();
+    m_appliedToApplication = true;
+    // Menus, tooltips and dialogs are windows of their own: they read these two.
+    if (!(QApplication::palette() == chosen))
+        QApplication::setPalette(chosen);
+    QToolTip::setPalette(chosen);
 }
 
 void ThemeManager::apply(QWidget *window) const
 {
-    switch (paletteChoice(m_appearanceMode, desktopScheme(), colorSchemeOf(QApplication::palette()))) {
+    switch (paletteChoice(m_appearanceMode, desktopScheme(), colorSchemeOf(m_desktopPalette))) {
     case PaletteChoice::desktop:
         window->setPalette(QPalette()); // nothing set: inherits the application's palette
         break;
@@ -190,6 +224,8 @@ void ThemeManager::apply(QWidget *window) const
 
 void ThemeManager::applyAll()
 {
+    if (m_appliedToApplication || !m_windows.empty())
+        applyToApplication();
     for (const QPointer<QWidget> &window : m_windows) {
         if (window)
             apply(window);

@@ -58,6 +58,8 @@ class ThemeManager : public QObject
 
 public:
     explicit ThemeManager(UserDefaults &defaults, QObject *parent = nullptr);
+    // Gives the application back the desktop's palette when it had changed it.
+    ~ThemeManager() override;
 
     const std::string appearanceKey = "appearanceMode";
 
@@ -70,6 +72,8 @@ public:
     ColorScheme effectiveScheme() const { return effectiveColorScheme(m_appearanceMode, desktopScheme()); }
 
     // Gives the window its palette now and whenever the mode or the desktop's scheme changes.
+    // From the first window on, the application's palette follows too, so menus, tooltips
+    // and dialogs that belong to no tracked window take the same appearance.
     void applyTo(QWidget *window);
 
     // Reads the desktop portal's colour scheme and follows its changes.
@@ -86,11 +90,16 @@ private slots:
 private:
     void applyAll();
     void apply(QWidget *window) const;
+    QPalette chosenPalette() const;
+    void applyToApplication();
 
     UserDefaults &m_defaults;
     AppearanceMode m_appearanceMode = AppearanceMode::system;
     std::optional<unsigned> m_portalColorScheme;
     std::vector<QPointer<QWidget>> m_windows;
+    // The application's palette as the desktop gave it, before this object changed it.
+    QPalette m_desktopPalette;
+    bool m_appliedToApplication = false;
 };
 
 } // namespace quillpane

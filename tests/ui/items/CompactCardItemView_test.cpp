@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -309,4 +312,93 @@ TEST(CompactCardItemView, NewDataUpdatesTheCellInPlace)
         }
     }
     EXPECT_TRUE(hasPixelNear(cell.grab().toImage(), resolvedColor(kGreen, cell)));
+}
+
+TEST(CompactCardItemView, FitOneLineShrinksToTheMinimumScaleThenCutsTheEnd)
+{
+    QFont font;
+    font.setPixelSize(18);
+    font.setBold(true);
+    const int full = QFontMetrics(font).horizontalAdvance(QStringLiteral("1234567"));
+    struct Case
+    {
+        QString text;
+        int width;
+        bool shrinks;
+        bool elided;
+    };
+    const Case cases[] = {
+        { "42", full, false, false },
+        { "1234567", full, false, false }, // exactly fits
+        { "1234567", full * 3 / 4, true, false },
+        { "12345678901234567890", full, true, true },
+        { "12345678901234567890", 0, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.width));
+        const FittedLine line = fitOneLine(c.text, font, c.width, CompactCardItemView::kNumberMinimumScale);
+        EXPECT_EQ(line.font.pixelSize() < 18, c.shrinks);
+        EXPECT_GE(line.font.pixelSize(), int(std::ceil(18 * CompactCardItemView::kNumberMinimumScale)));
+        EXPECT_EQ(line.elided, c.elided);
+        EXPECT_LE(QFontMetrics(line.font).horizontalAdvance(line.text), std::max(c.width, 0) + 0);
+        if (c.elided && !line.text.isEmpty()) {
+            // Cut at the end only: what is left is the text's beginning.
+            EXPECT_TRUE(line.text.endsWith(QChar(0x2026))) << line.text.toStdString();
+            EXPECT_TRUE(c.text.startsWith(line.text.chopped(1))) << line.text.toStdString();
+        }
+        if (!c.elided) {
+            EXPECT_EQ(line.text, c.text);
+        }
+    }
+}
+
+TEST(CompactCardItemView, ALongNumberIsCutAtItsEndAndCutTextsShowThemselvesAsTooltips)
+{
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *longCell = new CompactCardItemView(
+        item("A name far too long for a cell of this grid", CardValue::number(12345678901.0)));
+    auto *shortCell = new CompactCardItemView(item("Count", CardValue::number(42)));
+    row->addWidget(longCell);
+    row->addWidget(shortCell);
+    host.resize(2 * 110, CompactCardItemView::kHeight);
+    host.show();
+    QCoreApplication::processEvents();
+
+    const auto visibleLabels = [](QWidget *cell) {
+        QList<QLabel *> shown;
+        for (QLabel *label : cell->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shown << label;
+        return shown;
+    };
+    const auto toolTipOf = [](QLabel *label) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+        QCoreApplication::sendEvent(label, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QList<QLabel *> longLabels = visibleLabels(longCell);
+    ASSERT_EQ(longLabels.size(), 2); // the title and the number
+    for (QLabel *label : longLabels)
+        EXPECT_EQ(toolTipOf(label), label->text()) << "cut, so the whole text shows on hover";
+    for (QLabel *label : visibleLabels(shortCell))
+        EXPECT_NE(toolTipOf(label), label->text()) << "shown whole: no tooltip";
+    QToolTip::hideText();
+
+    // The number's ink starts at its own left margin instead of being clipped there: the first
+    // digit shows.
+    QLabel *number = longLabels[0]->font().pixelSize() > longLabels[1]->font().pixelSize() ? longLabels[0]
+                                                                                             : longLabels[1];
+    const QImage ink = number->grab().toImage();
+    int left = ink.width();
+    for (int x = 0; x < ink.width() && left == ink.width(); ++x)
+        for (int y = 0; y < ink.height(); ++y)
+            if (qAlpha(ink.pixel(x, y)) && ink.pixelColor(x, y).lightness() < 128) {
+                left = x;
+                break;
+            }
+    EXPECT_GT(left, 0) << "clipped at the left";
+    EXPECT_TRUE(host.grab().save(artefact("compact_long_number.png")));
 }

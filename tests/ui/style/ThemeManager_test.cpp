@@ -3,12 +3,23 @@
 #include "fakes/FakeUserDefaults.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace quillpane;
 
 namespace {
+
+// The scheme a tooltip's colours make: light text on a dark base is dark.
+ColorScheme schemeOfText(const QPalette &palette)
+{
+    return palette.color(QPalette::ToolTipText).lightness() > palette.color(QPalette::ToolTipBase).lightness()
+        ? ColorScheme::dark
+        : ColorScheme::light;
+}
 
 TEST(AppearanceMode, RawValuesAreExactAndOrdered)
 {
@@ -94,6 +105,34 @@ TEST(ThemeManager, PaletteChoiceFollowsModeAndKeepsTheDesktopLookWhenItFits)
     }
     EXPECT_EQ(colorSchemeOf(paletteFor(dark)), dark);
     EXPECT_EQ(colorSchemeOf(paletteFor(light)), light);
+}
+
+TEST(ThemeManager, MenusTooltipsAndDialogsTakeTheAppearanceAndTheDesktopsPaletteComesBack)
+{
+    const QPalette desktop = QApplication::palette();
+    const ColorScheme desktopScheme = colorSchemeOf(desktop);
+    const AppearanceMode other = desktopScheme == ColorScheme::dark ? AppearanceMode::light : AppearanceMode::dark;
+    const ColorScheme otherScheme = desktopScheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+    {
+        FakeUserDefaults defaults;
+        ThemeManager theme(defaults);
+        QWidget window;
+        theme.applyTo(&window);
+        theme.setAppearanceMode(other);
+        // Windows of their own that no one handed to the theme.
+        QMenu menu;
+        QDialog dialog;
+        EXPECT_EQ(colorSchemeOf(window.palette()), otherScheme);
+        EXPECT_EQ(colorSchemeOf(menu.palette()), otherScheme);
+        EXPECT_EQ(colorSchemeOf(dialog.palette()), otherScheme);
+        EXPECT_EQ(colorSchemeOf(QToolTip::palette()), otherScheme);
+        EXPECT_EQ(schemeOfText(QToolTip::palette()), otherScheme);
+
+        theme.setAppearanceMode(AppearanceMode::system);
+        EXPECT_EQ(colorSchemeOf(QMenu().palette()), colorSchemeOf(desktop));
+        theme.setAppearanceMode(other);
+    }
+    EXPECT_TRUE(QApplication::palette() == desktop) << "given back when the theme goes";
 }
 
 TEST(ThemeManager, ChangePublishesSavesAndRepaintsTrackedWindows)

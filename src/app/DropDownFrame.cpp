@@ -1,0 +1,119 @@
+#include "app/DropDownFrame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#ifdef QUILLPANE_HAVE_X11
+#include <xcb/xcb.h>
+#endif
+
+#include <string>
+
+namespace quillpane {
+
+bool DropDownFrame::compositingActive()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;
+#ifdef QUILLPANE_HAVE_X11
+    if (platform == QLatin1String("xcb")) {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return false;
+        int screen = 0;
+        if (const char *display = getenv("DISPLAY")) {
+            // ":0.1" names screen 1.
+            const std::string name(display);
+            const auto dot = name.rfind('.');
+            if (dot != std::string::npos && dot > name.rfind(':'))
+                screen = std::atoi(name.c_str() + dot + 1);
+        }
+        const std::string atomName = "_NET_WM_CM_S" + std::to_string(screen);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, uint16_t(atomName.size()), atomName.c_str()), nullptr);
+        if (!atom)
+            return false;
+        const xcb_atom_t selection = atom->atom;
+        free(atom);
+        if (selection == XCB_ATOM_NONE)
+            return false;
+        xcb_get_selection_owner_reply_t *owner =
+            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+        free(owner);
+        return owned;
+    }
+#endif
+    return false;
+}
+
+DropDownFrame::DropDownFrame(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DropDownFrame::apply(QWidget *window, bool rounded)
+{
+    if (m_window && m_window != window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_rounded = rounded;
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_TranslucentBackground, rounded);
+    window->setAttribute(Qt::WA_NoSystemBackground, rounded);
+    const int margin = rounded ? kShadowMargin : 0;
+    if (QLayout *layout = window->layout())
+        layout->setContentsMargins(margin, margin, margin, margin);
+    window->removeEventFilter(this);
+    if (rounded)
+        window->installEventFilter(this);
+    clipContent();
+    window->update();
+}
+
+void DropDownFrame::clipContent()
+{
+    // The content paints square backgrounds of its own: it is cut to the card's corners.
+    for (QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!m_rounded) {
+            child->clearMask();
+            continue;
+        }
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(child->size())), kCornerRadius, kCornerRadius);
+        child->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+}
+
+bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || !m_rounded)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(this, [this] { if (m_window) clipContent(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (event->type() != QEvent::Paint)
+        return false;
+    QPainter painter(m_window);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_window->rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    // A soft shadow: rings of falling opacity around the card, a little lower than it.
+    painter.setPen(Qt::NoPen);
+    for (int i = kShadowMargin; i > 0; --i) {
+        const qreal t = qreal(i) / kShadowMargin;
+        painter.setBrush(QColor(0, 0, 0, int(28 * (1 - t) * (1 - t)) + 1));
+        painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kCornerRadius + i, kCornerRadius + i);
+    }
+    painter.setBrush(m_window->palette().color(QPalette::Window));
+    painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
+    return false;
+}
+
+} // namespace quillpane

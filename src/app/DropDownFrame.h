@@ -1,0 +1,42 @@
+#pragma once
+
+// The drop-down window's frame. Where a compositor runs, the window is translucent: its
+// content sits on a rounded rectangle (radius 12) with a soft shadow in a margin around it.
+// Without one, the window stays square and opaque.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace quillpane {
+
+class DropDownFrame : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCornerRadius = 12;
+    static constexpr int kShadowMargin = 12;
+
+    // Whether the desktop composites windows: always on Wayland; on X11 while a compositing
+    // manager owns the screen's _NET_WM_CM_Sn selection.
+    static bool compositingActive();
+
+    explicit DropDownFrame(QObject *parent = nullptr);
+
+    // Rounded (with a shadow margin) or square; must be called while the window is hidden,
+    // before its flags are set, as translucency is chosen when the native window is made.
+    void apply(QWidget *window, bool rounded);
+    bool isRounded() const { return m_rounded; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void clipContent();
+
+    QPointer<QWidget> m_window;
+    bool m_rounded = false;
+};
+
+} // namespace quillpane
