@@ -9,7 +9,10 @@
 #include "support/Artefacts.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ModernIconButton.h"
+#include "ui/widgets/WrappingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -55,6 +59,7 @@ protected:
         view = std::make_unique<ContentView>(
             ContentView::Services { *cards, *settings, updater, center, pull, {} });
         view->resize(450, 700);
+        view->show();
     }
 
     CardConfig addCard(const std::string &name, CardSource source = CardSource::push("p"),
@@ -379,6 +384,84 @@ TEST_F(ContentViewTest, ScreenshotOfEveryCardState)
     EXPECT_EQ(preview.nameLabel()->text(), "Structured");
     EXPECT_GE(image.width(), CardDragPreview::kWidth);
     EXPECT_TRUE(image.save(artefact("card_drag_preview.png")));
+}
+
+// While the window is hidden, changes reach no tile; showing it brings every tile up to date
+// before it is painted.
+TEST_F(ContentViewTest, HiddenListUpdatesNoTileUntilShown)
+{
+    const CardConfig a = addCard("a");
+    cards->updateState(a.id, CardFetchResult::structured({ textItem("cpu", "1") }, 1));
+    settle();
+    CardView *tile = view->cardView(a.id);
+    ASSERT_TRUE(tile);
+    const auto shownValue = [&] {
+        return *view->cardView(a.id)->cardState().result.asStructured()->items[0].value.getIf<CardValueType::text>();
+    };
+
+    view->hide();
+    const CardConfig b = addCard("b");
+    for (int i = 2; i <= 5; ++i)
+        cards->updateState(a.id, CardFetchResult::structured({ textItem("cpu", std::to_string(i)) }, 1));
+    settle();
+    EXPECT_EQ(shownValue(), "1") << "a hidden list leaves its tiles alone";
+    EXPECT_EQ(view->cardView(b.id), nullptr);
+
+    view->show();
+    EXPECT_EQ(shownValue(), "5") << "brought up to date as it is shown, before any paint";
+    EXPECT_EQ(view->cardView(a.id), tile);
+    EXPECT_NE(view->cardView(b.id), nullptr);
+}
+
+// A list made while its window is hidden builds no tile until it is first shown.
+TEST_F(ContentViewTest, TilesAreBuiltAtTheFirstShow)
+{
+    view.reset();
+    const CardConfig a = addCard("a");
+    view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater, center, {}, {} });
+    settle();
+    EXPECT_EQ(view->cardView(a.id), nullptr);
+    view->show();
+    EXPECT_NE(view->cardView(a.id), nullptr);
+}
+
+// Megabytes pushed into one value: the tile lays out only its beginning, the card keeps all.
+TEST_F(ContentViewTest, HugeValueIsLaidOutOnlyAsFarAsItCanBeSeen)
+{
+    const std::size_t size = 4 * 1024 * 1024;
+    std::string words;
+    words.reserve(size);
+    while (words.size() < size)
+        words += "lorem ipsum dolor sit amet\n";
+    const std::vector<std::pair<std::string, std::string>> values { { "no spaces", std::string(size, 'x') },
+                                                                    { "words and lines", words } };
+    const CardConfig simple = addCard("simple", CardSource::push("simple"));
+    const CardConfig item = addCard("item", CardSource::push("item"));
+    for (const auto &[name, value] : values) {
+        SCOPED_TRACE(name);
+        cards->updateState(simple.id, CardFetchResult::simple(value));
+        cards->updateState(item.id, CardFetchResult::structured({ textItem("log", value) }, 1));
+        settle();
+        view->grab(); // lays out and paints every tile
+        EXPECT_EQ(cards->state(simple.id)->result.asSimple()->text.size(), value.size()) << "the value stays whole";
+
+        for (const Uuid &id : { simple.id, item.id }) {
+            CardView *tile = view->cardView(id);
+            ASSERT_TRUE(tile);
+            for (const WrappingLabel *label : tile->findChildren<WrappingLabel *>())
+                EXPECT_LE(label->shownText().size(), DisplayText::kMaxCharacters + 1);
+            for (const QLabel *label : tile->findChildren<QLabel *>()) {
+                if (!dynamic_cast<const WrappingLabel *>(label) && !dynamic_cast<const ElidedLabel *>(label)) {
+                    EXPECT_LE(label->text().size(), DisplayText::kMaxCharacters + 1);
+                }
+            }
+            for (const QTextEdit *text : tile->findChildren<QTextEdit *>()) {
+                EXPECT_LE(text->document()->characterCount(), DisplayText::kMaxCharacters + 2);
+                EXPECT_LE(text->document()->blockCount(), DisplayText::kMaxLines);
+            }
+            EXPECT_LT(tile->height(), 20000);
+        }
+    }
 }
 
 } // namespace

@@ -99,7 +99,8 @@ public:
     bool handleKey(int key);
 
     // Brings the rows up to date with the card store at once (it otherwise happens once per
-    // turn of the event loop, however many changes arrived).
+    // turn of the event loop, however many changes arrived, and while the list is hidden not
+    // until it is shown).
     void syncRows();
 
 protected:
@@ -140,6 +141,8 @@ private:
     bool m_showHiddenCards = false;
     std::optional<Uuid> m_selectedCardId;
     bool m_syncPending = false;
+    // Changes arrived while hidden (or nothing was built yet): sync when shown.
+    bool m_rowsStale = false;
 
     QWidget *m_banner = nullptr;
     QWidget *m_emptyState = nullptr;

@@ -279,6 +279,7 @@ private:
 void ContentView::syncRows()
 {
     m_syncPending = false;
+    m_rowsStale = false;
     const std::vector<CardState> &states = m_cards.cardStates();
     const bool empty = contentView::showsEmptyState(states);
     m_emptyState->setVisible(empty);
