@@ -425,6 +425,31 @@ TEST_F(ContentViewTest, TilesAreBuiltAtTheFirstShow)
     EXPECT_NE(view->cardView(a.id), nullptr);
 }
 
+// A long list shows its first tiles at once and builds the rest over the next turns, in order.
+TEST_F(ContentViewTest, LongListIsBuiltInBatches)
+{
+    view.reset();
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) {
+        names.push_back("card " + std::to_string(i));
+        addCard(names.back(), CardSource::push("p" + std::to_string(i)), i == 0);
+    }
+    view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater, center, {}, {} });
+    view->show();
+    const std::size_t first = view->rowOrder().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 29u);
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    std::vector<std::string> expected(names.begin() + 1, names.end());
+    EXPECT_EQ(rowNames(), expected) << "the hidden card stays out of the list";
+    view->hiddenToggleButton()->click();
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    expected.push_back(names.front());
+    EXPECT_EQ(rowNames(), expected);
+}
+
 // Megabytes pushed into one value: the tile lays out only its beginning, the card keeps all.
 TEST_F(ContentViewTest, HugeValueIsLaidOutOnlyAsFarAsItCanBeSeen)
 {

@@ -125,6 +125,8 @@ private:
     // rows sits above and below each tile, inside its row, so the tile's shadow has room before
     // the row clips it.
     static constexpr int kSideMargin = 20;
+    // New tiles built per turn of the event loop: more than a window shows at once.
+    static constexpr int kRowsPerTurn = 12;
     static constexpr int kHalfGap = 6;
 
     CardManager &m_cards;
