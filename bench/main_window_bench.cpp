@@ -171,6 +171,10 @@ int main(int argc, char **argv)
     view.show();
     QCoreApplication::processEvents();
     const double buildUs = microsecondsSince(buildStart);
+    // The rest of the tiles are built over the following turns of the event loop.
+    while (view.rowOrder().size() < static_cast<std::size_t>(cardCount))
+        QCoreApplication::processEvents();
+    const double allTilesUs = microsecondsSince(buildStart);
     const long rssAfterBuild = peakRssKiB();
 
     // The pushes are decoded before the clock runs: what is timed is the card store and the view.
@@ -207,7 +211,8 @@ int main(int argc, char **argv)
 
     std::printf("main window: %d cards (%d structured with 4 items, %d simple text), %d updates, offscreen\n",
                 cardCount, (cardCount + 1) / 2, cardCount / 2, pushes);
-    std::printf("  first show and layout of every tile: %.1f ms\n", buildUs / 1000.0);
+    std::printf("  first show (first frame, tiles and layout): %.1f ms; every tile built: %.1f ms\n",
+                buildUs / 1000.0, allTilesUs / 1000.0);
     std::printf("main-thread time per update (store + event-loop turn with tile update and paint):\n");
     print("total", statsOf(total));
     print("card store", statsOf(store));

@@ -99,8 +99,9 @@ void AppServices::buildPlatform()
 {
     // Each defaults domain is one object: every file-backed instance rewrites its whole file.
     m_standardDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardPath());
-    m_appGroupDefaults =
-        std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::suitePath(CardManager::kAppGroupId));
+    // The app group holds only the widget snapshot, rewritten while pushes arrive: off the main thread.
+    m_appGroupDefaults = std::make_unique<JsonFileUserDefaults>(
+        JsonFileUserDefaults::suitePath(CardManager::kAppGroupId), JsonFileUserDefaults::Writes::inBackground);
     m_secrets = std::make_unique<LibsecretStore>();
     m_scheduler = std::make_unique<QtTimerScheduler>();
     m_clock = std::make_unique<SystemClock>();

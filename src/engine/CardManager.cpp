@@ -56,6 +56,8 @@ CardManager::CardManager(const Services &services, QObject *parent)
 
 CardManager::~CardManager()
 {
+    // A pending snapshot reads this manager's states: store it while they are still here.
+    m_services.widgetSnapshot.flush();
     for (Scheduler::TaskId task : { m_undoTimer, m_startupTask, m_nextTurnTask }) {
         if (task)
             m_services.scheduler.cancel(task);

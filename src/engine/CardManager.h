@@ -189,6 +189,11 @@ private:
     // Gives the state a revision no state had before.
     void stamp(CardState &state) { state.revision = ++m_lastRevision; }
 
+    // updateState on the state at `index`; `actions`, when given, replace the state's actions
+    // in the same change.
+    void recordResult(std::size_t index, CardFetchResult result,
+                      const std::optional<std::vector<CardAction>> *actions);
+
     std::optional<std::size_t> configIndex(const Uuid &id) const;
     std::optional<std::size_t> stateIndex(const Uuid &id) const;
 

@@ -13,25 +13,19 @@ namespace quillpane {
 
 namespace {
 
-std::optional<std::string> encodeItems(const std::vector<CardData> &items)
-{
-    try {
-        return json::dump(toJson(items));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
-// Identical pushes must not republish states, rewrite the snapshot or reach the cloud.
+// Identical pushes must not republish states, rewrite the snapshot or reach the cloud. The
+// items are compared in their JSON form, without writing it out as text.
 bool sameStructuredResult(const CardFetchResult &current, const std::vector<CardData> &items,
                           std::int64_t columns)
 {
     const auto *structured = current.asStructured();
     if (!structured || structured->columns != columns || structured->items.size() != items.size())
         return false;
-    const auto before = encodeItems(structured->items);
-    const auto after = encodeItems(items);
-    return before && after && *before == *after;
+    try {
+        return toJson(structured->items) == toJson(items);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -44,7 +38,15 @@ void CardManager::handlePush(const PushData &message, bool fromCloud)
     });
     if (configIt == m_cardConfigs.end())
         return;
-    const CardConfig config = *configIt;
+    // States follow the order of the definitions: the state at the same position is almost
+    // always the card's own, so the list is searched only when it is not.
+    const auto configAt = static_cast<std::size_t>(configIt - m_cardConfigs.begin());
+    const auto index = configAt < m_cardStates.size() && m_cardStates[configAt].id == configIt->id
+        ? std::optional<std::size_t>(configAt)
+        : stateIndex(configIt->id);
+    if (!index)
+        return;
+    const CardConfig &config = *configIt;
 
     const Clock &clock = m_services.clock;
     std::vector<CardData> items = message.toCardItems(config.defaultMenuBar, config.defaultMenuBarBackground,
@@ -53,21 +55,32 @@ void CardManager::handlePush(const PushData &message, bool fromCloud)
         ? *message.columns
         : static_cast<std::int64_t>(std::min<std::size_t>(items.size(), 3));
 
-    if (const CardState *current = state(config.id);
-        current && sameStructuredResult(current->result, items, columns)) {
-        setActions(config.id, message.actions);
+    CardState &state = m_cardStates[*index];
+    if (sameStructuredResult(state.result, items, columns)) {
+        if (state.actions != message.actions) {
+            state.actions = message.actions;
+            stamp(state);
+            emit cardStatesChanged();
+        }
         return;
     }
 
-    updateState(config.id, CardFetchResult::structured(items, columns));
-    setActions(config.id, message.actions);
-
+    // What the cloud forward needs, taken before the states are published.
+    const std::optional<std::string> remoteCardId = config.remoteCardId;
     CloudCardPusher *cloud = m_services.cloudPusher;
-    if (fromCloud || !config.remoteCardId || !cloud || !m_services.isLoggedIn || !m_services.isLoggedIn())
+    const bool forward = !fromCloud && remoteCardId && cloud && m_services.isLoggedIn && m_services.isLoggedIn();
+    std::optional<std::vector<CardData>> forwarded;
+    if (forward)
+        forwarded = items;
+
+    // The result and the actions are published together, as one change.
+    recordResult(*index, CardFetchResult::structured(std::move(items), columns), &message.actions);
+
+    if (!forward)
         return;
     const std::string card = message.card;
-    const std::string remoteId = *config.remoteCardId;
-    cloud->pushCardData(remoteId, items, columns, [card, remoteId](bool ok, const std::string &error) {
+    const std::string remoteId = *remoteCardId;
+    cloud->pushCardData(remoteId, *forwarded, columns, [card, remoteId](bool ok, const std::string &error) {
         if (ok)
             printLine("CloudSync: Pushed '" + card + "' to remote card " + remoteId);
         else

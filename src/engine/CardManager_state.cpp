@@ -4,6 +4,7 @@
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
 #include "engine/WidgetSnapshotWriter.h"
+#include "model/Json.h"
 #include "platform/Clock.h"
 
 #include <QPointer>
@@ -93,36 +94,46 @@ void CardManager::runScript(const CardConfig &config, std::function<void()> done
 
 void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
 {
-    const auto index = stateIndex(id);
-    if (!index)
-        return;
+    if (const auto index = stateIndex(id))
+        recordResult(*index, result, nullptr);
+}
+
+void CardManager::recordResult(std::size_t index, CardFetchResult result,
+                               const std::optional<std::vector<CardAction>> *actions)
+{
     const auto now = m_services.clock.now();
-    CardState state = m_cardStates[*index];
-    if (result.isSuccessful()) {
-        state.result = result;
+    CardState &state = m_cardStates[index];
+    const Uuid id = state.id;
+    const bool success = result.isSuccessful();
+    std::optional<CardFetchResult> cached;
+    if (success && persistCardState())
+        cached = result;
+    if (success) {
         state.cachedResult = result;
+        state.result = std::move(result);
         state.lastSuccessfulUpdate = now;
         state.isStale = false;
         state.currentError.reset();
     } else if (const CardFetchResult::Error *error = result.asError()) {
         if (state.cachedResult) {
+            state.currentError = CardState::CurrentError { error->message, error->errorType };
             state.result = *state.cachedResult;
             state.isStale = true;
-            state.currentError = CardState::CurrentError { error->message, error->errorType };
         } else {
-            state.result = result;
+            state.result = std::move(result);
             state.isStale = false;
             state.currentError.reset();
         }
     }
     state.lastUpdated = now;
     state.isLoading = false;
+    if (actions)
+        state.actions = *actions;
     stamp(state);
-    m_cardStates[*index] = std::move(state);
     emit cardStatesChanged();
 
-    if (result.isSuccessful() && persistCardState()) {
-        m_services.stateCache.setEntry(id, CachedCardState { result, now });
+    if (cached) {
+        m_services.stateCache.setEntry(id, CachedCardState { std::move(*cached), now });
         m_services.stateCache.scheduleSave();
     }
     writeWidgetData();
@@ -131,9 +142,8 @@ void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
 void CardManager::updateStateWithActions(const Uuid &id, const CardFetchResult &result,
                                          const std::optional<std::vector<CardAction>> &actions)
 {
-    updateState(id, result);
-    if (actions)
-        setActions(id, actions);
+    if (const auto index = stateIndex(id))
+        recordResult(*index, result, actions ? &actions : nullptr);
 }
 
 void CardManager::setActions(const Uuid &id, const std::optional<std::vector<CardAction>> &actions)
@@ -175,7 +185,8 @@ void CardManager::clearCardData(const Uuid &id)
 
 void CardManager::writeWidgetData()
 {
-    m_services.widgetSnapshot.write(m_cardStates);
+    // Built when stored, from the states of that moment.
+    m_services.widgetSnapshot.write([this] { return WidgetSnapshotWriter::build(m_cardStates); });
 }
 
 } // namespace quillpane

@@ -18,9 +18,10 @@ QString CardStateCache::defaultFilePath()
     return AppPaths::applicationSupport() + QStringLiteral("/state_cache.json");
 }
 
-CardStateCache::CardStateCache(Scheduler &scheduler, QString filePath)
+CardStateCache::CardStateCache(Scheduler &scheduler, QString filePath, WriteFile writeFile)
     : m_scheduler(scheduler)
     , m_filePath(std::move(filePath))
+    , m_writeFile(writeFile ? std::move(writeFile) : WriteFile(&AtomicFile::write))
 {
     AppPaths::ensureDir(QFileInfo(m_filePath).absolutePath());
 }
@@ -71,40 +72,49 @@ void CardStateCache::load()
 void CardStateCache::scheduleSave()
 {
     if (m_pendingSave)
-        m_scheduler.cancel(m_pendingSave);
+        return; // the window already open takes this change too
     m_pendingSave = m_scheduler.schedule(kSaveDelay, [this] {
         m_pendingSave = 0;
-        save();
+        saveInBackground();
+    });
+}
+
+void CardStateCache::saveInBackground()
+{
+    m_writer.submit([entries = m_entries, path = m_filePath, writeFile = m_writeFile] {
+        QByteArray bytes;
+        try {
+            Json document = Json::object();
+            for (const auto &[id, entry] : entries)
+                document[id.toString()] = entry.toJson();
+            bytes = QByteArray::fromStdString(json::dumpPretty(document));
+        } catch (const std::exception &e) {
+            printLine(std::string("CardStateCache: Failed to save cache: ") + e.what());
+            return;
+        }
+        QString error;
+        if (!writeFile(path, bytes, &error)) {
+            printLine("CardStateCache: Failed to save cache: " + error.toStdString());
+            return;
+        }
+        printLine("CardStateCache: Saved " + std::to_string(entries.size()) + " states to disk");
     });
 }
 
 void CardStateCache::save()
 {
-    QByteArray bytes;
-    try {
-        Json document = Json::object();
-        for (const auto &[id, entry] : m_entries)
-            document[id.toString()] = entry.toJson();
-        bytes = QByteArray::fromStdString(json::dumpPretty(document));
-    } catch (const std::exception &e) {
-        printLine(std::string("CardStateCache: Failed to save cache: ") + e.what());
-        return;
-    }
-    QString error;
-    if (!AtomicFile::write(m_filePath, bytes, &error)) {
-        printLine("CardStateCache: Failed to save cache: " + error.toStdString());
-        return;
-    }
-    printLine("CardStateCache: Saved " + std::to_string(m_entries.size()) + " states to disk");
+    saveInBackground();
+    m_writer.wait();
 }
 
 void CardStateCache::flush()
 {
-    if (!m_pendingSave)
-        return;
-    m_scheduler.cancel(m_pendingSave);
-    m_pendingSave = 0;
-    save();
+    if (m_pendingSave) {
+        m_scheduler.cancel(m_pendingSave);
+        m_pendingSave = 0;
+        saveInBackground();
+    }
+    m_writer.wait();
 }
 
 const CachedCardState *CardStateCache::entry(const Uuid &id) const

@@ -2,11 +2,14 @@
 
 #include "engine/CachedCardState.h"
 #include "model/Uuid.h"
+#include "platform/FileWriteWorker.h"
 #include "platform/Scheduler.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -15,11 +18,17 @@ namespace quillpane {
 struct CardState;
 
 // The last successful result of every card, kept in "state_cache.json" under Application
-// Support so cards show their last data at once after a restart. Saves are debounced: a
-// burst of changes is written once, one second after the last. Lives on the main thread.
+// Support so cards show their last data at once after a restart. Saves are coalesced: the
+// first change arms a one-second window and everything changed within it is written once at
+// its end, so a stream of changes is written once a second and a crash loses at most that
+// second. The file is encoded and written on the cache's own writer thread; the entries live
+// on the main thread.
 class CardStateCache
 {
 public:
+    // Replaces the file at `path` whole, or reports why not in *error. Runs on the writer thread.
+    using WriteFile = std::function<bool(const QString &path, const QByteArray &bytes, QString *error)>;
+
     static constexpr std::chrono::milliseconds kSaveDelay { 1000 };
     // A restored result at least this old is shown as stale.
     static constexpr std::chrono::seconds kStaleAge { 86400 };
@@ -28,9 +37,9 @@ public:
     static QString defaultFilePath();
 
     // Creates the file's folder when missing (a failure is ignored here and shows at the
-    // first save); does not read the file.
-    explicit CardStateCache(Scheduler &scheduler, QString filePath = defaultFilePath());
-    // Drops a pending save; call flush() first to keep it.
+    // first save); does not read the file. `writeFile` defaults to an atomic owner-only write.
+    explicit CardStateCache(Scheduler &scheduler, QString filePath = defaultFilePath(), WriteFile writeFile = {});
+    // Drops a pending save (call flush() first to keep it) and waits for a write under way.
     ~CardStateCache();
     CardStateCache(const CardStateCache &) = delete;
     CardStateCache &operator=(const CardStateCache &) = delete;
@@ -41,11 +50,13 @@ public:
     // unreadable one is reported and gives no entries (the next save replaces it). Members
     // whose name is not a card UUID, or whose result is not a success, are dropped.
     void load();
-    // One save, kSaveDelay after the last call.
+    // One save at the end of the window the first unsaved change opened (kSaveDelay).
     void scheduleSave();
-    // Writes every entry now, atomically; a failure is reported and the entries stay.
+    // Writes every entry now, atomically, and returns when it is done; a failure is reported
+    // and the entries stay.
     void save();
-    // Runs a pending save at once (at quit); nothing when none is pending.
+    // Runs a pending save at once (at quit) and waits until every save handed to the writer
+    // is on disk.
     void flush();
     bool hasPendingSave() const { return m_pendingSave != 0; }
 
@@ -63,10 +74,16 @@ public:
     int restoreInto(std::vector<CardState> &states, std::chrono::system_clock::time_point now) const;
 
 private:
+    // Hands a copy of the entries to the writer thread.
+    void saveInBackground();
+
     Scheduler &m_scheduler;
     QString m_filePath;
+    WriteFile m_writeFile;
     std::map<Uuid, CachedCardState> m_entries;
     Scheduler::TaskId m_pendingSave = 0;
+    // Last: its thread ends, after the writes still waiting, before the rest goes.
+    FileWriteWorker m_writer;
 };
 
 } // namespace quillpane

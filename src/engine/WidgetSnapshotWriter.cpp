@@ -153,13 +153,13 @@ Json WidgetSnapshotWriter::build(const std::vector<CardState> &states)
     return cards;
 }
 
-void WidgetSnapshotWriter::write(const std::vector<CardState> &states)
+void WidgetSnapshotWriter::write(Builder build)
 {
     if (!m_appGroup)
         return;
-    m_pending = std::make_unique<Json>(build(states));
+    m_pending = std::move(build);
     if (!m_pendingTask)
-        m_pendingTask = m_scheduler.schedule(std::chrono::milliseconds(0), [this] {
+        m_pendingTask = m_scheduler.schedule(kWriteDelay, [this] {
             m_pendingTask = 0;
             store();
         });
@@ -167,19 +167,22 @@ void WidgetSnapshotWriter::write(const std::vector<CardState> &states)
 
 void WidgetSnapshotWriter::flush()
 {
-    if (!m_pendingTask)
-        return;
-    m_scheduler.cancel(m_pendingTask);
-    m_pendingTask = 0;
-    store();
+    if (m_pendingTask) {
+        m_scheduler.cancel(m_pendingTask);
+        m_pendingTask = 0;
+        store();
+    }
+    if (m_appGroup)
+        m_appGroup->flush();
 }
 
 void WidgetSnapshotWriter::store()
 {
     if (!m_pending)
         return;
-    m_appGroup->setValue(kWidgetCardDataKey, *m_pending);
-    m_pending.reset();
+    const Builder build = std::move(m_pending);
+    m_pending = nullptr;
+    m_appGroup->setValue(kWidgetCardDataKey, build());
     m_reloader.reloadAllTimelines();
 }
 

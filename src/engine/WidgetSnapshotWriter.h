@@ -3,7 +3,8 @@
 #include "model/JsonFwd.h"
 #include "platform/Scheduler.h"
 
-#include <memory>
+#include <chrono>
+#include <functional>
 #include <vector>
 
 namespace quillpane {
@@ -15,13 +16,17 @@ class WidgetReloader;
 // Writes the snapshot that desktop widgets read: one dictionary per card under
 // "widgetCardData" in the app-group defaults, then asks the widgets to reload.
 //
-// A burst of results within one turn of the event loop is stored once: write() builds the
-// snapshot at once, and the store and reload follow on the next turn with the latest one.
-// flush() stores a pending snapshot at once.
+// Writes are coalesced: the first request arms a one-second window, and at its end the
+// snapshot is built once from the states as they are then, stored and the widgets reloaded.
+// A stream of results thus costs one snapshot a second, and a crash loses at most that
+// second. flush() stores a pending snapshot at once and waits until it is on disk.
 class WidgetSnapshotWriter
 {
 public:
     static constexpr const char *kWidgetCardDataKey = "widgetCardData";
+    static constexpr std::chrono::milliseconds kWriteDelay { 1000 };
+    // Builds the snapshot to store (see build()); called on the main thread when it is stored.
+    using Builder = std::function<Json()>;
 
     // `appGroup` may be null: the group is unavailable and nothing is ever written.
     WidgetSnapshotWriter(UserDefaults *appGroup, WidgetReloader &reloader, Scheduler &scheduler);
@@ -29,7 +34,8 @@ public:
     WidgetSnapshotWriter(const WidgetSnapshotWriter &) = delete;
     WidgetSnapshotWriter &operator=(const WidgetSnapshotWriter &) = delete;
 
-    void write(const std::vector<CardState> &states);
+    // `build` replaces the builder of a pending write.
+    void write(Builder build);
     void flush();
     bool hasPendingWrite() const { return m_pendingTask != 0; }
 
@@ -42,7 +48,7 @@ private:
     UserDefaults *m_appGroup;
     WidgetReloader &m_reloader;
     Scheduler &m_scheduler;
-    std::unique_ptr<Json> m_pending;
+    Builder m_pending;
     Scheduler::TaskId m_pendingTask = 0;
 };
 

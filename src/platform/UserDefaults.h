@@ -22,6 +22,8 @@ public:
     virtual std::optional<Json> value(const std::string &key) const = 0;
     virtual void setValue(const std::string &key, const Json &value) = 0;
     virtual void remove(const std::string &key) = 0;
+    // Returns once every change made so far is stored (at once where stores are immediate).
+    virtual void flush() {}
 
     bool contains(const std::string &key) const { return value(key).has_value(); }
 

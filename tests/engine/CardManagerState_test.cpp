@@ -5,6 +5,8 @@
 #include "model/Json.h"
 #include "model/records/PushData.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -249,6 +251,63 @@ TEST_F(CardManagerFixture, PushesGoOnToTheLinkedCloudCardWhileSignedIn)
                               : std::vector<std::string> {});
         EXPECT_TRUE(manager->state(card.id)->result.asStructured()) << "the card shows the push either way";
     }
+}
+
+} // namespace
+} // namespace quillpane
+
+namespace quillpane {
+namespace {
+
+// A burst of pushes writes neither file per push: within a second nothing is stored, after
+// the window both hold the last values, and what came later is written at quit.
+TEST_F(CardManagerFixture, PushBurstIsStoredOnceTheWindowEndsAndAtQuit)
+{
+    auto manager = makeManager();
+    const CardConfig card = makeCard("Feed", CardSource::push("feed"));
+    add(*manager, card);
+    const auto push = [&](int n) {
+        PushData data = PushData::fromJson(Json::parse(R"({"value":)" + std::to_string(n) + "}"));
+        data.card = "feed";
+        manager->handlePush(data, false);
+    };
+    // The pushed number in the cache file, -1 when there is none.
+    const auto cachedValue = [&] {
+        cache.flush(); // waits for the writer thread
+        CardStateCache reread(scheduler, cache.filePath());
+        reread.load();
+        const CachedCardState *entry = reread.entry(card.id);
+        if (!entry || !entry->result.asStructured())
+            return -1.0;
+        const double *number = entry->result.asStructured()->items.at(0).value.getIf<CardValueType::number>();
+        return number ? *number : -1.0;
+    };
+    const auto snapshotValue = [&] {
+        const auto stored = appGroup.value(WidgetSnapshotWriter::kWidgetCardDataKey);
+        return stored ? stored->at(0)["value"] : Json();
+    };
+
+    int changes = 0;
+    QObject::connect(manager.get(), &CardManager::cardStatesChanged, [&] { ++changes; });
+    for (int n = 1; n <= 50; ++n) {
+        push(n);
+        scheduler.advance(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(changes, 50) << "one published change per push";
+    EXPECT_EQ(appGroup.writeCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath())) << "no save was handed to the writer yet";
+    EXPECT_TRUE(cache.hasPendingSave());
+
+    scheduler.advance(std::chrono::milliseconds(600));
+    EXPECT_EQ(appGroup.writeCount(), 1);
+    EXPECT_EQ(snapshotValue(), "50");
+    EXPECT_EQ(cachedValue(), 50);
+
+    push(51);
+    manager->prepareForQuit();
+    EXPECT_EQ(appGroup.writeCount(), 2);
+    EXPECT_EQ(snapshotValue(), "51");
+    EXPECT_EQ(cachedValue(), 51);
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace quillpane;
@@ -60,24 +64,33 @@ struct CacheTest : testing::Test
 
 } // namespace
 
-TEST_F(CacheTest, BurstOfChangesIsWrittenOnceASecondAfterTheLast)
+TEST_F(CacheTest, StreamOfChangesIsWrittenOnceASecond)
 {
     CardStateCache cache(scheduler);
     EXPECT_EQ(cache.filePath(), AppPaths::applicationSupport() + "/state_cache.json");
     EXPECT_TRUE(QFileInfo(AppPaths::applicationSupport()).isDir()) << "the folder is made at creation";
 
+    // A change every 50 ms for 1.5 s: one write at the end of the first second holding all
+    // twenty changes so far, then one more for the rest.
     testing::internal::CaptureStdout();
-    for (std::uint8_t i = 0; i < 10; ++i) {
-        cache.setEntry(idNumber(i), simpleEntry("v" + std::to_string(i)));
+    for (std::uint8_t i = 0; i < 30; ++i) {
+        cache.setEntry(idNumber(i % 10), simpleEntry("v" + std::to_string(i)));
         cache.scheduleSave();
+        if (i == 19) {
+            EXPECT_FALSE(QFileInfo::exists(cache.filePath())) << "nothing before the window ends";
+        }
         scheduler.advance(milliseconds(50));
+        if (i == 19) {
+            cache.flush();
+            const Json first = json::parse(readAll(cache.filePath()).toStdString());
+            EXPECT_EQ(first[idNumber(9).toString()]["result"]["data"], "v19");
+        }
     }
     EXPECT_EQ(scheduler.pendingCount(), 1u);
-    scheduler.advance(milliseconds(949));
-    EXPECT_FALSE(QFileInfo::exists(cache.filePath()));
-    scheduler.advance(milliseconds(1));
+    scheduler.advance(milliseconds(1000));
+    cache.flush();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "CardStateCache: Saved 10 states to disk\n");
+    EXPECT_EQ(out, "CardStateCache: Saved 10 states to disk\nCardStateCache: Saved 10 states to disk\n");
     EXPECT_FALSE(cache.hasPendingSave());
 
     const auto permissions = QFileInfo(cache.filePath()).permissions();
@@ -90,7 +103,7 @@ TEST_F(CacheTest, BurstOfChangesIsWrittenOnceASecondAfterTheLast)
     ASSERT_EQ(document.size(), 10u);
     const std::string firstId = idNumber(0).toString();
     EXPECT_EQ(document[firstId],
-              Json::parse(R"({"result":{"type":"simple","data":"v0"},"timestamp":"2024-01-01T00:00:00Z"})"))
+              Json::parse(R"({"result":{"type":"simple","data":"v20"},"timestamp":"2024-01-01T00:00:00Z"})"))
         << document.dump();
 }
 
@@ -201,8 +214,47 @@ TEST_F(CacheTest, FlushWritesAPendingSaveAtOnce)
     } // a cache that goes away drops its pending save
     testing::internal::CaptureStdout();
     scheduler.advance(seconds(1));
+    cache.flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "CardStateCache: Saved 0 states to disk\n");
     EXPECT_EQ(json::parse(readAll(cache.filePath()).toStdString()), Json::object());
+}
+
+// The file is written on the cache's writer thread: however fast saves are asked for, one
+// write of the file runs at a time, the newest entries win, and flush leaves them on disk.
+TEST_F(CacheTest, WritesOfTheFileNeverOverlap)
+{
+    std::atomic<int> inFlight { 0 };
+    std::atomic<int> maxInFlight { 0 };
+    std::mutex mutex;
+    std::vector<QByteArray> written;
+    const auto slowWrite = [&](const QString &, const QByteArray &bytes, QString *) {
+        const int now = ++inFlight;
+        for (int seen = maxInFlight; now > seen && !maxInFlight.compare_exchange_weak(seen, now);) {
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+        {
+            std::lock_guard lock(mutex);
+            written.push_back(bytes);
+        }
+        --inFlight;
+        return true;
+    };
+    testing::internal::CaptureStdout();
+    {
+        CardStateCache cache(scheduler, home.path() + "/cache.json", slowWrite);
+        for (int i = 0; i < 60; ++i) {
+            cache.setEntry(idNumber(1), simpleEntry("v" + std::to_string(i)));
+            cache.scheduleSave();
+            scheduler.advance(seconds(1));
+        }
+        cache.flush();
+        EXPECT_EQ(maxInFlight.load(), 1);
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(written.empty());
+        EXPECT_LT(written.size(), 60u) << "saves waiting behind a write are coalesced";
+        EXPECT_EQ(json::parse(written.back().toStdString())[idNumber(1).toString()]["result"]["data"], "v59");
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(CacheTest, SaveFailureIsReportedAndTheEntriesStay)

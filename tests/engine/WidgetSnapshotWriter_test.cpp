@@ -168,29 +168,46 @@ TEST(WidgetSnapshot, KindSpecificItemKeys)
     }
 }
 
-TEST(WidgetSnapshot, WritesOncePerTurnWithTheLatestStates)
+namespace {
+
+WidgetSnapshotWriter::Builder statesOf(std::vector<CardState> states)
+{
+    return [states = std::move(states)] { return WidgetSnapshotWriter::build(states); };
+}
+
+} // namespace
+
+TEST(WidgetSnapshot, WritesOnceASecondWithTheLatestStates)
 {
     FakeUserDefaults group;
     FakeWidgetReloader reloader;
     FakeScheduler scheduler;
     WidgetSnapshotWriter writer(&group, reloader, scheduler);
 
-    writer.write({});
-    writer.write({ stateNamed("A", CardFetchResult::simple("1")) });
-    writer.write({ stateNamed("A", CardFetchResult::simple("2")) });
-    EXPECT_EQ(group.writeCount(), 0);
-    scheduler.advance(milliseconds(0));
-    EXPECT_EQ(group.writeCount(), 1);
-    EXPECT_EQ(reloader.reloads, 1);
-    EXPECT_EQ(group.value("widgetCardData")->at(0)["value"], "2");
+    // A stream of requests, one every 100 ms: the first opens the window, the rest join it.
+    for (int i = 1; i <= 15; ++i) {
+        writer.write(statesOf({ stateNamed("A", CardFetchResult::simple(std::to_string(i))) }));
+        scheduler.advance(milliseconds(100));
+        if (i == 9) {
+            EXPECT_EQ(group.writeCount(), 0) << "nothing before the window ends";
+        }
+        if (i == 10) {
+            EXPECT_EQ(group.writeCount(), 1) << "a stream of results is not held back";
+            EXPECT_EQ(reloader.reloads, 1);
+            EXPECT_EQ(group.value("widgetCardData")->at(0)["value"], "10");
+        }
+    }
+    scheduler.advance(seconds(5));
+    EXPECT_EQ(group.writeCount(), 2);
+    EXPECT_EQ(group.value("widgetCardData")->at(0)["value"], "15") << "the last request is stored";
 
     // No cards: an empty array, and the widgets still reload.
-    writer.write({});
+    writer.write(statesOf({}));
     writer.flush();
     EXPECT_EQ(group.value("widgetCardData"), Json::array());
-    EXPECT_EQ(reloader.reloads, 2);
-    scheduler.advance(milliseconds(10));
-    EXPECT_EQ(group.writeCount(), 2) << "a flushed write does not run again";
+    EXPECT_EQ(reloader.reloads, 3);
+    scheduler.advance(seconds(2));
+    EXPECT_EQ(group.writeCount(), 3) << "a flushed write does not run again";
 }
 
 TEST(WidgetSnapshot, NoAppGroupWritesNothing)
@@ -198,8 +215,8 @@ TEST(WidgetSnapshot, NoAppGroupWritesNothing)
     FakeWidgetReloader reloader;
     FakeScheduler scheduler;
     WidgetSnapshotWriter writer(nullptr, reloader, scheduler);
-    writer.write({ stateNamed("A", CardFetchResult::simple("1")) });
-    scheduler.advance(milliseconds(10));
+    writer.write(statesOf({ stateNamed("A", CardFetchResult::simple("1")) }));
+    scheduler.advance(seconds(2));
     writer.flush();
     EXPECT_EQ(reloader.reloads, 0);
     EXPECT_FALSE(writer.hasPendingWrite());

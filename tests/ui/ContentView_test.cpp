@@ -10,7 +10,10 @@
 #include "support/EventLoop.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ModernIconButton.h"
+#include "ui/widgets/WrappingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -57,6 +61,7 @@ protected:
         view = std::make_unique<ContentView>(
             ContentView::Services { *cards, *settings, updater, center, pull, {} });
         view->resize(450, 700);
+        view->show();
     }
 
     CardConfig addCard(const std::string &name, CardSource source = CardSource::push("p"),
@@ -444,6 +449,109 @@ TEST_F(ContentViewTest, ScreenshotOfEveryCardState)
     EXPECT_EQ(preview.nameLabel()->text(), "Structured");
     EXPECT_GE(image.width(), CardDragPreview::kWidth);
     EXPECT_TRUE(image.save(artefact("card_drag_preview.png")));
+}
+
+// While the window is hidden, changes reach no tile; showing it brings every tile up to date
+// before it is painted.
+TEST_F(ContentViewTest, HiddenListUpdatesNoTileUntilShown)
+{
+    const CardConfig a = addCard("a");
+    cards->updateState(a.id, CardFetchResult::structured({ textItem("cpu", "1") }, 1));
+    settle();
+    CardView *tile = view->cardView(a.id);
+    ASSERT_TRUE(tile);
+    const auto shownValue = [&] {
+        return *view->cardView(a.id)->cardState().result.asStructured()->items[0].value.getIf<CardValueType::text>();
+    };
+
+    view->hide();
+    const CardConfig b = addCard("b");
+    for (int i = 2; i <= 5; ++i)
+        cards->updateState(a.id, CardFetchResult::structured({ textItem("cpu", std::to_string(i)) }, 1));
+    settle();
+    EXPECT_EQ(shownValue(), "1") << "a hidden list leaves its tiles alone";
+    EXPECT_EQ(view->cardView(b.id), nullptr);
+
+    view->show();
+    EXPECT_EQ(shownValue(), "5") << "brought up to date as it is shown, before any paint";
+    EXPECT_EQ(view->cardView(a.id), tile);
+    EXPECT_NE(view->cardView(b.id), nullptr);
+}
+
+// A list made while its window is hidden builds no tile until it is first shown.
+TEST_F(ContentViewTest, TilesAreBuiltAtTheFirstShow)
+{
+    view.reset();
+    const CardConfig a = addCard("a");
+    view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater, center, {}, {} });
+    settle();
+    EXPECT_EQ(view->cardView(a.id), nullptr);
+    view->show();
+    EXPECT_NE(view->cardView(a.id), nullptr);
+}
+
+// A long list shows its first tiles at once and builds the rest over the next turns, in order.
+TEST_F(ContentViewTest, LongListIsBuiltInBatches)
+{
+    view.reset();
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) {
+        names.push_back("card " + std::to_string(i));
+        addCard(names.back(), CardSource::push("p" + std::to_string(i)), i == 0);
+    }
+    view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater, center, {}, {} });
+    view->show();
+    const std::size_t first = view->rowOrder().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 29u);
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    std::vector<std::string> expected(names.begin() + 1, names.end());
+    EXPECT_EQ(rowNames(), expected) << "the hidden card stays out of the list";
+    view->hiddenToggleButton()->click();
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    expected.push_back(names.front());
+    EXPECT_EQ(rowNames(), expected);
+}
+
+// Megabytes pushed into one value: the tile lays out only its beginning, the card keeps all.
+TEST_F(ContentViewTest, HugeValueIsLaidOutOnlyAsFarAsItCanBeSeen)
+{
+    const std::size_t size = 4 * 1024 * 1024;
+    std::string words;
+    words.reserve(size);
+    while (words.size() < size)
+        words += "lorem ipsum dolor sit amet\n";
+    const std::vector<std::pair<std::string, std::string>> values { { "no spaces", std::string(size, 'x') },
+                                                                    { "words and lines", words } };
+    const CardConfig simple = addCard("simple", CardSource::push("simple"));
+    const CardConfig item = addCard("item", CardSource::push("item"));
+    for (const auto &[name, value] : values) {
+        SCOPED_TRACE(name);
+        cards->updateState(simple.id, CardFetchResult::simple(value));
+        cards->updateState(item.id, CardFetchResult::structured({ textItem("log", value) }, 1));
+        settle();
+        view->grab(); // lays out and paints every tile
+        EXPECT_EQ(cards->state(simple.id)->result.asSimple()->text.size(), value.size()) << "the value stays whole";
+
+        for (const Uuid &id : { simple.id, item.id }) {
+            CardView *tile = view->cardView(id);
+            ASSERT_TRUE(tile);
+            for (const WrappingLabel *label : tile->findChildren<WrappingLabel *>())
+                EXPECT_LE(label->shownText().size(), DisplayText::kMaxCharacters + 1);
+            for (const QLabel *label : tile->findChildren<QLabel *>()) {
+                if (!dynamic_cast<const WrappingLabel *>(label) && !dynamic_cast<const ElidedLabel *>(label)) {
+                    EXPECT_LE(label->text().size(), DisplayText::kMaxCharacters + 1);
+                }
+            }
+            for (const QTextEdit *text : tile->findChildren<QTextEdit *>()) {
+                EXPECT_LE(text->document()->characterCount(), DisplayText::kMaxCharacters + 2);
+                EXPECT_LE(text->document()->blockCount(), DisplayText::kMaxLines);
+            }
+            EXPECT_LT(tile->height(), 20000);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileWriteWorker.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,10 +11,20 @@
 
 namespace quillpane {
 
-JsonFileUserDefaults::JsonFileUserDefaults(QString filePath)
+JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, Writes writes)
     : m_path(std::move(filePath))
 {
     load();
+    if (writes == Writes::inBackground)
+        m_writer = std::make_unique<FileWriteWorker>();
+}
+
+JsonFileUserDefaults::~JsonFileUserDefaults() = default;
+
+void JsonFileUserDefaults::flush()
+{
+    if (m_writer)
+        m_writer->wait();
 }
 
 QString JsonFileUserDefaults::standardPath()
@@ -92,20 +103,32 @@ void JsonFileUserDefaults::remove(const std::string &key)
     write();
 }
 
-void JsonFileUserDefaults::write()
+namespace {
+
+void writeFile(const QString &path, const Json &values)
 {
-    if (!m_writable)
-        return;
-    const QString dir = QFileInfo(m_path).absolutePath();
+    const QString dir = QFileInfo(path).absolutePath();
     if (!AppPaths::ensureDir(dir)) {
         printLine(std::string("UserDefaults: cannot create ") + dir.toStdString());
         return;
     }
-    const std::string text = json::dumpPretty(m_values) + "\n";
+    const std::string text = json::dumpPretty(values) + "\n";
     QString error;
-    if (!AtomicFile::write(m_path, QByteArray::fromStdString(text), &error))
-        printLine(std::string("UserDefaults: cannot write ") + m_path.toStdString() + " (" +
+    if (!AtomicFile::write(path, QByteArray::fromStdString(text), &error))
+        printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" +
                   error.toStdString() + ")");
+}
+
+} // namespace
+
+void JsonFileUserDefaults::write()
+{
+    if (!m_writable)
+        return;
+    if (m_writer)
+        m_writer->submit([path = m_path, values = m_values] { writeFile(path, values); });
+    else
+        writeFile(m_path, m_values);
 }
 
 } // namespace quillpane

@@ -4,16 +4,27 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace quillpane {
 
 // A user-defaults domain kept as one JSON object file, read once at construction and
 // rewritten atomically (mode 0600) at every change. A file that cannot be read as a JSON
 // object is copied aside as "<file>.unreadable-<UTC time>" first, so a later write loses
 // nothing; if it cannot be set aside, this domain is not written for the rest of the run.
+//
+// A domain made with Writes::inBackground encodes and writes its file on a writer thread of
+// its own instead: for a domain rewritten often, whose last change may be lost in a crash.
+class FileWriteWorker;
+
 class JsonFileUserDefaults : public UserDefaults
 {
 public:
-    explicit JsonFileUserDefaults(QString filePath);
+    enum class Writes { atOnce, inBackground };
+
+    explicit JsonFileUserDefaults(QString filePath, Writes writes = Writes::atOnce);
+    // Waits for the background writes still to do.
+    ~JsonFileUserDefaults() override;
 
     // The standard domain (defaults.json) and a named suite (e.g. "group.com.quillpane")
     // under the current configuration folder.
@@ -23,6 +34,7 @@ public:
     std::optional<Json> value(const std::string &key) const override;
     void setValue(const std::string &key, const Json &value) override;
     void remove(const std::string &key) override;
+    void flush() override;
 
     const QString &filePath() const { return m_path; }
     // The copy made of an unreadable file at start, empty when there was none.
@@ -37,6 +49,7 @@ private:
     QString m_setAsidePath;
     Json m_values = Json::object();
     bool m_writable = true;
+    std::unique_ptr<FileWriteWorker> m_writer; // null: written at once
 };
 
 } // namespace quillpane

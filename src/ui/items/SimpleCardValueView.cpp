@@ -2,6 +2,7 @@
 #include "ui/style/FixedPitchFont.h"
 
 #include "ui/style/CardColors.h"
+#include "ui/widgets/DisplayText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -118,7 +119,8 @@ void SimpleCardValueView::setValue(const std::string &value)
     if (value == m_value && !m_text->document()->isEmpty())
         return;
     m_value = value;
-    m_text->setPlainText(QString::fromStdString(value)); // plain: the card's text never renders as markup
+    // Plain: the card's text never renders as markup. Only its beginning is laid out.
+    m_text->setPlainText(DisplayText::bounded(value));
     m_text->updateGeometry();
 }
 

@@ -176,7 +176,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     center.observe(refreshAllNotification, this, [this](const QVariantMap &) { refreshAll(); });
     center.observe(undoDeleteNotification, this, [this](const QVariantMap &) { m_cards.undoDelete(); });
 
-    syncRows();
+    // The tiles are built when the list is first shown: a tray-only start builds none.
+    m_rowsStale = true;
 }
 
 ContentView::~ContentView() = default;
@@ -217,6 +218,11 @@ void ContentView::buildHeader()
 
 void ContentView::scheduleSync()
 {
+    // A hidden list costs nothing per change; it catches up when shown.
+    if (!isVisible()) {
+        m_rowsStale = true;
+        return;
+    }
     if (m_syncPending)
         return;
     m_syncPending = true;
@@ -334,6 +340,8 @@ void ContentView::deleteCard(const Uuid &id)
 
 void ContentView::showEvent(QShowEvent *event)
 {
+    if (m_rowsStale)
+        syncRows();
     QWidget::showEvent(event);
     m_settings.checkSessionValidity();
 }

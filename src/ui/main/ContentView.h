@@ -100,7 +100,8 @@ public:
     bool handleKey(int key);
 
     // Brings the rows up to date with the card store at once (it otherwise happens once per
-    // turn of the event loop, however many changes arrived).
+    // turn of the event loop, however many changes arrived, and while the list is hidden not
+    // until it is shown).
     void syncRows();
 
 protected:
@@ -126,6 +127,8 @@ private:
     // rows sits above and below each tile, inside its row, so the tile's shadow has room before
     // the row clips it.
     static constexpr int kSideMargin = 20;
+    // New tiles built per turn of the event loop: more than a window shows at once.
+    static constexpr int kRowsPerTurn = 12;
     static constexpr int kHalfGap = 6;
 
     CardManager &m_cards;
@@ -142,6 +145,8 @@ private:
     bool m_showHiddenCards = false;
     std::optional<Uuid> m_selectedCardId;
     bool m_syncPending = false;
+    // Changes arrived while hidden (or nothing was built yet): sync when shown.
+    bool m_rowsStale = false;
 
     QWidget *m_banner = nullptr;
     QWidget *m_emptyState = nullptr;

@@ -279,6 +279,7 @@ private:
 void ContentView::syncRows()
 {
     m_syncPending = false;
+    m_rowsStale = false;
     const std::vector<CardState> &states = m_cards.cardStates();
     const bool empty = contentView::showsEmptyState(states);
     m_emptyState->setVisible(empty);
@@ -317,28 +318,43 @@ void ContentView::syncRows()
         it = m_rows.erase(it);
     }
 
+    // New tiles come in batches of kRowsPerTurn, one batch per turn of the event loop: the
+    // first ones show at once and a long list never holds the loop for long.
     std::vector<Row *> order;
+    std::vector<bool> orderHidden;
     order.reserve(wanted.size());
+    int built = 0;
+    bool more = false;
     for (const auto &[state, hiddenRow] : wanted) {
-        Row *&row = m_rows[state->id];
-        if (!row) {
-            row = makeRow(*state);
-        } else {
+        Row *row = nullptr;
+        if (const auto found = m_rows.find(state->id); found != m_rows.end()) {
+            row = found->second;
             row->setState(*state);
+        } else if (built < kRowsPerTurn) {
+            row = makeRow(*state);
+            m_rows.emplace(state->id, row);
+            ++built;
+        } else {
+            more = true;
+            continue;
         }
         row->setHiddenRow(hiddenRow);
         order.push_back(row);
+        orderHidden.push_back(hiddenRow);
     }
 
     // The layout is header, visible rows, hidden divider, hidden title, hidden rows, stretch;
     // widgets are moved only when that sequence changed.
     std::vector<QWidget *> desired { m_header };
+    bool dividerPlaced = false;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i == visible.size())
+        if (orderHidden[i] && !dividerPlaced) {
             desired.insert(desired.end(), { m_hiddenDivider, m_hiddenTitle });
+            dividerPlaced = true;
+        }
         desired.push_back(order[i]);
     }
-    if (order.size() <= visible.size())
+    if (!dividerPlaced)
         desired.insert(desired.end(), { m_hiddenDivider, m_hiddenTitle });
     std::vector<QWidget *> current;
     for (int i = 0; i < m_listLayout->count(); ++i) {
@@ -357,6 +373,8 @@ void ContentView::syncRows()
     m_hiddenTitle->setVisible(hiddenSection);
     updateHeader();
     updateSelectionOutline();
+    if (more)
+        scheduleSync();
 }
 
 void ContentView::tellTilesAccountChanged()

@@ -1,5 +1,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
+#include "ui/widgets/DisplayText.h"
+
 #include <QPainter>
 
 namespace quillpane {
@@ -10,16 +12,36 @@ ElidedLabel::ElidedLabel(QWidget *parent)
     setTextFormat(Qt::PlainText); // card texts never render as markup
 }
 
+namespace {
+
+// One line is shown: more characters than fit any screen are never measured.
+constexpr int kMaxShownCharacters = 1024;
+
+QString shownLine(const QString &text)
+{
+    return DisplayText::bounded(text, kMaxShownCharacters, 1);
+}
+
+} // namespace
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const QFontMetrics metrics = fontMetrics();
+    return { metrics.horizontalAdvance(shownLine(text())) + margins.left() + margins.right(),
+             metrics.height() + margins.top() + margins.bottom() };
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return { 0, QLabel::minimumSizeHint().height() };
+    return { 0, sizeHint().height() };
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+    const QString shown = fontMetrics().elidedText(shownLine(text()), Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 

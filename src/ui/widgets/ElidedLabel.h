@@ -11,6 +11,7 @@ class ElidedLabel : public QLabel
 {
 public:
     explicit ElidedLabel(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,5 +1,7 @@
 #include "ui/widgets/WrappingLabel.h"
 
+#include "ui/widgets/DisplayText.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -26,13 +28,18 @@ void WrappingLabel::setMinimumWidthCap(int cap)
     updateGeometry();
 }
 
+QString WrappingLabel::shownText() const
+{
+    return DisplayText::bounded(text());
+}
+
 int WrappingLabel::naturalWidth() const
 {
     // Fractional advances, as the layout that draws the text measures them: whole-pixel ones
     // can come out short and break the last letter of a word onto a line of its own.
     const QFontMetricsF metrics(font());
     qreal natural = 0;
-    for (const QString &paragraph : text().split(QLatin1Char('\n')))
+    for (const QString &paragraph : shownText().split(QLatin1Char('\n')))
         natural = std::max(natural, metrics.horizontalAdvance(paragraph));
     return int(std::ceil(natural)) + 1;
 }
@@ -51,8 +58,17 @@ QSize WrappingLabel::minimumSizeHint() const
 
 int WrappingLabel::heightForWidth(int width) const
 {
-    QTextLayout layout;
-    return std::max(QFontMetrics(font()).height(), int(std::ceil(laidOut(layout, width))));
+    // Texts share their data when unchanged: comparing them is cheap when it is.
+    const QString current = text();
+    if (width != m_cachedWidth || current.constData() != m_cachedText.constData() ||
+        current.size() != m_cachedText.size() || font() != m_cachedFont) {
+        QTextLayout layout;
+        m_cachedHeight = std::max(QFontMetrics(font()).height(), int(std::ceil(laidOut(layout, width))));
+        m_cachedWidth = width;
+        m_cachedText = current;
+        m_cachedFont = font();
+    }
+    return m_cachedHeight;
 }
 
 void WrappingLabel::paintEvent(QPaintEvent *)
@@ -66,22 +82,38 @@ void WrappingLabel::paintEvent(QPaintEvent *)
 
 qreal WrappingLabel::laidOut(QTextLayout &layout, int width) const
 {
-    QString all = text();
+    // Only the beginning of a huge text is laid out, in at most kMaxLines lines.
+    QString all = shownText();
     all.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout.setText(all);
     layout.setFont(font());
     QTextOption option(alignment());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
+    const auto layOut = [&](const QString &shown) {
+        layout.setText(shown);
+        qreal y = 0;
+        int count = 0;
+        int end = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            end = line.textStart() + line.textLength();
+            if (++count == DisplayText::kMaxLines)
+                break;
+        }
+        layout.endLayout();
+        return std::pair { y, end };
+    };
+    const auto [height, end] = layOut(all);
+    if (end >= all.size())
+        return height;
+    // More than kMaxLines wrapped lines: the last one shown ends in "…".
+    int keep = std::max(0, end - 1);
+    if (keep > 0 && all.at(keep - 1).isHighSurrogate())
+        --keep;
+    return layOut(all.left(keep) + DisplayText::kEllipsis).first;
 }
 
 } // namespace quillpane

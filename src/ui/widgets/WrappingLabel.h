@@ -18,6 +18,9 @@ public:
     // default, so the text always yields). A side label keeps a short text whole this way.
     void setMinimumWidthCap(int cap);
 
+    // What is laid out: the beginning of a huge text, ended with "…".
+    QString shownText() const;
+
     QSize sizeHint() const override;
     // An empty text still takes its line.
     QSize minimumSizeHint() const override;
@@ -33,6 +36,11 @@ private:
     qreal laidOut(QTextLayout &layout, int width) const;
 
     int m_minimumWidthCap = 0;
+    // The last height laid out, by width, text and font: a layout pass asks several times.
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
+    mutable QString m_cachedText;
+    mutable QFont m_cachedFont;
 };
 
 } // namespace quillpane

@@ -147,6 +147,27 @@ TEST(JsonFileUserDefaults, EverySetReplacesTheFileAtomicallyWithOwnerOnlyMode)
     EXPECT_EQ(onDisk["widgetCardData"][0]["title"], "CPU");
 }
 
+// A domain written in the background: a burst of sets ends with the last values on disk once
+// flushed, and one that goes away writes what it still held.
+TEST(JsonFileUserDefaults, BackgroundWritesKeepTheLastValues)
+{
+    TempHome home;
+    const QString path = JsonFileUserDefaults::suitePath("group.com.quillpane");
+    {
+        JsonFileUserDefaults d(path, JsonFileUserDefaults::Writes::inBackground);
+        for (int i = 0; i < 200; ++i)
+            d.setInteger("n", i);
+        d.flush();
+        EXPECT_EQ(json::parse(readAll(path).toStdString())["n"], 199);
+        EXPECT_EQ(modeOf(path), 0600u);
+        d.setString("last", "word");
+    }
+    const Json onDisk = json::parse(readAll(path).toStdString());
+    EXPECT_EQ(onDisk["last"], "word");
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList { "group.com.quillpane.json" });
+}
+
 TEST(JsonFileUserDefaults, UnreadableFileIsCopiedAsideBeforeItIsOverwritten)
 {
     const std::vector<std::pair<const char *, QByteArray>> cases = {

@@ -1,0 +1,53 @@
+#include "platform/FileWriteWorker.h"
+
+namespace quillpane {
+
+FileWriteWorker::FileWriteWorker()
+    : m_thread([this] { run(); })
+{
+}
+
+FileWriteWorker::~FileWriteWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void FileWriteWorker::submit(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting = std::move(job);
+    }
+    m_wake.notify_one();
+}
+
+void FileWriteWorker::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_waiting && !m_running; });
+}
+
+void FileWriteWorker::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_waiting || m_stopping; });
+        if (!m_waiting)
+            return; // stopping with nothing left to write
+        std::function<void()> job = std::move(m_waiting);
+        m_waiting = nullptr;
+        m_running = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_running = false;
+        m_idle.notify_all();
+    }
+}
+
+} // namespace quillpane

@@ -1,0 +1,29 @@
+#pragma once
+
+// How much of a text from outside a view lays out. A pushed value may be megabytes long; a
+// tile shows a few hundred lines at most, so views lay out the beginning and end it with "…",
+// while the card keeps the whole value. The character limit is what 200 lines of a tile hold:
+// Qt's line breaking grows with the square of a run without break opportunities (16K such
+// characters take 36 ms per layout, 64K take 180 ms), and a label is laid out several times.
+
+#include <QString>
+
+#include <string_view>
+
+namespace quillpane {
+
+class DisplayText
+{
+public:
+    static constexpr int kMaxCharacters = 8192;
+    static constexpr int kMaxLines = 200;
+    static constexpr QChar kEllipsis { 0x2026 };
+
+    // The text itself when within both limits; otherwise its first `maxCharacters`
+    // characters and at most `maxLines` lines, followed by "…". A character is never split.
+    static QString bounded(const QString &text, int maxCharacters = kMaxCharacters, int maxLines = kMaxLines);
+    // The same for UTF-8, converting only what is kept.
+    static QString bounded(std::string_view utf8, int maxCharacters = kMaxCharacters, int maxLines = kMaxLines);
+};
+
+} // namespace quillpane
