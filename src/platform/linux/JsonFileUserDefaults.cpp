@@ -101,7 +101,14 @@ void JsonFileUserDefaults::write()
         printLine(std::string("UserDefaults: cannot create ") + dir.toStdString());
         return;
     }
-    const std::string text = json::dumpPretty(m_values) + "\n";
+    std::string text;
+    try {
+        text = json::dumpPretty(m_values) + "\n";
+    } catch (const EncodeError &e) {
+        // The file keeps what it held rather than a value that would not read back.
+        printLine(std::string("UserDefaults: cannot write ") + m_path.toStdString() + " (" + e.what() + ")");
+        return;
+    }
     QString error;
     if (!AtomicFile::write(m_path, QByteArray::fromStdString(text), &error))
         printLine(std::string("UserDefaults: cannot write ") + m_path.toStdString() + " (" +

@@ -28,7 +28,7 @@ CardData item(const std::string &title, CardValue value)
     CardData card;
     card.id = title;
     card.title = title;
-    card.value = std::move(value);
+    card.setValue(std::move(value));
     return card;
 }
 
@@ -36,7 +36,7 @@ GaugeData gauge(double value, std::optional<double> max = {}, std::optional<doub
                 std::optional<std::string> unit = {})
 {
     GaugeData data;
-    data.value = value;
+    data.setValue(value);
     data.max = max;
     data.min = min;
     data.unit = std::move(unit);
