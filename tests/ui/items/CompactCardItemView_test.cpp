@@ -36,7 +36,7 @@ GaugeData gauge(double value, std::optional<double> max = {}, std::optional<doub
                 std::optional<std::string> unit = {})
 {
     GaugeData data;
-    data.setValue(value);
+    data.value = value;
     data.max = max;
     data.min = min;
     data.unit = std::move(unit);
