@@ -40,7 +40,7 @@ MenuBarSelection MenuBarSelection::select(const std::vector<CardState> &states)
                     : !suppressed && item.menuBar;
                 if (!shown)
                     continue;
-                if (item.type() == CardValueType::timer)
+                if (item.value.type() == CardValueType::timer)
                     selection.hasTimerItems = true;
                 const std::string text = item.menuBarText ? *item.menuBarText : item.formattedValue();
                 items.push_back(MenuBarItem { shortened(text, maxItemLength), item.color,

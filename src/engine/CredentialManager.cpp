@@ -18,6 +18,17 @@ bool hasStoredSecrets(const CardConfig &c)
         (c.actionAuth->basicUsername || c.actionAuth->basicPassword || c.actionAuth->bearerToken);
 }
 
+// A text member of a stored record, as stored.
+std::optional<std::string> textAt(const Json *record, const char *key)
+{
+    if (!record || !record->is_object())
+        return std::nullopt;
+    const auto it = record->find(key);
+    if (it == record->end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
 } // namespace
 
 CredentialManager::CredentialManager(SecretStore &store)
@@ -196,7 +207,12 @@ bool CredentialManager::migrateStoredSecrets(std::vector<CardConfig> &configs, c
             rewrite = true;
         } else {
             rewritten.push_back(stored[i]);
-            m_unmigratedSecrets.insert(c.id);
+            const Json &record = stored[i];
+            const Json *action = record.contains("actionAuth") ? &record["actionAuth"] : nullptr;
+            const StoredSecrets kept { textAt(&record, "basicUsername"),       textAt(&record, "basicPassword"),
+                                       textAt(&record, "bearerToken"),         textAt(action, "basicUsername"),
+                                       textAt(action, "basicPassword"),        textAt(action, "bearerToken") };
+            m_unmigratedSecrets[c.id] = std::move(kept);
             printLine("CardManager: Kept the secrets of card " + c.id.toString() +
                       " in the stored card list: the keychain did not take them");
         }
@@ -207,23 +223,20 @@ bool CredentialManager::migrateStoredSecrets(std::vector<CardConfig> &configs, c
 Json CredentialManager::storedForm(const CardConfig &config) const
 {
     Json stored = toJson(config);
-    if (!m_unmigratedSecrets.count(config.id))
+    const auto legacy = m_unmigratedSecrets.find(config.id);
+    if (legacy == m_unmigratedSecrets.end())
         return stored;
-    // Secrets the keychain has not taken yet stay where the older store kept them.
-    if (config.basicUsername)
-        stored["basicUsername"] = *config.basicUsername;
-    if (config.basicPassword)
-        stored["basicPassword"] = *config.basicPassword;
-    if (config.bearerToken)
-        stored["bearerToken"] = *config.bearerToken;
-    if (config.actionAuth && stored.contains("actionAuth")) {
+    // Secrets the keychain has not taken yet stay where the older store kept them, as they
+    // were read: whatever the card holds now may have been entered since.
+    const StoredSecrets &kept = legacy->second;
+    json::putIfPresent(stored, "basicUsername", kept.basicUsername);
+    json::putIfPresent(stored, "basicPassword", kept.basicPassword);
+    json::putIfPresent(stored, "bearerToken", kept.bearerToken);
+    if (stored.contains("actionAuth") && stored["actionAuth"].is_object()) {
         Json &action = stored["actionAuth"];
-        if (config.actionAuth->basicUsername)
-            action["basicUsername"] = *config.actionAuth->basicUsername;
-        if (config.actionAuth->basicPassword)
-            action["basicPassword"] = *config.actionAuth->basicPassword;
-        if (config.actionAuth->bearerToken)
-            action["bearerToken"] = *config.actionAuth->bearerToken;
+        json::putIfPresent(action, "basicUsername", kept.actionBasicUsername);
+        json::putIfPresent(action, "basicPassword", kept.actionBasicPassword);
+        json::putIfPresent(action, "bearerToken", kept.actionBearerToken);
     }
     return stored;
 }

@@ -3,8 +3,8 @@
 #include "model/JsonFwd.h"
 #include "model/Uuid.h"
 
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +22,8 @@ struct CardConfig;
 //
 // It also moves the secrets an older store kept in the card list itself into the keychain,
 // and remembers the cards whose secrets the keychain did not take: their stored form keeps
-// those secrets until it does.
+// those secrets, exactly as the list held them, until it does. A secret entered since is
+// never written to the list; while the keychain refuses it, it lives only in memory.
 class CredentialManager
 {
 public:
@@ -82,8 +83,15 @@ private:
     bool keychainHoldsSecrets(const CardConfig &config);
 
     SecretStore &m_store;
-    // Cards read from an older store whose secrets could not all be moved into the keychain.
-    std::set<Uuid> m_unmigratedSecrets;
+    // The secret fields of a stored record (and of its action authentication), as read.
+    struct StoredSecrets
+    {
+        std::optional<std::string> basicUsername, basicPassword, bearerToken;
+        std::optional<std::string> actionBasicUsername, actionBasicPassword, actionBearerToken;
+    };
+    // Cards read from an older store whose secrets could not all be moved into the keychain,
+    // with the secrets their stored record held.
+    std::map<Uuid, StoredSecrets> m_unmigratedSecrets;
 };
 
 } // namespace quillpane

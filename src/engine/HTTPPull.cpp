@@ -157,11 +157,11 @@ CardData extractionItem(const CardConfig &config, const JSONPathExtraction &extr
     item.id = extraction.id.toString();
     item.title = extraction.title.empty() ? config.name : extraction.title;
     if (match.type == "number")
-        item.value = CardValue::number(match.number());
+        item.setValue(CardValue::number(match.number()));
     else if (match.type == "array")
-        item.value = CardValue::array(match.numbers());
+        item.setValue(CardValue::array(match.numbers()));
     else
-        item.value = CardValue::text(match.text());
+        item.setValue(CardValue::text(match.text()));
     item.icon = extraction.icon;
     item.emoji = extraction.emoji;
     item.color =

@@ -21,7 +21,7 @@ std::string plainDescription(const Json &value)
         return value.get<bool>() ? "true" : "false";
     if (value.is_number())
         return HTTPPull::numberText(value);
-    return json::dump(value);
+    return json::describe(value);
 }
 
 std::optional<CardFetchResult> looseItems(const Json &top, const CardConfig &card)
@@ -58,8 +58,10 @@ std::optional<CardFetchResult> looseItems(const Json &top, const CardConfig &car
             else if (word == "status")
                 kind = CardValueType::status;
         }
-        // An item's kind and payload are one here, so the text becomes that kind's payload.
-        item.value = RuleEvaluator::makeCardValue(valueText, kind);
+        // The kind is taken from "type" but the value stays the text as printed: the grid
+        // places the item by its kind while the item view draws the text.
+        item.type = kind;
+        item.value = CardValue::text(std::move(valueText));
         if (const auto icon = element.find("icon"); icon != element.end() && icon->is_string())
             item.icon = icon->get<std::string>();
         if (const auto color = element.find("color"); color != element.end() && color->is_string())

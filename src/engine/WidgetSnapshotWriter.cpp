@@ -83,7 +83,7 @@ Json itemDictionary(const CardData &item)
     Json out = Json::object();
     out["title"] = item.title;
     out["value"] = item.formattedValue();
-    out["type"] = std::string(rawValue(item.type()));
+    out["type"] = std::string(rawValue(item.type));
     putIfPresent(out, "icon", item.icon);
     putIfPresent(out, "emoji", item.emoji);
     putIfPresent(out, "color", item.color);

@@ -28,7 +28,7 @@ std::string valueRendering(const CardValue &value)
 {
     std::string out(rawValue(value.type()));
     out += '(';
-    out += json::dump(value.toJson());
+    out += json::describe(value.toJson());
     if (const auto *status = value.getIf<CardValueType::status>()) {
         out += ',';
         out += rawValue(status->level);
@@ -58,7 +58,7 @@ CardData CardData::fromJson(const Json &json, const std::string &path)
     std::optional<std::string> id = r.optionalString("id");
     d.subtitle = r.optionalString("subtitle");
     const CardValueType kind = cardValueTypeForItemType(r.requireString("type"));
-    d.value = CardValue::fromItemJson(kind, r.find("value"));
+    d.setValue(CardValue::fromItemJson(kind, r.find("value")));
     d.id = id ? std::move(*id) : generatedId(d.title, d.value);
     d.icon = r.optionalString("icon");
     d.emoji = r.optionalString("emoji");
@@ -96,7 +96,7 @@ Json CardData::toJson() const
     j["id"] = id;
     j["title"] = title;
     putIfPresent(j, "subtitle", subtitle);
-    j["type"] = rawValue(type());
+    j["type"] = rawValue(type);
     putIfPresent(j, "icon", icon);
     putIfPresent(j, "emoji", emoji);
     putIfPresent(j, "color", color);
@@ -132,7 +132,7 @@ Json CardData::toDictionary() const
     Json j = Json::object();
     j["id"] = id;
     j["title"] = title;
-    j["type"] = rawValue(type());
+    j["type"] = rawValue(type);
     j["value"] = jsonValue(value);
     putIfPresent(j, "subtitle", subtitle);
     putIfPresent(j, "icon", icon);

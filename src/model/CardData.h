@@ -22,7 +22,10 @@ struct CardData
     std::string id;
     std::string title;
     std::optional<std::string> subtitle;
-    // The kind is the value's own, so the two can never disagree; see type().
+    // The item's kind. It normally names the value's own case (setValue keeps them together),
+    // but a loosely read item may be of one kind while holding a text: the grid and compact
+    // cell follow `type`, the item views follow the value's case.
+    CardValueType type = CardValueType::text;
     CardValue value;
     std::optional<std::string> icon;
     std::optional<std::string> emoji;
@@ -43,7 +46,12 @@ struct CardData
     std::optional<std::string> image;
     std::optional<std::vector<CardAction>> actions;
 
-    CardValueType type() const { return value.type(); }
+    // Sets the value and makes `type` its kind.
+    void setValue(CardValue newValue)
+    {
+        type = newValue.type();
+        value = std::move(newValue);
+    }
 
     // Strict everywhere but "value": a missing "title" or "type", or any key of the wrong
     // JSON type, throws DecodeError; an unreadable "value" gives the kind's default. An

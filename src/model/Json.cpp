@@ -1,6 +1,7 @@
 #include "model/Json.h"
 
 #include <cmath>
+#include <vector>
 
 namespace quillpane {
 
@@ -72,14 +73,39 @@ std::optional<Json> tryParse(std::string_view text, std::string *error)
     }
 }
 
+namespace {
+
+void requireFinite(const Json &value)
+{
+    std::vector<const Json *> stack { &value };
+    while (!stack.empty()) {
+        const Json *v = stack.back();
+        stack.pop_back();
+        if (v->is_number_float() && !std::isfinite(v->get<double>()))
+            throw EncodeError("A number that is not finite has no JSON form");
+        if (v->is_structured())
+            for (const Json &child : *v)
+                stack.push_back(&child);
+    }
+}
+
+} // namespace
+
 std::string dump(const Json &value)
 {
+    requireFinite(value);
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string dumpPretty(const Json &value, int indent)
 {
+    requireFinite(value);
     return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string describe(const Json &value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string typeName(const Json &value)

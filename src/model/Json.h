@@ -34,6 +34,13 @@ private:
     std::string m_problem;
 };
 
+// An encoding failure: the value holds a number that is not finite, which JSON cannot carry.
+class EncodeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 namespace json {
 
 inline constexpr int kMaxDepth = 512;
@@ -46,9 +53,13 @@ std::optional<Json> tryParse(std::string_view text, std::string *error = nullptr
 // Deepest nesting of arrays/objects in text, counting only brackets outside strings.
 int nestingDepth(std::string_view text);
 
-// Compact output (what dump() gives, with invalid UTF-8 replaced rather than throwing).
+// Compact output, with invalid UTF-8 replaced rather than throwing. A number that is not
+// finite has no JSON form: both throw EncodeError rather than write something else.
 std::string dump(const Json &value);
 std::string dumpPretty(const Json &value, int indent = 2);
+// The compact text of a value for ids, comparisons and messages, where nothing is read
+// back: never throws, a non-finite number shows as null.
+std::string describe(const Json &value);
 
 std::string typeName(const Json &value);
 

@@ -111,7 +111,7 @@ std::string textForm(const AnyCodable &value)
     case AnyCodable::Kind::Bool:
         return *value.boolean() ? "true" : "false";
     default:
-        return json::dump(toJson(value));
+        return json::describe(toJson(value));
     }
 }
 

@@ -371,7 +371,7 @@ std::string plainText(const CardValue &value)
     case CardValueType::progress:
         return fixed(value.get<CardValueType::progress>() * 100, 0) + "%";
     default:
-        return std::string(rawValue(value.type())) + "(" + json::dump(value.toJson()) + ")";
+        return std::string(rawValue(value.type())) + "(" + json::describe(value.toJson()) + ")";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "model/records/PushData.h"
 #include "model/records/PushItem.h"
 #include "model/records/PushResponse.h"
+#include "sources/WorkerChannel.h"
 
 #include <QFileSystemWatcher>
 #include <QString>
@@ -44,8 +45,8 @@ bool same(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Reads an open regular file to its end.
-bool readAll(int fd, std::string &out)
+// Reads an open regular file to its end; false past `limit` bytes (it may grow meanwhile).
+bool readAll(int fd, std::string &out, std::size_t limit)
 {
     char buffer[65536];
     for (;;) {
@@ -57,6 +58,8 @@ bool readAll(int fd, std::string &out)
                 continue;
             return false;
         }
+        if (out.size() + static_cast<std::size_t>(n) > limit)
+            return false;
         out.append(buffer, static_cast<std::size_t>(n));
     }
 }
@@ -66,6 +69,7 @@ FileWatcher::FileWatcher(std::string directory, QObject *parent)
     : QObject(parent)
     , m_directory(std::move(directory))
 {
+    // The folder is listed and its files read on a worker; pushes are handed on here.
     connect(&m_pollTimer, &QTimer::timeout, this, &FileWatcher::scan);
 }
 
@@ -122,6 +126,7 @@ bool FileWatcher::start(std::string *error)
     // Entries created, deleted or renamed; rewrites in place are caught by the poll.
     connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, &FileWatcher::scan);
     m_isRunning = true;
+    m_worker = std::make_unique<WorkerChannel>(this);
     // The first scan pushes, and a push waits for its handler: never inside start().
     QMetaObject::invokeMethod(this, &FileWatcher::scan, Qt::QueuedConnection);
     m_pollTimer.start(m_pollInterval);
@@ -132,67 +137,90 @@ void FileWatcher::stop()
 {
     m_watcher.reset();
     m_pollTimer.stop();
+    m_worker.reset(); // a scan still running is dropped with its pushes
+    m_scanning = false;
+    m_rescan = false;
     m_isRunning = false;
 }
 
 void FileWatcher::scan()
 {
-    if (!m_isRunning)
+    if (!m_isRunning || !m_worker)
         return;
     if (m_scanning) {
-        m_rescan = true; // a handler let the loop run: scan again afterwards, never nested
+        m_rescan = true; // scan again once this one is done, never two at once
         return;
     }
     m_scanning = true;
-    do {
-        m_rescan = false;
-        DIR *dir = ::opendir(m_directory.c_str());
-        if (!dir)
-            break;
-        std::vector<std::string> names;
-        while (const dirent *entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
-            if (endsWith(name, ".json"))
-                names.push_back(std::move(name));
-        }
-        ::closedir(dir);
-
-        std::map<std::string, Stamp> present;
-        for (const auto &name : names) {
-            const std::string path = m_directory + "/" + name;
-            struct stat st
-            {
-            };
-            if (::lstat(path.c_str(), &st) != 0)
-                continue;
-            const Stamp stamp { st.st_mtim, st.st_ino, st.st_size };
-            present[name] = stamp;
-            const auto known = m_lastModifiedTimes.find(name);
-            if (known != m_lastModifiedTimes.end()) {
-                const Stamp &old = known->second;
-                const bool changed = later(stamp.modified, old.modified) ||
-                    (same(stamp.modified, old.modified) &&
-                     (stamp.inode != old.inode || stamp.size != old.size));
-                if (!changed)
-                    continue;
-            }
-            // Stored before processing: a file that fails is not retried until it changes.
-            m_lastModifiedTimes[name] = stamp;
-            processFile(name, path);
-            if (!m_isRunning)
-                break;
-        }
-        for (auto it = m_lastModifiedTimes.begin(); it != m_lastModifiedTimes.end();) {
-            if (present.count(it->first))
-                ++it;
-            else
-                it = m_lastModifiedTimes.erase(it);
-        }
-    } while (m_rescan && m_isRunning);
-    m_scanning = false;
+    m_rescan = false;
+    m_worker->run<ScanOutcome>([directory = m_directory, known = m_lastModifiedTimes] {
+        return scanFolder(directory, known);
+    },
+                               [this](ScanOutcome outcome) { applyScan(std::move(outcome)); });
 }
 
-void FileWatcher::processFile(const std::string &name, const std::string &path)
+void FileWatcher::applyScan(ScanOutcome outcome)
+{
+    m_lastModifiedTimes = std::move(outcome.stamps);
+    for (const auto &[baseName, push] : outcome.pushes) {
+        // A handler may let the loop run (and stop the watcher meanwhile).
+        if (!m_isRunning || !m_onDataReceived)
+            break;
+        const PushResponse response = m_onDataReceived(push);
+        if (response.status != "ok")
+            printLine("FileWatcher: Push failed for " + baseName + ": " +
+                      response.message.value_or("Unknown error"));
+    }
+    if (!m_isRunning)
+        return;
+    m_scanning = false;
+    if (m_rescan)
+        scan();
+}
+
+FileWatcher::ScanOutcome FileWatcher::scanFolder(const std::string &directory,
+                                                 const std::map<std::string, Stamp> &known)
+{
+    ScanOutcome outcome;
+    DIR *dir = ::opendir(directory.c_str());
+    if (!dir) {
+        outcome.stamps = known;
+        return outcome;
+    }
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (endsWith(name, ".json"))
+            names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+
+    for (const auto &name : names) {
+        const std::string path = directory + "/" + name;
+        struct stat st
+        {
+        };
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        const Stamp stamp { st.st_mtim, st.st_ino, st.st_size };
+        outcome.stamps[name] = stamp;
+        const auto old = known.find(name);
+        if (old != known.end()) {
+            const bool changed = later(stamp.modified, old->second.modified) ||
+                (same(stamp.modified, old->second.modified) &&
+                 (stamp.inode != old->second.inode || stamp.size != old->second.size));
+            if (!changed)
+                continue;
+        }
+        // Stamped before reading: a file that fails is not retried until it changes.
+        if (auto push = readFile(name, path))
+            outcome.pushes.emplace_back(baseNameOf(name), std::move(*push));
+    }
+    return outcome;
+}
+
+std::optional<PushData> FileWatcher::readFile(const std::string &name, const std::string &path)
 {
     // No link is followed, and opening never waits (a FIFO would block a plain open).
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -203,7 +231,7 @@ void FileWatcher::processFile(const std::string &name, const std::string &path)
             printLine("FileWatcher: Could not verify file type for " + name + ", skipping");
         else
             printLine("FileWatcher: Failed to read " + name);
-        return;
+        return std::nullopt;
     }
     struct stat st
     {
@@ -211,24 +239,21 @@ void FileWatcher::processFile(const std::string &name, const std::string &path)
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         printLine("FileWatcher: Could not verify file type for " + name + ", skipping");
-        return;
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(kMaxFileSize)) {
+        ::close(fd);
+        printLine("FileWatcher: Skipping " + name + ": larger than 16 MiB");
+        return std::nullopt;
     }
     std::string bytes;
-    const bool read = S_ISREG(st.st_mode) && readAll(fd, bytes);
+    const bool read = S_ISREG(st.st_mode) && readAll(fd, bytes, kMaxFileSize);
     ::close(fd);
     if (!read) {
         printLine("FileWatcher: Failed to read " + name);
-        return;
+        return std::nullopt;
     }
-
-    const std::string baseName = baseNameOf(name);
-    auto push = pushFromFile(bytes, name, baseName);
-    if (!push || !m_onDataReceived)
-        return;
-    const PushResponse response = m_onDataReceived(*push);
-    if (response.status != "ok")
-        printLine("FileWatcher: Push failed for " + baseName + ": " +
-                  response.message.value_or("Unknown error"));
+    return pushFromFile(bytes, name, baseNameOf(name));
 }
 
 std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, const std::string &name,

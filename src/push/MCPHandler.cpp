@@ -237,7 +237,7 @@ MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<A
     try {
         text = json::dumpPretty(sortedKeys(result));
     } catch (const std::exception &) {
-        text = json::dump(result);
+        text = json::describe(result);
     }
     AnyCodable::Object content { { "type", "text" }, { "text", std::move(text) } };
     return MCPResponse::success(
@@ -472,7 +472,7 @@ Json MCPHandler::itemDetail(const CardData &item)
     Json out = Json::object();
     out["label"] = item.title;
     out["value"] = displayText(item.value);
-    out["type"] = std::string(rawValue(item.type()));
+    out["type"] = std::string(rawValue(item.type));
     if (item.icon)
         out["icon"] = *item.icon;
     if (item.emoji)

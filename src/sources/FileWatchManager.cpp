@@ -29,7 +29,7 @@ CardData itemWithValue(const CardConfig &config, CardValue value)
     CardData item;
     item.id = Uuid::random().toString();
     item.title = config.name;
-    item.value = std::move(value);
+    item.setValue(std::move(value));
     return item;
 }
 

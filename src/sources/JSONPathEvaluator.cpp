@@ -459,10 +459,24 @@ std::vector<const Json *> JSONPathEvaluator::evaluate(const std::vector<JSONPath
         const JSONPathToken &token = tokens[i];
         Nodes next;
         if (token.kind == JSONPathToken::Kind::RecursiveDescent) {
-            // The step after ".." runs on the node and every descendant, leniently.
+            // ".." lists each node and all its descendants; that list is bounded like any other,
+            // then the step after ".." runs on every node of it, leniently.
             const JSONPathToken *step = i + 1 < tokens.size() ? &tokens[++i] : nullptr;
-            for (const Json *node : current)
-                descend(*node, step, next);
+            Nodes listed;
+            for (const Json *node : current) {
+                const std::size_t total = descend(*node, listed);
+                if (total > kMaxNodes)
+                    throw JSONPathError::resultTooLarge(static_cast<std::int64_t>(total),
+                                                        static_cast<std::int64_t>(kMaxNodes));
+            }
+            if (step) {
+                for (const Json *node : listed) {
+                    apply(*step, *node, next, true);
+                    checkSize(next);
+                }
+            } else {
+                next = std::move(listed);
+            }
             if (step && step->kind == JSONPathToken::Kind::Property)
                 m_currentPath += ".." + step->text;
             else if (step && step->kind == JSONPathToken::Kind::Index)
@@ -482,22 +496,22 @@ std::vector<const Json *> JSONPathEvaluator::evaluate(const std::vector<JSONPath
     return current;
 }
 
-void JSONPathEvaluator::descend(const Json &node, const JSONPathToken *step, Nodes &out) const
+std::size_t JSONPathEvaluator::descend(const Json &node, Nodes &out) const
 {
     // Pre-order walk with an explicit stack; children go on in reverse to come off in order.
+    // Past the cap the walk only counts, so the error can name the size without holding it.
+    std::size_t total = out.size();
     Nodes stack { &node };
     while (!stack.empty()) {
         const Json *n = stack.back();
         stack.pop_back();
-        if (step)
-            apply(*step, *n, out, true);
-        else
+        if (++total <= kMaxNodes + 1)
             out.push_back(n);
-        checkSize(out);
         if (n->is_structured())
             for (auto it = n->rbegin(); it != n->rend(); ++it)
                 stack.push_back(&*it);
     }
+    return total;
 }
 
 void JSONPathEvaluator::apply(const JSONPathToken &token, const Json &node, Nodes &out, bool lenient) const
@@ -563,7 +577,9 @@ void JSONPathEvaluator::apply(const JSONPathToken &token, const Json &node, Node
                 out.push_back(&child);
         return;
     case K::RecursiveDescent:
-        descend(node, nullptr, out);
+        if (const std::size_t total = descend(node, out); total > kMaxNodes)
+            throw JSONPathError::resultTooLarge(static_cast<std::int64_t>(total),
+                                                static_cast<std::int64_t>(kMaxNodes));
         return;
     case K::Filter: {
         if (!node.is_array()) {

@@ -58,7 +58,9 @@ public:
 private:
     void apply(const JSONPathToken &token, const Json &node, std::vector<const Json *> &out,
                bool lenient) const;
-    void descend(const Json &node, const JSONPathToken *step, std::vector<const Json *> &out) const;
+    // Appends the node and all its descendants in pre-order; returns the size the list would
+    // reach (it stops growing just past the node cap).
+    std::size_t descend(const Json &node, std::vector<const Json *> &out) const;
 
     const Json &m_json;
     std::string m_originalPath;

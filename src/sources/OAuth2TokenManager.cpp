@@ -83,7 +83,23 @@ bool OAuth2TokenManager::isFresh(const OAuth2Token &token) const
 {
     if (!token.expiresIn)
         return true;
-    return token.issuedAt + std::chrono::seconds(*token.expiresIn) > m_clock.now() + renewalMargin;
+    // issuedAt + expiresIn, saturated at the ends of the clock's range: a lifetime too long
+    // to represent never ends, and one too negative has always ended.
+    using Duration = std::chrono::system_clock::duration;
+    constexpr Duration longest = Duration::max();
+    constexpr Duration shortest = Duration::min();
+    const std::int64_t seconds = *token.expiresIn;
+    const Duration issued = token.issuedAt.time_since_epoch();
+    Duration expiry;
+    if (seconds >= std::chrono::duration_cast<std::chrono::seconds>(longest).count())
+        expiry = longest;
+    else if (seconds <= std::chrono::duration_cast<std::chrono::seconds>(shortest).count())
+        expiry = shortest;
+    else if (const Duration lifetime = std::chrono::seconds(seconds); lifetime > Duration::zero())
+        expiry = issued > longest - lifetime ? longest : issued + lifetime;
+    else
+        expiry = issued < shortest - lifetime ? shortest : issued + lifetime;
+    return std::chrono::system_clock::time_point(expiry) > m_clock.now() + renewalMargin;
 }
 
 void OAuth2TokenManager::getToken(const Uuid &cardId, const OAuth2Config &config, QObject *context,

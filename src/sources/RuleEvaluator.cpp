@@ -6,6 +6,7 @@
 #include "model/ValueText.h"
 #include "model/ValueTextContext.h"
 
+#include <cmath>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
@@ -260,7 +261,8 @@ std::optional<double> RuleEvaluator::floatLiteral(std::string_view text)
     const std::string copy(text); // strtod needs a terminator; an inner NUL becomes a leftover
     char *end = nullptr;
     const double number = strtod_l(copy.c_str(), &end, locale);
-    if (end != copy.c_str() + copy.size())
+    // "nan", "inf" and overflowing literals are no numbers: the text stays text.
+    if (end != copy.c_str() + copy.size() || !std::isfinite(number))
         return std::nullopt;
     return number;
 }
@@ -435,10 +437,11 @@ CardData RuleEvaluator::apply(const CardData &item, const std::vector<DisplayRul
     // Everything not overridden is kept, the menu-bar texts, sparkline, diff and image
     // included: a mere recolour must not lose the item's data.
     CardData restyled = item;
+    restyled.type = result.type.value_or(item.type);
     if (result.value)
-        restyled.value = makeCardValue(*result.value, result.type.value_or(item.type()));
+        restyled.value = makeCardValue(*result.value, restyled.type);
     else if (result.type)
-        restyled.value = makeCardValue(itemText, *result.type);
+        restyled.value = makeCardValue(itemText, restyled.type);
     if (result.icon)
         restyled.icon = result.icon;
     if (result.emoji)

@@ -36,7 +36,8 @@ std::optional<std::int64_t> integerParam(const std::map<std::string, std::string
     std::string_view digits = it->second;
     if (digits.starts_with('+'))
         digits.remove_prefix(1);
-    if (digits.empty() || digits.starts_with('+'))
+    // One optional sign: from_chars takes its own "-", so "+-5" would slip through as -5.
+    if (digits.empty() || digits.starts_with('+') || (it->second.starts_with('+') && digits.starts_with('-')))
         return std::nullopt;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -218,7 +219,7 @@ CardData toCardData(const ParsedMenuOutput &output, const CardConfig &card, std:
         const std::size_t slash = scriptPath.rfind('/');
         item.title = std::string(slash == std::string_view::npos ? scriptPath : scriptPath.substr(slash + 1));
     }
-    item.value = CardValue::menu(toMenuData(output));
+    item.setValue(CardValue::menu(toMenuData(output)));
     item.menuBar = card.defaultMenuBar;
     item.menuBarBackground = card.defaultMenuBarBackground;
     return item;

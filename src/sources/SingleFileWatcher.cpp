@@ -2,6 +2,7 @@
 #include "model/ConsoleLog.h"
 
 #include "sources/FileBookmark.h"
+#include "sources/WorkerChannel.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -40,14 +41,43 @@ std::optional<std::chrono::system_clock::time_point> modificationTime(const std:
 
 FileWatchResult readWholeFile(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening never waits (a FIFO would block a plain open), and only a regular file is read:
+    // a FIFO, a device such as /dev/zero or a socket gives the card a read failure instead.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return FileWatchError::readFailed(std::strerror(errno));
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return FileWatchError::readFailed(std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileWatchError::readFailed(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+    }
+    const auto tooLarge = [] {
+        return FileWatchError::readFailed("File is larger than " +
+                                          std::to_string(SingleFileWatcher::kMaxFileSize / (1024 * 1024)) +
+                                          " MiB");
+    };
+    if (info.st_size > static_cast<off_t>(SingleFileWatcher::kMaxFileSize)) {
+        ::close(fd);
+        return tooLarge();
+    }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::array<char, 64 * 1024> buffer {};
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n > 0) {
+            // The file may grow while it is read; the cap holds all the same.
+            if (bytes.size() + static_cast<std::size_t>(n) > SingleFileWatcher::kMaxFileSize) {
+                ::close(fd);
+                return tooLarge();
+            }
             bytes.append(buffer.data(), static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
@@ -150,6 +180,8 @@ void SingleFileWatcher::start()
     }
 
     m_watching = true;
+    m_receiver.reset(new QObject);
+    m_reads = std::make_unique<WorkerChannel>(m_receiver.get());
 
     m_pollTimer.reset(new QTimer);
     m_pollTimer->setInterval(m_timing.pollInterval);
@@ -171,6 +203,11 @@ void SingleFileWatcher::stop()
     m_reopenTimer.reset();
     closeEvents();
     releaseAccess();
+    // A read still running is dropped with its result.
+    m_reads.reset();
+    m_receiver.reset();
+    m_reading = false;
+    m_readAgain.reset();
     m_watching = false;
 }
 
@@ -191,7 +228,7 @@ void SingleFileWatcher::check(bool acceptEqualTime)
     }
     if (modified)
         m_lastModifiedTime = modified;
-    deliver(readWholeFile(path));
+    readAndDeliver(path);
 }
 
 void SingleFileWatcher::pollForChanges()
@@ -201,7 +238,29 @@ void SingleFileWatcher::pollForChanges()
     if (!modified || !m_lastModifiedTime || *modified <= *m_lastModifiedTime)
         return;
     m_lastModifiedTime = modified;
-    deliver(readWholeFile(path));
+    readAndDeliver(path);
+}
+
+void SingleFileWatcher::readAndDeliver(const std::string &path)
+{
+    if (!m_reads)
+        return;
+    // One read at a time; a change meanwhile reads once more after it.
+    if (m_reading) {
+        m_readAgain = path;
+        return;
+    }
+    m_reading = true;
+    m_reads->run<FileWatchResult>([path] { return readWholeFile(path); },
+                                  [this](FileWatchResult result) {
+                                      m_reading = false;
+                                      deliver(result);
+                                      if (m_readAgain && m_watching) {
+                                          const std::string again = *m_readAgain;
+                                          m_readAgain.reset();
+                                          readAndDeliver(again);
+                                      }
+                                  });
 }
 
 void SingleFileWatcher::reopenFile()

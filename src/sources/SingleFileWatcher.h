@@ -3,6 +3,7 @@
 #include "sources/FileWatchError.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@ class QSocketNotifier;
 class QTimer;
 
 namespace quillpane {
+
+class WorkerChannel;
 
 // One delivery: all bytes of the file, or why they could not be had.
 using FileWatchResult = std::variant<std::string, FileWatchError>;
@@ -34,12 +37,16 @@ using FileWatchResult = std::variant<std::string, FileWatchError>;
 // one; a write event therefore re-reads the file when its time has not gone backwards, while
 // an attribute-only event and the poll deliver only when the time moved forward.
 //
-// Lives on the thread that creates it, which must run a Qt event loop (the main thread); every
-// delivery is made on that thread. The callback may stop the watcher, but must not destroy it
+// Lives on the thread that creates it, which must run a Qt event loop (the main thread); the
+// file is read on a worker thread (regular files only, at most kMaxFileSize bytes) and every
+// delivery is made on the owning thread. The callback may stop the watcher, but must not destroy it
 // synchronously (the owner hands deliveries on through its event queue).
 class SingleFileWatcher
 {
 public:
+    // Larger files are not read; the card gets a read failure that says so.
+    static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+
     struct Timing
     {
         std::chrono::milliseconds pollInterval { 2000 };
@@ -60,7 +67,8 @@ public:
 
     std::function<void(const FileWatchResult &)> onFileChanged;
 
-    // Starts watching and delivers the current contents before returning. Throws
+    // Starts watching and reads the current contents; the delivery follows from the event
+    // loop. Throws
     // FileWatchError (bookmarkResolutionFailed, bookmarkStale, accessDenied, fileNotFound);
     // after a throw nothing is held. Does nothing while watching.
     void start();
@@ -104,6 +112,7 @@ private:
     void releaseAccess();
     void closeEvents();
     void deliver(const FileWatchResult &result);
+    void readAndDeliver(const std::string &path);
 
     const std::string m_filePath;
     const std::optional<std::vector<std::uint8_t>> m_bookmarkData;
@@ -115,6 +124,10 @@ private:
     std::unique_ptr<QSocketNotifier, LaterDelete> m_notifier;
     std::unique_ptr<QTimer, LaterDelete> m_pollTimer;
     std::unique_ptr<QTimer, LaterDelete> m_reopenTimer;
+    std::unique_ptr<QObject, LaterDelete> m_receiver; // where read results arrive
+    std::unique_ptr<WorkerChannel> m_reads;
+    bool m_reading = false;
+    std::optional<std::string> m_readAgain;
     std::optional<std::string> m_resolvedPath;
     std::optional<std::chrono::system_clock::time_point> m_lastModifiedTime;
     bool m_watching = false;

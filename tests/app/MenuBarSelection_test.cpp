@@ -11,7 +11,7 @@ CardData item(const std::string &title, const std::string &text, bool menuBar = 
 {
     CardData d;
     d.title = title;
-    d.value = CardValue::text(text);
+    d.setValue(CardValue::text(text));
     d.menuBar = menuBar;
     return d;
 }
@@ -19,7 +19,7 @@ CardData item(const std::string &title, const std::string &text, bool menuBar = 
 CardData timerItem()
 {
     CardData d = item("t", "");
-    d.value = CardValue::timer({});
+    d.setValue(CardValue::timer({}));
     return d;
 }
 

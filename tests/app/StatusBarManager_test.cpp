@@ -42,7 +42,7 @@ protected:
     {
         CardData d;
         d.title = "v";
-        d.value = timer ? CardValue::timer({}) : CardValue::text(text);
+        d.setValue(timer ? CardValue::timer({}) : CardValue::text(text));
         d.menuBar = true;
         CardState s;
         s.result = CardFetchResult::structured({ d }, 1);
@@ -93,7 +93,7 @@ TEST_F(StatusBarManagerTest, FollowsTheCardStates)
     add(*cards, c);
     CardData d;
     d.title = "v";
-    d.value = CardValue::text("99");
+    d.setValue(CardValue::text("99"));
     d.menuBar = true;
     cards->updateState(c.id, CardFetchResult::structured({ d }, 1));
     EXPECT_EQ(manager->toolTipText(), "99");

@@ -4,6 +4,7 @@
 #include "platform/linux/JsonFileUserDefaults.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 using namespace std::chrono_literals;
@@ -142,6 +143,49 @@ TEST_F(LegacySecretsTest, FailedKeychainWriteKeepsTheStoredFormThroughLaterSaves
     stored = json::dump(*defaults.value(CardManager::kConfigsKey));
     EXPECT_EQ(stored.find("legacy-token"), std::string::npos);
     EXPECT_EQ(secret("bearer-" + old.id.toString()), "legacy-token");
+}
+
+TEST_F(LegacySecretsTest, SecretsEnteredWhileTheKeychainRefusesNeverReachTheDisk)
+{
+    const QString file = home.path() + "/config/defaults.json";
+    const CardConfig old = makeCard("old");
+    {
+        JsonFileUserDefaults seed(file);
+        seed.setValue(CardManager::kConfigsKey, Json::array({ legacyRecord(old) }));
+    }
+    secrets.refuseWrites = true;
+    JsonFileUserDefaults store(file);
+    auto manager = makeManager(&store);
+
+    // New secrets by an edit of the legacy card and on a new card.
+    CardConfig edited = manager->cardConfigs()[0];
+    edited.bearerToken = "new-bearer-secret";
+    edited.actionAuth->basicPassword = "new-action-secret";
+    manager->updateCard(edited);
+    CardConfig fresh = makeCard("fresh");
+    fresh.authType = AuthType::basic;
+    fresh.basicUsername = "fresh-user";
+    fresh.basicPassword = "new-basic-secret";
+    add(*manager, fresh);
+    manager->updateCard(manager->cardConfigs()[1]);
+    // The session still uses them.
+    EXPECT_EQ(manager->cardConfigs()[0].bearerToken, "new-bearer-secret");
+    EXPECT_EQ(manager->cardConfigs()[1].basicPassword, "new-basic-secret");
+
+    bool sawLegacy = false;
+    QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray text = readFile(path);
+        for (const char *secret : { "new-bearer-secret", "new-action-secret", "new-basic-secret" })
+            EXPECT_FALSE(text.contains(secret)) << secret << " in " << path.toStdString();
+        sawLegacy = sawLegacy || text.contains("legacy-token");
+    }
+    // The legacy secrets stay where they were until the keychain takes them.
+    EXPECT_TRUE(sawLegacy);
+    const Json stored = (*store.value(CardManager::kConfigsKey))[0];
+    EXPECT_EQ(stored["bearerToken"], "legacy-token");
+    EXPECT_EQ(stored["actionAuth"]["basicPassword"], "p");
 }
 
 TEST_F(CardPersistenceTest, UnreadableStoredListIsCopiedAsideAndReplacedLater)

@@ -19,6 +19,41 @@ std::vector<std::string> titles(const CardFetchResult &result)
     return out;
 }
 
+// Loose items (the push reading failed): the kind comes from "type", the value stays the text.
+TEST(ScriptOutputTest, LooseItemsKeepTheirTextWhateverTheKind)
+{
+    struct Case
+    {
+        const char *item;
+        CardValueType type;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        { R"({"title":"CPU","type":"number","value":"42%"})", CardValueType::number, "42%" },
+        { R"({"title":"CPU","type":"number","value":42})", CardValueType::number, "42" },
+        { R"({"title":"Load","type":"gauge","value":"0.5"})", CardValueType::gauge, "0.5" },
+        { R"({"title":"Up","type":"status","value":"Down"})", CardValueType::status, "Down" },
+        { R"({"title":"Bar","type":"progress","value":"0.5"})", CardValueType::text, "0.5" },
+        { R"({"title":"None","value":"x"})", CardValueType::text, "x" },
+        { R"({"title":"Empty","type":"number"})", CardValueType::number, "" },
+    };
+    CardConfig card;
+    card.source = CardSource::pull(PullMode::script);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        // The second item lacks "value" and "type", so the whole list is read loosely.
+        const CardFetchResult result =
+            ScriptOutput::readOutput(std::string(R"({"items":[)") + c.item + R"(,{"title":"x"}]})", card);
+        ASSERT_NE(result.asStructured(), nullptr);
+        const CardData &item = result.asStructured()->items.at(0);
+        EXPECT_EQ(item.type, c.type);
+        ASSERT_EQ(item.value.type(), CardValueType::text);
+        EXPECT_EQ(item.value.get<CardValueType::text>(), c.text);
+        // The stored form names the item's kind.
+        EXPECT_EQ(item.toJson()["type"], std::string(rawValue(c.type)));
+    }
+}
+
 TEST(ScriptOutputTest, ReadingsInOrder)
 {
     CardConfig card;
@@ -35,7 +70,7 @@ TEST(ScriptOutputTest, ReadingsInOrder)
     ASSERT_NE(push.asStructured(), nullptr);
     EXPECT_EQ(push.asStructured()->columns, 2);
     EXPECT_EQ(titles(push), (std::vector<std::string> { "CPU", "Up" }));
-    EXPECT_EQ(push.asStructured()->items[0].type(), CardValueType::number);
+    EXPECT_EQ(push.asStructured()->items[0].type, CardValueType::number);
 
     // Loose items: one item lacks "type", so the push reading fails for the whole list.
     CardFetchResult loose = ScriptOutput::readOutput(
@@ -54,7 +89,7 @@ TEST(ScriptOutputTest, ReadingsInOrder)
     EXPECT_EQ(disk.color, "red");
     EXPECT_TRUE(disk.menuBar);
     EXPECT_EQ(disk.menuBarBackground, "#000000");
-    EXPECT_EQ(looseItems->items[1].type(), CardValueType::gauge);
+    EXPECT_EQ(looseItems->items[1].type, CardValueType::gauge);
     EXPECT_EQ(looseItems->items[2].title, "");
     EXPECT_EQ(displayText(looseItems->items[2].value), "3");
     EXPECT_NE(disk.id, looseItems->items[1].id);
@@ -75,7 +110,7 @@ TEST(ScriptOutputTest, ReadingsInOrder)
     ASSERT_NE(menu.asStructured(), nullptr);
     EXPECT_EQ(menu.asStructured()->columns, 1);
     ASSERT_EQ(menu.asStructured()->items.size(), 1u);
-    EXPECT_EQ(menu.asStructured()->items[0].type(), CardValueType::menu);
+    EXPECT_EQ(menu.asStructured()->items[0].type, CardValueType::menu);
     EXPECT_EQ(menu.asStructured()->items[0].title, "Script");
 
     EXPECT_EQ(ScriptOutput::readOutput("  hello world \n\n", card).toJson(),

@@ -112,7 +112,7 @@ TEST_F(CacheTest, SavedEntriesLoadBack)
     CardStateCache cache(scheduler);
     CardData item;
     item.title = "CPU";
-    item.value = CardValue::number(42);
+    item.setValue(CardValue::number(42));
     cache.setEntry(idNumber(1), CachedCardState { CardFetchResult::structured({ item }, 2), kNow });
     cache.setEntry(idNumber(2), simpleEntry("ok", kNow - hours(30)));
     testing::internal::CaptureStdout();

@@ -29,7 +29,7 @@ CardData item(const std::string &title, CardValue value)
 {
     CardData d;
     d.title = title;
-    d.value = std::move(value);
+    d.setValue(std::move(value));
     return d;
 }
 

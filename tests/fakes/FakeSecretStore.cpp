@@ -7,6 +7,13 @@ SecretWriteResult FakeSecretStore::save(const std::string &service, const std::s
 {
     const auto key = std::make_pair(service, account);
     const bool exists = items.count(key) > 0;
+    if (refuseWrites) {
+        SecretWriteResult failure;
+        failure.outcome = exists ? SecretWriteResult::Outcome::UpdateFailed : SecretWriteResult::Outcome::AddFailed;
+        failure.code = 2;
+        failure.message = "refused";
+        return failure;
+    }
     if (m_nextFailure) {
         SecretWriteResult failure = *m_nextFailure;
         m_nextFailure.reset();

@@ -21,6 +21,8 @@ public:
                        std::string message = "fake failure");
 
     bool locked = false;
+    // Every save fails (as a keyring that refuses writes does).
+    bool refuseWrites = false;
     // Every item, by (service, account).
     std::map<std::pair<std::string, std::string>, std::string> items;
     int adds = 0;

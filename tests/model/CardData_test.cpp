@@ -38,7 +38,7 @@ TEST(CardData, FullItemRoundTripsByteForByte)
     CardData item;
     ASSERT_NO_THROW(item = readItem(kFullItem));
     EXPECT_EQ(item.id, "cpu");
-    EXPECT_EQ(item.type(), CardValueType::number);
+    EXPECT_EQ(item.type, CardValueType::number);
     EXPECT_TRUE(item.menuBar);
     ASSERT_TRUE(item.diff);
     EXPECT_EQ(item.diff->deletionColor, "red");
@@ -90,7 +90,7 @@ TEST(CardData, TypeAndValueReadingIsLenient)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         const CardData item = readItem(c.item);
-        EXPECT_EQ(item.type(), c.kind);
+        EXPECT_EQ(item.type, c.kind);
         EXPECT_EQ(json::dump(item.toJson()["value"]), c.writtenValue);
         EXPECT_EQ(item.toJson()["type"], std::string(rawValue(c.kind)));
     }

@@ -1,6 +1,8 @@
 #include "model/Json.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace quillpane;
 
@@ -88,4 +90,17 @@ TEST(Json, NullIsAbsentAndWrongTypeFailsEvenWhenOptional)
     EXPECT_THROW(r.requireString("a"), DecodeError);
     EXPECT_EQ(r.requireInt64("b"), 1);
     EXPECT_DOUBLE_EQ(r.requireDouble("b"), 1.0);
+}
+
+TEST(Json, EncoderRefusesNumbersThatAreNotFinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Json &value : { Json(std::nan("")), Json(inf), Json(-inf), Json::array({ 1, inf }),
+                               Json { { "a", Json { { "b", std::nan("") } } } } }) {
+        EXPECT_THROW(json::dump(value), EncodeError) << json::describe(value);
+        EXPECT_THROW(json::dumpPretty(value), EncodeError) << json::describe(value);
+    }
+    EXPECT_EQ(json::dump(Json::array({ 1e308, -0.5 })), "[1e+308,-0.5]");
+    // Texts for ids and messages still come out.
+    EXPECT_EQ(json::describe(Json::array({ 1, inf })), "[1,null]");
 }

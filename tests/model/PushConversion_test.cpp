@@ -136,7 +136,7 @@ TEST(PushItemConversion, ReadsEachKindsValueShapes)
     };
     for (const auto &c : cases) {
         CardData d = itemOf(c.type, c.value);
-        EXPECT_EQ(d.type(), c.kind) << c.type << " " << c.value;
+        EXPECT_EQ(d.type, c.kind) << c.type << " " << c.value;
         if (c.kind == CardValueType::table) {
             Json j = d.value.toJson();
             for (auto &row : j["rows"])
@@ -308,8 +308,8 @@ TEST(PushDataConversion, ChoosesItemsThenValueThenNothing)
 {
     auto both = items(R"({"items":[{"type":"text","value":"a"},{"type":"number","value":2}],"value":9})");
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both[0].type(), CardValueType::text);
-    EXPECT_EQ(both[1].type(), CardValueType::number);
+    EXPECT_EQ(both[0].type, CardValueType::text);
+    EXPECT_EQ(both[1].type, CardValueType::number);
 
     EXPECT_TRUE(items(R"({"items":[],"value":9})").empty());
     EXPECT_TRUE(items(R"({"card":"c","title":"T"})").empty());
@@ -339,7 +339,7 @@ TEST(PushDataConversion, BareValueWithoutUsableKindIsInferred)
     for (const auto &c : cases) {
         auto out = items(c.payload);
         ASSERT_EQ(out.size(), 1u) << c.payload;
-        EXPECT_EQ(out[0].type(), c.kind) << c.payload;
+        EXPECT_EQ(out[0].type, c.kind) << c.payload;
         EXPECT_TRUE(sameJson(out[0].value.toJson(), c.expected)) << c.payload;
     }
 }

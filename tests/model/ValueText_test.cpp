@@ -43,7 +43,7 @@ CardData numberItem(double v, std::optional<std::string> format)
 {
     CardData item;
     item.title = "n";
-    item.value = CardValue::number(v);
+    item.setValue(CardValue::number(v));
     item.format = std::move(format);
     return item;
 }
@@ -252,11 +252,11 @@ TEST_P(ValueText, FormattedValueOfEveryFormatText)
 
     // A format applies to numbers only.
     CardData progress;
-    progress.value = CardValue::progress(0.5);
+    progress.setValue(CardValue::progress(0.5));
     progress.format = "currency:USD";
     EXPECT_EQ(progress.formattedValue(english()), "50%");
     CardData gauge;
-    gauge.value = CardValue::gauge(GaugeData { 30, {}, {}, {} });
+    gauge.setValue(CardValue::gauge(GaugeData { 30, {}, {}, {} }));
     gauge.format = "percent";
     EXPECT_EQ(gauge.formattedValue(english()), "30%");
 }

@@ -69,6 +69,8 @@ struct DropFolder : ::testing::Test
     }
 
     std::string path(const std::string &name) const { return dir + "/" + name; }
+    // Serves the event loop a moment, for checks that nothing arrives.
+    static void settle() { waitUntil([] { return false; }, 100ms); }
     std::vector<std::string> cardsPushed() const
     {
         std::vector<std::string> out;
@@ -176,6 +178,7 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
     // Unchanged files are not pushed again, however often the folder is scanned.
     for (int i = 0; i < 3; ++i)
         watcher.scan();
+    settle();
     EXPECT_EQ(pushes.size(), 2u);
 
     // A new file reaches its card; the others stay alone.
@@ -195,6 +198,7 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
     ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 5; }));
     EXPECT_EQ(pushes[4].card, "cpu");
     watcher.scan();
+    settle();
     EXPECT_EQ(pushes.size(), 5u);
 
     // A file that goes and comes back is pushed again.
@@ -207,7 +211,34 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
     watcher.stop();
     writeFile(path("grid.json"), R"({"value":9})");
     watcher.scan();
+    settle();
     EXPECT_EQ(pushes.size(), 6u);
+}
+
+// Scans run on a worker: scan() returns before any push, and a file past the size cap is
+// skipped with a line naming it and left in place while the others still arrive.
+TEST_F(DropFolder, ScansOnAWorkerAndSkipsFilesPastTheCap)
+{
+    ASSERT_TRUE(FileWatcher::createDirectory(dir, nullptr));
+    writeFile(path("mem.json"), R"({"value":5,"title":")" + std::string(20 * 1024 * 1024, 'x') + "\"}");
+    writeFile(path("cpu.json"), R"({"value":1})");
+
+    testing::internal::CaptureStdout();
+    std::string error;
+    ASSERT_TRUE(watcher.start(&error)) << error;
+    watcher.scan();
+    EXPECT_TRUE(pushes.empty()); // the scan is on its way, not done here
+    const bool done = waitUntil([&] { return pushes.size() >= 1; });
+    settle();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(cardsPushed(), (std::vector<std::string> { "cpu" }));
+    EXPECT_NE(log.find("FileWatcher: Skipping mem.json: larger than 16 MiB\n"), std::string::npos) << log;
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(path("mem.json").c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 20 * 1024 * 1024);
 }
 
 TEST_F(DropFolder, UnsafeOrUnreadableEntriesAreSkippedWithTheirLine)
@@ -239,6 +270,7 @@ TEST_F(DropFolder, UnsafeOrUnreadableEntriesAreSkippedWithTheirLine)
     // A failed push is not retried until the file changes.
     testing::internal::CaptureStdout();
     watcher.scan();
+    settle();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(pushes.size(), 2u);
 }

@@ -13,7 +13,7 @@ CardData textItem(const std::string &title, const std::string &value)
     CardData item;
     item.id = title;
     item.title = title;
-    item.value = CardValue::text(value);
+    item.setValue(CardValue::text(value));
     return item;
 }
 
@@ -140,7 +140,7 @@ TEST_F(MCPTools, ReadCardMatchesNameInAnyCaseAndIdentifierExactly)
 {
     const CardConfig push = addPushCard("Build Status", "Build-Id");
     CardData gauge = textItem("Load", "x");
-    gauge.value = CardValue::gauge(GaugeData { 0.5, 1.0, std::nullopt, std::nullopt });
+    gauge.setValue(CardValue::gauge(GaugeData { 0.5, 1.0, std::nullopt, std::nullopt }));
     gauge.icon = "cpu";
     gauge.color = "red";
     manager->updateState(push.id, CardFetchResult::structured({ gauge }, 2));

@@ -72,7 +72,7 @@ TEST_F(MCPUpdateCard, TextValuePushesOneItemWithDefaultsOrTheGivenTitleAndType)
               ok());
     const CardData &item = items().at(0);
     EXPECT_EQ(item.title, "Done");
-    EXPECT_EQ(item.type(), CardValueType::progress);
+    EXPECT_EQ(item.type, CardValueType::progress);
     EXPECT_EQ(item.icon, "flag");
     EXPECT_FALSE(item.emoji.has_value());
     EXPECT_EQ(stateOf(card).result.asStructured()->columns, 7);
@@ -85,7 +85,7 @@ TEST_F(MCPUpdateCard, ValueListPushesOneLogItem)
     EXPECT_EQ(update({ { "value", entries } }), ok());
     ASSERT_EQ(items().size(), 1u);
     EXPECT_EQ(items()[0].title, "Log");
-    EXPECT_EQ(items()[0].type(), CardValueType::log);
+    EXPECT_EQ(items()[0].type, CardValueType::log);
     ASSERT_NE(items()[0].value.getIf<CardValueType::log>(), nullptr);
     EXPECT_EQ(items()[0].value.getIf<CardValueType::log>()->size(), 2u);
 }
@@ -97,10 +97,10 @@ TEST_F(MCPUpdateCard, ItemsGetTitleAndTypeDefaultsAndKeepTheirOtherFields)
     EXPECT_EQ(update({ { "items", given }, { "title", "ignored" }, { "actions", Json::array() } }), ok());
     ASSERT_EQ(items().size(), 2u);
     EXPECT_EQ(items()[0].title, "Value");
-    EXPECT_EQ(items()[0].type(), CardValueType::text);
+    EXPECT_EQ(items()[0].type, CardValueType::text);
     EXPECT_EQ(items()[0].subtitle, "s");
     EXPECT_EQ(items()[1].title, "Load");
-    EXPECT_EQ(items()[1].type(), CardValueType::number);
+    EXPECT_EQ(items()[1].type, CardValueType::number);
     ASSERT_TRUE(stateOf(card).actions.has_value());
 
     EXPECT_EQ(update({ { "items", Json::array() } }), ok());

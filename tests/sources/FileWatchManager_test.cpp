@@ -102,7 +102,7 @@ TEST(FileWatchParsingTest, MarkdownChecklist)
     const CardData &item = s.items[0];
     EXPECT_EQ(s.columns, 1);
     EXPECT_EQ(item.title, "Notes");
-    EXPECT_EQ(item.type(), CardValueType::checklist);
+    EXPECT_EQ(item.type, CardValueType::checklist);
     EXPECT_EQ(item.icon, "checklist");
     EXPECT_TRUE(item.menuBar);
     EXPECT_EQ(item.menuBarBackground, "#112233");
@@ -317,7 +317,7 @@ TEST_F(FileWatchManagerTest, RestartUsesTheNewConfiguration)
     ASSERT_TRUE(waitUntil([&] { return !sink.calls.empty(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(sink.calls.size(), 1u); // the first watch's delivery was dropped with it
-    EXPECT_EQ(structured(sink.calls[0].result).items.at(0).type(), CardValueType::checklist);
+    EXPECT_EQ(structured(sink.calls[0].result).items.at(0).type, CardValueType::checklist);
 }
 
 } // namespace

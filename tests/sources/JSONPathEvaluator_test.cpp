@@ -159,8 +159,17 @@ TEST(JSONPathEvaluator, BoundsIntermediateResults)
     EXPECT_EQ(errorOf(big, "$.a[*]"), "Result too large: 10001 items (limit: 10000)");
     EXPECT_EQ(errorOf(big, "$.a[:]"), "Result too large: 10001 items (limit: 10000)");
     EXPECT_EQ(evaluateJSONPath(big, "$.a[10000]"), num(0));
+    // ".." lists the node and all its descendants: the root, "a" and its 10001 elements.
+    for (const char *path : { "$..a", "$..[*]", "$..[0]" })
+        EXPECT_EQ(errorOf(big, path), "Result too large: 10003 items (limit: 10000)") << path;
+    // At the cap exactly: the root, "a" and 9998 elements.
+    std::string fits = "{\"a\":[0";
+    for (int i = 1; i < 9998; ++i)
+        fits += ",0";
+    fits += "]}";
+    EXPECT_EQ(evaluateJSONPath(fits, "$..a").type, "array");
 
-    // 200 arrays of 100: the cap trips part-way through the walk.
+    // 200 arrays of 100: the root, "a", 200 arrays and 20000 elements.
     std::string nested = "{\"a\":[";
     for (int i = 0; i < 200; ++i) {
         nested += i ? ",[" : "[";
@@ -169,7 +178,7 @@ TEST(JSONPathEvaluator, BoundsIntermediateResults)
         nested += "]";
     }
     nested += "]}";
-    EXPECT_EQ(errorOf(nested, "$..[*]"), "Result too large: 10001 items (limit: 10000)");
+    EXPECT_EQ(errorOf(nested, "$..[*]"), "Result too large: 20202 items (limit: 10000)");
     EXPECT_EQ(evaluateJSONPath(nested, "$.a[199][?(@ == 1)]").type, "array");
 }
 

@@ -139,6 +139,25 @@ TEST_F(OAuth2TokenManagerTest, TokenWithoutExpiryIsReused)
     EXPECT_EQ(server.requests.size(), 1);
 }
 
+// Lifetimes past the clock's range saturate: such a token is reused, not renewed on every pull.
+class OAuth2HugeExpiryTest : public OAuth2TokenManagerTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(OAuth2HugeExpiryTest, TokenIsReused)
+{
+    manager.saveClientSecret("x", kCard);
+    replies.push_back(FixtureResponse::json(
+        200, QByteArray(R"({"access_token":"long","token_type":"Bearer","expires_in":)") + GetParam() + "}"));
+    EXPECT_EQ(*getToken().value, "long");
+    clock.advance(24h * 365);
+    EXPECT_EQ(*getToken().value, "long");
+    EXPECT_EQ(server.requests.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifetimes, OAuth2HugeExpiryTest,
+                         ::testing::Values("7600000000", "9300000000", "9223372036854775807"));
+
 TEST_F(OAuth2TokenManagerTest, RefreshGrantThenFallbackToClientCredentials)
 {
     manager.saveClientSecret("sec", kCard);

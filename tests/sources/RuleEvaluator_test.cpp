@@ -64,7 +64,7 @@ CardData item(CardValue value)
     CardData d;
     d.id = "cpu";
     d.title = "CPU";
-    d.value = std::move(value);
+    d.setValue(std::move(value));
     return d;
 }
 
@@ -260,7 +260,6 @@ TEST(RuleEvaluatorTest, StatusOperators)
 
 TEST(RuleEvaluatorTest, NumberReading)
 {
-    const double inf = std::numeric_limits<double>::infinity();
     struct Case
     {
         std::string text;
@@ -273,9 +272,17 @@ TEST(RuleEvaluatorTest, NumberReading)
         { ".5", 0.5 },
         { "0x1p4", 16 },
         { "0X1.8P1", 3 },
-        { "INF", inf },
-        { "-Infinity", -inf },
-        { "1e999", inf },
+        { "0x10", 16 },
+        { "1e308", 1e308 },
+        // Only finite numbers read; the rest stays text.
+        { "INF", std::nullopt },
+        { "inf", std::nullopt },
+        { "-inf", std::nullopt },
+        { "-Infinity", std::nullopt },
+        { "nan", std::nullopt },
+        { "NaN", std::nullopt },
+        { "1e999", std::nullopt },
+        { "-1e999", std::nullopt },
         { "$1,234.50", 1234.5 },
         { "85%", 85 },
         { " \t95% ", 95 },
@@ -299,9 +306,6 @@ TEST(RuleEvaluatorTest, NumberReading)
             EXPECT_EQ(*got, *c.expected) << "'" << c.text << "'";
         }
     }
-    const auto nan = RuleEvaluator::numericValue("NaN");
-    ASSERT_TRUE(nan);
-    EXPECT_TRUE(std::isnan(*nan));
 
     // The whole-text literal takes no trimming and no symbols.
     EXPECT_FALSE(RuleEvaluator::floatLiteral(" 5"));
@@ -381,7 +385,8 @@ TEST(RuleEvaluatorTest, ApplyOverridesTypeAndValue)
     const std::vector<DisplayRule> rules { rule({}, toNumber) };
 
     const CardData fortyTwo = RuleEvaluator::apply(item(CardValue::text("42")), rules, {}, posix());
-    ASSERT_EQ(fortyTwo.type(), CardValueType::number);
+    ASSERT_EQ(fortyTwo.type, CardValueType::number);
+    EXPECT_EQ(fortyTwo.value.type(), CardValueType::number);
     EXPECT_EQ(fortyTwo.value.get<CardValueType::number>(), 42);
     const CardData zero = RuleEvaluator::apply(item(CardValue::text("n/a")), rules, {}, posix());
     EXPECT_EQ(zero.value.get<CardValueType::number>(), 0);
@@ -390,7 +395,7 @@ TEST(RuleEvaluatorTest, ApplyOverridesTypeAndValue)
     down.overrideValue = "Down";
     const CardData status = RuleEvaluator::apply(item(CardValue::status("Up", StatusLevel::success)),
                                                  { rule({}, down) }, {}, posix());
-    ASSERT_EQ(status.type(), CardValueType::status);
+    ASSERT_EQ(status.type, CardValueType::status);
     EXPECT_EQ(status.value.get<CardValueType::status>().label, "Down");
     EXPECT_EQ(status.value.get<CardValueType::status>().level, statusLevelFromKeyword("Down"));
 }

@@ -171,6 +171,8 @@ TEST(ScriptMenuParser, TypedParameters)
         { "size=+10 length=-3", 10, -3, false, std::nullopt },
         { "size=12px length=abc", std::nullopt, std::nullopt, false, std::nullopt },
         { "size=99999999999999999999 length=++1", std::nullopt, std::nullopt, false, std::nullopt },
+        { "size=+-5 length=-+5", std::nullopt, std::nullopt, false, std::nullopt },
+        { "size=--5 length=-", std::nullopt, std::nullopt, false, std::nullopt },
         { "disabled=TRUE sf=gear", std::nullopt, std::nullopt, true, "gear" },
         { "disabled=yes sf=gear sfimage=bolt", std::nullopt, std::nullopt, false, "bolt" },
     };
@@ -292,7 +294,7 @@ TEST(ScriptMenuParser, OneMenuItemForTheCard)
     ASSERT_TRUE(Uuid::parse(item.id));
     EXPECT_EQ(item.id, Uuid::parse(item.id)->toString()); // upper case
     EXPECT_NE(toCardData(*parsed, card, "").id, item.id);
-    EXPECT_EQ(item.type(), CardValueType::menu);
+    EXPECT_EQ(item.type, CardValueType::menu);
     const MenuData &menu = item.value.get<CardValueType::menu>();
     EXPECT_EQ(menu, toMenuData(*parsed));
     EXPECT_TRUE(item.menuBar);

@@ -69,6 +69,16 @@ protected:
         return watcher;
     }
 
+    // Starts the watcher and waits for the first delivery, read on the worker.
+    void startAndWait(SingleFileWatcher &watcher)
+    {
+        const std::size_t before = deliveries.size();
+        watcher.start();
+        ASSERT_TRUE(waitUntil([&] { return deliveries.size() > before; }));
+    }
+    // Serves the event loop a moment, for checks that nothing arrives.
+    static void settle() { waitUntil([] { return false; }, std::chrono::milliseconds(100)); }
+
     bool lastIs(const std::string &text) const
     {
         return !deliveries.empty() && std::holds_alternative<std::string>(deliveries.back()) &&
@@ -106,15 +116,16 @@ TEST(FileWatchErrorTest, MessagesAndEquality)
     EXPECT_FALSE(FileWatchError::fileNotFound().needsReauthorization());
 }
 
-TEST_F(SingleFileWatcherTest, StartDeliversAtOnceAndIsIdempotent)
+TEST_F(SingleFileWatcherTest, StartDeliversAndIsIdempotent)
 {
     auto watcher = makeWatcher();
     watcher->stop(); // never started: nothing happens
-    watcher->start();
+    startAndWait(*watcher);
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_TRUE(lastIs("first"));
     EXPECT_TRUE(watcher->isWatching());
     watcher->start();
+    settle();
     EXPECT_EQ(deliveries.size(), 1u);
     watcher->stop();
     EXPECT_FALSE(watcher->isWatching());
@@ -156,7 +167,7 @@ TEST_F(SingleFileWatcherTest, StartFailuresHoldNothing)
 TEST_F(SingleFileWatcherTest, FollowsInPlaceWritesIncludingWritesWithinOneClockTick)
 {
     auto watcher = makeWatcher();
-    watcher->start();
+    startAndWait(*watcher);
     writeFile(path, "second");
     ASSERT_TRUE(waitUntil([&] { return lastIs("second"); }));
 
@@ -171,7 +182,7 @@ TEST_F(SingleFileWatcherTest, FollowsInPlaceWritesIncludingWritesWithinOneClockT
 TEST_F(SingleFileWatcherTest, AttributeOnlyChangeDeliversNothing)
 {
     auto watcher = makeWatcher();
-    watcher->start();
+    startAndWait(*watcher);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     // Events arrive in order, so once the write is seen the chmod has been handled too.
     writeFile(path, "after chmod");
@@ -183,7 +194,7 @@ TEST_F(SingleFileWatcherTest, AttributeOnlyChangeDeliversNothing)
 TEST_F(SingleFileWatcherTest, FollowsRenameSavesWithEqualTimesAndAcrossRestart)
 {
     auto watcher = makeWatcher(FileBookmark::create(path));
-    watcher->start();
+    startAndWait(*watcher);
     EXPECT_EQ(watcher->resolvedPath(), path);
     const timespec original = modificationTimeOf(path);
 
@@ -199,6 +210,7 @@ TEST_F(SingleFileWatcherTest, FollowsRenameSavesWithEqualTimesAndAcrossRestart)
     watcher->stop();
     EXPECT_FALSE(watcher->resolvedPath().has_value());
     watcher->start();
+    settle();
     EXPECT_TRUE(lastIs("edited after rename"));
     renameSave(path, "after restart");
     ASSERT_TRUE(waitUntil([&] { return lastIs("after restart") && watcher->hasFileEvents(); }));
@@ -210,7 +222,7 @@ TEST_F(SingleFileWatcherTest, FollowsRenameSavesWithEqualTimesAndAcrossRestart)
 TEST_F(SingleFileWatcherTest, DeletionReportsAccessDeniedOnceThenFollowsTheNewFile)
 {
     auto watcher = makeWatcher();
-    watcher->start();
+    startAndWait(*watcher);
     ASSERT_EQ(std::remove(path.c_str()), 0);
     ASSERT_TRUE(waitUntil([&] { return errorCount() == 1; }));
     EXPECT_EQ(std::get<FileWatchError>(deliveries.back()), FileWatchError::accessDenied());
@@ -226,25 +238,33 @@ TEST_F(SingleFileWatcherTest, DeletionReportsAccessDeniedOnceThenFollowsTheNewFi
 
 TEST_F(SingleFileWatcherTest, PollDeliversOnlyNewerFiles)
 {
-    // Driven by hand, without the event loop, so only the poll sees the change.
-    auto watcher = makeWatcher();
-    watcher->start();
+    // Driven by hand: no poll timer within the test and no file events (the reopen that
+    // would restore them never comes), so only the calls below see the change.
+    auto watcher = std::make_unique<SingleFileWatcher>(
+        path, std::nullopt, SingleFileWatcher::Timing { std::chrono::hours(1), std::chrono::hours(1) });
+    watcher->onFileChanged = [this](const FileWatchResult &result) {
+        deliveries.push_back(result);
+    };
+    startAndWait(*watcher);
+    watcher->reopenFile();
     timespec time = modificationTimeOf(path);
     writeFile(path, "same time");
     setModificationTime(path, time);
     watcher->pollForChanges();
+    settle();
     EXPECT_EQ(deliveries.size(), 1u);
 
     time.tv_sec += 5;
     setModificationTime(path, time);
     watcher->pollForChanges();
+    ASSERT_TRUE(waitUntil([&] { return deliveries.size() == 2u; }));
     EXPECT_TRUE(lastIs("same time"));
-    EXPECT_EQ(deliveries.size(), 2u);
     watcher->checkForChanges(); // nothing newer
+    settle();
     EXPECT_EQ(deliveries.size(), 2u);
     watcher->clearLastModifiedTime(); // a forced re-read
     watcher->checkForChanges();
-    EXPECT_EQ(deliveries.size(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return deliveries.size() == 3u; }));
 }
 
 TEST_F(SingleFileWatcherTest, PollTimerCatchesChangesWithoutFileEvents)
@@ -256,7 +276,7 @@ TEST_F(SingleFileWatcherTest, PollTimerCatchesChangesWithoutFileEvents)
     watcher->onFileChanged = [this](const FileWatchResult &result) {
         deliveries.push_back(result);
     };
-    watcher->start();
+    startAndWait(*watcher);
     watcher->reopenFile();
     ASSERT_FALSE(watcher->hasFileEvents());
     timespec time = modificationTimeOf(path);
@@ -274,15 +294,67 @@ TEST_F(SingleFileWatcherTest, UnreadableTargetIsDeliveredAsReadFailed)
     watcher.onFileChanged = [this](const FileWatchResult &result) {
         deliveries.push_back(result);
     };
-    watcher.start();
+    startAndWait(watcher);
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(std::get<FileWatchError>(deliveries[0]), FileWatchError::readFailed("Is a directory"));
+}
+
+// Only regular files are read, never blocking: a FIFO with no writer, a device without end
+// and a file past the size cap each give the card a read failure, and the loop keeps running.
+TEST_F(SingleFileWatcherTest, SpecialAndHugeFilesGiveReadFailures)
+{
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.filePath("big.json").toStdString();
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << std::string(SingleFileWatcher::kMaxFileSize + 1, 'x');
+    }
+    const std::string regular = dir.filePath("exact.txt").toStdString();
+    writeFile(regular, "fits");
+    struct Case
+    {
+        std::string path;
+        std::optional<FileWatchError> error;
+    };
+    const std::vector<Case> cases = {
+        { fifo, FileWatchError::readFailed("Not a regular file") },
+        { "/dev/zero", FileWatchError::readFailed("Not a regular file") },
+        { big, FileWatchError::readFailed("File is larger than 16 MiB") },
+        { regular, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        deliveries.clear();
+        SingleFileWatcher watcher(c.path, std::nullopt);
+        watcher.onFileChanged = [this](const FileWatchResult &result) {
+            deliveries.push_back(result);
+        };
+        startAndWait(watcher);
+        ASSERT_EQ(deliveries.size(), 1u);
+        if (c.error)
+            EXPECT_EQ(std::get<FileWatchError>(deliveries[0]), *c.error);
+        else
+            EXPECT_TRUE(lastIs("fits"));
+    }
+}
+
+// The file is read off the owning thread: start() returns before the delivery, and a watcher
+// stopped meanwhile delivers nothing.
+TEST_F(SingleFileWatcherTest, ReadsOffTheOwningThread)
+{
+    auto watcher = makeWatcher();
+    watcher->start();
+    EXPECT_TRUE(deliveries.empty());
+    watcher->stop();
+    settle();
+    EXPECT_TRUE(deliveries.empty());
 }
 
 TEST_F(SingleFileWatcherTest, CallbackMayStopTheWatcher)
 {
     auto watcher = makeWatcher();
-    watcher->start();
+    startAndWait(*watcher);
     watcher->onFileChanged = [&](const FileWatchResult &result) {
         deliveries.push_back(result);
         watcher->stop();

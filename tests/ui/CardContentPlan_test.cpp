@@ -14,14 +14,14 @@ CardData item(const std::string &id, CardValueType kind)
     CardData d;
     d.id = id;
     d.title = id;
-    d.value = CardValue::defaultFor(kind);
+    d.setValue(CardValue::defaultFor(kind));
     return d;
 }
 
 CardData textItem(const std::string &id, const std::string &text, std::optional<std::string> mode = {})
 {
     CardData d = item(id, CardValueType::text);
-    d.value = CardValue::text(text);
+    d.setValue(CardValue::text(text));
     d.displayMode = std::move(mode);
     return d;
 }
@@ -144,6 +144,28 @@ TEST(CardContentPlan, CompactCellsOnlyInGridsAndWithoutActions)
     CardData noActions = number;
     noActions.actions = std::vector<CardAction> {};
     EXPECT_FALSE(plan({ noActions }, 1).list[0].withActions);
+}
+
+// The grid split and the compact cell follow the item's kind; the item view follows the value.
+TEST(CardContentPlan, KindPlacesTheItemAndValueChoosesItsView)
+{
+    CardData numberHoldingTable = item("t", CardValueType::table);
+    numberHoldingTable.type = CardValueType::number;
+    CardData tableHoldingText = item("x", CardValueType::text);
+    tableHoldingText.type = CardValueType::table;
+
+    const ContentPlan grid = plan({ tableHoldingText, numberHoldingTable }, 2);
+    ASSERT_EQ(grid.gridTail.size() + grid.gridHead.size(), 1u);
+    const PlannedItem &cell = grid.gridHead.empty() ? grid.gridTail[0] : grid.gridHead[0];
+    EXPECT_EQ(cell.key.id, "t");
+    EXPECT_EQ(cell.kind, ItemViewKind::compactCell);
+    ASSERT_EQ(grid.fullWidth.size(), 1u);
+    EXPECT_EQ(grid.fullWidth[0].key.id, "x");
+    EXPECT_EQ(grid.fullWidth[0].kind, ItemViewKind::structured);
+
+    const ContentPlan list = plan({ numberHoldingTable }, 1);
+    ASSERT_EQ(list.list.size(), 1u);
+    EXPECT_EQ(list.list[0].kind, itemViewKind(CardValueType::table));
 }
 
 TEST(CardContentPlan, DispatcherPicksTheViewByValue)

@@ -46,7 +46,7 @@ CardData item(const std::string &id, CardValue value, std::string title = {})
     CardData d;
     d.id = id;
     d.title = title.empty() ? id : title;
-    d.value = std::move(value);
+    d.setValue(std::move(value));
     return d;
 }
 

@@ -42,7 +42,7 @@ CardData item(const std::string &title, bool menuBar)
     CardData d;
     d.id = title;
     d.title = title;
-    d.value = CardValue::text("v");
+    d.setValue(CardValue::text("v"));
     d.menuBar = menuBar;
     return d;
 }

@@ -39,7 +39,7 @@ CardData textItem(const std::string &title, const std::string &value)
     CardData d;
     d.id = title;
     d.title = title;
-    d.value = CardValue::text(value);
+    d.setValue(CardValue::text(value));
     return d;
 }
 

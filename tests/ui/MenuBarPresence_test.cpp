@@ -11,7 +11,7 @@ CardData item(const std::string &title, bool menuBar)
     CardData data;
     data.id = title;
     data.title = title;
-    data.value = CardValue::number(1);
+    data.setValue(CardValue::number(1));
     data.menuBar = menuBar;
     return data;
 }

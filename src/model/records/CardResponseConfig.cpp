@@ -84,7 +84,7 @@ std::hash<quillpane::CardResponseConfig>::operator()(const quillpane::CardRespon
     addList(seed, c.jsonPathExtractions);
     // Rules have no hash of their own; equal rule lists encode to identical bytes.
     if (c.displayRules)
-        add(seed, quillpane::json::dump(quillpane::toJson(*c.displayRules)));
+        add(seed, quillpane::json::describe(quillpane::toJson(*c.displayRules)));
     else
         quillpane::recordhash::combine(seed, 0);
     add(seed, c.menuBar);

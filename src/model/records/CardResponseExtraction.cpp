@@ -61,7 +61,7 @@ std::size_t std::hash<quillpane::CardResponseExtraction>::operator()(
     add(seed, e.menuBarBackground);
     // Rules have no hash of their own; equal rule lists encode to identical bytes.
     if (e.rules)
-        add(seed, quillpane::json::dump(quillpane::toJson(*e.rules)));
+        add(seed, quillpane::json::describe(quillpane::toJson(*e.rules)));
     else
         quillpane::recordhash::combine(seed, 0);
     return seed;

@@ -81,7 +81,7 @@ std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
     CardData d;
     d.id = Uuid::random().toString();
     d.title = title.value_or("Value");
-    d.value = pushedBareValue(kind, *value, now);
+    d.setValue(pushedBareValue(kind, *value, now));
     d.menuBar = menuBar.value_or(defaultMenuBar);
     d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
     d.format = format;

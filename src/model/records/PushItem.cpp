@@ -97,7 +97,7 @@ CardData PushItem::toCardData(bool defaultMenuBar, const std::optional<std::stri
     CardData d;
     d.title = title.value_or(std::string());
     d.subtitle = subtitle;
-    d.value = pushedItemValue(kind, value, level, now);
+    d.setValue(pushedItemValue(kind, value, level, now));
     d.id = id ? *id : CardData::generatedId(d.title, d.value);
     d.icon = icon;
     d.emoji = emoji;

@@ -96,7 +96,7 @@ RefreshInterval refreshIntervalFromJson(const Json &value, const std::string &pa
     const double s = json::asDouble(value, path);
     if (auto interval = refreshIntervalFromSeconds(s))
         return *interval;
-    json::fail(path, "cannot initialize RefreshInterval from invalid value " + json::dump(value));
+    json::fail(path, "cannot initialize RefreshInterval from invalid value " + json::describe(value));
 }
 
 } // namespace quillpane

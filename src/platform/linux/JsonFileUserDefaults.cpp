@@ -112,7 +112,14 @@ void writeFile(const QString &path, const Json &values)
         printLine(std::string("UserDefaults: cannot create ") + dir.toStdString());
         return;
     }
-    const std::string text = json::dumpPretty(values) + "\n";
+    std::string text;
+    try {
+        text = json::dumpPretty(values) + "\n";
+    } catch (const EncodeError &e) {
+        // The file keeps what it held rather than a value that would not read back.
+        printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" + e.what() + ")");
+        return;
+    }
     QString error;
     if (!AtomicFile::write(path, QByteArray::fromStdString(text), &error))
         printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" +

@@ -395,7 +395,7 @@ CompactCellModel compactCellModel(const CardData &card, const std::string &numbe
     model.valueColor = primary;
 
     using Value = CompactCellModel::Value;
-    switch (card.type()) {
+    switch (card.value.type()) {
     case CardValueType::text:
         model.valueKind = Value::text;
         model.valueText = card.value.get<CardValueType::text>();
@@ -444,7 +444,7 @@ CompactCellModel compactCellModel(const CardData &card, const std::string &numbe
 CompactCellModel compactCellModel(const CardData &card)
 {
     return compactCellModel(card,
-                            card.type() == CardValueType::number ? card.formattedValue() : std::string());
+                            card.value.type() == CardValueType::number ? card.formattedValue() : std::string());
 }
 
 // --- CompactCardItemView

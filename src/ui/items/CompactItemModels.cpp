@@ -46,7 +46,7 @@ StructuredItemModel structuredItemModel(const CardData &card, const std::string 
     model.iconTile = iconTile(card);
     model.title = card.title;
     model.subtitle = card.subtitle;
-    switch (card.type()) {
+    switch (card.value.type()) {
     case CardValueType::text:
         model.right = StructuredRightSide::textPill;
         model.pillText = *card.value.getIf<CardValueType::text>();
@@ -87,7 +87,7 @@ StructuredItemModel structuredItemModel(const CardData &card, const std::string 
 StructuredItemModel structuredItemModel(const CardData &card)
 {
     return structuredItemModel(card,
-                               card.type() == CardValueType::number ? card.formattedValue() : std::string());
+                               card.value.type() == CardValueType::number ? card.formattedValue() : std::string());
 }
 
 double progressFraction(double value)

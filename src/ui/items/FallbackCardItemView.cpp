@@ -38,7 +38,7 @@ void FallbackCardItemView::setCard(const CardData &card)
     m_value->setText(QString::fromStdString(card.formattedValue()));
     shareWidth();
     // A countdown's text changes by itself: redraw it every second while it is shown.
-    if (card.type() == CardValueType::timer) {
+    if (card.value.type() == CardValueType::timer) {
         if (!m_tick) {
             m_tick = new QTimer(this);
             m_tick->setInterval(1000);

@@ -90,7 +90,7 @@ public:
     // Compact kinds get the small cell, which shows no action buttons.
     PlannedItem gridCell(std::size_t index, ItemPlace place)
     {
-        if (!isCompactKind(m_items[index].type()))
+        if (!isCompactKind(m_items[index].type))
             return itemRow(index, place);
         return PlannedItem { key(index, place), index, ItemViewKind::compactCell, false };
     }
@@ -143,7 +143,7 @@ ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool
     std::vector<std::size_t> gridItems;
     std::vector<std::size_t> fullWidthItems;
     for (std::size_t i = 0; i < items.size(); ++i)
-        (isGridKind(items[i].type()) ? gridItems : fullWidthItems).push_back(i);
+        (isGridKind(items[i].type) ? gridItems : fullWidthItems).push_back(i);
 
     const std::size_t full = gridItems.size() / columns * columns;
     for (std::size_t g = 0; g < full; ++g)

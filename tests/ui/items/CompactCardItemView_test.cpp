@@ -31,7 +31,7 @@ CardData item(const std::string &title, CardValue value)
     CardData card;
     card.id = title;
     card.title = title;
-    card.value = std::move(value);
+    card.setValue(std::move(value));
     return card;
 }
 

@@ -42,7 +42,7 @@ CardData item(std::string title, CardValue value)
     CardData card;
     card.id = title;
     card.title = std::move(title);
-    card.value = std::move(value);
+    card.setValue(std::move(value));
     return card;
 }
 
@@ -287,7 +287,7 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_EQ(chartView->titleLabel(), title);
     EXPECT_TRUE(chartView->lineChart()->isVisible());
     EXPECT_FALSE(chartView->barChart()->isVisible());
-    number.value = CardValue::number(99);
+    number.setValue(CardValue::number(99));
     numberView->setCard(number);
     EXPECT_EQ(numberView->numberLabel()->text(), QString::fromStdString(number.formattedValue()));
     EXPECT_TRUE(numberView->numberLabel()->isRolling()) << "a new value rolls in";
@@ -299,7 +299,7 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
         const QSizeF frame = numberView->trendLine()->chartRect().size();
         EXPECT_TRUE(frame.height() >= 0 && frame.height() <= 4096) << height;
     }
-    plain.value = CardValue::number(9);
+    plain.setValue(CardValue::number(9));
     plainView->setCard(plain);
     EXPECT_FALSE(plainView->pill()->isVisible());
     EXPECT_TRUE(plainView->numberColumn()->isVisible());

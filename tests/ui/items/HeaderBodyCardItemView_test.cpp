@@ -42,7 +42,7 @@ CardData textItem(const std::string &title, const std::string &text)
     CardData card;
     card.id = title;
     card.title = title;
-    card.value = CardValue::text(text);
+    card.setValue(CardValue::text(text));
     return card;
 }
 
@@ -86,7 +86,7 @@ TEST(HeaderBodyModel, BoxAndTintsFollowIconEmojiAndColours)
     }
 
     CardData number = textItem("", "");
-    number.value = CardValue::number(3);
+    number.setValue(CardValue::number(3));
     number.subtitle = "";
     const HeaderBodyModel m = headerBodyModel(number);
     EXPECT_FALSE(m.body);
@@ -140,7 +140,7 @@ TEST(HeaderBodyCardItemView, HeaderAboveAFullWidthTintedBody)
 
     // Another kind of value drops the body in place.
     CardData number = card;
-    number.value = CardValue::number(4);
+    number.setValue(CardValue::number(4));
     view->setCard(number);
     QCoreApplication::processEvents();
     EXPECT_FALSE(block->isVisible());
