@@ -34,6 +34,8 @@ public:
 
     Progress progress() const { return m_progress; }
     const std::string &buffer() const { return m_buffer; }
+    // Memory held for this request so far.
+    std::size_t bufferedBytes() const { return m_buffer.size(); }
 
     // The body length announced by the first "Content-Length:" line (name in any case,
     // no space before the colon); 0 when absent or not a decimal integer. May be negative.

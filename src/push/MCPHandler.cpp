@@ -5,6 +5,7 @@
 #include "model/Text.h"
 #include "model/ValueText.h"
 #include "model/records/CardConfig.h"
+#include "push/InvalidJSONMessage.h"
 #include "push/MCPRequest.h"
 #include "push/PushTarget.h"
 
@@ -17,6 +18,20 @@ namespace {
 // What a response that cannot be encoded is answered with.
 constexpr const char *kEncodeFailure =
     R"({"jsonrpc":"2.0","error":{"code":-32603,"message":"Failed to encode response"}})";
+
+// MCP clients were written against an encoder that writes a solidus as "\/"; the encoder
+// here never escapes it, and in its output a solidus can only stand inside a string.
+std::string escapeSolidus(std::string jsonText)
+{
+    std::string out;
+    out.reserve(jsonText.size());
+    for (const char c : jsonText) {
+        if (c == '/')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
 
 MCPError rpcError(std::int64_t code, std::string message)
 {
@@ -158,7 +173,7 @@ void MCPHandler::handle(const std::string &body, Reply reply)
         request = MCPRequest::fromJson(json::parse(body));
     } catch (const std::exception &e) {
         return reply(errorText(
-            std::nullopt, rpcError(MCPError::kInvalidRequest, std::string("Invalid JSON: ") + e.what())));
+            std::nullopt, rpcError(MCPError::kInvalidRequest, invalidJSONMessage(e))));
     }
     if (request.jsonrpc != "2.0")
         return reply(
@@ -205,7 +220,7 @@ std::string MCPHandler::encode(const MCPResponse &response)
         std::string text = json::dump(toJson(response));
         if (!text::isValidUtf8(text))
             return kEncodeFailure;
-        return text;
+        return escapeSolidus(std::move(text));
     } catch (const std::exception &) {
         return kEncodeFailure;
     }
@@ -235,9 +250,9 @@ MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<A
 {
     std::string text;
     try {
-        text = json::dumpPretty(sortedKeys(result));
+        text = escapeSolidus(json::dumpPretty(sortedKeys(result)));
     } catch (const std::exception &) {
-        text = json::dump(result);
+        text = escapeSolidus(json::dump(result));
     }
     AnyCodable::Object content { { "type", "text" }, { "text", std::move(text) } };
     return MCPResponse::success(

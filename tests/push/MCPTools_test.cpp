@@ -262,3 +262,26 @@ TEST_F(MCPTools, ClearCardDataMatchesIdentifierOnly)
 }
 
 } // namespace
+
+namespace {
+class MCPSolidus : public MCPFixture
+{
+};
+} // namespace
+
+TEST_F(MCPSolidus, EverySolidusIsWrittenEscaped)
+{
+    const std::string created = *send(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":"CI/CD","identifier":"ci/cd"}}})");
+    EXPECT_EQ(created.find('/') , created.find("\\/") + 1) << created; // the first one is escaped
+    EXPECT_EQ(created.find("/", created.find('/') + 1), created.find("\\/", created.find('/') + 1) + 1);
+    // In the tool's text and again in the response that carries it.
+    EXPECT_NE(created.find(R"(Created card 'CI\\\/CD' with identifier 'ci\\\/cd')"), std::string::npos)
+        << created;
+    const Json response = json::parse(created);
+    const Json result = json::parse(response["result"]["content"][0]["text"].get<std::string>());
+    EXPECT_EQ(result["message"], "Created card 'CI/CD' with identifier 'ci/cd'");
+
+    const std::string missing = *send(R"({"jsonrpc":"2.0","id":2,"method":"a/b"})");
+    EXPECT_NE(missing.find(R"("message":"Method not found: a\/b")"), std::string::npos) << missing;
+}
