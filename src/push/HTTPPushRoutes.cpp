@@ -105,7 +105,7 @@ void HTTPPushRoutes::handleMCPRequest(const std::optional<std::string> &body,
 {
     if (!body || body->empty()) {
         return connection.sendResponse(
-            400, R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Empty request body"}})",
+            400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Empty request body"}})",
             "application/json");
     }
     // The answer may come later (a notification being posted): keep the connection open.

@@ -142,11 +142,26 @@ void HTTPPushServer::receiveRequest(QTcpSocket *socket)
         }
         switch (progress) {
         case HTTPRequestParser::Progress::NeedMore:
+            if (connection.parser.takeContinueRequest()) {
+                const std::string &buffer = connection.parser.buffer();
+                const std::string_view head(buffer.data(), buffer.find("\r\n\r\n"));
+                if (auto error = HTTPRequestParser::headError(head, m_port)) {
+                    // Refused before the client sends its body.
+                    connection.handedOver = true;
+                    sendResponse(HTTPConnection(this, socket), error->status, error->body, error->contentType);
+                    return;
+                }
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
             break;
         case HTTPRequestParser::Progress::TooLarge:
             connection.handedOver = true;
             sendResponse(HTTPConnection(this, socket), 400, "Request too large", "text/plain");
             return; // the connection may be gone now
+        case HTTPRequestParser::Progress::Malformed:
+            connection.handedOver = true;
+            sendResponse(HTTPConnection(this, socket), 400, "Invalid request", "text/plain");
+            return;
         case HTTPRequestParser::Progress::Complete:
             parseRequest(socket);
             return;
