@@ -213,3 +213,24 @@ TEST_F(Server, HopelessBytesAreAnsweredAtOnce)
     }
     EXPECT_TRUE(received.empty());
 }
+
+TEST_F(Server, ClientsPastTheCapAreClosedAtOnceWhileTheOthersStay)
+{
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < UnixSocketServer::kMaxClients; ++i) {
+        idle.push_back(connectTo(path));
+        ASSERT_GE(idle.back(), 0);
+        QCoreApplication::processEvents(); // accepts, so the short listen queue never fills
+    }
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int refused = connectTo(path);
+    ASSERT_GE(refused, 0); // the kernel accepts it; the server closes it unanswered
+    EXPECT_EQ(readAll(refused, 3000), "");
+    // An idle client still gets its answer.
+    const std::string request = R"({"card":"kept"})";
+    ::send(idle[0], request.data(), request.size(), 0);
+    EXPECT_NE(readAll(idle[0]).find(R"("card":"kept")"), std::string::npos);
+    for (std::size_t i = 1; i < idle.size(); ++i)
+        ::close(idle[i]);
+}
