@@ -8,8 +8,8 @@
 
 using quillpane::HTTPRequestParser;
 
-// The first byte picks the chunk size, so the incremental terminator search is exercised
-// against a one-shot read of the same bytes.
+// The first byte picks the chunk size, so the incremental terminator search and chunked
+// decoding are exercised against a one-shot read of the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     HTTPRequestParser pieces;
     for (std::size_t i = 0; i < bytes.size(); i += chunk)
         pieces.append(bytes.substr(i, chunk));
-    if (whole.progress() != pieces.progress() || bytes.substr(0, pieces.buffer().size()) != pieces.buffer())
+    // Pieces stop reading once decided, so what they hold is the start of what the whole read holds.
+    if (whole.progress() != pieces.progress() ||
+        whole.buffer().compare(0, pieces.buffer().size(), pieces.buffer()) != 0)
         std::abort();
 
     pieces.finish();

@@ -16,7 +16,8 @@ std::vector<WebSocketCodec::Event> readAll(WebSocketCodec &codec, std::string_vi
         codec.append(bytes.substr(i, chunk));
         while (auto e = codec.next()) {
             events.push_back(*e);
-            if (e->kind == WebSocketCodec::Event::Kind::TooLarge)
+            if (e->kind == WebSocketCodec::Event::Kind::TooLarge ||
+                e->kind == WebSocketCodec::Event::Kind::ProtocolError)
                 return events;
         }
     }

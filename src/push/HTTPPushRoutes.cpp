@@ -6,6 +6,7 @@
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPRequest.h"
+#include "push/InvalidJSONMessage.h"
 #include "push/MCPHandler.h"
 
 namespace quillpane {
@@ -71,7 +72,7 @@ void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
         data = PushData::fromJson(json::parse(*body));
     } catch (const std::exception &e) {
         return connection.sendPushResponse(400,
-                                           PushResponse::failure(std::string("Invalid JSON: ") + e.what()));
+                                           PushResponse::failure(invalidJSONMessage(e)));
     }
     if (pathId && !pathId->empty())
         data.card = *pathId;
@@ -104,7 +105,7 @@ void HTTPPushRoutes::handleMCPRequest(const std::optional<std::string> &body,
 {
     if (!body || body->empty()) {
         return connection.sendResponse(
-            400, R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Empty request body"}})",
+            400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Empty request body"}})",
             "application/json");
     }
     // The answer may come later (a notification being posted): keep the connection open.

@@ -8,11 +8,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <limits>
+
 namespace quillpane {
 
 namespace {
 // Each read takes at most this much; Qt buffers no more than this per socket either.
 constexpr qint64 kReadChunk = 65536;
+// After running out of descriptors, accepting resumes this much later.
+constexpr std::chrono::milliseconds kAcceptRetry { 100 };
 } // namespace
 
 HTTPPushServer::HTTPPushServer(std::uint16_t port, QObject *parent)
@@ -31,6 +35,9 @@ bool HTTPPushServer::start(std::string *error)
     if (m_listener)
         return true;
     auto *listener = new QTcpServer(this);
+    // A burst of clients must not wait for the kernel's retry of a full queue; the kernel caps
+    // this at its own maximum.
+    listener->setListenBacklogSize(std::numeric_limits<int>::max());
     // Loopback only: nothing outside this machine can connect.
     if (!listener->listen(QHostAddress(QHostAddress::LocalHost), m_port)) {
         if (error)
@@ -41,7 +48,15 @@ bool HTTPPushServer::start(std::string *error)
     m_listener = listener;
     m_port = listener->serverPort();
     connect(listener, &QTcpServer::newConnection, this, &HTTPPushServer::handleNewConnection);
-    connect(listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+    connect(listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError socketError) {
+        if (socketError == QAbstractSocket::SocketResourceError) {
+            // Out of descriptors for now (Qt paused accepting): try again shortly, still running.
+            QTimer::singleShot(kAcceptRetry, this, [this] {
+                if (m_listener)
+                    m_listener->resumeAccepting();
+            });
+            return;
+        }
         const QString error = m_listener ? m_listener->errorString() : QString();
         printLine("HTTP server failed: " + error.toStdString());
         m_isRunning = false;
@@ -73,10 +88,16 @@ void HTTPPushServer::handleNewConnection()
     while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket *socket = m_listener->nextPendingConnection();
         socket->setParent(this);
+        if (!makeRoom()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         socket->setReadBufferSize(kReadChunk);
 
         auto connection = std::make_unique<Connection>();
         connection->socket = socket;
+        connection->serial = m_nextSerial++;
         connection->timer = new QTimer(socket);
         connection->timer->setSingleShot(true);
         connect(connection->timer, &QTimer::timeout, this, [this, socket] {
@@ -112,13 +133,35 @@ void HTTPPushServer::receiveRequest(QTcpSocket *socket)
         const QByteArray chunk = socket->read(kReadChunk);
         if (chunk.isEmpty())
             return;
-        switch (connection.parser.append(std::string_view(chunk.constData(), chunk.size()))) {
+        const auto progress = connection.parser.append(std::string_view(chunk.constData(), chunk.size()));
+        account(connection);
+        if (m_bufferedBytes > m_bufferLimit) {
+            enforceBufferLimit(); // may answer and close this very connection
+            if (m_connections.find(socket) == m_connections.end() || connection.handedOver)
+                return;
+        }
+        switch (progress) {
         case HTTPRequestParser::Progress::NeedMore:
+            if (connection.parser.takeContinueRequest()) {
+                const std::string &buffer = connection.parser.buffer();
+                const std::string_view head(buffer.data(), buffer.find("\r\n\r\n"));
+                if (auto error = HTTPRequestParser::headError(head, m_port)) {
+                    // Refused before the client sends its body.
+                    connection.handedOver = true;
+                    sendResponse(HTTPConnection(this, socket), error->status, error->body, error->contentType);
+                    return;
+                }
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
             break;
         case HTTPRequestParser::Progress::TooLarge:
             connection.handedOver = true;
             sendResponse(HTTPConnection(this, socket), 400, "Request too large", "text/plain");
             return; // the connection may be gone now
+        case HTTPRequestParser::Progress::Malformed:
+            connection.handedOver = true;
+            sendResponse(HTTPConnection(this, socket), 400, "Invalid request", "text/plain");
+            return;
         case HTTPRequestParser::Progress::Complete:
             parseRequest(socket);
             return;
@@ -147,6 +190,7 @@ void HTTPPushServer::parseRequest(QTcpSocket *socket)
     connection.handedOver = true;
     auto outcome = HTTPRequestParser::parse(connection.parser.buffer(), m_port);
     connection.parser = HTTPRequestParser(); // the request lives on in outcome
+    account(connection);
 
     const HTTPConnection handle(this, socket);
     switch (outcome.kind) {
@@ -212,9 +256,52 @@ void HTTPPushServer::removeConnection(QTcpSocket *socket)
     if (it == m_connections.end())
         return;
     it->second->timer->stop();
+    m_bufferedBytes -= it->second->accounted;
     m_connections.erase(it);
     socket->disconnect(this);
     socket->deleteLater();
+}
+
+bool HTTPPushServer::makeRoom()
+{
+    if (m_connections.size() < m_connectionLimit)
+        return true;
+    Connection *oldest = nullptr;
+    for (auto &[socket, connection] : m_connections) {
+        if (!connection->handedOver && (!oldest || connection->serial < oldest->serial))
+            oldest = connection.get();
+    }
+    if (!oldest)
+        return false;
+    QTcpSocket *socket = oldest->socket;
+    oldest->handedOver = true; // what arrived is no request to handle
+    socket->abort(); // its disconnected signal removes it
+    removeConnection(socket);
+    return m_connections.size() < m_connectionLimit;
+}
+
+void HTTPPushServer::account(Connection &connection)
+{
+    const std::size_t now = connection.parser.bufferedBytes();
+    m_bufferedBytes = m_bufferedBytes - connection.accounted + now;
+    connection.accounted = now;
+}
+
+void HTTPPushServer::enforceBufferLimit()
+{
+    while (m_bufferedBytes > m_bufferLimit) {
+        Connection *largest = nullptr;
+        for (auto &[socket, connection] : m_connections) {
+            if (!connection->handedOver && (!largest || connection->accounted > largest->accounted))
+                largest = connection.get();
+        }
+        if (!largest || largest->accounted == 0)
+            return;
+        largest->handedOver = true;
+        largest->parser = HTTPRequestParser();
+        account(*largest);
+        sendResponse(HTTPConnection(this, largest->socket), 503, "Server busy", "text/plain");
+    }
 }
 
 void HTTPPushServer::restartTimer(Connection &connection)

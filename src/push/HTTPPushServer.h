@@ -39,6 +39,13 @@ public:
     using WebSocketHandler = std::function<void(const HTTPRequestParser::Upgrade &, const HTTPConnection &)>;
 
     static constexpr std::chrono::milliseconds kDefaultRequestTimeout { 30000 };
+    // Connections held at once, upgraded ones included. Past it the oldest connection still
+    // sending its request gives way to the new one; when there is none, the new one is
+    // closed at once. So a flood of idle connections cannot lock out a real request.
+    static constexpr std::size_t kMaxConnections = 512;
+    // Request bytes held across all connections; past it the largest request still being
+    // received is answered 503 and closed.
+    static constexpr std::size_t kMaxBufferedBytes = 128 * 1024 * 1024;
 
     // Port 0 picks a free port (tests); port() gives the bound one after start().
     explicit HTTPPushServer(std::uint16_t port, QObject *parent = nullptr);
@@ -68,6 +75,10 @@ public:
 
     // Connections accepted and not yet closed (upgraded ones included).
     std::size_t connectionCount() const { return m_connections.size(); }
+    // Request bytes currently held for connections still being read.
+    std::size_t bufferedBytes() const { return m_bufferedBytes; }
+    void setConnectionLimit(std::size_t limit) { m_connectionLimit = limit; }
+    void setBufferLimit(std::size_t bytes) { m_bufferLimit = bytes; }
 
 private:
     struct Connection
@@ -78,6 +89,8 @@ private:
         bool handedOver = false; // the request went to a handler: read nothing more
         bool answered = false;
         bool longLived = false;
+        std::uint64_t serial = 0; // order of acceptance
+        std::size_t accounted = 0; // this connection's share of m_bufferedBytes
     };
 
     void handleNewConnection();
@@ -85,6 +98,9 @@ private:
     void handlePeerFinished(QTcpSocket *socket);
     void parseRequest(QTcpSocket *socket);
     void removeConnection(QTcpSocket *socket);
+    bool makeRoom();
+    void account(Connection &connection);
+    void enforceBufferLimit();
     void restartTimer(Connection &connection);
     Connection *find(const HTTPConnection &connection) const;
 
@@ -94,6 +110,10 @@ private:
     RouteHandler m_routeHandler;
     WebSocketHandler m_webSocketHandler;
     std::chrono::milliseconds m_requestTimeout = kDefaultRequestTimeout;
+    std::size_t m_connectionLimit = kMaxConnections;
+    std::size_t m_bufferLimit = kMaxBufferedBytes;
+    std::size_t m_bufferedBytes = 0;
+    std::uint64_t m_nextSerial = 0;
     bool m_isRunning = false;
 };
 

@@ -10,6 +10,7 @@
 #include "push/HTTPResponseWriter.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace quillpane {
 
@@ -17,7 +18,9 @@ namespace {
 constexpr qint64 kReadChunk = 65536;
 // Close status codes of RFC 6455 section 7.4.1.
 constexpr std::string_view kCloseNormal = "\x03\xE8"; // 1000
+constexpr std::string_view kCloseProtocolError = "\x03\xEA"; // 1002
 constexpr std::string_view kCloseTooBig = "\x03\xF1"; // 1009
+constexpr std::string_view kCloseTryAgainLater = "\x03\xF5"; // 1013
 
 std::string replyText(const Json &value)
 {
@@ -61,6 +64,8 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
     QTcpSocket *socket = connection.socket();
     if (!socket || !connection.isOpen())
         return;
+    if (m_webSocketConnections.size() >= kMaxConnections)
+        return connection.sendResponse(503, "Too many connections", "text/plain");
     const std::string answer = handshakeResponse(*key);
     if (socket->write(answer.data(), static_cast<qint64>(answer.size())) < 0)
         return; // the connection failed; the server drops it
@@ -69,11 +74,11 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
     auto session = std::make_unique<Session>();
     session->socket = socket;
     session->codec.append(upgrade.remainder);
+    account(*session);
     m_webSocketConnections[socket] = std::move(session);
     // The server owns the socket: it is released once the peer is gone or the server stops.
-    connect(socket, &QTcpSocket::disconnected, this,
-            [this, socket] { m_webSocketConnections.erase(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { m_webSocketConnections.erase(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveWebSocketFrames(socket); });
     receiveWebSocketFrames(socket);
 }
@@ -86,15 +91,23 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
         if (it == m_webSocketConnections.end())
             return;
         Session &session = *it->second;
-        if (!session.socket || session.closing)
+        if (!session.socket)
             return;
+        if (session.closing)
+            return drain(session);
         while (session.socket->bytesAvailable() > 0) {
             const QByteArray chunk = session.socket->read(kReadChunk);
             if (chunk.isEmpty())
                 break;
             session.codec.append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
         }
+        account(session);
+        if (m_bufferedBytes > m_bufferLimit) {
+            enforceBufferLimit();
+            continue; // this session may be the one closed
+        }
         auto event = session.codec.next();
+        account(session);
         if (!event)
             return;
         switch (event->kind) {
@@ -118,7 +131,10 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
                                                     : kCloseNormal);
             return;
         case WebSocketCodec::Event::Kind::TooLarge:
-            closeSession(session, kCloseTooBig);
+            failSession(session, kCloseTooBig);
+            return;
+        case WebSocketCodec::Event::Kind::ProtocolError:
+            failSession(session, kCloseProtocolError);
             return;
         }
     }
@@ -169,6 +185,65 @@ void HTTPPushWebSocket::closeSession(Session &session, std::string_view closePay
     session.closing = true;
     if (session.socket)
         session.socket->disconnectFromHost(); // closes once the close frame is written
+}
+
+void HTTPPushWebSocket::failSession(Session &session, std::string_view closePayload)
+{
+    sendFrame(session, WebSocketCodec::Close, closePayload);
+    session.closing = true;
+    session.codec = WebSocketCodec();
+    account(session);
+    QTcpSocket *socket = session.socket;
+    if (!socket)
+        return;
+    // A peer that read the close ends the connection itself; one that does not is cut off.
+    QTimer::singleShot(kDrainTime, socket, [socket] { socket->abort(); });
+    drain(session);
+}
+
+void HTTPPushWebSocket::drain(Session &session)
+{
+    QTcpSocket *socket = session.socket;
+    while (socket && socket->bytesAvailable() > 0) {
+        const QByteArray chunk = socket->read(kReadChunk);
+        if (chunk.isEmpty())
+            break;
+        session.drained += static_cast<std::size_t>(chunk.size());
+        if (session.drained > kMaxDrainBytes) {
+            socket->abort();
+            return;
+        }
+    }
+}
+
+void HTTPPushWebSocket::account(Session &session)
+{
+    const std::size_t now = session.codec.bufferedBytes();
+    m_bufferedBytes = m_bufferedBytes - session.accounted + now;
+    session.accounted = now;
+}
+
+void HTTPPushWebSocket::forget(QTcpSocket *socket)
+{
+    const auto it = m_webSocketConnections.find(socket);
+    if (it == m_webSocketConnections.end())
+        return;
+    m_bufferedBytes -= it->second->accounted;
+    m_webSocketConnections.erase(it);
+}
+
+void HTTPPushWebSocket::enforceBufferLimit()
+{
+    while (m_bufferedBytes > m_bufferLimit) {
+        Session *largest = nullptr;
+        for (auto &[socket, session] : m_webSocketConnections) {
+            if (!session->closing && (!largest || session->accounted > largest->accounted))
+                largest = session.get();
+        }
+        if (!largest || largest->accounted == 0)
+            return;
+        failSession(*largest, kCloseTryAgainLater);
+    }
 }
 
 } // namespace quillpane

@@ -3,7 +3,8 @@
 // The WebSocket side of the loopback HTTP server: answers the handshake, then reads frames
 // on the upgraded connection and answers each JSON command (push, list, subscribe,
 // unsubscribe) with one text frame. Pings get pongs, a close is answered with a close, and
-// a message over the size bound closes the connection.
+// a message over the size bound (1009) or a frame that breaks the framing rules (1002)
+// closes the connection. Upgraded connections and the bytes they buffer are capped.
 
 #include "push/HTTPRequestParser.h"
 #include "push/PushListener.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +35,16 @@ class HTTPPushWebSocket : public QObject
 public:
     using CardIdentifiers = std::function<std::vector<std::string>()>;
 
+    // Past this many upgraded connections a handshake is answered 503.
+    static constexpr std::size_t kMaxConnections = 256;
+    // Frame and message bytes held across all connections; past it the connection holding
+    // the most is closed with 1013 (try again later).
+    static constexpr std::size_t kMaxBufferedBytes = 128 * 1024 * 1024;
+    // After the server closes a connection it reads and drops what the peer still sends,
+    // so the peer reads the close instead of a reset, within these bounds.
+    static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kDrainTime { 3000 };
+
     // Installs itself as the server's WebSocket handler; must not outlive the server.
     HTTPPushWebSocket(HTTPPushServer &server, CardIdentifiers cardIdentifiers, QObject *parent = nullptr);
     ~HTTPPushWebSocket() override;
@@ -47,6 +59,9 @@ public:
 
     // Upgraded connections still open.
     std::size_t connectionCount() const { return m_webSocketConnections.size(); }
+    // Frame and message bytes currently held across all connections.
+    std::size_t bufferedBytes() const { return m_bufferedBytes; }
+    void setBufferLimit(std::size_t bytes) { m_bufferLimit = bytes; }
 
     static std::string handshakeResponse(std::string_view key);
 
@@ -56,16 +71,27 @@ private:
         QPointer<QTcpSocket> socket;
         WebSocketCodec codec;
         bool closing = false; // a close was sent: nothing more is read or answered
+        std::size_t accounted = 0; // this session's share of m_bufferedBytes
+        std::size_t drained = 0; // bytes dropped since the server's close
     };
 
     void receiveWebSocketFrames(QTcpSocket *socket);
     void sendFrame(Session &session, std::uint8_t opcode, std::string_view payload);
+    // Answers the peer's close: the connection ends once the echo is written.
     void closeSession(Session &session, std::string_view closePayload);
+    // The server's own close: the peer may still be writing, so its bytes are drained first.
+    void failSession(Session &session, std::string_view closePayload);
+    void drain(Session &session);
+    void account(Session &session);
+    void forget(QTcpSocket *socket);
+    void enforceBufferLimit();
 
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
     PushListener::Handler m_onDataReceived;
     std::unordered_map<QTcpSocket *, std::unique_ptr<Session>> m_webSocketConnections;
+    std::size_t m_bufferedBytes = 0;
+    std::size_t m_bufferLimit = kMaxBufferedBytes;
 };
 
 } // namespace quillpane

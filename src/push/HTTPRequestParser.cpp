@@ -4,6 +4,7 @@
 #include "model/records/PushResponse.h"
 #include "push/HTTPResponseWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -96,6 +97,17 @@ bool originAllowed(std::string_view value, std::uint16_t port)
         equalsIgnoringCase(value, "http://localhost:" + p);
 }
 
+// The trimmed value of the first header line with this name (lower case, colon included).
+std::optional<std::string_view> headerValue(std::string_view head, std::string_view lowerNameColon)
+{
+    const auto lines = splitLines(head);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (startsWithIgnoringCase(lines[i], lowerNameColon))
+            return text::trimBlanks(lines[i].substr(lowerNameColon.size()));
+    }
+    return std::nullopt;
+}
+
 HTTPRequestParser::Outcome errorOutcome(int status, std::string body, std::string contentType)
 {
     HTTPRequestParser::Outcome out;
@@ -118,6 +130,10 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
 {
     if (m_progress != Progress::NeedMore)
         return m_progress;
+    if (m_chunked) {
+        m_raw.append(chunk);
+        return m_progress = decodeChunks();
+    }
     const std::size_t oldSize = m_buffer.size();
     m_buffer.append(chunk);
 
@@ -137,15 +153,114 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
         const std::string_view head(m_buffer.data(), pos);
         if (!text::isValidUtf8(head))
             return m_progress = Progress::Complete; // parse() answers the encoding error
-        m_expectedBody = expectedBodyLength(head);
-        if (m_expectedBody > kMaxBodyBytes)
-            return m_progress = Progress::TooLarge;
+        if (const auto coding = headerValue(head, "transfer-encoding:")) {
+            if (!equalsIgnoringCase(*coding, "chunked"))
+                return m_progress = Progress::Complete; // parse() answers the unknown coding
+            // The announced length means nothing beside a chunked body.
+            m_chunked = true;
+            m_raw = m_buffer.substr(pos + kTerminator.size());
+            m_buffer.resize(pos + kTerminator.size());
+        } else {
+            m_expectedBody = expectedBodyLength(head);
+            if (m_expectedBody > kMaxBodyBytes)
+                return m_progress = Progress::TooLarge;
+        }
+        const auto expect = headerValue(head, "expect:");
+        m_expectsContinue = expect && equalsIgnoringCase(*expect, "100-continue");
+        if (m_chunked)
+            return m_progress = decodeChunks();
     }
 
     const auto received = static_cast<std::int64_t>(m_buffer.size() - (m_headEnd + kTerminator.size()));
     if (received >= m_expectedBody)
         m_progress = Progress::Complete;
     return m_progress;
+}
+
+// Decodes what m_raw holds: chunk-size line (extensions ignored), data, CR LF, ... a zero
+// size, trailer lines (ignored, counted against the head limit) and an empty line.
+HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
+{
+    std::size_t at = 0;
+    const auto consumed = [this, &at](Progress progress) {
+        m_raw.erase(0, at);
+        return progress;
+    };
+    for (;;) {
+        switch (m_chunk) {
+        case Chunk::Size: {
+            const auto end = m_raw.find("\r\n", at);
+            if (end == std::string::npos) {
+                if (m_raw.size() - at > kMaxChunkLineBytes)
+                    return consumed(Progress::Malformed);
+                return consumed(Progress::NeedMore);
+            }
+            if (end - at > kMaxChunkLineBytes)
+                return consumed(Progress::Malformed);
+            std::string_view line(m_raw.data() + at, end - at);
+            line = line.substr(0, line.find(';'));
+            line = text::trimBlanks(line);
+            std::uint64_t size = 0;
+            const auto [last, error] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
+            if (line.empty() || error == std::errc::result_out_of_range)
+                return consumed(line.empty() ? Progress::Malformed : Progress::TooLarge);
+            if (error != std::errc() || last != line.data() + line.size())
+                return consumed(Progress::Malformed);
+            const std::size_t decoded = m_buffer.size() - (m_headEnd + kTerminator.size());
+            if (size > static_cast<std::uint64_t>(kMaxBodyBytes) - decoded)
+                return consumed(Progress::TooLarge);
+            at = end + 2;
+            m_chunkLeft = size;
+            m_chunk = size == 0 ? Chunk::Trailers : Chunk::Data;
+            break;
+        }
+        case Chunk::Data: {
+            const std::size_t take = static_cast<std::size_t>(
+                std::min<std::uint64_t>(m_chunkLeft, m_raw.size() - at));
+            m_buffer.append(m_raw, at, take);
+            at += take;
+            m_chunkLeft -= take;
+            if (m_chunkLeft > 0)
+                return consumed(Progress::NeedMore);
+            m_chunk = Chunk::DataEnd;
+            break;
+        }
+        case Chunk::DataEnd:
+            if (m_raw.size() - at < 2)
+                return consumed(Progress::NeedMore);
+            if (m_raw.compare(at, 2, "\r\n") != 0)
+                return consumed(Progress::Malformed);
+            at += 2;
+            m_chunk = Chunk::Size;
+            break;
+        case Chunk::Trailers: {
+            const auto end = m_raw.find("\r\n", at);
+            const std::size_t lineBytes = (end == std::string::npos ? m_raw.size() : end + 2) - at;
+            if (m_headEnd + m_trailerBytes + lineBytes > kMaxHeadBytes)
+                return consumed(Progress::TooLarge);
+            if (end == std::string::npos)
+                return consumed(Progress::NeedMore);
+            m_trailerBytes += lineBytes;
+            const bool last = end == at;
+            at = end + 2;
+            if (last) {
+                at = m_raw.size(); // nothing after the request is read
+                return consumed(Progress::Complete);
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool HTTPRequestParser::takeContinueRequest()
+{
+    if (!m_expectsContinue || m_progress != Progress::NeedMore)
+        return false;
+    m_expectsContinue = false;
+    // A client that sent body bytes anyway needs no go-ahead.
+    return m_chunked ? m_raw.empty() && m_buffer.size() == m_headEnd + kTerminator.size()
+                     : m_buffer.size() == m_headEnd + kTerminator.size();
 }
 
 bool HTTPRequestParser::finish()
@@ -175,18 +290,13 @@ std::optional<std::string> HTTPRequestParser::webSocketKey(std::string_view head
     return std::nullopt;
 }
 
-HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std::uint16_t port)
+std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::string_view head, std::uint16_t port)
 {
-    const auto headEnd = bytes.find(kTerminator);
-    if (headEnd == std::string_view::npos)
-        return errorOutcome(400, "Invalid request: no header terminator", "text/plain");
-    const std::string_view head = bytes.substr(0, headEnd);
     if (!text::isValidUtf8(head))
         return errorOutcome(400, "Invalid request encoding", "text/plain");
 
     const auto lines = splitLines(head);
-    const auto parts = splitAtSpaces(lines.front());
-    if (parts.size() < 2)
+    if (splitAtSpaces(lines.front()).size() < 2)
         return errorOutcome(400, "Invalid request", "text/plain");
 
     // Only this machine's own clients may talk to the server: a web page the user visits
@@ -202,7 +312,24 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
         if (equalsIgnoringCase(name, "origin") && !originAllowed(value, port))
             return forbidden("Forbidden: origin not allowed");
     }
+    // The only transfer coding understood is chunked alone; with any other the body's end
+    // cannot be found.
+    if (const auto coding = headerValue(head, "transfer-encoding:"); coding && !equalsIgnoringCase(*coding, "chunked"))
+        return errorOutcome(400, "Invalid request", "text/plain");
+    return std::nullopt;
+}
 
+HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std::uint16_t port)
+{
+    const auto headEnd = bytes.find(kTerminator);
+    if (headEnd == std::string_view::npos)
+        return errorOutcome(400, "Invalid request: no header terminator", "text/plain");
+    const std::string_view head = bytes.substr(0, headEnd);
+    if (auto error = headError(head, port))
+        return std::move(*error);
+
+    const auto lines = splitLines(head);
+    const auto parts = splitAtSpaces(lines.front());
     const std::string_view rest = bytes.substr(headEnd + kTerminator.size());
     for (const auto line : lines) {
         if (startsWithIgnoringCase(line, "upgrade: websocket")) {

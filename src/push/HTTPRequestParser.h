@@ -2,6 +2,8 @@
 
 // Reads one HTTP/1.1 request from a byte stream and parses it. Pure: no sockets, so the
 // reader is tested and fuzzed on plain bytes. Each connection carries exactly one request.
+// A chunked body is decoded as it arrives, under the same bounds as any other; a client
+// that asks for "100-continue" is told when to send its body.
 
 #include "push/HTTPRequest.h"
 
@@ -24,7 +26,10 @@ public:
         NeedMore, // keep reading
         Complete, // hand buffer() to parse()
         TooLarge, // answer 400 "Request too large" and close
+        Malformed, // a chunked body that breaks its framing: answer 400 "Invalid request"
     };
+    // Longest chunk-size line (with its extensions) of a chunked body.
+    static constexpr std::size_t kMaxChunkLineBytes = 4096;
 
     // Appends one received chunk. Once Complete or TooLarge, further chunks are ignored.
     Progress append(std::string_view chunk);
@@ -33,7 +38,13 @@ public:
     bool finish();
 
     Progress progress() const { return m_progress; }
+    // The head, CR LF CR LF and the body; a chunked body is here decoded.
     const std::string &buffer() const { return m_buffer; }
+    // Memory held for this request so far.
+    std::size_t bufferedBytes() const { return m_buffer.size() + m_raw.size(); }
+    // True once, when the head has arrived with "Expect: 100-continue" and the body has not:
+    // the server then answers "100 Continue" (or its error for the head, at once).
+    bool takeContinueRequest();
 
     // The body length announced by the first "Content-Length:" line (name in any case,
     // no space before the colon); 0 when absent or not a decimal integer. May be negative.
@@ -68,12 +79,25 @@ public:
     // Parses a complete request received on a server listening on `port`; the port
     // decides which Host and Origin values are accepted.
     static Outcome parse(std::string_view bytes, std::uint16_t port);
+    // The error answer a head alone already decides (encoding, request line, Host, Origin,
+    // transfer coding), or nothing when the head is acceptable.
+    static std::optional<Outcome> headError(std::string_view head, std::uint16_t port);
 
 private:
+    enum class Chunk { Size, Data, DataEnd, Trailers };
+
+    Progress decodeChunks();
+
     std::string m_buffer;
     Progress m_progress = Progress::NeedMore;
     std::size_t m_headEnd = std::string::npos; // index of CR LF CR LF once found
     std::int64_t m_expectedBody = 0;
+    bool m_expectsContinue = false;
+    bool m_chunked = false;
+    std::string m_raw; // chunked bytes received and not yet decoded
+    Chunk m_chunk = Chunk::Size;
+    std::uint64_t m_chunkLeft = 0;
+    std::size_t m_trailerBytes = 0;
 };
 
 } // namespace quillpane

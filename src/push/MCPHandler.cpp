@@ -5,6 +5,7 @@
 #include "model/Text.h"
 #include "model/ValueText.h"
 #include "model/records/CardConfig.h"
+#include "push/InvalidJSONMessage.h"
 #include "push/MCPRequest.h"
 #include "push/PushTarget.h"
 
@@ -16,7 +17,21 @@ namespace {
 
 // What a response that cannot be encoded is answered with.
 constexpr const char *kEncodeFailure =
-    R"({"jsonrpc":"2.0","error":{"code":-32603,"message":"Failed to encode response"}})";
+    R"({"jsonrpc":"2.0","id":null,"error":{"code":-32603,"message":"Failed to encode response"}})";
+
+// MCP clients were written against an encoder that writes a solidus as "\/"; the encoder
+// here never escapes it, and in its output a solidus can only stand inside a string.
+std::string escapeSolidus(std::string jsonText)
+{
+    std::string out;
+    out.reserve(jsonText.size());
+    for (const char c : jsonText) {
+        if (c == '/')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
 
 MCPError rpcError(std::int64_t code, std::string message)
 {
@@ -155,19 +170,32 @@ void MCPHandler::handle(const std::string &body, Reply reply)
 
     MCPRequest request;
     try {
-        request = MCPRequest::fromJson(json::parse(body));
+        const Json message = json::parse(body);
+        // A client's answer to a request of ours (we send none) gets no reply either.
+        if (message.is_object() && !message.contains("method") &&
+            (message.contains("result") || message.contains("error")))
+            return reply(std::string());
+        try {
+            request = MCPRequest::fromJson(message);
+        } catch (const std::exception &e) {
+            // The id, when it can be read, lets the client match the error to its request.
+            return reply(errorText(MCPRequest::readableId(message),
+                                   rpcError(MCPError::kInvalidRequest, invalidJSONMessage(e))));
+        }
     } catch (const std::exception &e) {
-        return reply(errorText(
-            std::nullopt, rpcError(MCPError::kInvalidRequest, std::string("Invalid JSON: ") + e.what())));
+        return reply(errorText(std::nullopt, rpcError(MCPError::kInvalidRequest, invalidJSONMessage(e))));
     }
     if (request.jsonrpc != "2.0")
         return reply(
             errorText(request.id, rpcError(MCPError::kInvalidRequest, "Only JSON-RPC 2.0 supported")));
 
+    // Notifications are never answered (202 with no body).
+    if (request.method == "notifications/initialized" || !request.hasId)
+        return reply(std::string());
     if (request.method == "initialize")
         return reply(encode(initializeResult(request.id)));
-    if (request.method == "notifications/initialized")
-        return reply(std::string());
+    if (request.method == "ping")
+        return reply(encode(MCPResponse::success(request.id, AnyCodable::Object {})));
     if (request.method == "tools/list")
         return reply(encode(toolsList(request.id)));
     if (request.method == "tools/call") {
@@ -205,7 +233,7 @@ std::string MCPHandler::encode(const MCPResponse &response)
         std::string text = json::dump(toJson(response));
         if (!text::isValidUtf8(text))
             return kEncodeFailure;
-        return text;
+        return escapeSolidus(std::move(text));
     } catch (const std::exception &) {
         return kEncodeFailure;
     }
@@ -235,13 +263,16 @@ MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<A
 {
     std::string text;
     try {
-        text = json::dumpPretty(sortedKeys(result));
+        text = escapeSolidus(json::dumpPretty(sortedKeys(result)));
     } catch (const std::exception &) {
-        text = json::describe(result);
+        text = escapeSolidus(json::describe(result));
     }
     AnyCodable::Object content { { "type", "text" }, { "text", std::move(text) } };
-    return MCPResponse::success(
-        id, AnyCodable::Object { { "content", AnyCodable::Array { std::move(content) } } });
+    AnyCodable::Object wrapped { { "content", AnyCodable::Array { std::move(content) } } };
+    // A tool's failure ({"error":{...}}) is flagged, so clients do not take it for success.
+    if (result.is_object() && result.size() == 1 && result.contains("error"))
+        wrapped["isError"] = true;
+    return MCPResponse::success(id, std::move(wrapped));
 }
 
 void MCPHandler::callTool(const std::optional<AnyCodable> &id,

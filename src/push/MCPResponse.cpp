@@ -24,8 +24,7 @@ Json toJson(const MCPResponse &response)
 {
     Json out = Json::object();
     out["jsonrpc"] = response.jsonrpc;
-    if (response.id)
-        out["id"] = toJson(*response.id);
+    out["id"] = response.id ? toJson(*response.id) : Json(nullptr);
     if (response.result)
         out["result"] = toJson(*response.result);
     if (response.error)

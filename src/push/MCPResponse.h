@@ -22,7 +22,8 @@ struct MCPResponse
     static MCPResponse failure(std::optional<AnyCodable> id, MCPError error);
 };
 
-// Absent fields are left out, never written as null.
+// "id" is always written, null when the request's could not be read (JSON-RPC 2.0); the
+// other absent fields are left out.
 Json toJson(const MCPResponse &response);
 
 } // namespace quillpane

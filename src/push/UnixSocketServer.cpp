@@ -4,6 +4,8 @@
 #include "model/Text.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "push/InvalidJSONMessage.h"
+#include "push/JSONStreamScanner.h"
 
 #include <QSocketNotifier>
 
@@ -22,6 +24,7 @@ namespace quillpane {
 struct UnixSocketServer::Client
 {
     std::string buffer;
+    JSONStreamScanner scanner { static_cast<std::size_t>(json::kMaxDepth) };
     std::unique_ptr<QSocketNotifier> notifier;
     QTimer idle;
 };
@@ -137,6 +140,10 @@ void UnixSocketServer::acceptPending()
             ::close(fd);
             continue;
         }
+        if (m_clients.size() >= kMaxClients) {
+            ::close(fd);
+            continue;
+        }
         auto client = std::make_unique<Client>();
         client->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(client->notifier.get(), &QSocketNotifier::activated, this, [this, fd] { readClient(fd); });
@@ -159,8 +166,12 @@ void UnixSocketServer::readClient(int fd)
         const std::size_t room = kMaxRequestBytes - client.buffer.size();
         ssize_t n = ::recv(fd, chunk, std::min(room, sizeof chunk), 0);
         if (n > 0) {
-            client.buffer.append(chunk, static_cast<std::size_t>(n));
-            if (client.buffer.size() >= kMaxRequestBytes)
+            const std::string_view received(chunk, static_cast<std::size_t>(n));
+            client.buffer.append(received);
+            const auto state = client.scanner.feed(received);
+            // Bytes that can no longer become one JSON value are answered at once.
+            if (state == JSONStreamScanner::State::InvalidEncoding ||
+                state == JSONStreamScanner::State::InvalidJSON || client.buffer.size() >= kMaxRequestBytes)
                 return finishClient(fd, true);
             continue;
         }
@@ -174,14 +185,12 @@ void UnixSocketServer::readClient(int fd)
     }
     // A request is complete as soon as the bytes form one JSON value; clients need not
     // close their writing side, and a request split across writes is not cut short.
-    if (!client.buffer.empty()) {
-        if (const auto parsed = json::tryParse(client.buffer))
-            return finishClient(fd, true, &*parsed);
-    }
+    if (client.scanner.state() == JSONStreamScanner::State::Complete)
+        return finishClient(fd, true);
     client.idle.start();
 }
 
-void UnixSocketServer::finishClient(int fd, bool reply, const Json *parsed)
+void UnixSocketServer::finishClient(int fd, bool reply)
 {
     auto it = m_clients.find(fd);
     if (it == m_clients.end())
@@ -189,7 +198,7 @@ void UnixSocketServer::finishClient(int fd, bool reply, const Json *parsed)
     std::string request = std::move(it->second->buffer);
     it->second->notifier->setEnabled(false);
     if (reply) {
-        const std::string answer = replyFor(request, parsed);
+        const std::string answer = replyFor(request);
         if (!answer.empty())
             ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
@@ -210,23 +219,13 @@ void UnixSocketServer::closeClient(int fd)
 
 std::string UnixSocketServer::replyFor(const std::string &bytes) const
 {
-    return replyFor(bytes, nullptr);
-}
-
-std::string UnixSocketServer::replyFor(const std::string &bytes, const Json *parsed) const
-{
     if (!text::isValidUtf8(bytes))
         return json::dump(toJson(PushResponse::failure("Invalid data")));
     PushData data;
     try {
-        Json owned;
-        if (!parsed) {
-            owned = json::parse(bytes);
-            parsed = &owned;
-        }
-        data = PushData::fromJson(*parsed);
+        data = PushData::fromJson(json::parse(bytes));
     } catch (const std::exception &e) {
-        return json::dump(toJson(PushResponse::failure(std::string("Invalid JSON: ") + e.what())));
+        return json::dump(toJson(PushResponse::failure(invalidJSONMessage(e))));
     }
     if (!m_onDataReceived)
         return json::dump(toJson(PushResponse::failure("Server not ready")));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/JsonFwd.h"
 #include "push/PushListener.h"
 
 #include <QObject>
@@ -38,6 +37,9 @@ public:
     // A client that has sent an incomplete request is dropped after this long.
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
 
+    // Clients served at once; past it a new one is closed at once.
+    static constexpr std::size_t kMaxClients = 128;
+
     // The reply for one complete request (exposed for tests and fuzzing).
     std::string replyFor(const std::string &bytes) const;
 
@@ -45,9 +47,7 @@ private:
     struct Client;
     void acceptPending();
     void readClient(int fd);
-    // `parsed`, when given, is the request already parsed.
-    void finishClient(int fd, bool reply, const Json *parsed = nullptr);
-    std::string replyFor(const std::string &bytes, const Json *parsed) const;
+    void finishClient(int fd, bool reply);
     void closeClient(int fd);
     bool fail(std::string *error, int code, const std::string &message);
 

@@ -19,7 +19,7 @@ std::uint64_t readBigEndian(const std::string &bytes, std::size_t at, int count)
 
 void WebSocketCodec::append(std::string_view bytes)
 {
-    if (m_tooLarge)
+    if (m_failed)
         return;
     // Drop consumed frames before the buffer grows, so many small frames stay linear.
     if (m_offset > 0 && m_offset * 2 >= m_buffer.size()) {
@@ -31,18 +31,39 @@ void WebSocketCodec::append(std::string_view bytes)
 
 std::optional<WebSocketCodec::Event> WebSocketCodec::next()
 {
+    // Nothing after a fatal frame is read: its bytes are dropped at once.
+    const auto failWith = [this](Event::Kind kind) {
+        m_failed = kind;
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        m_message.clear();
+        m_message.shrink_to_fit();
+        m_offset = 0;
+        return Event { kind, {} };
+    };
     for (;;) {
-        if (m_tooLarge)
-            return Event { Event::Kind::TooLarge, {} };
+        if (m_failed)
+            return Event { *m_failed, {} };
         const std::size_t available = m_buffer.size() - m_offset;
         if (available < 2)
             return std::nullopt;
         const auto b0 = static_cast<unsigned char>(m_buffer[m_offset]);
         const auto b1 = static_cast<unsigned char>(m_buffer[m_offset + 1]);
         const bool fin = (b0 & 0x80) != 0;
+        const bool reservedBits = (b0 & 0x70) != 0; // no extension was negotiated
         const std::uint8_t opcode = b0 & 0x0F;
         const bool masked = (b1 & 0x80) != 0;
         const unsigned code = b1 & 0x7F;
+        const bool control = opcode >= Close;
+
+        // Decided from the first two bytes, before any payload is waited for.
+        const bool knownOpcode = opcode <= Binary || (opcode >= Close && opcode <= Pong);
+        if (reservedBits || !knownOpcode)
+            return failWith(Event::Kind::ProtocolError);
+        if (control && (!fin || code > kMaxControlPayload))
+            return failWith(Event::Kind::ProtocolError);
+        if (!control && (opcode == Continuation) != m_inMessage)
+            return failWith(Event::Kind::ProtocolError);
 
         std::size_t header = 2;
         std::uint64_t length = code;
@@ -58,14 +79,9 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
             header = 10;
         }
         // Refuse before buffering: a peer announcing a huge frame never gets it held.
-        const bool continues = opcode == Continuation && m_inMessage;
-        if (length > kMaxMessageBytes || (continues && m_message.size() + length > kMaxMessageBytes)) {
-            m_tooLarge = true;
-            m_buffer.clear();
-            m_message.clear();
-            m_offset = 0;
-            continue;
-        }
+        const bool continues = opcode == Continuation;
+        if (length > kMaxMessageBytes || (continues && m_message.size() + length > kMaxMessageBytes))
+            return failWith(Event::Kind::TooLarge);
         const std::size_t keyAt = m_offset + header;
         if (masked)
             header += 4;
@@ -83,18 +99,18 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
             m_offset = 0;
         }
 
-        if (opcode >= Close) {
+        if (control) {
             // Control frames may arrive between the fragments of a message.
             if (opcode == Close)
                 return Event { Event::Kind::Close, std::move(payload) };
             if (opcode == Ping)
                 return Event { Event::Kind::Ping, std::move(payload) };
-            continue; // pongs and reserved control codes carry nothing for us
+            continue; // pongs carry nothing for us
         }
         if (continues)
             m_message += payload;
         else
-            m_message = std::move(payload); // a new message; an unfinished one is dropped
+            m_message = std::move(payload);
         if (!fin) {
             m_inMessage = true;
             continue;

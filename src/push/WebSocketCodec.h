@@ -34,18 +34,27 @@ public:
             Close, // payload: the peer's status code and reason, possibly empty
             Ping, // payload: the application data to echo in the pong
             TooLarge, // the peer announced more than kMaxMessageBytes; nothing more is read
+            // A frame that breaks the framing rules (a control frame over 125 bytes or
+            // fragmented, a continuation with no message begun, a new data frame inside a
+            // fragmented message, reserved bits or opcodes); nothing more is read.
+            ProtocolError,
         };
         Kind kind = Kind::Message;
         std::string payload;
     };
 
-    // Appends received bytes (ignored once TooLarge was reported).
+    // Control frames carry at most this much payload.
+    static constexpr std::uint64_t kMaxControlPayload = 125;
+
+    // Appends received bytes (ignored once TooLarge or ProtocolError was reported).
     void append(std::string_view bytes);
     // The next complete event, or nothing until more bytes arrive. Pongs are consumed
     // silently. Masked and unmasked frames are both accepted.
     std::optional<Event> next();
     // Bytes received and not yet consumed by a complete frame.
     std::size_t pendingBytes() const { return m_buffer.size() - m_offset; }
+    // Memory held for the peer: unread frame bytes and an unfinished message.
+    std::size_t bufferedBytes() const { return m_buffer.size() + m_message.size(); }
 
     // One final (FIN) unmasked frame.
     static std::string encodeFrame(std::uint8_t opcode, std::string_view payload);
@@ -58,7 +67,7 @@ private:
     std::size_t m_offset = 0; // start of the first unconsumed frame in m_buffer
     std::string m_message; // fragments of an unfinished data message
     bool m_inMessage = false;
-    bool m_tooLarge = false;
+    std::optional<Event::Kind> m_failed; // TooLarge or ProtocolError, once reported
 };
 
 } // namespace quillpane

@@ -1,5 +1,6 @@
 // Drives the local push server with the official MCP client over Streamable HTTP: the
-// handshake, the tool list and every tool. Exits 0 when every check holds, 1 otherwise.
+// handshake, ping, the tool list and every tool, and raw posts for what the client never
+// sends by itself. Exits 0 when every check holds, 1 otherwise.
 // Arguments: the test server program, the folder holding the client's node_modules.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -30,11 +31,21 @@ function startServer() {
 }
 
 // The tool's result object: the JSON inside its one text content.
-function resultOf(result) {
-    assert.equal(result.isError, undefined);
+function resultOf(result, isError = undefined) {
+    assert.equal(result.isError, isError);
     assert.equal(result.content.length, 1);
     assert.equal(result.content[0].type, 'text');
     return JSON.parse(result.content[0].text);
+}
+
+// One raw JSON-RPC post: the status and the body text.
+async function post(port, body) {
+    const response = await fetch(`http://127.0.0.1:${port}/mcp`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', Accept: 'application/json, text/event-stream' },
+        body: JSON.stringify(body),
+    });
+    return { status: response.status, text: await response.text() };
 }
 
 const { child, port } = await startServer();
@@ -48,6 +59,7 @@ try {
 
     assert.deepEqual(client.getServerVersion(), { name: 'Quillpane', version: '1.0' });
     assert.deepEqual(client.getServerCapabilities(), { tools: {} });
+    assert.deepEqual(await client.ping(), {});
 
     const { tools } = await client.listTools();
     assert.deepEqual(tools.map((t) => t.name),
@@ -55,11 +67,14 @@ try {
     assert.deepEqual(tools[0].inputSchema, { type: 'object', properties: {} });
 
     const call = async (name, args) => resultOf(await client.callTool({ name, arguments: args }));
+    // A tool's failure is flagged, its text unchanged.
+    const fail = async (name, args) => resultOf(await client.callTool({ name, arguments: args }), true).error;
 
     const created = await call('create_card', { name: 'Deploys', identifier: 'deploys' });
     assert.equal(created.success, true);
     assert.match(created.id, /^[0-9A-F-]{36}$/);
-    assert.equal((await call('create_card', { name: 'Again', identifier: 'deploys' })).error.code, 'CARD_EXISTS');
+    assert.deepEqual(await fail('create_card', { name: 'Again', identifier: 'deploys' }),
+        { code: 'CARD_EXISTS', message: "Card with identifier 'deploys' already exists" });
 
     assert.deepEqual(await call('update_card', { card: 'deploys', value: '42', title: 'Count' }),
         { success: true, message: "Updated card 'deploys' successfully" });
@@ -68,7 +83,7 @@ try {
         items: [{ title: 'Up', value: 'yes' }, { title: 'Load', type: 'number', value: 3 }],
         columns: 2,
     })).success, true);
-    assert.equal((await call('update_card', { card: 'weather', value: '1' })).error.code, 'CARD_NOT_FOUND');
+    assert.equal((await fail('update_card', { card: 'weather', value: '1' })).code, 'CARD_NOT_FOUND');
     assert.deepEqual(await call('update_card', { card: 'deploys', notification: { title: 'Shipped', sound: 'default' } }),
         { success: true, message: "Notification sent for card 'deploys'" });
 
@@ -84,7 +99,8 @@ try {
     const weather = await call('read_card', { card: 'weather' });
     assert.equal(weather.type, 'Remote API');
     assert.equal(weather.errorType, 'timeout');
-    assert.equal((await call('read_card', { card: 'nothing' })).error.code, 'CARD_NOT_FOUND');
+    assert.deepEqual(await fail('read_card', { card: 'nothing' }),
+        { code: 'CARD_NOT_FOUND', message: 'Card not found: nothing' });
 
     assert.equal((await call('upsert_card', { identifier: 'build-status' })).action, 'created');
     const upserted = await call('upsert_card', { identifier: 'build-status', defaultMenuBar: true });
@@ -102,6 +118,22 @@ try {
     });
     await assert.rejects(client.callTool({ name: 'update_card', arguments: { card: 'deploys', value: 42 } }),
         (error) => error.code === -32602);
+
+    // What the client does not send by itself: notifications and responses get 202 and no
+    // body; a malformed request's error carries its id.
+    for (const message of [
+        { jsonrpc: '2.0', method: 'notifications/cancelled', params: { requestId: 1, reason: 'user' } },
+        { jsonrpc: '2.0', method: 'notifications/roots/list_changed' },
+        { jsonrpc: '2.0', id: 'server-1', result: {} },
+    ]) {
+        assert.deepEqual(await post(port, message), { status: 202, text: '' }, JSON.stringify(message));
+    }
+    const malformed = await post(port, { jsonrpc: '2.0', id: 9, method: 'tools/call', params: [] });
+    assert.equal(malformed.status, 200);
+    const answer = JSON.parse(malformed.text);
+    assert.equal(answer.id, 9);
+    assert.equal(answer.error.code, -32600);
+    assert.match(answer.error.message, /^Invalid JSON: /);
 
     await client.close();
     assert.deepEqual(errors.map(String), []);

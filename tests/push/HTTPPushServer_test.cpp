@@ -259,3 +259,60 @@ TEST_F(Fixture, WebSocketHandlerTakesOverTheConnection)
     EXPECT_NE(taken.socket(), nullptr);
     EXPECT_TRUE(routed.empty());
 }
+
+TEST_F(Fixture, PastTheConnectionCapTheOldestIdleConnectionGivesWay)
+{
+    server.setConnectionLimit(4);
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(std::make_unique<Client>(server.port()));
+    idle[1]->send("GET /hea"); // started, never finished
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
+
+    // A real request still gets through, each time at the cost of the oldest idle one.
+    EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(idle[0]->waitClosed());
+    idle.push_back(std::make_unique<Client>(server.port()));
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
+    EXPECT_EQ(statusLine(exchange("GET /b HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(idle[1]->waitClosed());
+    EXPECT_TRUE(idle[0]->received.isEmpty());
+    EXPECT_FALSE(idle[2]->closed);
+    idle.clear();
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
+
+    // Connections whose requests were handed on are never dropped: a new one is closed instead.
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (int i = 0; i < 4; ++i) {
+        waiting.push_back(std::make_unique<Client>(server.port()));
+        waiting.back()->send("GET /later HTTP/1.1\r\n\r\n");
+    }
+    ASSERT_EQ(pending.size(), 4u);
+    QTcpSocket refused;
+    bool refusedClosed = false;
+    QObject::connect(&refused, &QTcpSocket::disconnected, [&] { refusedClosed = true; });
+    refused.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    EXPECT_TRUE(waitUntil([&] { return refusedClosed; }));
+    EXPECT_EQ(refused.bytesAvailable(), 0);
+    for (const auto &connection : pending)
+        EXPECT_TRUE(connection.isOpen());
+}
+
+TEST_F(Fixture, PastTheByteBudgetTheLargestRequestIsAnswered503)
+{
+    server.setBufferLimit(100000);
+    const std::string head = "POST /push HTTP/1.1\r\nContent-Length: 80000\r\n\r\n";
+    Client large(server.port());
+    large.send(head + std::string(60000, 'a'));
+    Client small(server.port());
+    small.send(head + std::string(45000, 'b'));
+    ASSERT_TRUE(large.waitClosed());
+    EXPECT_EQ(statusLine(large.text()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(bodyOf(large.text()), "Server busy");
+    EXPECT_FALSE(small.closed);
+    small.send(std::string(35000, 'b'));
+    ASSERT_TRUE(small.waitClosed());
+    EXPECT_EQ(statusLine(small.text()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(bodyOf(small.text()), std::string(80000, 'b'));
+    EXPECT_EQ(server.bufferedBytes(), 0u);
+}

@@ -185,14 +185,83 @@ TEST_F(WebSocketFixture, PingGetsPongAndEmptyCloseGetsCloseAndRelease)
     EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0 && webSocket.connectionCount() == 0; }));
 }
 
-TEST_F(WebSocketFixture, FrameOverTheSizeBoundClosesTheConnection)
+TEST_F(WebSocketFixture, FrameOverTheSizeBoundIsClosedWith1009AndTheRestDrained)
 {
     auto client = rawClient();
-    // Announces 16 MiB + 1 and sends only the header.
+    // Announces 16 MiB + 1 and goes on sending it.
     client->send(std::string("\x81\xFF\x00\x00\x00\x00\x01\x00\x00\x01", 10) + "\x01\x02\x03\x04");
-    ASSERT_TRUE(client->waitClosed());
+    ASSERT_TRUE(waitUntil([&] { return client->received.size() >= 4; }));
     EXPECT_EQ(client->text(), std::string("\x88\x02\x03\xF1", 4)); // 1009: message too big
+    // What the peer still writes is read and dropped, so it gets to read the close.
+    client->send(std::string(1024 * 1024, 'z'));
+    EXPECT_FALSE(client->closed);
+    EXPECT_EQ(webSocket.bufferedBytes(), 0u);
+    client->socket->disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0 && webSocket.connectionCount() == 0; }));
     EXPECT_TRUE(pushes.empty());
+}
+
+TEST_F(WebSocketFixture, FramesBreakingTheRulesCloseWith1002AndPushNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::string frames;
+    };
+    const std::string list = R"({"action":"list"})";
+    const std::string push = R"({"action":"push","card":"alpha","value":1})";
+    const std::vector<Case> cases {
+        { "ping of 126 bytes", clientText(std::string(126, 'p'), 0x89) },
+        { "header of a 1 MiB ping", std::string("\x89\xFF\x00\x00\x00\x00\x00\x10\x00\x00", 10) },
+        { "fragmented ping", clientText("a", 0x09) + clientText("b", 0x80) },
+        { "lone continuation", clientText(push, 0x80) },
+        { "text inside a fragmented message", clientText(push.substr(0, 5), 0x01) + clientText(push, 0x81) },
+        { "reserved bit", clientText(push, 0xC1) },
+        { "reserved opcode", clientText(push, 0x83) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = rawClient();
+        client->send(c.frames + clientText(list));
+        ASSERT_TRUE(waitUntil([&] { return client->received.size() >= 4; }));
+        EXPECT_EQ(client->text(), std::string("\x88\x02\x03\xEA", 4)); // 1002: protocol error
+        client->socket->disconnectFromHost();
+        EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+    }
+    EXPECT_TRUE(pushes.empty());
+}
+
+TEST_F(WebSocketFixture, ConnectionAndBufferCaps)
+{
+    // Handshakes past the connection cap are refused; open ones stay.
+    std::vector<std::unique_ptr<test::LoopbackClient>> open;
+    for (std::size_t i = 0; i < HTTPPushWebSocket::kMaxConnections; ++i) {
+        open.push_back(std::make_unique<test::LoopbackClient>(server.port()));
+        open.back()->socket->write(handshake("Sec-WebSocket-Key: k\r\n").c_str());
+    }
+    ASSERT_TRUE(waitUntil([&] { return webSocket.connectionCount() == HTTPPushWebSocket::kMaxConnections; }));
+    test::LoopbackClient refused(server.port());
+    refused.send(handshake("Sec-WebSocket-Key: k\r\n"));
+    ASSERT_TRUE(refused.waitClosed());
+    EXPECT_EQ(refused.text().substr(0, refused.text().find("\r\n")), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(refused.text().find("Too many connections"), std::string::npos);
+    open.clear();
+    ASSERT_TRUE(waitUntil([&] { return webSocket.connectionCount() == 0; }));
+
+    // Past the byte budget the connection holding the most is closed with 1013.
+    webSocket.setBufferLimit(300000);
+    auto small = rawClient();
+    auto large = rawClient();
+    const std::string part = clientText(std::string(200000, 'x'), 0x81);
+    small->send(part.substr(0, 150000));
+    large->send(part.substr(0, 190000));
+    ASSERT_TRUE(waitUntil([&] { return large->received.size() >= 4; }));
+    EXPECT_EQ(large->text(), std::string("\x88\x02\x03\xF5", 4));
+    EXPECT_TRUE(small->received.isEmpty());
+    EXPECT_EQ(webSocket.bufferedBytes(), 150000u);
+    small->send(part.substr(150000) + clientText(R"({"action":"subscribe"})"));
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*small).size() >= 2; }));
+    EXPECT_EQ(webSocket.bufferedBytes(), 0u);
 }
 
 TEST_F(WebSocketFixture, HandshakeRefusals)

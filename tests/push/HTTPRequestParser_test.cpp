@@ -243,3 +243,86 @@ TEST(HTTPResponseWriter, ByteLayout)
     EXPECT_EQ(HTTPResponseWriter::pushResponseBody(ok),
               "{\"status\":\"ok\",\"card\":\"abc\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");
 }
+
+TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
+{
+    const std::string head = "POST /push/x HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nTransfer-Encoding: Chunked\r\n"
+                             "Content-Length: 3\r\n\r\n";
+    struct Case
+    {
+        const char *name;
+        std::string body; // what follows the head
+        Progress progress;
+        std::string decoded; // when complete
+    };
+    const std::string huge = "1000001\r\n"; // one byte over 16 MiB announced by a single chunk
+    const std::vector<Case> cases {
+        { "curl from a pipe", "c\r\n{\"value\":1}\n\r\n0\r\n\r\n", Progress::Complete, "{\"value\":1}\n" },
+        { "several chunks, extensions, trailers",
+          "3;name=v\r\n{\"v\r\nC \r\nalue\":12345}\r\n0\r\nX-Trailer: yes\r\n\r\n", Progress::Complete,
+          "{\"value\":12345}" },
+        { "upper-case hex", "1A\r\n" + std::string(26, 'z') + "\r\n0\r\n\r\n", Progress::Complete,
+          std::string(26, 'z') },
+        { "bytes after the last chunk are not read", "1\r\na\r\n0\r\n\r\nGET / HTTP/1.1\r\n\r\n",
+          Progress::Complete, "a" },
+        { "no final chunk yet", "1\r\na\r\n", Progress::NeedMore, "" },
+        { "not hex", "zz\r\nab\r\n0\r\n\r\n", Progress::Malformed, "" },
+        { "empty size", "\r\n", Progress::Malformed, "" },
+        { "data longer than its size", "1\r\nab\r\n0\r\n\r\n", Progress::Malformed, "" },
+        { "size line without end", std::string(5000, '1'), Progress::Malformed, "" },
+        { "one chunk over the body bound", huge, Progress::TooLarge, "" },
+        { "size past 64 bits", "10000000000000000\r\n", Progress::TooLarge, "" },
+        { "chunks adding up past the body bound",
+          "800000\r\n" + std::string(0x800000, 'a') + "\r\n800001\r\n", Progress::TooLarge, "" },
+        { "trailers past the head bound", "0\r\nX: " + std::string(70 * 1024, 't'), Progress::TooLarge, "" },
+    };
+    for (const auto &c : cases) {
+        // At once, and in 7-byte pieces: the split never matters.
+        for (std::size_t piece : { c.body.size() + 1, std::size_t(7) }) {
+            HTTPRequestParser parser;
+            Progress progress = parser.append(head);
+            for (std::size_t at = 0; at < c.body.size() && progress == Progress::NeedMore; at += piece)
+                progress = parser.append(std::string_view(c.body).substr(at, piece));
+            EXPECT_EQ(progress, c.progress) << c.name << " piece " << piece;
+            EXPECT_LE(parser.bufferedBytes(), head.size() + HTTPRequestParser::kMaxBodyBytes + 64 * 1024)
+                << c.name;
+            if (progress != Progress::Complete)
+                continue;
+            const auto outcome = HTTPRequestParser::parse(parser.buffer(), kPort);
+            ASSERT_EQ(outcome.kind, Kind::Request) << c.name;
+            EXPECT_EQ(outcome.request.body, c.decoded) << c.name << " piece " << piece;
+        }
+    }
+    // Any other transfer coding cannot be read: 400 "Invalid request".
+    HTTPRequestParser gzip;
+    EXPECT_EQ(gzip.append("POST /push HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\nxx"), Progress::Complete);
+    const auto outcome = HTTPRequestParser::parse(gzip.buffer(), kPort);
+    EXPECT_EQ(outcome.kind, Kind::Error);
+    EXPECT_EQ(outcome.status, 400);
+    EXPECT_EQ(outcome.body, "Invalid request");
+}
+
+TEST(HTTPRequestReader, ExpectContinueIsAskedForOnceBeforeTheBody)
+{
+    HTTPRequestParser waiting;
+    EXPECT_EQ(waiting.append("POST /push HTTP/1.1\r\nExpect: 100-Continue\r\nContent-Length: 2\r\n\r\n"),
+              Progress::NeedMore);
+    EXPECT_TRUE(waiting.takeContinueRequest());
+    EXPECT_FALSE(waiting.takeContinueRequest());
+    EXPECT_EQ(waiting.append("{}"), Progress::Complete);
+
+    HTTPRequestParser eager; // sent its body without waiting
+    EXPECT_EQ(eager.append("POST /push HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n{}"),
+              Progress::NeedMore);
+    EXPECT_FALSE(eager.takeContinueRequest());
+
+    HTTPRequestParser plain;
+    plain.append("POST /push HTTP/1.1\r\nContent-Length: 2\r\n\r\n");
+    EXPECT_FALSE(plain.takeContinueRequest());
+
+    // The head alone decides these answers.
+    EXPECT_FALSE(HTTPRequestParser::headError("POST /push HTTP/1.1\r\nHost: localhost:9876", kPort));
+    const auto forbidden = HTTPRequestParser::headError("POST /push HTTP/1.1\r\nHost: evil.example", kPort);
+    ASSERT_TRUE(forbidden);
+    EXPECT_EQ(forbidden->status, 403);
+}

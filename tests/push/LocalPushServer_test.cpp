@@ -12,6 +12,7 @@
 #include "push/LocalPushServer.h"
 #include "support/EventLoop.h"
 
+#include <QProcess>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -201,4 +202,64 @@ TEST(LocalPushServerSettings, SocketDefaultsToTheSessionRuntimeFolderAndKeepsAUs
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// curl sends a body of unknown length from a pipe chunked (forced, or as an upload).
+TEST_F(PushServer, CurlChunkedPushFromAPipeUpdatesTheCard)
+{
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/push/build";
+    const std::vector<std::string> forms { "-H 'Transfer-Encoding: chunked' --data-binary @-", "-X POST -T -" };
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        SCOPED_TRACE(forms[i]);
+        QProcess curl;
+        curl.start("sh", { "-c", QString::fromStdString("printf '{\"value\":%d}\\n' " + std::to_string(i + 7) +
+                                                        " | curl -sS --max-time 10 " + forms[i] + " " + url) });
+        ASSERT_TRUE(waitUntil([&] { return curl.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+        const std::string out = curl.readAllStandardOutput().toStdString();
+        EXPECT_EQ(curl.exitCode(), 0) << curl.readAllStandardError().toStdString();
+        EXPECT_NE(out.find(R"("status":"ok","card":"build")"), std::string::npos) << out;
+        ASSERT_EQ(cards.pushes.size(), i + 1);
+        ASSERT_TRUE(cards.pushes[i].value && cards.pushes[i].value->integer());
+        EXPECT_EQ(*cards.pushes[i].value->integer(), static_cast<std::int64_t>(i + 7));
+    }
+}
+
+TEST_F(PushServer, ExpectContinueIsAnsweredBeforeTheBodyOrRefusedAtOnce)
+{
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const std::string body = R"({"value":5})";
+    LoopbackClient client(port);
+    client.send("POST /push/build HTTP/1.1\r\n" + host + "Expect: 100-continue\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return !client.received.isEmpty(); }));
+    EXPECT_EQ(client.text(), "HTTP/1.1 100 Continue\r\n\r\n");
+    EXPECT_TRUE(cards.pushes.empty());
+    client.send(body);
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.text().rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << client.text();
+    EXPECT_EQ(cards.pushes.size(), 1u);
+
+    // Refusals the head decides come at once, before any body byte.
+    struct Refusal
+    {
+        std::string head;
+        std::string statusLine;
+        std::string body; // prefix
+    };
+    const std::vector<Refusal> refusals {
+        { "POST /push/build HTTP/1.1\r\n" + host + "Expect: 100-continue\r\nContent-Length: 16777217\r\n\r\n",
+          "HTTP/1.1 400 Bad Request", "Request too large" },
+        { "POST /push/build HTTP/1.1\r\nHost: evil.example\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n",
+          "HTTP/1.1 403 Forbidden", R"({"status":"error","message":"Forbidden: host not allowed")" },
+    };
+    for (const auto &r : refusals) {
+        LoopbackClient refused(port);
+        refused.send(r.head);
+        ASSERT_TRUE(refused.waitClosed()) << r.head;
+        const std::string text = refused.text();
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), r.statusLine);
+        EXPECT_EQ(text.find("100 Continue"), std::string::npos);
+        EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4).rfind(r.body, 0), 0u) << text;
+    }
+    EXPECT_EQ(cards.pushes.size(), 1u);
 }

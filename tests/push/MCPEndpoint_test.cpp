@@ -10,7 +10,7 @@ struct RpcErrorCase
     std::string body;
     int code;
     std::string messagePrefix;
-    std::optional<Json> id; // nullopt: the response has no "id"
+    Json id; // null when the request's id could not be read
 };
 
 class MCPEndpoint : public MCPFixture
@@ -20,25 +20,20 @@ class MCPEndpoint : public MCPFixture
 TEST_F(MCPEndpoint, RejectedRequestsGiveTheirJsonRpcErrors)
 {
     const std::vector<RpcErrorCase> cases = {
-        { "not json", "hello", -32600, "Invalid JSON: ", std::nullopt },
-        { "batch", R"([{"jsonrpc":"2.0","id":1,"method":"initialize"}])", -32600,
-          "Invalid JSON: ", std::nullopt },
-        { "no method", R"({"jsonrpc":"2.0","id":1})", -32600, "Invalid JSON: ", std::nullopt },
-        { "method not text", R"({"jsonrpc":"2.0","id":1,"method":5})", -32600,
-          "Invalid JSON: ", std::nullopt },
-        { "params array", R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":[]})", -32600,
-          "Invalid JSON: ", std::nullopt },
-        { "invalid utf-8", "{\"jsonrpc\":\"2.0\",\"method\":\"\xff\"}", -32600, "Invalid encoding",
-          std::nullopt },
+        { "not json", "hello", -32600, "Invalid JSON: parse error at line 1", nullptr },
+        { "batch", R"([{"jsonrpc":"2.0","id":1,"method":"initialize"}])", -32600, "Invalid JSON: ", nullptr },
+        { "no method", R"({"jsonrpc":"2.0","id":1})", -32600, "Invalid JSON: ", Json(1) },
+        { "method not text", R"({"jsonrpc":"2.0","id":"m","method":5})", -32600, "Invalid JSON: ", Json("m") },
+        { "params array", R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":[]})", -32600,
+          "Invalid JSON: ", Json(9) },
+        { "unreadable id", R"({"jsonrpc":"2.0","id":{"a":1},"params":[]})", -32600, "Invalid JSON: ", nullptr },
+        { "invalid utf-8", "{\"jsonrpc\":\"2.0\",\"method\":\"\xff\"}", -32600, "Invalid encoding", nullptr },
         { "version 1.0", R"({"jsonrpc":"1.0","id":1,"method":"initialize"})", -32600,
           "Only JSON-RPC 2.0 supported", Json(1) },
         { "version checked before method", R"({"jsonrpc":"2","id":"a","method":"nope"})", -32600,
           "Only JSON-RPC 2.0 supported", Json("a") },
-        { "ping", R"({"jsonrpc":"2.0","id":3,"method":"ping"})", -32601, "Method not found: ping", Json(3) },
         { "case-sensitive method", R"({"jsonrpc":"2.0","id":4,"method":"Initialize"})", -32601,
           "Method not found: Initialize", Json(4) },
-        { "other notification", R"({"jsonrpc":"2.0","method":"notifications/cancelled"})", -32601,
-          "Method not found: notifications/cancelled", std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,10 +44,8 @@ TEST_F(MCPEndpoint, RejectedRequestsGiveTheirJsonRpcErrors)
         const std::string message = response["error"]["message"];
         EXPECT_EQ(message.rfind(c.messagePrefix, 0), 0u) << message;
         EXPECT_EQ(response["error"].size(), 2u); // code and message only
-        if (c.id)
-            EXPECT_EQ(response["id"], *c.id);
-        else
-            EXPECT_FALSE(response.contains("id"));
+        ASSERT_TRUE(response.contains("id"));
+        EXPECT_EQ(response["id"], c.id);
     }
 }
 
@@ -63,12 +56,31 @@ TEST_F(MCPEndpoint, EchoesEveryIdUnchanged)
         const Json response = rpc(std::string(R"({"jsonrpc":"2.0","method":"initialize","id":)") + id + "}");
         EXPECT_EQ(response["id"], json::parse(id));
     }
-    for (const char *body : { R"({"jsonrpc":"2.0","method":"initialize","id":null})",
-                              R"({"jsonrpc":"2.0","method":"initialize"})" }) {
-        const Json response = rpc(body);
-        EXPECT_FALSE(response.contains("id"));
-        EXPECT_TRUE(response.contains("result"));
+    // A null id is still a request, answered with a null id.
+    const Json response = rpc(R"({"jsonrpc":"2.0","method":"initialize","id":null})");
+    EXPECT_TRUE(response["id"].is_null());
+    EXPECT_TRUE(response.contains("result"));
+}
+
+TEST_F(MCPEndpoint, PingGetsAnEmptyResult)
+{
+    EXPECT_EQ(send(R"({"jsonrpc":"2.0","id":3,"method":"ping"})"), R"({"jsonrpc":"2.0","id":3,"result":{}})");
+}
+
+// Notifications and the client's own responses are never answered: the route sends 202.
+TEST_F(MCPEndpoint, NotificationsAndClientResponsesGetNoReply)
+{
+    for (const char *body : {
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})",
+             R"({"jsonrpc":"2.0","method":"notifications/roots/list_changed"})",
+             R"({"jsonrpc":"2.0","method":"initialize"})",
+             R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"create_card","arguments":{"name":"N","identifier":"n"}}})",
+             R"({"jsonrpc":"2.0","id":"s1","result":{}})",
+             R"({"jsonrpc":"2.0","id":"s2","error":{"code":-1,"message":"no"}})",
+         }) {
+        EXPECT_EQ(send(body), std::string()) << body;
     }
+    EXPECT_TRUE(manager->cardConfigs().empty()); // a notification runs nothing
 }
 
 TEST_F(MCPEndpoint, InitializeAnnouncesProtocolServerAndTools)

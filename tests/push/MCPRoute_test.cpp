@@ -62,12 +62,16 @@ TEST_F(MCPRoute, AnswersJsonRpcOverPost)
     EXPECT_TRUE(contains(accepted, "Content-Type: application/json\r\n"));
     EXPECT_TRUE(contains(accepted, "Content-Length: 0\r\n"));
     EXPECT_EQ(accepted.substr(accepted.size() - 4), "\r\n\r\n");
+    const std::string cancelled = request(
+        "POST", "/mcp", R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":0}})");
+    EXPECT_EQ(cancelled.rfind("HTTP/1.1 202 ", 0), 0u) << cancelled;
+    EXPECT_TRUE(contains(cancelled, "Content-Length: 0\r\n"));
 
     const std::string empty = request("POST", "/mcp");
     EXPECT_EQ(empty.rfind("HTTP/1.1 400 ", 0), 0u);
     EXPECT_TRUE(contains(empty, "Content-Type: application/json\r\n"));
     EXPECT_TRUE(
-        contains(empty, R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Empty request body"}})"));
+        contains(empty, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Empty request body"}})"));
 }
 
 TEST_F(MCPRoute, EventStreamRequestIsNotAllowedAndOtherPathsAreNotFound)

@@ -62,12 +62,13 @@ TEST_F(MCPTools, DispatcherRejectsMissingNamesToolsAndArguments)
     EXPECT_TRUE(manager->cardConfigs().empty());
 }
 
-TEST_F(MCPTools, ResultIsSortedPrettyTextWithoutErrorFlag)
+TEST_F(MCPTools, ResultIsSortedPrettyTextAndFailuresAreFlagged)
 {
     const Json response = callResponse("read_card", { { "card", "nothing" } });
     EXPECT_EQ(response["id"], 1);
     EXPECT_FALSE(response.contains("error"));
-    EXPECT_EQ(response["result"].size(), 1u); // "content" only, no error flag
+    EXPECT_EQ(response["result"].size(), 2u); // "content" and the error flag
+    EXPECT_EQ(response["result"]["isError"], true);
     const Json &content = response["result"]["content"];
     ASSERT_EQ(content.size(), 1u);
     EXPECT_EQ(content[0]["type"], "text");
@@ -82,6 +83,28 @@ TEST_F(MCPTools, ResultIsSortedPrettyTextWithoutErrorFlag)
     EXPECT_LT(text.find("\"id\""), text.find("\"message\""));
     EXPECT_LT(text.find("\"message\""), text.find("\"success\""));
     EXPECT_EQ(created["success"], true);
+    EXPECT_FALSE(callResponse("upsert_card", { { "identifier", "x" } })["result"].contains("isError"));
+
+    // Every tool failure carries the flag, its text unchanged.
+    struct Failure
+    {
+        const char *tool;
+        Json arguments;
+        std::string message;
+    };
+    const std::vector<Failure> failures {
+        { "create_card", { { "name", "X" }, { "identifier", "x" } }, "Card with identifier 'x' already exists" },
+        { "update_card", { { "card", "nope" }, { "value", "1" } },
+          "Card 'nope' not found or is not a local push card" },
+        { "clear_card_data", { { "card", "nope" } }, "Card 'nope' not found or is not a local push card" },
+        { "update_card", { { "card", "x" }, { "notification", Json::object() } }, "Notification requires a 'title'" },
+    };
+    for (const auto &f : failures) {
+        const Json failed = callResponse(f.tool, f.arguments);
+        EXPECT_EQ(failed["result"]["isError"], true) << f.tool;
+        const Json result = json::parse(failed["result"]["content"][0]["text"].get<std::string>());
+        EXPECT_EQ(result["error"]["message"], f.message) << f.tool;
+    }
 }
 
 TEST_F(MCPTools, ListCardsSummarisesEveryCardByItsResult)
@@ -262,3 +285,26 @@ TEST_F(MCPTools, ClearCardDataMatchesIdentifierOnly)
 }
 
 } // namespace
+
+namespace {
+class MCPSolidus : public MCPFixture
+{
+};
+} // namespace
+
+TEST_F(MCPSolidus, EverySolidusIsWrittenEscaped)
+{
+    const std::string created = *send(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":"CI/CD","identifier":"ci/cd"}}})");
+    EXPECT_EQ(created.find('/') , created.find("\\/") + 1) << created; // the first one is escaped
+    EXPECT_EQ(created.find("/", created.find('/') + 1), created.find("\\/", created.find('/') + 1) + 1);
+    // In the tool's text and again in the response that carries it.
+    EXPECT_NE(created.find(R"(Created card 'CI\\\/CD' with identifier 'ci\\\/cd')"), std::string::npos)
+        << created;
+    const Json response = json::parse(created);
+    const Json result = json::parse(response["result"]["content"][0]["text"].get<std::string>());
+    EXPECT_EQ(result["message"], "Created card 'CI/CD' with identifier 'ci/cd'");
+
+    const std::string missing = *send(R"({"jsonrpc":"2.0","id":2,"method":"a/b"})");
+    EXPECT_NE(missing.find(R"("message":"Method not found: a\/b")"), std::string::npos) << missing;
+}

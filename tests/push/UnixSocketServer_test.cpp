@@ -182,3 +182,55 @@ TEST(UnixSocketServerReply, NoHandlerMeansNotReady)
     Json j = json::parse(server.replyFor(R"({"card":"x"})"));
     EXPECT_EQ(j["message"], "Server not ready");
 }
+
+// Clients that keep their writing side open get the error as soon as the bytes can no longer
+// become one JSON value, not after the idle time-out.
+TEST_F(Server, HopelessBytesAreAnsweredAtOnce)
+{
+    server.setIdleTimeout(std::chrono::seconds(60));
+    struct Case
+    {
+        std::string bytes;
+        std::string message; // prefix
+    } cases[] = {
+        { "hello", "Invalid JSON: parse error at line 1, column 1: syntax error while parsing value" },
+        { "{\"card\":\"a\xff", "Invalid data" },
+        { R"({"card":"a"}{"card":"b"})", "Invalid JSON: parse error at line 1, column 13: syntax error" },
+        { "{\"card\":\"x\",}", "Invalid JSON: parse error" },
+    };
+    for (const auto &c : cases) {
+        int fd = connectTo(path);
+        ASSERT_GE(fd, 0);
+        ::send(fd, c.bytes.data(), c.bytes.size(), 0);
+        const std::string reply = readAll(fd, 3000);
+        ASSERT_FALSE(reply.empty()) << c.bytes;
+        Json j = json::parse(reply);
+        EXPECT_EQ(j["status"], "error");
+        const std::string message = j["message"].get<std::string>();
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(message.find("invalid JSON"), std::string::npos) << message;
+        EXPECT_EQ(message.find("[json.exception"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(Server, ClientsPastTheCapAreClosedAtOnceWhileTheOthersStay)
+{
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < UnixSocketServer::kMaxClients; ++i) {
+        idle.push_back(connectTo(path));
+        ASSERT_GE(idle.back(), 0);
+        QCoreApplication::processEvents(); // accepts, so the short listen queue never fills
+    }
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int refused = connectTo(path);
+    ASSERT_GE(refused, 0); // the kernel accepts it; the server closes it unanswered
+    EXPECT_EQ(readAll(refused, 3000), "");
+    // An idle client still gets its answer.
+    const std::string request = R"({"card":"kept"})";
+    ::send(idle[0], request.data(), request.size(), 0);
+    EXPECT_NE(readAll(idle[0]).find(R"("card":"kept")"), std::string::npos);
+    for (std::size_t i = 1; i < idle.size(); ++i)
+        ::close(idle[i]);
+}

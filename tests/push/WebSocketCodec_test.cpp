@@ -154,3 +154,44 @@ TEST(WebSocketCodec, OversizedFramesAndMessagesAreRefusedFromTheirHeader)
     ASSERT_TRUE(event);
     EXPECT_EQ(event->kind, Kind::Message);
 }
+
+TEST(WebSocketCodec, FramesThatBreakTheFramingRulesAreProtocolErrors)
+{
+    struct Case
+    {
+        const char *name;
+        std::string stream;
+    };
+    const std::string ping126 = clientFrame(0x89, std::string(126, 'p'));
+    const std::vector<Case> cases {
+        { "ping over 125 bytes", ping126 },
+        { "only the header of a 1 MiB ping", std::string("\x89\xFF\x00\x00\x00\x00\x00\x10\x00\x00", 10) },
+        { "close over 125 bytes", clientFrame(0x88, "\x03\xE8" + std::string(124, 'r')) },
+        { "fragmented ping", clientFrame(0x09, "a") + clientFrame(0x80, "b") },
+        { "lone continuation", clientFrame(0x80, R"({"action":"list"})") },
+        { "unfinished lone continuation", clientFrame(0x00, "x") },
+        { "text inside a fragmented message", clientFrame(0x01, "{\"act") + clientFrame(0x81, "{}") },
+        { "reserved bit", clientFrame(0xC1, "{}") },
+        { "reserved data opcode", clientFrame(0x83, "{}") },
+        { "reserved control opcode", clientFrame(0x8B, "") },
+    };
+    for (const auto &c : cases) {
+        WebSocketCodec codec;
+        codec.append(c.stream);
+        auto event = codec.next();
+        ASSERT_TRUE(event) << c.name;
+        EXPECT_EQ(event->kind, Kind::ProtocolError) << c.name;
+        EXPECT_EQ(codec.bufferedBytes(), 0u) << c.name;
+        // Nothing after it is read.
+        codec.append(clientFrame(0x81, "{}"));
+        auto again = codec.next();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->kind, Kind::ProtocolError) << c.name;
+    }
+    // The largest control payload is still fine.
+    WebSocketCodec codec;
+    codec.append(clientFrame(0x89, std::string(125, 'p')));
+    const auto events = drain(codec);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Ping);
+}
