@@ -87,7 +87,7 @@ long residentKiB(qint64 pid)
 
 } // namespace
 
-TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAtTheDesktopFileLimit)
+TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
 {
     const QString program = QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
     if (!QFileInfo(program).isExecutable())
@@ -134,6 +134,18 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAtTheDeskto
         quillpane.waitForFinished(100);
     }
 
+    // A drop file too large to take lies in the drop folder throughout: it is skipped off the
+    // main thread and left where it is.
+    const QString bigDrop = home.path() + "/.local/share/Quillpane/push/big.json";
+    ASSERT_TRUE(QDir(home.path()).mkpath(".local/share/Quillpane/push"));
+    {
+        QFile big(bigDrop);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, ' ');
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(big.write(block), block.size());
+    }
+
     // 1,000 WebSocket handshakes, then 1,000 connections that send nothing, with a health
     // check after every 100.
     const std::string handshake = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -165,4 +177,5 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAtTheDeskto
         ::close(fd);
     const std::string after = health(port, 1000);
     EXPECT_EQ(after.substr(0, after.find("\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(QFile::exists(bigDrop)) << "a drop file too large to read stays in place";
 }
