@@ -1,5 +1,6 @@
 // The built program as a newcomer meets it: help and version without a display, and the one
 // line that says it runs, what the push server opened and how to stop it.
+#include "support/ProgramHome.h"
 #include "support/EventLoop.h"
 
 #include <QDeadlineTimer>
@@ -16,18 +17,14 @@
 
 namespace {
 
-QString programPath()
-{
-    return QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
-}
+using quillpane::test::programPath;
 
+// Without any display at all: the command line must not need one.
 QProcessEnvironment homeEnvironment(const QTemporaryDir &home)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+    QProcessEnvironment env = quillpane::test::programEnvironment(home.path());
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         env.remove(name);
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
     return env;
 }
 

@@ -1,6 +1,7 @@
 // Runs the built program in a temporary home, creates a card over MCP, pushes to it and kills
 // the program with SIGKILL mid-stream: the card's definition was on disk when the answer came,
 // every stored file still parses, and the restarted program keeps the card.
+#include "support/ProgramHome.h"
 #include "model/Json.h"
 
 #include <QDeadlineTimer>
@@ -73,9 +74,8 @@ struct Program
 
     bool start(const QProcessEnvironment &env, quint16 port)
     {
-        const QString program = QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
         process.setProcessEnvironment(env);
-        process.start(program, {});
+        process.start(test::programPath(), {});
         if (!process.waitForStarted())
             return false;
         QDeadlineTimer deadline(15000);
@@ -92,17 +92,11 @@ struct Program
 
 TEST(ProgramCrashTest, KillDuringPushesKeepsCardsAndEveryFileParses)
 {
-    const QString binary = QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
-    if (!QFileInfo(binary).isExecutable())
+    if (!QFileInfo(test::programPath()).isExecutable())
         GTEST_SKIP() << "program not built";
 
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
-        env.remove(name);
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment env = test::programEnvironment(home.path());
     const QString configDir = home.path() + "/.config/quillpane";
     const QString defaultsPath = configDir + "/defaults.json";
     const QString groupPath = configDir + "/group.com.quillpane.json";

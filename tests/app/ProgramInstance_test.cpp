@@ -1,5 +1,6 @@
 // Runs the built program twice in a temporary home: the second copy hands over and leaves,
 // and the first quits in order on SIGTERM, leaving no lock or socket behind.
+#include "support/ProgramHome.h"
 #include "app/SingleInstance.h"
 
 #include <QDeadlineTimer>
@@ -16,17 +17,12 @@ using namespace quillpane;
 
 TEST(ProgramInstanceTest, SecondLaunchHandsOverAndSigtermQuitsInOrder)
 {
-    const QString program = QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
+    const QString program = test::programPath();
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "program not built";
 
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
-        env.remove(name);
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment env = test::programEnvironment(home.path());
     const SingleInstance names(home.path() + "/run/quillpane", home.path() + "/.local/share/Quillpane");
 
     QProcess first;

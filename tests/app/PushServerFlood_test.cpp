@@ -1,6 +1,7 @@
 // Runs the built program with the usual desktop limit of 1,024 open files and floods its
 // push server with idle connections and WebSockets: the health check keeps answering within
 // a second throughout, and the program's memory stays bounded.
+#include "support/ProgramHome.h"
 #include "support/EventLoop.h"
 
 #include <QDeadlineTimer>
@@ -89,7 +90,7 @@ long residentKiB(qint64 pid)
 
 TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
 {
-    const QString program = QStringLiteral(QUILLPANE_BINARY_DIR) + "/bin/quillpane";
+    const QString program = quillpane::test::programPath();
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "program not built";
     // The flood needs more descriptors on this side than the program gets.
@@ -108,12 +109,7 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
     defaults.write(QStringLiteral(R"({"localPushServerEnabled":true,"localPushHttpPort":%1})").arg(port).toUtf8());
     defaults.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
-        env.remove(name);
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment env = quillpane::test::programEnvironment(home.path());
     QProcess quillpane;
     quillpane.setProcessEnvironment(env);
     quillpane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
