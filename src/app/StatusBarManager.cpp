@@ -333,7 +333,13 @@ bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_menu &&
         (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange ||
          event->type() == QEvent::ThemeChange || event->type() == QEvent::StyleChange))
-        QMetaObject::invokeMethod(this, [this] { updateMenuBarItems(m_cards.cardStates()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_shownDisplay.reset(); // the same texts, drawn in the new colours
+                updateMenuBarItems(m_cards.cardStates());
+            },
+            Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
@@ -460,10 +466,14 @@ void StatusBarManager::updateMenuBarItems(const std::vector<CardState> &states)
     else if (!m_hasTimerItems)
         m_menuBarTimer.stop();
 
-    const StatusItemDisplay display = StatusItemDisplay::from(selection.items);
+    StatusItemDisplay display = StatusItemDisplay::from(selection.items);
+    // Most pushes leave the status item as it was: those draw nothing.
+    if (m_shownDisplay && *m_shownDisplay == display)
+        return;
     m_toolTip = display.toolTip;
     m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(m_toolTip, m_hostTakesMarkup));
     m_trayIcon->setIcon(trayIconOf(display));
+    m_shownDisplay = std::move(display);
 }
 
 QString StatusBarManager::toolTipText() const

@@ -8,6 +8,7 @@
 
 #include "app/DropDownFrame.h"
 #include "app/MenuBarSelection.h"
+#include "app/StatusItemDisplay.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -164,6 +165,7 @@ private:
     bool m_toldWhyWindowOnly = false;
     bool m_hostTakesMarkup = false;
     QString m_toolTip;
+    std::optional<StatusItemDisplay> m_shownDisplay; // what the icon and tooltip show now
 
     bool m_watchingWake = false;
     bool m_watchingScreenList = false;

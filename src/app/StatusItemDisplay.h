@@ -27,6 +27,8 @@ struct StatusItemDisplay
         std::optional<QColor> color; // absent: the label colour
         std::optional<std::string> icon; // title mode only
         QColor iconColor; // the text colour, else orange
+
+        bool operator==(const Entry &) const = default;
     };
 
     Mode mode = Mode::empty;
@@ -35,6 +37,8 @@ struct StatusItemDisplay
     QString toolTip;
 
     static StatusItemDisplay from(const std::vector<MenuBarItem> &items);
+
+    bool operator==(const StatusItemDisplay &) const = default;
 
     // What goes to the tray host. A host that shows the tooltip as plain text gets it unchanged;
     // one that guesses markup from the text (Qt's own XEmbed tooltip) gets text that could

@@ -73,7 +73,12 @@ protected:
         return c;
     }
 
-    void settle() { QCoreApplication::processEvents(); }
+    // The list follows the card store once per frame: let one pass.
+    void settle()
+    {
+        test::waitUntil([] { return false; }, std::chrono::milliseconds(ContentView::kSyncIntervalMs + 4));
+        QCoreApplication::processEvents();
+    }
 
     std::vector<std::string> rowNames() const
     {

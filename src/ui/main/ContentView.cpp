@@ -226,7 +226,9 @@ void ContentView::scheduleSync()
     if (m_syncPending)
         return;
     m_syncPending = true;
-    QTimer::singleShot(0, this, [this] {
+    // At most one sync per display frame: a stream of pushes repaints the list at the screen's
+    // pace, not once per push.
+    QTimer::singleShot(kSyncIntervalMs, Qt::PreciseTimer, this, [this] {
         if (m_syncPending)
             syncRows();
     });

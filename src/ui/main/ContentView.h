@@ -36,6 +36,9 @@ class ContentView : public QWidget
     Q_OBJECT
 
 public:
+    // The longest a shown list lags behind the card store.
+    static constexpr int kSyncIntervalMs = 16;
+
     // What the list asks of the pull engine. Each may be empty: the request is then dropped.
     struct PullActions
     {
