@@ -40,6 +40,22 @@ Json statsJson(const AgentUsageStats &s)
     return out;
 }
 
+// How long finding the logs takes alone: the part of a refresh that no cache saves.
+double listingSeconds(const ClaudeProjectsParser &parser)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string &project : parser.findProjectDirectories())
+        parser.findLogFiles(project);
+    return seconds(start);
+}
+
+double listingSeconds(const CodexSessionParser &parser)
+{
+    const auto start = std::chrono::steady_clock::now();
+    parser.findSessionFiles();
+    return seconds(start);
+}
+
 template<typename Parser> int run(Parser &parser, const std::string &folder, bool append)
 {
     auto start = std::chrono::steady_clock::now();
@@ -65,6 +81,7 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
     out["firstScanSeconds"] = firstScan;
     out["firstScanMBps"] = firstScan > 0 ? static_cast<double>(bytes) / 1e6 / firstScan : 0.0;
     out["unchangedRefreshSeconds"] = unchanged;
+    out["listingSeconds"] = listingSeconds(parser);
     out["mainThreadHandOverSeconds"] = handOver;
 
     if (append) {

@@ -80,7 +80,8 @@ std::vector<std::string> ClaudeProjectsParser::findLogFiles(const std::string &p
     return files;
 }
 
-bool ClaudeProjectsParser::update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel)
+std::optional<bool> ClaudeProjectsParser::update(const std::string &path, FileCache &cache,
+                                                 const std::atomic<bool> *cancel)
 {
     const std::optional<LogFileState> now = LogFileState::examine(path);
     if (!now) {
@@ -88,7 +89,7 @@ bool ClaudeProjectsParser::update(const std::string &path, FileCache &cache, con
         return true;
     }
     if (cache.state.unchangedIn(*now))
-        return true;
+        return false;
     if (!cache.state.grewInto(*now, path))
         cache = {};
     const std::uint64_t from = cache.state.consumed;
@@ -106,7 +107,9 @@ bool ClaudeProjectsParser::update(const std::string &path, FileCache &cache, con
     if (!result.completed) {
         // Lines already taken from an unfinished read would be taken twice: start over next time.
         cache = {};
-        return !(cancel && cancel->load());
+        if (cancel && cancel->load())
+            return std::nullopt;
+        return true;
     }
     m_bytesRead += now->size - from;
     cache.state = *now;
@@ -123,7 +126,9 @@ bool ClaudeProjectsParser::update(const std::string &path, FileCache &cache, con
 std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::atomic<bool> *cancel)
 {
     const LocalCalendar calendar(m_zoneId);
-    UsageSummaryBuilder builder(calendar, m_now());
+    const auto now = m_now();
+    UsageSummaryBuilder builder(calendar, now);
+    const auto todayStart = calendar.startOfDay(now);
 
     std::vector<std::string> files;
     for (const std::string &folder : findProjectDirectories())
@@ -132,18 +137,25 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
 
     // Logs that vanished drop out of the cache.
     std::map<std::string, FileCache> kept;
+    bool changed = false;
     for (const std::string &path : files) {
         auto node = m_files.extract(path);
+        changed = changed || node.empty();
         FileCache cache = node.empty() ? FileCache {} : std::move(node.mapped());
-        const bool finished = update(path, cache, cancel);
+        const std::optional<bool> updated = update(path, cache, cancel);
         kept.emplace(path, std::move(cache));
-        if (!finished) {
+        if (!updated) {
             kept.merge(m_files);
             m_files = std::move(kept);
+            m_lastSummary.reset();
             return std::nullopt;
         }
+        changed = changed || *updated;
     }
+    changed = changed || !m_files.empty();
     m_files = std::move(kept);
+    if (!changed && m_lastSummary && m_lastTodayStart == todayStart)
+        return m_lastSummary;
 
     // The first counted line of a request in listing order wins, across files as within them.
     std::unordered_set<std::string_view> seen;
@@ -159,7 +171,9 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
         if (cache.tail)
             count(*cache.tail);
     }
-    return builder.finish();
+    m_lastSummary = builder.finish();
+    m_lastTodayStart = todayStart;
+    return m_lastSummary;
 }
 
 } // namespace quillpane

@@ -47,13 +47,17 @@ private:
         std::optional<ClaudeLogLine> tail;
     };
 
-    bool update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel);
+    // False when the file is as the cache last saw it; none when cancelled.
+    std::optional<bool> update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel);
 
     std::string m_projectsPath;
     TimeSource m_now;
     std::string m_zoneId;
     std::map<std::string, FileCache> m_files;
     std::uint64_t m_bytesRead = 0;
+    // The last result and the day it was made on: with no log changed since, it stands.
+    std::optional<AgentUsageSummary> m_lastSummary;
+    std::chrono::system_clock::time_point m_lastTodayStart;
 };
 
 } // namespace quillpane
