@@ -3,12 +3,16 @@
 // Scans <folder> as a Claude Code projects folder (or, with --codex, a Codex sessions folder)
 // with the program's own parser and prints, on its last line, one JSON object: the totals,
 // bytes read, the first scan's seconds, the seconds of a refresh with nothing changed, the
-// main-thread seconds of handing a summary over, and peak RSS. With --append it also adds one
+// main-thread seconds of a refresh request and of handing its summary over, and peak RSS. With --append it also adds one
 // assistant line in a project folder of its own, times that refresh, and removes the folder.
 
+#include "agents/AgentUsageService.h"
 #include "agents/ClaudeProjectsParser.h"
 #include "agents/CodexSessionParser.h"
 #include "model/Json.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -67,13 +71,30 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
     parser.computeUsage();
     const double unchanged = seconds(start);
 
-    // What stays on the main thread per refresh: copying the finished summary into the view's
-    // figures (the request itself only queues a task).
-    start = std::chrono::steady_clock::now();
-    AgentUsageSummary handed;
-    for (int i = 0; i < 1000; ++i)
-        handed = *first;
-    const double handOver = seconds(start) / 1000;
+    // What stays on the main thread per refresh, through the usage service: the request (it
+    // queues the scan) and the event-loop turn that hands the summary over.
+    double request = 0, handOver = 0;
+    {
+        AgentUsageService service;
+        service.setScan("bench", [&parser](const std::atomic<bool> *cancel) { return parser.computeUsage(cancel); });
+        bool delivered = false;
+        AgentUsageSummary handed;
+        QObject::connect(&service, &AgentUsageService::usageReady, [&](const QString &, const AgentUsageSummary &s) {
+            handed = s;
+            delivered = true;
+        });
+        start = std::chrono::steady_clock::now();
+        service.refresh("bench");
+        request = seconds(start);
+        while (service.isScanning("bench") && !delivered) {
+            const auto turn = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (delivered)
+                handOver = seconds(turn);
+            else
+                QThread::usleep(200);
+        }
+    }
 
     Json out;
     out["total"] = statsJson(first->total);
@@ -82,6 +103,7 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
     out["firstScanMBps"] = firstScan > 0 ? static_cast<double>(bytes) / 1e6 / firstScan : 0.0;
     out["unchangedRefreshSeconds"] = unchanged;
     out["listingSeconds"] = listingSeconds(parser);
+    out["mainThreadRequestSeconds"] = request;
     out["mainThreadHandOverSeconds"] = handOver;
 
     if (append) {
@@ -108,6 +130,7 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     bool codex = false, append = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
