@@ -1,5 +1,6 @@
 #include "model/Iso8601.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace quillpane::iso8601 {
@@ -45,7 +46,7 @@ bool at(std::string_view text, std::size_t pos, char c)
 
 } // namespace
 
-std::optional<system_clock::time_point> parse(std::string_view text)
+std::optional<system_clock::time_point> parse(std::string_view text, Fraction fraction)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (!digits(text, 0, 4, y) || !at(text, 4, '-') || !digits(text, 5, 2, mo) || !at(text, 7, '-') ||
@@ -56,8 +57,25 @@ std::optional<system_clock::time_point> parse(std::string_view text)
     if (!ymd.ok() || h > 23 || mi > 59 || s > 59)
         return std::nullopt;
 
+    std::size_t pos = 19;
+    nanoseconds sub { 0 };
+    if (at(text, pos, '.')) {
+        if (fraction == Fraction::Refused)
+            return std::nullopt;
+        std::int64_t scale = 100'000'000;
+        const std::size_t first = ++pos;
+        for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+            sub += nanoseconds((text[pos] - '0') * scale);
+            scale /= 10;
+        }
+        if (pos == first)
+            return std::nullopt;
+    } else if (fraction == Fraction::Required) {
+        return std::nullopt;
+    }
+
     seconds offset { 0 };
-    const std::string_view zone = text.substr(19);
+    const std::string_view zone = text.substr(pos);
     if (zone == "Z") {
         // UTC.
     } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
@@ -70,7 +88,7 @@ std::optional<system_clock::time_point> parse(std::string_view text)
     } else {
         return std::nullopt;
     }
-    return sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - offset;
+    return sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - offset + duration_cast<system_clock::duration>(sub);
 }
 
 } // namespace quillpane::iso8601

@@ -10,9 +10,14 @@ namespace quillpane::iso8601 {
 // "2024-03-05T07:08:09Z": UTC, whole seconds (a fraction is dropped).
 std::string format(std::chrono::system_clock::time_point when);
 
-// Reads the internet date-time form "YYYY-MM-DDTHH:MM:SS" followed by "Z" or a "+HH:MM" /
-// "-HH:MM" offset, with no fraction of a second. nullopt for anything else, including
-// out-of-range fields such as a 31st of April.
-std::optional<std::chrono::system_clock::time_point> parse(std::string_view text);
+// Whether a fraction of a second (".", then one or more digits, after the seconds) is
+// refused, taken when present, or demanded.
+enum class Fraction { Refused, Optional, Required };
+
+// Reads the internet date-time form "YYYY-MM-DDTHH:MM:SS", a fraction as `fraction` allows,
+// then "Z" or a "+HH:MM" / "-HH:MM" offset. nullopt for anything else, including out-of-range
+// fields such as a 31st of April. Fraction digits past the clock's resolution are dropped.
+std::optional<std::chrono::system_clock::time_point> parse(std::string_view text,
+                                                           Fraction fraction = Fraction::Refused);
 
 } // namespace quillpane::iso8601

@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace quillpane::numeric {
 
@@ -29,6 +30,18 @@ template<std::integral T> constexpr T saturatingCast(double value) noexcept
 inline std::int64_t saturatingInt64(double value) noexcept
 {
     return saturatingCast<std::int64_t>(value);
+}
+
+// a + b clamped to T's range instead of overflowing (undefined for signed types).
+template<std::integral T> constexpr T saturatingAdd(T a, T b) noexcept
+{
+    T sum {};
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    if constexpr (std::is_signed_v<T>)
+        return b < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+    else
+        return std::numeric_limits<T>::max();
 }
 
 } // namespace quillpane::numeric

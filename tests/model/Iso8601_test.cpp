@@ -33,3 +33,32 @@ TEST(Iso8601, ParsesInternetDateTimes)
     const auto round = iso8601::parse(iso8601::format(base + hours(5000)));
     EXPECT_EQ(round, base + hours(5000));
 }
+
+TEST(Iso8601, FractionIsRefusedTakenOrDemanded)
+{
+    using iso8601::Fraction;
+    const auto base = system_clock::time_point(seconds(1704067200));
+    struct Case
+    {
+        const char *text;
+        Fraction fraction;
+        std::optional<system_clock::time_point> expected;
+    };
+    const Case cases[] = {
+        { "2024-01-01T00:00:00.5Z", Fraction::Refused, std::nullopt },
+        { "2024-01-01T00:00:00.5Z", Fraction::Optional, base + milliseconds(500) },
+        { "2024-01-01T00:00:00.125+00:00", Fraction::Required, base + milliseconds(125) },
+        { "2024-01-01T00:00:00Z", Fraction::Optional, base },
+        { "2024-01-01T00:00:00Z", Fraction::Required, std::nullopt },
+        { "2024-01-01T00:00:00.Z", Fraction::Optional, std::nullopt },
+        { "2024-01-01T00:00:00.5", Fraction::Optional, std::nullopt },
+        { "2024-01-01T00:00:00,5Z", Fraction::Optional, std::nullopt },
+        { "2024-01-01T00:00:00.5xZ", Fraction::Optional, std::nullopt },
+        { "2024-01-01T01:00:00.000000001+01:00", Fraction::Optional, base + nanoseconds(1) },
+        // Digits past nanoseconds are read and dropped.
+        { "2024-01-01T00:00:00.1234567899999Z", Fraction::Optional, base + nanoseconds(123456789) },
+        { "2024-01-01T00:00:00.5Z ", Fraction::Optional, std::nullopt },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(iso8601::parse(c.text, c.fraction), c.expected) << c.text;
+}

@@ -77,3 +77,21 @@ TEST(Numeric, SaturatingCastNeverOverflows)
     EXPECT_EQ(numeric::saturatingCast<std::uint32_t>(-5.0), 0u);
     EXPECT_EQ(numeric::saturatingCast<std::uint64_t>(1e30), std::numeric_limits<std::uint64_t>::max());
 }
+
+TEST(Numeric, SaturatingAddClampsInsteadOfWrapping)
+{
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    struct Case
+    {
+        std::int64_t a, b, sum;
+    };
+    const Case cases[] = {
+        { 2, 3, 5 }, { max, 1, max }, { max - 1, 1, max }, { max, max, max },
+        { min, -1, min }, { min, max, -1 }, { -5, 3, -2 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(numeric::saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(numeric::saturatingAdd<std::uint32_t>(4'000'000'000u, 400'000'000u),
+              std::numeric_limits<std::uint32_t>::max());
+}

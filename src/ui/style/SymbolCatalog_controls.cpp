@@ -195,6 +195,29 @@ QPainterPath sparkles()
     return path;
 }
 
+// A head in profile, facing right, with the folds of a brain inside.
+QPainterPath brainHeadProfile()
+{
+    QPainterPath head;
+    head.moveTo(4, 15);
+    head.lineTo(4, 11.5);
+    head.cubicTo(1.5, 10, 1, 7, 2, 4.5);
+    head.cubicTo(3.5, 1, 9, 0, 12, 2.5);
+    head.cubicTo(13.5, 4, 13.5, 6, 13.5, 7);
+    head.lineTo(15, 9.5);
+    head.lineTo(13.5, 10);
+    head.lineTo(13.5, 12);
+    head.cubicTo(13.5, 13, 12.5, 13.2, 11, 13);
+    head.lineTo(11, 15);
+    QPainterPath folds;
+    folds.moveTo(5, 8);
+    folds.cubicTo(4, 5, 7, 3.5, 8, 5.5);
+    folds.cubicTo(9, 3.5, 12, 4.5, 11, 7.5);
+    folds.moveTo(8, 5.5);
+    folds.lineTo(8, 9);
+    return stroked(head).united(stroked(folds, 1.2));
+}
+
 QPainterPath iphone()
 {
     QPainterPath body;
@@ -440,6 +463,7 @@ const std::vector<NamedSymbol> &symbolPaths::controlSymbols()
         { "rectangle.3.group", &rectangle3Group },
         { "bell.badge", &bellBadge },
         { "sparkles", &sparkles },
+        { "brain.head.profile", &brainHeadProfile },
         { "iphone", &iphone },
         { "antenna.radiowaves.left.and.right", &antennaRadiowavesLeftAndRight },
         { "menubar.dock.rectangle", &menubarDockRectangle },

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillpane {
+
+// Where a scan of one append-only log stopped, and how to tell whether the file changed since.
+struct LogFileState
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    // Bytes up to and including the last line break read; what follows is the unterminated tail.
+    std::uint64_t consumed = 0;
+    // The bytes just before `consumed`: a file rewritten in place, or a new file on a reused
+    // inode, shows itself there even when it only grew.
+    std::string seam;
+
+    bool operator==(const LogFileState &) const = default;
+
+    // The identity and size of `path` now; none when it cannot be examined.
+    static std::optional<LogFileState> examine(const std::string &path);
+    // True when `now` is the same file as before, unchanged.
+    bool unchangedIn(const LogFileState &now) const;
+    // True when `now` is this file with bytes appended, so reading can resume at `consumed`.
+    bool grewInto(const LogFileState &now, const std::string &path) const;
+    // Records how far reading got, with the seam before it.
+    void markConsumed(const std::string &path, std::uint64_t offset);
+};
+
+// Streams a log in bounded chunks and splits it at "\n" only: Unicode line and paragraph
+// separators written raw inside JSON strings stay part of their line, and a CR before the LF
+// is JSON white space. A line longer than kMaxLineBytes is skipped whole, so a runaway line
+// cannot hold unbounded memory.
+class LogLineReader
+{
+public:
+    static constexpr std::size_t kChunkBytes = 1 << 20;
+    static constexpr std::size_t kMaxLineBytes = 16 << 20;
+
+    struct Result
+    {
+        bool completed = false;      // false: unreadable or cancelled
+        std::uint64_t consumed = 0;  // offset just past the last "\n" within [from, size)
+        std::optional<std::string> tail; // the bytes after it up to size, when short enough
+    };
+
+    // Reads [from, size) of `path`, handing each complete line (without its "\n") to onLine.
+    // `cancel` is looked at between chunks.
+    static Result read(const std::string &path, std::uint64_t from, std::uint64_t size,
+                       const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel);
+};
+
+} // namespace quillpane
