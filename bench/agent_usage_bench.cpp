@@ -1,10 +1,11 @@
 // bench_agent_usage [--codex] [--append] <folder>
 //
 // Scans <folder> as a Claude Code projects folder (or, with --codex, a Codex sessions folder)
-// with the program's own parser and prints, on its last line, one JSON object: the totals,
-// bytes read, the first scan's seconds, the seconds of a refresh with nothing changed, the
-// main-thread seconds of a refresh request and of handing its summary over, and peak RSS. With --append it also adds one
-// assistant line in a project folder of its own, times that refresh, and removes the folder.
+// with the program's own parser and prints, on its last line, one JSON object: the totals
+// (overall and per model), bytes read, the first scan's seconds, the seconds of a refresh with
+// nothing changed, the main-thread seconds of a refresh request and of handing its summary
+// over, and peak RSS. With --append it also adds one assistant line in a project folder of
+// its own, times that refresh, and removes the folder.
 
 #include "agents/AgentUsageService.h"
 #include "agents/ClaudeProjectsParser.h"
@@ -98,6 +99,10 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
 
     Json out;
     out["total"] = statsJson(first->total);
+    Json models = Json::object();
+    for (const auto &[model, stats] : parser.modelUsage())
+        models[model] = statsJson(stats);
+    out["models"] = models;
     out["bytesRead"] = bytes;
     out["firstScanSeconds"] = firstScan;
     out["firstScanMBps"] = firstScan > 0 ? static_cast<double>(bytes) / 1e6 / firstScan : 0.0;

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Generates a small corpus and checks the scanner's totals against the generator's.
+# Generates a small corpus and checks the scanner's totals, overall and per model, against the
+# generator's.
 set -eu
 bench=$1
 source_dir=$2
@@ -9,10 +10,19 @@ python3 "$source_dir/bench/gen_claude_logs.py" --out "$work" --megabytes 20 --se
 "$bench" --append "$work/projects" > "$work/out.txt"
 python3 - "$work/expected.json" "$work/out.txt" <<'PY'
 import json, sys
-expected = json.load(open(sys.argv[1]))["total"]
+expected = json.load(open(sys.argv[1]))
 got = json.loads(open(sys.argv[2]).read().strip().splitlines()[-1])
 print(json.dumps(got))
-for key in ("input", "output", "cacheCreation", "cacheRead", "requests"):
-    assert got["total"][key] == expected[key], (key, got["total"][key], expected[key])
-assert abs(got["total"]["cost"] - expected["cost"]) <= 1e-9 * max(1.0, expected["cost"]), "cost"
+
+
+def check(name, got, expected):
+    for key in ("input", "output", "cacheCreation", "cacheRead", "requests"):
+        assert got[key] == expected[key], (name, key, got[key], expected[key])
+    assert abs(got["cost"] - expected["cost"]) <= 1e-9 * max(1.0, expected["cost"]), (name, "cost")
+
+
+check("total", got["total"], expected["total"])
+assert sorted(got["models"]) == sorted(expected["models"]), (sorted(got["models"]), sorted(expected["models"]))
+for model, sums in expected["models"].items():
+    check(model, got["models"][model], sums)
 PY

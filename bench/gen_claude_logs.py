@@ -5,7 +5,7 @@ Layout: <out>/projects/<project>/<session>.jsonl. Compact JSON lines with raw no
 user and tool-result lines of 2-6 KB; assistant replies of one to three lines sharing a
 requestId and carrying the full usage object; sessions that replay an earlier session's
 beginning; a little CRLF; a few cut lines; log-normal file sizes (median about 100 KB).
-<out>/expected.json holds the totals under the counting rules: the first line of a request
+<out>/expected.json holds the totals, overall and per model, under the counting rules: the first line of a request
 in sorted path order counts, cut lines count nothing, a complete last line without a line
 break counts.
 """
@@ -105,7 +105,10 @@ def main():
         files.append((path, lines, rng.random() < 0.05, rng.random() < 0.3))
         written += sum(len(l.encode()) + 1 for l, _ in lines)
 
-    seen, totals = set(), {"input": 0, "output": 0, "cacheCreation": 0, "cacheRead": 0, "cost": 0.0, "requests": 0}
+    def zero():
+        return {"input": 0, "output": 0, "cacheCreation": 0, "cacheRead": 0, "cost": 0.0, "requests": 0}
+
+    seen, totals, models = set(), zero(), {}
     for path, lines, crlf, unterminated in sorted(files, key=lambda f: f[0]):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -121,14 +124,15 @@ def main():
                 if rid in seen:
                     continue
                 seen.add(rid)
-                totals["input"] += usage["input_tokens"]
-                totals["output"] += usage["output_tokens"]
-                totals["cacheCreation"] += usage["cache_creation_input_tokens"]
-                totals["cacheRead"] += usage["cache_read_input_tokens"]
-                totals["cost"] += cost(model, usage)
-                totals["requests"] += 1
+                for sums in (totals, models.setdefault(model, zero())):
+                    sums["input"] += usage["input_tokens"]
+                    sums["output"] += usage["output_tokens"]
+                    sums["cacheCreation"] += usage["cache_creation_input_tokens"]
+                    sums["cacheRead"] += usage["cache_read_input_tokens"]
+                    sums["cost"] += cost(model, usage)
+                    sums["requests"] += 1
     with open(os.path.join(args.out, "expected.json"), "w") as f:
-        json.dump({"total": totals, "bytes": sum(os.path.getsize(p) for p, *_ in files), "files": len(files)}, f)
+        json.dump({"total": totals, "models": models, "bytes": sum(os.path.getsize(p) for p, *_ in files), "files": len(files)}, f)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace quillpane {
@@ -22,6 +24,9 @@ struct AgentUsageStats
     void add(const AgentUsageStats &other);
     bool operator==(const AgentUsageStats &) const = default;
 };
+
+// Totals keyed by model name.
+using ModelUsage = std::map<std::string, AgentUsageStats>;
 
 // One usage computation: today, everything, and the last seven local days oldest first.
 struct AgentUsageSummary

@@ -60,6 +60,7 @@ std::optional<ClaudeLogLine> ClaudeLogLine::parse(std::string_view line)
         out.stats.totalCost = ModelPricing::claudePricing(*model).claudeCost(
             out.stats.inputTokens, out.stats.outputTokens, out.stats.cacheReadTokens, out.stats.cacheCreationTokens);
         out.stats.requestCount = 1;
+        out.model = std::move(*model);
         return out;
     } catch (const DecodeError &) {
         return std::nullopt;

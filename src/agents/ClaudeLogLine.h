@@ -14,6 +14,8 @@ struct ClaudeLogLine
 {
     std::optional<std::string> requestId;
     std::chrono::system_clock::time_point timestamp;
+    // The model the reply was priced under.
+    std::string model;
     // The four counts, the priced cost and a request count of 1.
     AgentUsageStats stats;
 

@@ -123,6 +123,30 @@ std::optional<bool> ClaudeProjectsParser::update(const std::string &path, FileCa
     return true;
 }
 
+template<typename Count> void ClaudeProjectsParser::forEachCounted(Count count) const
+{
+    std::unordered_set<std::string_view> seen;
+    const auto once = [&](const ClaudeLogLine &line) {
+        if (line.requestId && !seen.insert(*line.requestId).second)
+            return;
+        count(line);
+    };
+    for (const std::string &path : m_listing) {
+        const FileCache &cache = m_files.at(path);
+        for (const ClaudeLogLine &line : cache.lines)
+            once(line);
+        if (cache.tail)
+            once(*cache.tail);
+    }
+}
+
+ModelUsage ClaudeProjectsParser::modelUsage() const
+{
+    ModelUsage out;
+    forEachCounted([&out](const ClaudeLogLine &line) { out[line.model].add(line.stats); });
+    return out;
+}
+
 std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::atomic<bool> *cancel)
 {
     const LocalCalendar calendar(m_zoneId);
@@ -148,29 +172,18 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
             kept.merge(m_files);
             m_files = std::move(kept);
             m_lastSummary.reset();
+            m_listing.clear();
             return std::nullopt;
         }
         changed = changed || *updated;
     }
     changed = changed || !m_files.empty();
     m_files = std::move(kept);
+    m_listing = std::move(files);
     if (!changed && m_lastSummary && m_lastTodayStart == todayStart)
         return m_lastSummary;
 
-    // The first counted line of a request in listing order wins, across files as within them.
-    std::unordered_set<std::string_view> seen;
-    const auto count = [&](const ClaudeLogLine &line) {
-        if (line.requestId && !seen.insert(*line.requestId).second)
-            return;
-        builder.add(line.stats, line.timestamp);
-    };
-    for (const std::string &path : files) {
-        const FileCache &cache = m_files.at(path);
-        for (const ClaudeLogLine &line : cache.lines)
-            count(line);
-        if (cache.tail)
-            count(*cache.tail);
-    }
+    forEachCounted([&builder](const ClaudeLogLine &line) { builder.add(line.stats, line.timestamp); });
     m_lastSummary = builder.finish();
     m_lastTodayStart = todayStart;
     return m_lastSummary;

@@ -32,6 +32,10 @@ public:
     // A project's ".jsonl" logs, then those one folder below, each listing sorted by name.
     std::vector<std::string> findLogFiles(const std::string &projectDirectory) const;
 
+    // The last completed computation's totals per model, counted by the same rules; empty
+    // after a cancelled one.
+    ModelUsage modelUsage() const;
+
     const std::string &projectsPath() const { return m_projectsPath; }
     // Bytes read from logs by all computations so far.
     std::uint64_t bytesRead() const { return m_bytesRead; }
@@ -49,11 +53,16 @@ private:
 
     // False when the file is as the cache last saw it; none when cancelled.
     std::optional<bool> update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel);
+    // Calls `count` with each counted line of the cached logs in listing order: the first
+    // line of a request wins, across files as within them.
+    template<typename Count> void forEachCounted(Count count) const;
 
     std::string m_projectsPath;
     TimeSource m_now;
     std::string m_zoneId;
     std::map<std::string, FileCache> m_files;
+    // The listing of the last completed computation.
+    std::vector<std::string> m_listing;
     std::uint64_t m_bytesRead = 0;
     // The last result and the day it was made on: with no log changed since, it stands.
     std::optional<AgentUsageSummary> m_lastSummary;

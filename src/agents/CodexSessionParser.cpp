@@ -70,11 +70,12 @@ std::optional<CodexSessionParser::SessionUsage> CodexSessionParser::sessionUsage
         return std::nullopt;
     const CodexLogLine::Usage &usage = *state.lastUsage;
     SessionUsage out;
+    out.model = state.model.value_or("gpt-5-codex");
     out.stats.inputTokens = usage.input;
     out.stats.outputTokens = usage.output;
     out.stats.cacheCreationTokens = usage.reasoningOutput;
     out.stats.cacheReadTokens = usage.cachedInput;
-    out.stats.totalCost = ModelPricing::openAIPricing(state.model.value_or("gpt-5-codex"))
+    out.stats.totalCost = ModelPricing::openAIPricing(out.model)
                               .codexCost(usage.input, usage.cachedInput, usage.output, usage.reasoningOutput);
     out.stats.requestCount = 1;
     out.timestamp = state.date;
@@ -130,15 +131,26 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
         if (!finished) {
             kept.merge(m_files);
             m_files = std::move(kept);
+            m_listing.clear();
             return std::nullopt;
         }
     }
     m_files = std::move(kept);
+    m_listing = files;
 
     for (const std::string &path : files)
         if (const auto &usage = m_files.at(path).usage)
             builder.add(usage->stats, usage->timestamp);
     return builder.finish();
+}
+
+ModelUsage CodexSessionParser::modelUsage() const
+{
+    ModelUsage out;
+    for (const std::string &path : m_listing)
+        if (const auto &usage = m_files.at(path).usage)
+            out[usage->model].add(usage->stats);
+    return out;
 }
 
 } // namespace quillpane

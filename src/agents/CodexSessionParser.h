@@ -25,6 +25,8 @@ public:
     {
         AgentUsageStats stats;
         std::optional<std::chrono::system_clock::time_point> timestamp;
+        // The model the session was priced under: its last one, or the default.
+        std::string model;
         bool operator==(const SessionUsage &) const = default;
     };
 
@@ -36,6 +38,8 @@ public:
     std::vector<std::string> findSessionFiles() const;
     // One session's usage from its state; none when it never had a token total.
     static std::optional<SessionUsage> sessionUsage(const CodexSessionState &state);
+    // The last completed computation's totals per session model; empty after a cancelled one.
+    ModelUsage modelUsage() const;
 
     std::uint64_t bytesRead() const { return m_bytesRead; }
 
@@ -54,6 +58,8 @@ private:
     TimeSource m_now;
     std::string m_zoneId;
     std::map<std::string, FileCache> m_files;
+    // The listing of the last completed computation.
+    std::vector<std::string> m_listing;
     std::uint64_t m_bytesRead = 0;
 };
 

@@ -91,6 +91,41 @@ TEST(ClaudeProjectsParser, PricesEachLineByItsModel)
     EXPECT_EQ(summary->today.cacheCreationTokens, 100);
 }
 
+TEST(ClaudeProjectsParser, ModelTotalsFollowTheSameRulesAndSumToTheTotal)
+{
+    const auto line = [](const std::string &model, std::int64_t input, const std::string &id) {
+        return R"({"type":"assistant","timestamp":"2025-06-01T09:30:00Z","requestId":")" + id +
+               R"(","message":{"model":")" + model + R"(","usage":{"input_tokens":)" + std::to_string(input) + "}}}\n";
+    };
+    const LogTree tree;
+    // Listing order puts top-level logs before a subfolder's, unlike plain path order, so the
+    // repeat in b.jsonl is the first copy of r2 and the one under sub/ is dropped.
+    tree.write("projects/p/sub/a.jsonl", line("opus", 1024, "r2") + line("haiku", 4, "r3"));
+    tree.write("projects/p/b.jsonl", line("opus", 1, "r1") + line("sonnet", 2, "r1") + line("sonnet", 8, "r2"));
+    tree.write("projects/q/c.jsonl", line("haiku", 2048, "r3") + line("opus", 16, "r4"));
+
+    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    EXPECT_TRUE(parser.modelUsage().empty());
+    const auto summary = parser.computeUsage();
+    ASSERT_TRUE(summary);
+    const ModelUsage models = parser.modelUsage();
+    ASSERT_EQ(models.size(), 3u);
+    EXPECT_EQ(models.at("opus").inputTokens, 1 + 16);
+    EXPECT_EQ(models.at("opus").requestCount, 2);
+    EXPECT_EQ(models.at("sonnet").inputTokens, 8);
+    EXPECT_EQ(models.at("haiku").inputTokens, 4);
+    AgentUsageStats sum;
+    for (const auto &[model, stats] : models)
+        sum.add(stats);
+    EXPECT_EQ(sum.inputTokens, summary->total.inputTokens);
+    EXPECT_EQ(sum.requestCount, summary->total.requestCount);
+
+    const std::atomic<bool> cancel { true };
+    tree.append("projects/p/b.jsonl", line("opus", 32, "r5"));
+    EXPECT_EQ(parser.computeUsage(&cancel), std::nullopt);
+    EXPECT_TRUE(parser.modelUsage().empty());
+}
+
 TEST(ClaudeProjectsParser, MissingOrEmptyFolderGivesZeroSummary)
 {
     const LogTree tree;

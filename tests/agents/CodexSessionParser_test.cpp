@@ -76,6 +76,14 @@ TEST(CodexSessionParser, LastTotalUnderLastModelDatedByFirstDatedCount)
     EXPECT_EQ(days, 0);
     // s2 falls back to gpt-5-codex prices: 1000 x 2.5 per million.
     EXPECT_DOUBLE_EQ(summary->total.totalCost, 0.00135 + 0.0025 + 0.0125 + 0.005);
+
+    // Each session under its last model; one that never named one under the default.
+    const ModelUsage models = parser.modelUsage();
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models.at("gpt-4o").inputTokens, 400);
+    EXPECT_DOUBLE_EQ(models.at("gpt-4o").totalCost, 0.00135);
+    EXPECT_EQ(models.at("gpt-5-codex").inputTokens, 1000 + 5000 + 2000);
+    EXPECT_EQ(models.at("gpt-5-codex").requestCount, 3);
 }
 
 TEST(CodexSessionParser, TenSessionsAreTenRequests)
