@@ -1,9 +1,9 @@
 #include "agents/ClaudeLogLine.h"
 
+#include "agents/LogFileState.h"
 #include "agents/ModelPricing.h"
 #include "model/Iso8601.h"
 #include "model/Json.h"
-#include "model/Text.h"
 
 namespace quillpane {
 
@@ -20,10 +20,10 @@ bool mayCount(std::string_view line)
 
 std::optional<ClaudeLogLine> ClaudeLogLine::parse(std::string_view line)
 {
-    if (!mayCount(line) || !text::isValidUtf8(line))
+    if (!mayCount(line))
         return std::nullopt;
-    const std::optional<Json> json = json::tryParse(line);
-    if (!json || !json->is_object())
+    const std::optional<Json> json = LogLineReader::object(line);
+    if (!json)
         return std::nullopt;
     try {
         const json::ObjectReader entry(*json);

@@ -1,8 +1,8 @@
 #include "agents/CodexLogLine.h"
 
+#include "agents/LogFileState.h"
 #include "model/Iso8601.h"
 #include "model/Json.h"
-#include "model/Text.h"
 
 namespace quillpane {
 
@@ -31,10 +31,10 @@ std::optional<CodexLogLine::Usage> readUsage(const std::optional<json::ObjectRea
 
 std::optional<CodexLogLine> CodexLogLine::parse(std::string_view line)
 {
-    if (!mayTell(line) || !text::isValidUtf8(line))
+    if (!mayTell(line))
         return std::nullopt;
-    const std::optional<Json> json = json::tryParse(line);
-    if (!json || !json->is_object())
+    const std::optional<Json> json = LogLineReader::object(line);
+    if (!json)
         return std::nullopt;
     try {
         const json::ObjectReader entry(*json);

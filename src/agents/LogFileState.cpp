@@ -1,5 +1,8 @@
 #include "agents/LogFileState.h"
 
+#include "model/Json.h"
+#include "model/Text.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -143,6 +146,16 @@ LogLineReader::Result LogLineReader::read(const std::string &path, std::uint64_t
     if (!overlong)
         result.tail = std::move(pending);
     return result;
+}
+
+std::optional<Json> LogLineReader::object(std::string_view line)
+{
+    if (!text::isValidUtf8(line))
+        return std::nullopt;
+    std::optional<Json> json = json::tryParse(line);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return json;
 }
 
 } // namespace quillpane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/JsonFwd.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,10 @@ public:
     // `cancel` is looked at between chunks.
     static Result read(const std::string &path, std::uint64_t from, std::uint64_t size,
                        const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel);
+
+    // A line that counts only as one JSON object: valid UTF-8, strict JSON, an object at the
+    // top; none otherwise.
+    static std::optional<Json> object(std::string_view line);
 };
 
 } // namespace quillpane
