@@ -243,7 +243,7 @@ void StatusBarManager::checkTrayHost()
     if (available) {
         if (m_windowOnly || !m_trayIcon->isVisible()) {
             m_hostTakesMarkup = trayHostTakesMarkup();
-            m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(m_toolTip, m_hostTakesMarkup));
+            m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(toolTipText(), m_hostTakesMarkup));
             m_trayIcon->show();
         }
         // Qt makes its XEmbed icon window only once the host has answered.
@@ -470,15 +470,14 @@ void StatusBarManager::updateMenuBarItems(const std::vector<CardState> &states)
     // Most pushes leave the status item as it was: those draw nothing.
     if (m_shownDisplay && *m_shownDisplay == display)
         return;
-    m_toolTip = display.toolTip;
-    m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(m_toolTip, m_hostTakesMarkup));
+    m_trayIcon->setToolTip(StatusItemDisplay::toolTipForHost(display.toolTip, m_hostTakesMarkup));
     m_trayIcon->setIcon(trayIconOf(display));
     m_shownDisplay = std::move(display);
 }
 
 QString StatusBarManager::toolTipText() const
 {
-    return m_toolTip;
+    return m_shownDisplay ? m_shownDisplay->toolTip : QString();
 }
 
 } // namespace quillpane

@@ -164,7 +164,6 @@ private:
     bool m_windowOnly = false;
     bool m_toldWhyWindowOnly = false;
     bool m_hostTakesMarkup = false;
-    QString m_toolTip;
     std::optional<StatusItemDisplay> m_shownDisplay; // what the icon and tooltip show now
 
     bool m_watchingWake = false;
