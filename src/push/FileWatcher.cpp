@@ -213,14 +213,16 @@ FileWatcher::ScanOutcome FileWatcher::scanFolder(const std::string &directory,
             if (!changed)
                 continue;
         }
-        // Stamped before reading: a file that fails is not retried until it changes.
-        if (auto push = readFile(name, path))
+        // Stamped before reading: a file that fails is not retried until it changes. One that
+        // is read is stamped as it was read, so a write that was finishing meanwhile is not
+        // taken for a second change.
+        if (auto push = readFile(name, path, outcome.stamps[name]))
             outcome.pushes.emplace_back(baseNameOf(name), std::move(*push));
     }
     return outcome;
 }
 
-std::optional<PushData> FileWatcher::readFile(const std::string &name, const std::string &path)
+std::optional<PushData> FileWatcher::readFile(const std::string &name, const std::string &path, Stamp &taken)
 {
     // No link is followed, and opening never waits (a FIFO would block a plain open).
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -248,6 +250,8 @@ std::optional<PushData> FileWatcher::readFile(const std::string &name, const std
     }
     std::string bytes;
     const bool read = S_ISREG(st.st_mode) && readAll(fd, bytes, kMaxFileSize);
+    if (read && ::fstat(fd, &st) == 0)
+        taken = Stamp { st.st_mtim, st.st_ino, st.st_size };
     ::close(fd);
     if (!read) {
         printLine("FileWatcher: Failed to read " + name);

@@ -80,7 +80,8 @@ private:
     };
     // Worker side: no member is touched.
     static ScanOutcome scanFolder(const std::string &directory, const std::map<std::string, Stamp> &known);
-    static std::optional<PushData> readFile(const std::string &name, const std::string &path);
+    // `taken` becomes the stamp of what was read, when it was read.
+    static std::optional<PushData> readFile(const std::string &name, const std::string &path, Stamp &taken);
     void applyScan(ScanOutcome outcome);
 
     std::string m_directory;
