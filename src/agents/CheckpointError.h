@@ -11,16 +11,19 @@ class CheckpointError : public std::runtime_error
 {
 public:
     enum class Kind {
-        gitFailed,         // "Git error: " + detail
-        notAGitRepo,       // kept for the views' sake; no operation reports it
+        gitFailed, // "Git error: " + detail
+        notAGitRepo, // not reported: outside a repository git's own message is the error
         directoryNotFound, // "Project directory does not exist"
-        launchFailed,      // git could not be started: the system's message, unchanged
+        launchFailed, // git could not be started: the system's message, unchanged
     };
 
-    static CheckpointError gitFailed(std::string detail) { return {Kind::gitFailed, std::move(detail)}; }
-    static CheckpointError notAGitRepo() { return {Kind::notAGitRepo, {}}; }
-    static CheckpointError directoryNotFound() { return {Kind::directoryNotFound, {}}; }
-    static CheckpointError launchFailed(std::string message) { return {Kind::launchFailed, std::move(message)}; }
+    static CheckpointError gitFailed(std::string detail) { return { Kind::gitFailed, std::move(detail) }; }
+    static CheckpointError notAGitRepo() { return { Kind::notAGitRepo, {} }; }
+    static CheckpointError directoryNotFound() { return { Kind::directoryNotFound, {} }; }
+    static CheckpointError launchFailed(std::string message)
+    {
+        return { Kind::launchFailed, std::move(message) };
+    }
 
     Kind kind() const { return m_kind; }
     // git's message (gitFailed) or the system's (launchFailed); empty for the other kinds.

@@ -5,11 +5,12 @@
 // kept only by a private ref, so the user's index, HEAD and branches are never touched. All
 // repository work is done by running git as a child process; nothing here blocks the main thread.
 
-#include "agents/Checkpoint.h"
-#include "agents/CheckpointError.h"
-
+// Qt's headers first: moc cannot read <chrono> before them.
 #include <QObject>
 #include <QString>
+
+#include "agents/Checkpoint.h"
+#include "agents/CheckpointError.h"
 
 #include <chrono>
 #include <functional>
@@ -46,7 +47,10 @@ public:
 
     // The last listing of each project, newest first. Changed on the main thread only, each
     // change followed by checkpointsChanged.
-    const std::map<std::string, std::vector<Checkpoint>> &checkpointsByProject() const { return m_checkpoints; }
+    const std::map<std::string, std::vector<Checkpoint>> &checkpointsByProject() const
+    {
+        return m_checkpoints;
+    }
 
     // Every operation starts its work and returns at once; done (when given) is called once on
     // the main thread on a later turn of the event loop, and is dropped when context is given

@@ -41,7 +41,7 @@ ProcessRun::~ProcessRun()
     // Leaving the application with a program still running: take its group down with us.
     if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
         signalGroup(SIGKILL);
-    deliver(Outcome{});
+    deliver(Outcome {});
 }
 
 void ProcessRun::start(Request request, QObject *context, Completion done)
@@ -146,7 +146,8 @@ void ProcessRun::deliver(Outcome outcome)
     if (!target || !m_done)
         return;
     QMetaObject::invokeMethod(
-        target, [done = std::move(m_done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); },
+        target,
+        [done = std::move(m_done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); },
         Qt::QueuedConnection);
 }
 

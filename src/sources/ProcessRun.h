@@ -46,12 +46,12 @@ public:
     struct Outcome
     {
         enum class Ending {
-            exited,              // exitCode holds its status
-            signalled,           // killed by signal (the number in signal)
-            failedToStart,       // startError holds the platform's message
-            timedOut,            // delivered at the time-out; the group is then stopped
+            exited, // exitCode holds its status
+            signalled, // killed by signal (the number in signal)
+            failedToStart, // startError holds the platform's message
+            timedOut, // delivered at the time-out; the group is then stopped
             outputLimitExceeded, // delivered when the limit is passed; the group is killed
-            abandoned,           // the application went away before the program ended
+            abandoned, // the application went away before the program ended
         };
         Ending ending = Ending::abandoned;
         int exitCode = 0;

@@ -18,14 +18,14 @@ ProcessRun::Outcome run(ProcessRun::Request request)
     std::optional<ProcessRun::Outcome> outcome;
     ProcessRun::start(std::move(request), nullptr, [&](ProcessRun::Outcome o) { outcome = std::move(o); });
     EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(20)));
-    return outcome.value_or(ProcessRun::Outcome{});
+    return outcome.value_or(ProcessRun::Outcome {});
 }
 
 ProcessRun::Request shell(std::string script, std::vector<std::string> arguments = {})
 {
     ProcessRun::Request request;
     request.program = "/bin/sh";
-    request.arguments = {"-c", std::move(script), "sh"};
+    request.arguments = { "-c", std::move(script), "sh" };
     request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
     return request;
 }
@@ -34,7 +34,8 @@ ProcessRun::Request shell(std::string script, std::vector<std::string> arguments
 
 TEST(ProcessRun, EveryArgumentArrivesAsItStandsWithoutAShell)
 {
-    const std::vector<std::string> arguments = {"two words", "\"double\" 'single'", "$HOME;`id`|*", "", "-n"};
+    const std::vector<std::string> arguments = { "two words", "\"double\" 'single'", "$HOME;`id`|*", "",
+                                                 "-n" };
     const auto outcome = run(shell("for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done", arguments));
     ASSERT_EQ(outcome.ending, Ending::exited);
     EXPECT_EQ(outcome.exitCode, 0);
@@ -82,9 +83,10 @@ TEST(ProcessRun, WorkingFolderEnvironmentAdditionsAndNullInput)
     QTemporaryDir dir;
     ::setenv("QUILLPANE_INHERITED", "kept", 1);
     ::setenv("QUILLPANE_REPLACED", "old", 1);
-    auto request = shell("pwd; echo \"$QUILLPANE_INHERITED $QUILLPANE_REPLACED $QUILLPANE_ADDED\"; cat; echo end");
+    auto request =
+        shell("pwd; echo \"$QUILLPANE_INHERITED $QUILLPANE_REPLACED $QUILLPANE_ADDED\"; cat; echo end");
     request.workingDirectory = dir.path().toStdString();
-    request.environment = {{"QUILLPANE_REPLACED", "new"}, {"QUILLPANE_ADDED", "a b"}};
+    request.environment = { { "QUILLPANE_REPLACED", "new" }, { "QUILLPANE_ADDED", "a b" } };
     const auto outcome = run(request);
     ::unsetenv("QUILLPANE_INHERITED");
     ::unsetenv("QUILLPANE_REPLACED");
