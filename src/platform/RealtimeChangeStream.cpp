@@ -1,5 +1,6 @@
 #include "platform/RealtimeChangeStream.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <utility>
@@ -54,9 +55,13 @@ void RealtimeChangeStream::answerLater()
     if (m_answerQueued)
         return;
     m_answerQueued = true;
+    // Posted to the application object with a guard, not to the stream itself, so a consumer
+    // may drop the last reference to the stream from inside its handler.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
+        QCoreApplication::instance(),
+        [this, guard = QPointer<RealtimeChangeStream>(this)] {
+            if (!guard)
+                return;
             m_answerQueued = false;
             if (m_cancelled || !m_handler)
                 return;

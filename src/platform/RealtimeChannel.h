@@ -10,7 +10,8 @@ namespace quillpane {
 class RealtimeChangeStream;
 
 // One channel of a realtime client. Completions run on the main thread on a later turn of the
-// event loop, never from inside the call that took them.
+// event loop, never from inside the call that took them; a completion may drop the last
+// reference to the channel or its client, and one whose channel is gone is dropped unrun.
 class RealtimeChannel
 {
 public:

@@ -49,7 +49,8 @@ public:
     virtual ~RealtimeClient() = default;
 
     // Opens the socket. `done` runs on a later turn once the socket is open or the attempt
-    // failed; no failure is reported (a failed attempt is retried as after a drop).
+    // failed; no failure is reported (a failed attempt is retried as after a drop). A client
+    // that gave up (its retry attempts spent, or its token refused) stays closed.
     virtual void connect(std::function<void()> done) = 0;
 
     // The channel of that name, made with default settings on first use.

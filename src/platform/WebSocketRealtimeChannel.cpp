@@ -5,7 +5,9 @@
 #include "platform/Scheduler.h"
 #include "platform/WebSocketRealtimeClient.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <cctype>
@@ -124,10 +126,13 @@ void WebSocketRealtimeChannel::unsubscribe(std::function<void()> done)
     });
 }
 
-void WebSocketRealtimeChannel::socketOpened()
+bool WebSocketRealtimeChannel::socketOpened()
 {
-    if (m_state == State::joining || m_state == State::joined)
-        sendJoin();
+    if (m_state != State::joining && m_state != State::joined)
+        return false;
+    m_state = State::joining;
+    sendJoin();
+    return true;
 }
 
 void WebSocketRealtimeChannel::socketLost()
@@ -324,7 +329,15 @@ void WebSocketRealtimeChannel::cancelTask(std::uint64_t &task)
 
 void WebSocketRealtimeChannel::post(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    // Through the application object with a guard: the callback may drop the last reference to
+    // this channel.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard = QPointer<WebSocketRealtimeChannel>(this), work = std::move(work)] {
+            if (guard)
+                work();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace quillpane

@@ -34,7 +34,8 @@ public:
     void unsubscribe(std::function<void()> done) override;
 
     // From the client.
-    void socketOpened();
+    // Joins (again) when subscribed; true when a join went out.
+    bool socketOpened();
     void socketLost();
     void handleMessage(const std::string &event, const Json &payload, const std::string &ref);
     // Ends the channel: a pending subscribe fails with `reason`, waiting leaves complete and

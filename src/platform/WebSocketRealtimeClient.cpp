@@ -6,7 +6,9 @@
 #include "platform/Scheduler.h"
 #include "platform/WebSocketRealtimeChannel.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -169,12 +171,9 @@ void WebSocketRealtimeClient::onConnected()
     m_pendingHeartbeatRef.reset();
     scheduleHeartbeat();
     bool joining = false;
-    // Copies: a channel's reaction may not change the map under the loop, but stay safe.
-    auto channels = m_channels;
-    for (auto &[name, channel] : channels) {
-        channel->socketOpened();
-        joining = true;
-    }
+    for (auto &[name, channel] : m_channels)
+        joining = channel->socketOpened() || joining;
+    // The attempts count again from zero once the channels are back, not at a bare open.
     if (!joining)
         m_attempts = 0;
     runConnectWaiters();
@@ -279,8 +278,15 @@ void WebSocketRealtimeClient::runConnectWaiters()
 {
     auto waiters = std::move(m_connectWaiters);
     m_connectWaiters.clear();
+    // Through the application object with a guard: a waiter may drop the last reference to the client.
     for (auto &waiter : waiters)
-        QMetaObject::invokeMethod(this, std::move(waiter), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard = QPointer<WebSocketRealtimeClient>(this), waiter = std::move(waiter)] {
+                if (guard)
+                    waiter();
+            },
+            Qt::QueuedConnection);
 }
 
 void WebSocketRealtimeClient::end(const std::string &reason)

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -25,9 +26,7 @@ std::string FakeRealtimeServer::Frame::event() const
 
 FakeRealtimeServer::FakeRealtimeServer(QObject *parent)
     : QObject(parent)
-    , m_server(new QWebSocketServer(QStringLiteral("fake realtime"), QWebSocketServer::NonSecureMode, this))
 {
-    connect(m_server, &QWebSocketServer::newConnection, this, &FakeRealtimeServer::onNewConnection);
 }
 
 FakeRealtimeServer::~FakeRealtimeServer()
@@ -39,6 +38,25 @@ FakeRealtimeServer::~FakeRealtimeServer()
 
 bool FakeRealtimeServer::start(std::uint16_t port)
 {
+    m_server = new QWebSocketServer(QStringLiteral("fake realtime"), QWebSocketServer::NonSecureMode, this);
+    return listen(port);
+}
+
+bool FakeRealtimeServer::startTLS(const QList<QSslCertificate> &chain, const QSslKey &key)
+{
+    m_tls = true;
+    m_server = new QWebSocketServer(QStringLiteral("fake realtime"), QWebSocketServer::SecureMode, this);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server->setSslConfiguration(configuration);
+    return listen(0);
+}
+
+bool FakeRealtimeServer::listen(std::uint16_t port)
+{
+    connect(m_server, &QWebSocketServer::newConnection, this, &FakeRealtimeServer::onNewConnection);
     if (!m_server->listen(QHostAddress::LocalHost, port))
         return false;
     m_port = m_server->serverPort();
@@ -47,7 +65,7 @@ bool FakeRealtimeServer::start(std::uint16_t port)
 
 QUrl FakeRealtimeServer::socketURL() const
 {
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/realtime/v1").arg(m_tls ? "wss" : "ws").arg(m_port));
 }
 
 void FakeRealtimeServer::dropConnections()

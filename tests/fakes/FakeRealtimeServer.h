@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QUrl>
 
 #include <cstdint>
@@ -50,8 +52,10 @@ public:
 
     // Listens on 127.0.0.1 (a free port when 0).
     bool start(std::uint16_t port = 0);
+    // The same over TLS with the test's certificate chain (leaf first) and key.
+    bool startTLS(const QList<QSslCertificate> &chain, const QSslKey &key);
     std::uint16_t port() const { return m_port; }
-    // "ws://127.0.0.1:<port>/realtime/v1", what the client is made with.
+    // "ws(s)://127.0.0.1:<port>/realtime/v1", what the client is made with.
     QUrl socketURL() const;
 
     // Cues.
@@ -92,7 +96,10 @@ private:
     void reply(Connection &connection, const Json &frame, const char *status, Json response);
     void send(Connection &connection, const Json &frame);
 
+    bool listen(std::uint16_t port);
+
     QWebSocketServer *m_server = nullptr;
+    bool m_tls = false;
     std::uint16_t m_port = 0;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::int64_t m_nextBindingId = 31000;

@@ -6,6 +6,10 @@
 #include "fakes/FakeScheduler.h"
 #include "support/EventLoop.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -363,4 +367,90 @@ TEST(RealtimeChangeStream, KeepsOrderAndBoundsWhatWaits)
     stream.next([&](std::optional<RealtimeChangeEvent>) { answered = true; });
     test::settle();
     EXPECT_FALSE(answered); // a cancelled iteration hears nothing more
+}
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made once with the openssl CLI.
+struct SelfSigned
+{
+    QTemporaryDir dir;
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+const SelfSigned &selfSigned()
+{
+    static SelfSigned *made = [] {
+        auto *s = new SelfSigned;
+        QProcess openssl;
+        openssl.setWorkingDirectory(s->dir.path());
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start("openssl", { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                   "-nodes", "-keyout", "self.key", "-out", "self.pem", "-days", "2", "-subj",
+                                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            ADD_FAILURE() << openssl.readAll().toStdString();
+        QFile pem(s->dir.filePath("self.pem"));
+        QFile key(s->dir.filePath("self.key"));
+        if (pem.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            s->certificate = QSslCertificate(pem.readAll(), QSsl::Pem);
+            s->key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+        }
+        return s;
+    }();
+    return *made;
+}
+
+} // namespace
+
+TEST(RealtimeClientTLS, AnUntrustedCertificateIsNeverAcceptedAndATestCAIsTrusted)
+{
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    const SelfSigned &pki = selfSigned();
+    ASSERT_FALSE(pki.certificate.isNull());
+    FakeRealtimeServer server;
+    ASSERT_TRUE(server.startTLS({ pki.certificate }, pki.key));
+    FakeScheduler scheduler;
+
+    for (const bool trusted : { false, true }) {
+        RealtimeClient::Options options;
+        options.apiKey = "anon-key";
+        if (trusted)
+            options.extraCACertificates = { pki.certificate };
+        WebSocketRealtimeClient client(server.socketURL(), options, scheduler);
+        bool done = false;
+        client.connect([&] { done = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return done; })) << trusted;
+        EXPECT_EQ(client.isConnected(), trusted);
+        EXPECT_EQ(server.handshakes.size(), trusted ? 1u : 0u);
+        client.disconnect();
+    }
+}
+
+TEST_F(RealtimeClientTest, CallbacksMayDropTheLastReferences)
+{
+    ASSERT_EQ(connectAndSubscribe(), std::nullopt);
+    // The consumer lets go of everything from inside its handler.
+    consumer.stream->next([&](std::optional<RealtimeChangeEvent>) {
+        consumer.stream.reset();
+        channel.reset();
+        client.reset();
+    });
+    server.injectChange(kTopic, "INSERT", Json { { "card_id", "a" } });
+    ASSERT_TRUE(test::waitUntil([&] { return !client; }));
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; }));
+
+    // And a subscribe completion that drops its client.
+    client = makeClient(server.socketURL());
+    channel = client->channel("card_data_changes");
+    channel->postgresChanges("public", "card_data");
+    bool done = false;
+    channel->subscribe([&](std::optional<std::string>) {
+        client.reset();
+        channel.reset();
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    test::settle();
 }
