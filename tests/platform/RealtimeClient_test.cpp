@@ -190,6 +190,22 @@ TEST_F(RealtimeClientTest, AJoinRefusedForItsTokenEndsTheClient)
     EXPECT_EQ(server.handshakes.size(), 1u); // no reconnect with a token that cannot pass
 }
 
+TEST_F(RealtimeClientTest, ARejoinRefusedForItsTokenEndsTheStreamAndTheClient)
+{
+    ASSERT_EQ(connectAndSubscribe(), std::nullopt);
+    server.joinAnswer = FakeRealtimeServer::JoinAnswer::refuse;
+    server.refusalReason = "Invalid JWT Token";
+    server.dropConnections();
+    ASSERT_TRUE(test::waitUntil([&] { return !client->isConnected(); }));
+    scheduler.advance(7s);
+    ASSERT_TRUE(test::waitUntil([&] { return consumer.ended; }));
+    EXPECT_TRUE(client->hasEnded());
+    EXPECT_EQ(server.framesWithEvent("phx_join").size(), 2u);
+    scheduler.advance(60s);
+    test::settle();
+    EXPECT_EQ(server.handshakes.size(), 2u);
+}
+
 TEST_F(RealtimeClientTest, DeliversOurChangesInArrivalOrder)
 {
     ASSERT_EQ(connectAndSubscribe(), std::nullopt);
