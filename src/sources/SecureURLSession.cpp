@@ -163,13 +163,6 @@ struct SecureURLSession::Task
     bool finished = false;
 };
 
-bool isLocalHost(const QUrl &url)
-{
-    const QString host = lowerHost(url);
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
-        host == QLatin1String("::1");
-}
-
 SecureURLSession::SecureURLSession(QObject *parent)
     : SecureURLSession(Options(), parent)
 {

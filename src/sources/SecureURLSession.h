@@ -9,6 +9,7 @@
 // Everything runs on the thread the session lives on (the main thread for the program's one);
 // nothing blocks: results arrive through a callback on a later turn of the event loop.
 
+#include "platform/LocalHost.h"
 #include "sources/SecureURLResult.h"
 #include "sources/URLRequest.h"
 
@@ -29,9 +30,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace quillpane {
-
-// True when the URL's host, in lower case, is "localhost", "127.0.0.1" or "::1".
-bool isLocalHost(const QUrl &url);
 
 class SecureURLSession : public QObject
 {

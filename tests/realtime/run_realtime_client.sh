@@ -1,0 +1,14 @@
+#!/bin/sh
+# Runs the reference realtime client script; skips (77) only when node or the installed package
+# is missing. Arguments: the test server program, the folder holding the client's node_modules.
+server="$1"
+client_dir="$2"
+if ! command -v node >/dev/null 2>&1; then
+    echo "SKIP: node is not installed"
+    exit 77
+fi
+if [ ! -f "$client_dir/node_modules/@supabase/realtime-js/package.json" ]; then
+    echo "SKIP: the realtime client is not installed in $client_dir (tools/test installs it)"
+    exit 77
+fi
+exec node "$(dirname "$0")/realtime_client_test.mjs" "$server" "$client_dir"
