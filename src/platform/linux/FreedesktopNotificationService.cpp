@@ -1,5 +1,4 @@
 #include "platform/linux/FreedesktopNotificationService.h"
-
 #include "model/ConsoleLog.h"
 
 #include "model/Text.h"
