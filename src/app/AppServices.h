@@ -14,11 +14,13 @@ class QWidget;
 
 namespace quillpane {
 
+class APIClient;
 class AppDelegate;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
 class CardPullEngine;
+class CardSyncUploader;
 class CardStateCache;
 class ClaudeCodeSessionStore;
 class GeminiSessionStore;
@@ -37,7 +39,6 @@ class LocalPushServer;
 class MCPHandler;
 class NullAgentRefresher;
 class NullNotchPanelControl;
-class OfflineSessionValidator;
 class PluginManager;
 class QtTimerScheduler;
 class QuillpaneApp;
@@ -93,11 +94,13 @@ private:
     std::unique_ptr<TaskbarDockPolicy> m_dockPolicy;
     std::unique_ptr<XdgAutostartLoginItem> m_loginItem;
     std::unique_ptr<NullNotchPanelControl> m_notchPanel;
-    std::unique_ptr<OfflineSessionValidator> m_sessionValidator;
     std::unique_ptr<DialogFilePicker> m_filePicker;
     std::unique_ptr<WidgetReloader> m_widgetReloader;
 
-    // Card engine.
+    // Card engine, and the cloud client that settings ask whether the session still holds.
+    std::unique_ptr<SecureURLSession> m_cloudSession;
+    std::unique_ptr<APIClient> m_apiClient;
+    std::unique_ptr<CardSyncUploader> m_syncUploader;
     std::unique_ptr<SettingsManager> m_settings;
     std::unique_ptr<SecureURLSession> m_session;
     std::unique_ptr<OAuth2TokenManager> m_oauth2;
