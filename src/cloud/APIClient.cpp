@@ -189,7 +189,7 @@ void APIClient::login(const std::string &email, const std::string &password,
             const auto body = decodeErrorBody(result.data);
             if (!body)
                 return done(Result::failed(failure(APIError::validation("Validation error"))));
-            if (body->two_factor_required.value_or(false))
+            if (body->twoFactorRequired.value_or(false))
                 return done(Result::failed(failure(APIError::of(sentCode ? APIError::Case::invalidTwoFactorCode
                                                                           : APIError::Case::twoFactorRequired))));
             return done(Result::failed(failure(APIError::validation(body->message))));

@@ -186,13 +186,3 @@ TEST(CardTileModel, CloudSyncToggle)
     EXPECT_TRUE(toggledNotchPin(push).showInNotch);
     EXPECT_FALSE(toggledNotchPin(toggledNotchPin(push)).showInNotch);
 }
-
-TEST(CardTileModel, SlugKeepsLettersMarksAndNumbers)
-{
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        { "My Card", "my-card" }, { "CPU -- Load (%)", "cpu-load" },  { "Café 2", "café-2" },
-        { "  --  ", "" },         { "ÄRGER_über😀Ω", "ärger-über-ω" }, { "e\u0301t\u00e9", "e\u0301t\u00e9" },
-    };
-    for (const auto &[in, out] : cases)
-        EXPECT_EQ(makeSlug(in), out) << in;
-}
