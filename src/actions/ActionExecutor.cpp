@@ -66,7 +66,6 @@ struct ActionExecutor::HTTPRun
     ActionExec exec;
     ActionContext context;
     URLRequest request;
-    std::string urlText;
     Completion done;
 };
 
@@ -121,9 +120,9 @@ void ActionExecutor::executeHTTP(const ActionExec &exec, const ActionContext &co
     if (!url)
         return fail("Invalid URL: " + urlText);
 
-    auto run = std::make_shared<HTTPRun>(HTTPRun { exec, context, URLRequest(*url), urlText, std::move(done) });
-    run->request.method = exec.method ? QByteArray::fromStdString(*exec.method).toUpper() : QByteArray("POST");
-    run->request.timeout = requestTimeout;
+    URLRequest request(*url);
+    request.method = exec.method ? QByteArray::fromStdString(*exec.method).toUpper() : QByteArray("POST");
+    request.timeout = requestTimeout;
 
     const QString scheme = url->scheme().toLower();
     if (m_services.session.enforceHTTPS() && scheme != QLatin1String("https") && !isLocalHost(*url))
@@ -138,9 +137,10 @@ void ActionExecutor::executeHTTP(const ActionExec &exec, const ActionContext &co
             const std::string value = context.substitute(valueTemplate);
             if (holdsLineBreakOrNul(name) || holdsLineBreakOrNul(value))
                 return fail("Invalid header: " + name);
-            run->request.setValue(QByteArray::fromStdString(value), QByteArray::fromStdString(name));
+            request.setValue(QByteArray::fromStdString(value), QByteArray::fromStdString(name));
         }
     }
+    auto run = std::make_shared<HTTPRun>(HTTPRun { exec, context, std::move(request), std::move(done) });
     authorize(run);
 }
 
