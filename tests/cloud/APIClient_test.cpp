@@ -138,8 +138,9 @@ TEST_F(APIClientTest, LogoutClearsTheAccountOnlyWhenTheServerLetsGo)
         const auto result = await<APINothing>([&](auto done) { client().logout(done); });
         const bool cleared = status != 500;
         EXPECT_EQ(result.ok(), cleared);
-        if (!cleared)
+        if (!cleared) {
             EXPECT_EQ(result.failure->description(), "Logout failed");
+        }
         EXPECT_EQ(accountClears, cleared ? 1 : 0);
         EXPECT_EQ(cacheClears, cleared ? 1 : 0);
     }

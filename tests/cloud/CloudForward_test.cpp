@@ -19,10 +19,7 @@ using test::waitUntil;
 class CloudForward : public CardManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start());
-    }
+    void SetUp() override { ASSERT_TRUE(listening); }
 
     static Json bodyOf(const FixtureRequest &request)
     {
@@ -30,6 +27,7 @@ protected:
     }
 
     FixtureHTTPServer server { [](const FixtureRequest &) { return FixtureResponse::text(204, ""); } };
+    bool listening = server.start(); // before the client takes its address
     SecureURLSession session { APIClient::sessionOptions() };
     FakeLoginItem loginItem;
     FakeGlobalShortcuts shortcuts;
@@ -62,16 +60,17 @@ TEST_F(CloudForward, ALocalPushReachesTheLinkedCloudCardAndACloudPushDoesNot)
     card.remoteCardId = "build/main";
     add(*manager, card);
 
+    const PushData local = PushData::fromJson(json::parse(R"({"card":"build","columns":2,"items":[
+        {"title":"Passed","value":41,"type":"number"},{"title":"Failed","value":"none","type":"text"}]})"));
+    const PushData fromCloud = PushData::fromJson(json::parse(R"({"card":"build","value":"from the cloud"})"));
     testing::internal::CaptureStdout();
-    manager->handlePush(PushData::fromJson(json::parse(
-                            R"({"card":"build","columns":2,"items":[{"title":"Passed","value":41,"type":"number"},
-                                {"title":"Failed","value":"none"}]})")),
-                        false);
-    ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 1; }));
+    manager->handlePush(local, false);
+    const bool arrived = waitUntil([&] { return server.requests.size() == 1; });
     // From the realtime channel: shown here, never sent back.
-    manager->handlePush(PushData::fromJson(json::parse(R"({"card":"build","value":"from the cloud"})")), true);
+    manager->handlePush(fromCloud, true);
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(arrived) << log;
 
     ASSERT_EQ(server.requests.size(), 1);
     const FixtureRequest &request = server.requests[0];

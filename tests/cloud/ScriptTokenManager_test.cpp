@@ -33,7 +33,6 @@ class ScriptTokenManagerTest : public ::testing::Test
 protected:
     ScriptTokenManagerTest()
     {
-        server.start();
         defaults.setBool(DefaultCards::kInstalledKey, true);
         CardPullEngine::Services services { .scheduler = scheduler,
                                             .clock = clock,
@@ -100,6 +99,7 @@ protected:
     WidgetSnapshotWriter snapshot { &appGroup, reloader, scheduler };
     FixtureResponse reply = FixtureResponse::json(200, "{}");
     FixtureHTTPServer server { [this](const FixtureRequest &) { return reply; } };
+    bool listening = server.start(); // before the token manager takes its address
     SecureURLSession session;
     OAuth2TokenManager oauth2 { session, secrets, clock };
     FakeFilePicker filePicker;

@@ -54,7 +54,7 @@ TEST(CardTileModel, ToolbarAndMenuFollowSourceAndCallbacks)
         std::vector<TileAction> toolbar;
         Texts menu;
     };
-    const TileInputs all { true, true, true, false, std::nullopt };
+    const TileInputs all { true, true, true, false, std::nullopt, std::nullopt };
     const TileInputs none {};
     TileInputs pinned = all;
     pinned.desktopPinned = true;
@@ -102,7 +102,7 @@ TEST(CardTileModel, ButtonLooksFollowTheCard)
     s.config.hidden = true;
     s.config.showInNotch = true;
     s.config.defaultMenuBar = true;
-    const TileInputs all { true, true, true, false, std::nullopt };
+    const TileInputs all { true, true, true, false, std::nullopt, std::nullopt };
     CardTileModel m = cardTileModel(s, all);
     ASSERT_EQ(m.toolbar.size(), 4u);
     EXPECT_EQ(m.toolbar[0],

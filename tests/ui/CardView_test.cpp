@@ -67,8 +67,6 @@ CardState card(const std::string &name, CardSource source, CardFetchResult resul
 // The cloud API on a local server, with the real client and uploader in front of it.
 struct FakeCloud
 {
-    FakeCloud() { EXPECT_TRUE(server.start()); }
-
     static Json bodyOf(const FixtureRequest &request)
     {
         return json::parse(std::string_view(request.body.constData(), request.body.size()));
@@ -77,6 +75,7 @@ struct FakeCloud
     FixtureResponse reply = FixtureResponse::json(
         200, R"({"data":{"cardId":"feed","workspaceId":"ws-1","name":"Feed","source":"push"}})");
     FixtureHTTPServer server { [this](const FixtureRequest &) { return reply; } };
+    bool listening = server.start(); // before the client takes its address
     SecureURLSession session { APIClient::sessionOptions() };
     APIClient client { APIClient::Services { session, server.url("/api/v1"),
                                              [] { return std::optional<std::string>("account-token"); }, [] {},
