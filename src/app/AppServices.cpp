@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "actions/ActionExecutor.h"
+#include "actions/ActionTokenManager.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -9,6 +11,7 @@
 #include "app/StatusBarManager.h"
 #include "app/UpdateResultPresenter.h"
 #include "app/UpdaterManager.h"
+#include "cloud/CloudEndpoints.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
@@ -81,6 +84,7 @@ AppServices::AppServices(QObject *parent)
 {
     buildPlatform();
     buildEngine();
+    buildActions();
     buildPush();
     buildInterface();
 }
@@ -147,6 +151,24 @@ void AppServices::buildEngine()
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
         [settings] { return settings->persistCardState(); }, {}, nullptr,
         [settings] { return settings->isLoggedIn(); } });
+}
+
+void AppServices::buildActions()
+{
+    SettingsManager *settings = m_settings.get();
+    m_actionTokens = std::make_unique<ActionTokenManager>(CloudTokenManager::Services {
+        *m_session, *m_clock, [settings] { return settings->apiToken(); }, CloudEndpoints::apiBaseURL() });
+    ActionExecutor::Services actions { *m_session, *m_oauth2, *m_actionTokens };
+    CardPullEngine *pull = m_pullEngine.get();
+    actions.refreshCard = [pull](const Uuid &cardId, std::function<void()> done) {
+        pull->refreshCard(cardId, std::move(done));
+    };
+    FreedesktopNotificationService *notifications = m_notifications.get();
+    actions.sendNotification = [notifications](const PushNotification &notification, std::function<void()> done) {
+        notifications->post(notification);
+        done();
+    };
+    m_actionExecutor = std::make_unique<ActionExecutor>(std::move(actions));
 }
 
 void AppServices::buildPush()
