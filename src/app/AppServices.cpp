@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "actions/ActionExecutor.h"
+#include "actions/ActionTokenManager.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -83,6 +85,7 @@ AppServices::AppServices(QObject *parent)
 {
     buildPlatform();
     buildEngine();
+    buildActions();
     buildPush();
     buildInterface();
 }
@@ -132,7 +135,11 @@ void AppServices::buildEngine()
     m_cloudSession = std::make_unique<SecureURLSession>(APIClient::sessionOptions());
     m_apiClient = std::make_unique<APIClient>(APIClient::Services {
         *m_cloudSession, CloudEndpoints::apiBaseURL().value_or(QUrl()), [this] { return m_settings->apiToken(); },
-        [this] { m_settings->clearSession(); }, [this] { m_scriptTokens->clearCache(); } });
+        [this] { m_settings->clearSession(); },
+        [this] {
+            m_actionTokens->clearCache();
+            m_scriptTokens->clearCache();
+        } });
     m_syncUploader = std::make_unique<CardSyncUploader>(*m_apiClient);
     m_settings = std::make_unique<SettingsManager>(SettingsManager::Services {
         *m_standardDefaults, *m_secrets, *m_loginItem, *m_globalShortcuts, *m_dockPolicy, *m_notchPanel,
@@ -157,6 +164,24 @@ void AppServices::buildEngine()
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
         [settings] { return settings->persistCardState(); }, {}, m_apiClient.get(),
         [settings] { return settings->isLoggedIn(); } });
+}
+
+void AppServices::buildActions()
+{
+    SettingsManager *settings = m_settings.get();
+    m_actionTokens = std::make_unique<ActionTokenManager>(CloudTokenManager::Services {
+        *m_session, *m_clock, [settings] { return settings->apiToken(); }, CloudEndpoints::apiBaseURL() });
+    ActionExecutor::Services actions { *m_session, *m_oauth2, *m_actionTokens };
+    CardPullEngine *pull = m_pullEngine.get();
+    actions.refreshCard = [pull](const Uuid &cardId, std::function<void()> done) {
+        pull->refreshCard(cardId, std::move(done));
+    };
+    FreedesktopNotificationService *notifications = m_notifications.get();
+    actions.sendNotification = [notifications](const PushNotification &notification, std::function<void()> done) {
+        notifications->post(notification);
+        done();
+    };
+    m_actionExecutor = std::make_unique<ActionExecutor>(std::move(actions));
 }
 
 void AppServices::buildPush()

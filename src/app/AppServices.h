@@ -14,6 +14,8 @@ class QWidget;
 
 namespace quillpane {
 
+class ActionExecutor;
+class ActionTokenManager;
 class APIClient;
 class AppDelegate;
 class AppNotificationCenter;
@@ -70,6 +72,8 @@ public:
     void prepareForQuit();
 
     CardManager &cards() { return *m_cards; }
+    ActionExecutor &actionExecutor() { return *m_actionExecutor; }
+    ActionTokenManager &actionTokens() { return *m_actionTokens; }
     SettingsManager &settings() { return *m_settings; }
     LocalPushServer &pushServer() { return *m_pushServer; }
     StatusBarManager &statusBar() { return *m_statusBar; }
@@ -78,6 +82,7 @@ public:
 private:
     void buildPlatform();
     void buildEngine();
+    void buildActions();
     void buildPush();
     void buildInterface();
 
@@ -111,6 +116,10 @@ private:
     std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
+
+    // Card actions.
+    std::unique_ptr<ActionTokenManager> m_actionTokens;
+    std::unique_ptr<ActionExecutor> m_actionExecutor;
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;
