@@ -15,6 +15,7 @@ class QWidget;
 namespace quillpane {
 
 class AppDelegate;
+class AIAgentManager;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
@@ -35,7 +36,6 @@ class KeyboardShortcuts;
 class LibsecretStore;
 class LocalPushServer;
 class MCPHandler;
-class NullAgentRefresher;
 class NullNotchPanelControl;
 class OfflineSessionValidator;
 class PluginManager;
@@ -105,9 +105,9 @@ private:
     std::unique_ptr<FileBookmarkManager> m_bookmarks;
     std::unique_ptr<CardStateCache> m_stateCache;
     std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
-    std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
+    std::unique_ptr<AIAgentManager> m_agents;
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;
