@@ -10,6 +10,7 @@
 #include "app/StatusBarManager.h"
 #include "app/UpdateResultPresenter.h"
 #include "app/UpdaterManager.h"
+#include "agents/CheckpointManager.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
@@ -139,6 +140,7 @@ void AppServices::buildEngine()
 
     m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
     m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
+    m_checkpoints = std::make_unique<CheckpointManager>(*m_clock);
     CardPullEngine::Services pull { *m_scheduler, *m_clock,  *m_standardDefaults, *m_session,
                                     *m_oauth2,    *m_bookmarks, *m_scriptTokens };
     m_pullEngine = std::make_unique<CardPullEngine>(pull);
@@ -149,8 +151,11 @@ void AppServices::buildEngine()
         [settings] { return settings->isLoggedIn(); } });
     // Built at launch rather than on first use: nothing else would create it before a view opens.
     SystemClock *clock = m_clock.get();
+    CheckpointManager *checkpoints = m_checkpoints.get();
     m_agents = std::make_unique<AIAgentManager>(AIAgentManager::Services {
-        *m_standardDefaults, *m_cards, *m_scheduler, [clock] { return clock->now(); }, {}, {}, {} });
+        *m_standardDefaults, *m_cards, *m_scheduler, [clock] { return clock->now(); }, {}, {},
+        // A new session's checkpoint is taken in the background; its outcome is not awaited.
+        [checkpoints](const std::string &name, const std::string &path) { checkpoints->createCheckpoint(name, path); } });
     m_pullEngine->setAgentRefresher(m_agents.get());
 }
 
