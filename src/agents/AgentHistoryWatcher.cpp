@@ -218,7 +218,8 @@ void AgentHistoryWatcher::readEvents()
             break;
         for (ssize_t at = 0; at < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            modified = modified || (event->mask & IN_MODIFY);
+            // A lost event may have been a write: read to be sure.
+            modified = modified || (event->mask & (IN_MODIFY | IN_Q_OVERFLOW));
             gone = gone || (event->mask & IN_IGNORED);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
