@@ -18,6 +18,7 @@ class ActionExecutor;
 class ActionTokenManager;
 class APIClient;
 class AppDelegate;
+class AIAgentManager;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
@@ -42,7 +43,6 @@ class LibsecretStore;
 class RemotePushManager;
 class LocalPushServer;
 class MCPHandler;
-class NullAgentRefresher;
 class NullNotchPanelControl;
 class PluginManager;
 class QtTimerScheduler;
@@ -118,9 +118,9 @@ private:
     std::unique_ptr<CardStateCache> m_stateCache;
     std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
     std::unique_ptr<CheckpointManager> m_checkpoints;
-    std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
+    std::unique_ptr<AIAgentManager> m_agents;
 
     // Card actions.
     std::unique_ptr<ActionTokenManager> m_actionTokens;
