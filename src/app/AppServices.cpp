@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "agents/ClaudeHookInstaller.h"
+#include "agents/GeminiHookInstaller.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -158,6 +160,11 @@ void AppServices::buildPush()
         *m_standardDefaults, *m_pushTarget, m_notifications.get(), *m_claudeSessions, *m_geminiSessions, *m_clock });
     m_mcpHandler = std::make_unique<MCPHandler>(*m_pushTarget, m_notifications.get());
     m_pushServer->setMCPHandler(m_mcpHandler.get());
+
+    // Built at launch rather than when a settings view first asks: they follow the server's
+    // port from the start, so installed hooks never keep posting to an old one.
+    m_claudeHooks = std::make_unique<ClaudeHookInstaller>(ClaudeHookInstaller::Services { *m_cards, *m_pushServer });
+    m_geminiHooks = std::make_unique<GeminiHookInstaller>(GeminiHookInstaller::Services { *m_cards, *m_pushServer });
 }
 
 void AppServices::buildInterface()

@@ -21,6 +21,8 @@ class CardManagerPushTarget;
 class CardPullEngine;
 class CardStateCache;
 class ClaudeCodeSessionStore;
+class ClaudeHookInstaller;
+class GeminiHookInstaller;
 class GeminiSessionStore;
 class FileBookmarkManager;
 class OAuth2TokenManager;
@@ -71,6 +73,8 @@ public:
     CardManager &cards() { return *m_cards; }
     SettingsManager &settings() { return *m_settings; }
     LocalPushServer &pushServer() { return *m_pushServer; }
+    ClaudeHookInstaller &claudeHooks() { return *m_claudeHooks; }
+    GeminiHookInstaller &geminiHooks() { return *m_geminiHooks; }
     StatusBarManager &statusBar() { return *m_statusBar; }
     QuillpaneApp &app() { return *m_app; }
 
@@ -115,6 +119,10 @@ private:
     std::unique_ptr<GeminiSessionStore> m_geminiSessions;
     std::unique_ptr<LocalPushServer> m_pushServer;
     std::unique_ptr<MCPHandler> m_mcpHandler;
+
+    // Agent hooks.
+    std::unique_ptr<ClaudeHookInstaller> m_claudeHooks;
+    std::unique_ptr<GeminiHookInstaller> m_geminiHooks;
 
     // Application and views.
     std::unique_ptr<UpdaterManager> m_updater;
