@@ -3,6 +3,8 @@
 #include "actions/ActionExecutor.h"
 #include "actions/ActionTokenManager.h"
 #include "agents/AIAgentManager.h"
+#include "agents/ClaudeHookInstaller.h"
+#include "agents/GeminiHookInstaller.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -212,6 +214,11 @@ void AppServices::buildPush()
     m_remotePush = std::make_unique<RemotePushManager>(*m_standardDefaults, *m_secrets, *m_pushTarget,
                                                        *m_remotePushRegistrar);
     m_notifications->setRemoteNotificationHandler(m_remotePush.get());
+
+    // Built at launch rather than when a settings view first asks: they follow the server's
+    // port from the start, so installed hooks never keep posting to an old one.
+    m_claudeHooks = std::make_unique<ClaudeHookInstaller>(ClaudeHookInstaller::Services { *m_cards, *m_pushServer });
+    m_geminiHooks = std::make_unique<GeminiHookInstaller>(GeminiHookInstaller::Services { *m_cards, *m_pushServer });
 }
 
 void AppServices::buildInterface()

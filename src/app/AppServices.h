@@ -27,6 +27,8 @@ class CardSyncUploader;
 class CardStateCache;
 class CheckpointManager;
 class ClaudeCodeSessionStore;
+class ClaudeHookInstaller;
+class GeminiHookInstaller;
 class GeminiSessionStore;
 class FileBookmarkManager;
 class OAuth2TokenManager;
@@ -79,6 +81,8 @@ public:
     ActionTokenManager &actionTokens() { return *m_actionTokens; }
     SettingsManager &settings() { return *m_settings; }
     LocalPushServer &pushServer() { return *m_pushServer; }
+    ClaudeHookInstaller &claudeHooks() { return *m_claudeHooks; }
+    GeminiHookInstaller &geminiHooks() { return *m_geminiHooks; }
     StatusBarManager &statusBar() { return *m_statusBar; }
     QuillpaneApp &app() { return *m_app; }
 
@@ -133,6 +137,10 @@ private:
     std::unique_ptr<LocalPushServer> m_pushServer;
     std::unique_ptr<MCPHandler> m_mcpHandler;
     std::unique_ptr<RemotePushManager> m_remotePush;
+
+    // Agent hooks.
+    std::unique_ptr<ClaudeHookInstaller> m_claudeHooks;
+    std::unique_ptr<GeminiHookInstaller> m_geminiHooks;
 
     // Application and views.
     std::unique_ptr<UpdaterManager> m_updater;

@@ -21,7 +21,9 @@ QString CardStateCache::defaultFilePath()
 CardStateCache::CardStateCache(Scheduler &scheduler, QString filePath, WriteFile writeFile)
     : m_scheduler(scheduler)
     , m_filePath(std::move(filePath))
-    , m_writeFile(writeFile ? std::move(writeFile) : WriteFile(&AtomicFile::write))
+    , m_writeFile(writeFile ? std::move(writeFile) : WriteFile([](const QString &path, const QByteArray &bytes, QString *error) {
+        return AtomicFile::write(path, bytes, error);
+    }))
 {
     AppPaths::ensureDir(QFileInfo(m_filePath).absolutePath());
 }

@@ -1,5 +1,6 @@
 #include "model/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +114,30 @@ std::string typeName(const Json &value)
     if (value.is_number())
         return "number";
     return value.type_name();
+}
+
+Json sortedKeys(const Json &value)
+{
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json &element : value)
+            out.push_back(sortedKeys(element));
+        return out;
+    }
+    if (!value.is_object())
+        return value;
+    std::vector<std::pair<const std::string *, const Json *>> members;
+    members.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it)
+        members.emplace_back(&it.key(), &it.value());
+    std::sort(members.begin(), members.end(), [](const auto &a, const auto &b) { return *a.first < *b.first; });
+    // Keys are unique and already in order: appended, without operator[]'s linear lookup.
+    Json out = Json::object();
+    auto &sorted = static_cast<Json::object_t::Container &>(out.get_ref<Json::object_t &>());
+    sorted.reserve(members.size());
+    for (const auto &[key, member] : members)
+        sorted.emplace_back(*key, sortedKeys(*member));
+    return out;
 }
 
 std::string childPath(const std::string &path, std::string_view key)

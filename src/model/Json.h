@@ -63,6 +63,9 @@ std::string describe(const Json &value);
 
 std::string typeName(const Json &value);
 
+// The same value with the members of every object in byte order of their keys.
+Json sortedKeys(const Json &value);
+
 // Path building: "items" + 3 -> "items[3]"; "value" + "lat" -> "value.lat".
 std::string childPath(const std::string &path, std::string_view key);
 std::string indexPath(const std::string &path, std::size_t index);

@@ -104,3 +104,11 @@ TEST(Json, EncoderRefusesNumbersThatAreNotFinite)
     // Texts for ids and messages still come out.
     EXPECT_EQ(json::describe(Json::array({ 1, inf })), "[1,null]");
 }
+
+TEST(Json, SortedKeysOrdersEveryObjectAndKeepsArrays)
+{
+    const Json value = json::parse(R"({"b":[{"z":1,"a":2},3],"a":{"y":null,"x":"ü","É":0.5},"B":true})");
+    EXPECT_EQ(json::dump(json::sortedKeys(value)),
+              R"({"B":true,"a":{"x":"ü","y":null,"É":0.5},"b":[{"a":2,"z":1},3]})");
+    EXPECT_EQ(json::sortedKeys(Json(7)), Json(7));
+}

@@ -1,0 +1,31 @@
+#include "agents/AgentSessionCard.h"
+
+#include "engine/CardManager.h"
+#include "model/records/CardConfig.h"
+
+#include <algorithm>
+
+namespace quillpane {
+
+void AgentSessionCard::ensure(CardManager &cards, const std::string &identifier, const std::string &name)
+{
+    const auto &configs = cards.cardConfigs();
+    const bool exists = std::any_of(configs.begin(), configs.end(), [&](const CardConfig &c) {
+        const std::string *id = c.source.pushIdentifier();
+        return id && *id == identifier;
+    });
+    if (exists)
+        return;
+    CardConfig config;
+    config.id = Uuid::random();
+    config.name = name;
+    config.url = "";
+    config.refreshInterval = 60;
+    config.source = CardSource::push(identifier);
+    config.remoteCardId = identifier;
+    config.cloudSyncEnabled = true;
+    config.authType = AuthType::none;
+    cards.addCard(config);
+}
+
+} // namespace quillpane

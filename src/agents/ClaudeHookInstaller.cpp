@@ -1,0 +1,223 @@
+#include "agents/ClaudeHookInstaller.h"
+
+#include "agents/AgentSessionCard.h"
+#include "agents/HookMap.h"
+#include "model/Json.h"
+#include "push/LocalPushServer.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace quillpane {
+
+namespace {
+
+constexpr const char *kHookRoute = "/hook/claude-code";
+
+QString homeOr(const QString &home)
+{
+    return home.isEmpty() ? QDir::homePath() : home;
+}
+
+} // namespace
+
+ClaudeHookInstaller::ClaudeHookInstaller(const Services &services, const QString &home, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_file(homeOr(home) + "/.claude/settings.json")
+    , m_port(services.pushServer.httpPort())
+{
+    // The server has no port signal; a restart on a new port is seen through changed().
+    connect(&m_services.pushServer, &LocalPushServer::changed, this, &ClaudeHookInstaller::followPort);
+    checkStatus();
+}
+
+void ClaudeHookInstaller::install()
+{
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    Json hooks = HookMap::of(*settings);
+    HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
+    Json entry = Json::object();
+    entry["matcher"] = "";
+    Json hook = Json::object();
+    hook["type"] = "http";
+    hook["url"] = hookURL();
+    hook["timeout"] = 5;
+    entry["hooks"] = Json::array({ hook });
+    HookMap::appendToEach(hooks, kEvents, entry);
+    (*settings)["hooks"] = std::move(hooks);
+
+    Json servers = settings->contains("mcpServers") && (*settings)["mcpServers"].is_object()
+        ? (*settings)["mcpServers"]
+        : Json::object();
+    servers[kMCPServerName] = mcpEntry();
+    (*settings)["mcpServers"] = std::move(servers);
+
+    if (!writeSettings(*settings, &error)) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    ensureSessionCard();
+    setStatus(InstallStatus::installed());
+}
+
+void ClaudeHookInstaller::uninstall()
+{
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    const auto hooksIt = settings->find("hooks");
+    if (settings->empty() || hooksIt == settings->end() || !hooksIt->is_object()) {
+        setStatus(InstallStatus::notInstalled());
+        return;
+    }
+    Json hooks = *hooksIt;
+    HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
+    if (hooks.empty())
+        settings->erase("hooks");
+    else
+        (*settings)["hooks"] = std::move(hooks);
+
+    const auto serversIt = settings->find("mcpServers");
+    if (!settings->empty() && serversIt != settings->end() && serversIt->is_object()) {
+        serversIt->erase(kMCPServerName);
+        if (serversIt->empty())
+            settings->erase("mcpServers");
+    }
+
+    if (!writeSettings(*settings, &error)) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    setStatus(InstallStatus::notInstalled());
+}
+
+void ClaudeHookInstaller::checkStatus()
+{
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings) {
+        setErrorUnlessVanished(error);
+        return;
+    }
+    const auto hooksIt = settings->find("hooks");
+    if (settings->empty() || hooksIt == settings->end() || !hooksIt->is_object()
+        || !HookMap::hasOwnEntry(*hooksIt, kEvents, &isOwnHookEntry)) {
+        setStatus(InstallStatus::notInstalled());
+        return;
+    }
+    const auto serversIt = settings->find("mcpServers");
+    if (serversIt != settings->end() && serversIt->is_object() && serversIt->contains(kMCPServerName)) {
+        setStatus(InstallStatus::installed());
+        return;
+    }
+    Json servers = serversIt != settings->end() && serversIt->is_object() ? *serversIt : Json::object();
+    servers[kMCPServerName] = mcpEntry();
+    (*settings)["mcpServers"] = std::move(servers);
+    if (!writeSettings(*settings, &error)) {
+        setErrorUnlessVanished(error);
+        return;
+    }
+    setStatus(InstallStatus::installed());
+}
+
+void ClaudeHookInstaller::updateMCPServerURL()
+{
+    if (!m_status.isInstalled())
+        return;
+    std::optional<Json> settings = readSettings(nullptr);
+    if (!settings)
+        return;
+    const auto serversIt = settings->find("mcpServers");
+    Json servers = serversIt != settings->end() && serversIt->is_object() ? *serversIt : Json::object();
+    servers[kMCPServerName] = mcpEntry();
+    (*settings)["mcpServers"] = std::move(servers);
+    writeSettings(*settings, nullptr);
+}
+
+std::optional<Json> ClaudeHookInstaller::readSettings(std::string *error) const
+{
+    return m_file.read(error);
+}
+
+bool ClaudeHookInstaller::writeSettings(const Json &settings, std::string *error) const
+{
+    return m_file.write(settings, error);
+}
+
+std::string ClaudeHookInstaller::hookURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_services.pushServer.httpPort()) + kHookRoute;
+}
+
+std::string ClaudeHookInstaller::mcpServerURL() const
+{
+    return "http://localhost:" + std::to_string(m_services.pushServer.httpPort()) + "/mcp";
+}
+
+Json ClaudeHookInstaller::mcpEntry() const
+{
+    Json entry = Json::object();
+    entry["type"] = "http";
+    entry["url"] = mcpServerURL();
+    return entry;
+}
+
+bool ClaudeHookInstaller::isOwnHookEntry(const Json &entry)
+{
+    const auto hooksIt = entry.find("hooks");
+    if (hooksIt != entry.end() && HookMap::isArrayOfObjects(*hooksIt)) {
+        return std::any_of(hooksIt->begin(), hooksIt->end(), [](const Json &hook) {
+            return HookMap::textMemberHas(hook, "url", kHookRoute)
+                || HookMap::textMemberHas(hook, "command", kHookRoute);
+        });
+    }
+    // An older flat entry: its command, else its URL.
+    const auto command = entry.find("command");
+    if (command != entry.end() && command->is_string())
+        return HookMap::textMemberHas(entry, "command", kHookRoute);
+    return HookMap::textMemberHas(entry, "url", kHookRoute);
+}
+
+void ClaudeHookInstaller::ensureSessionCard()
+{
+    AgentSessionCard::ensure(m_services.cards, "claude-code", "Claude Code");
+}
+
+void ClaudeHookInstaller::setStatus(InstallStatus status)
+{
+    if (status == m_status)
+        return;
+    m_status = std::move(status);
+    emit statusChanged();
+}
+
+void ClaudeHookInstaller::setErrorUnlessVanished(const std::string &error)
+{
+    if (!m_file.exists())
+        setStatus(InstallStatus::notInstalled());
+    else
+        setStatus(InstallStatus::error(error));
+}
+
+void ClaudeHookInstaller::followPort()
+{
+    const std::uint16_t port = m_services.pushServer.httpPort();
+    if (port == m_port)
+        return;
+    m_port = port;
+    // Hooks left on the old port would post to a dead server.
+    if (m_status.isInstalled())
+        install();
+}
+
+} // namespace quillpane

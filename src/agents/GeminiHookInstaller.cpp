@@ -1,0 +1,200 @@
+#include "agents/GeminiHookInstaller.h"
+
+#include "agents/AgentSessionCard.h"
+#include "agents/HookMap.h"
+#include "model/Json.h"
+#include "platform/AtomicFile.h"
+#include "push/LocalPushServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace quillpane {
+
+namespace {
+
+QString homeOr(const QString &home)
+{
+    return home.isEmpty() ? QDir::homePath() : home;
+}
+
+} // namespace
+
+GeminiHookInstaller::GeminiHookInstaller(const Services &services, const QString &home, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_file(homeOr(home) + "/.gemini/settings.json")
+    , m_scriptPath(homeOr(home) + "/.gemini/quillpane-hook.sh")
+    , m_port(services.pushServer.httpPort())
+{
+    // The server has no port signal; a restart on a new port is seen through changed().
+    connect(&m_services.pushServer, &LocalPushServer::changed, this, &GeminiHookInstaller::followPort);
+    checkStatus();
+}
+
+std::string GeminiHookInstaller::scriptText(std::uint16_t port)
+{
+    // The event goes to curl on its standard input: as an argument, an event over the
+    // kernel's 128 KiB limit per argument would never be sent.
+    return "#!/bin/bash\n"
+           "# Quillpane hook for Gemini CLI \u2014 reads JSON from stdin and POSTs to local push server\n"
+           "INPUT=$(cat)\n"
+           "printf '%s' \"$INPUT\" | curl -s -X POST \"http://127.0.0.1:"
+        + std::to_string(port)
+        + "/hook/gemini-cli\"   -H \"Content-Type: application/json\"   --data-binary @- > /dev/null 2>&1\n"
+          "echo '{}'";
+}
+
+void GeminiHookInstaller::install()
+{
+    const QString dir = geminiDir();
+    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir)) {
+        setStatus(InstallStatus::error("Cannot create folder " + dir.toStdString()));
+        return;
+    }
+    // Our own file: a link in its place is replaced rather than written through, so no
+    // other file becomes executable.
+    AtomicFile::Options options;
+    options.mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    options.followSymlink = false;
+    QString writeError;
+    if (!AtomicFile::write(m_scriptPath, QByteArray::fromStdString(scriptText(m_services.pushServer.httpPort())),
+                           options, &writeError)) {
+        setStatus(InstallStatus::error(writeError.toStdString()));
+        return;
+    }
+
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    Json hooks = HookMap::of(*settings);
+    HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
+    HookMap::appendToEach(hooks, kEvents, ownEntry());
+    (*settings)["hooks"] = std::move(hooks);
+    if (!writeSettings(*settings, &error)) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    ensureSessionCard();
+    setStatus(InstallStatus::installed());
+}
+
+void GeminiHookInstaller::uninstall()
+{
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings) {
+        setStatus(InstallStatus::error(error));
+        return;
+    }
+    const auto hooksIt = settings->find("hooks");
+    if (!settings->empty() && hooksIt != settings->end() && hooksIt->is_object()) {
+        Json hooks = *hooksIt;
+        HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
+        if (hooks.empty())
+            settings->erase("hooks");
+        else
+            (*settings)["hooks"] = std::move(hooks);
+        if (!writeSettings(*settings, &error)) {
+            setStatus(InstallStatus::error(error));
+            return;
+        }
+    }
+    const QFileInfo script(m_scriptPath);
+    if (script.exists() || script.isSymLink()) {
+        QFile file(m_scriptPath);
+        if (!file.remove()) {
+            setStatus(InstallStatus::error(file.errorString().toStdString()));
+            return;
+        }
+    }
+    setStatus(InstallStatus::notInstalled());
+}
+
+void GeminiHookInstaller::checkStatus()
+{
+    if (!QFileInfo(geminiDir()).isDir()) {
+        setStatus(InstallStatus::notInstalled());
+        return;
+    }
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings) {
+        if (!m_file.exists())
+            setStatus(InstallStatus::notInstalled());
+        else
+            setStatus(InstallStatus::error(error));
+        return;
+    }
+    const auto hooksIt = settings->find("hooks");
+    const bool own = !settings->empty() && hooksIt != settings->end() && hooksIt->is_object()
+        && HookMap::hasOwnEntry(*hooksIt, kEvents, &isOwnHookEntry);
+    setStatus(own && QFileInfo::exists(m_scriptPath) ? InstallStatus::installed() : InstallStatus::notInstalled());
+}
+
+std::optional<Json> GeminiHookInstaller::readSettings(std::string *error) const
+{
+    return m_file.read(error);
+}
+
+bool GeminiHookInstaller::writeSettings(const Json &settings, std::string *error) const
+{
+    return m_file.write(settings, error);
+}
+
+Json GeminiHookInstaller::ownEntry() const
+{
+    Json hook = Json::object();
+    hook["name"] = kHookName;
+    hook["type"] = "command";
+    hook["command"] = m_scriptPath.toStdString();
+    hook["timeout"] = 5000;
+    Json entry = Json::object();
+    entry["hooks"] = Json::array({ hook });
+    return entry;
+}
+
+bool GeminiHookInstaller::isOwnHookEntry(const Json &entry)
+{
+    const auto hooksIt = entry.find("hooks");
+    if (hooksIt != entry.end() && HookMap::isArrayOfObjects(*hooksIt)) {
+        return std::any_of(hooksIt->begin(), hooksIt->end(), [](const Json &hook) {
+            return HookMap::textMemberHas(hook, "name", kHookName, true)
+                || HookMap::textMemberHas(hook, "command", kHookName);
+        });
+    }
+    return HookMap::textMemberHas(entry, "name", kHookName, true) || HookMap::textMemberHas(entry, "command", kHookName);
+}
+
+void GeminiHookInstaller::ensureSessionCard()
+{
+    AgentSessionCard::ensure(m_services.cards, "gemini-cli", "Gemini CLI");
+}
+
+void GeminiHookInstaller::setStatus(InstallStatus status)
+{
+    if (status == m_status)
+        return;
+    m_status = std::move(status);
+    emit statusChanged();
+}
+
+void GeminiHookInstaller::followPort()
+{
+    const std::uint16_t port = m_services.pushServer.httpPort();
+    if (port == m_port)
+        return;
+    m_port = port;
+    // A script left on the old port would post to a dead server.
+    if (m_status.isInstalled())
+        install();
+}
+
+} // namespace quillpane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/JsonFwd.h"
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace quillpane {
+
+// The "hooks" member of an agent's settings: one array of entries per event name. Only the
+// events a hook installer names are touched, and of those only the installer's own entries.
+class HookMap
+{
+public:
+    using IsOwnEntry = std::function<bool(const Json &entry)>;
+
+    static bool isArrayOfObjects(const Json &value);
+    // The settings' "hooks" member when it is an object, else an empty object.
+    static Json of(const Json &settings);
+    // Drops the own entries of each event; an event left with no entry is removed.
+    static void removeOwnEntries(Json &hooks, std::span<const char *const> events, const IsOwnEntry &isOwn);
+    // Appends entry to each event's array (an event of another kind becomes a new array).
+    static void appendToEach(Json &hooks, std::span<const char *const> events, const Json &entry);
+    static bool hasOwnEntry(const Json &hooks, std::span<const char *const> events, const IsOwnEntry &isOwn);
+    // Whether the object's member key is a text containing (or, exact, equal to) needle.
+    static bool textMemberHas(const Json &object, const char *key, std::string_view needle, bool exact = false);
+};
+
+} // namespace quillpane
