@@ -45,8 +45,10 @@ TEST(CloudEndpointsTest, TheBuildsValuesAreWellFormed)
 {
     // Empty by default; a configured build has one lower-case host and an https /api/v1 base.
     EXPECT_LE(cloudWorkerHosts().size(), 1u);
-    for (const std::string &host : cloudWorkerHosts())
+    for (const std::string &host : cloudWorkerHosts()) {
         EXPECT_EQ(QString::fromStdString(host), QString::fromStdString(host).toLower());
+        EXPECT_TRUE(isCloudWorkerURL(QUrl(QString::fromStdString("https://" + host + "/cards"))));
+    }
     if (const std::optional<QUrl> base = CloudEndpoints::apiBaseURL()) {
         EXPECT_EQ(base->scheme(), "https");
         EXPECT_EQ(base->path(), "/api/v1");
