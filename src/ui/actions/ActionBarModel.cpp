@@ -24,9 +24,4 @@ RowVisibility itemRowVisibility(double shown)
     return { std::clamp(shown, 0.0, 1.0), 8 * (1 - shown) };
 }
 
-double ellipsisOpacity(bool hovering)
-{
-    return hovering ? 0.12 : 0.06;
-}
-
 } // namespace quillpane

@@ -32,9 +32,6 @@ RowVisibility itemRowVisibility(bool alwaysShow, bool hovering);
 // The row between hidden (0) and shown (1), as the spring carries it.
 RowVisibility itemRowVisibility(double shown);
 
-// The overflow capsule's fill opacity.
-double ellipsisOpacity(bool hovering);
-
 // Card and item bar sizes.
 struct ActionButtonSize
 {

@@ -45,6 +45,17 @@ ActionButtonLook actionButtonLook(const CardAction &action, const ActionExecutio
     return look;
 }
 
+ActionButtonLook overflowCapsuleLook(const CardAction *running, const ActionExecutionState &state, bool rowHovering)
+{
+    if (running && state.phase != Phase::idle)
+        return actionButtonLook(*running, state, rowHovering);
+    ActionButtonLook look;
+    look.symbol = "ellipsis";
+    look.tint = ActionTint::secondary;
+    look.backgroundOpacity = rowHovering ? 0.12 : 0.06;
+    return look;
+}
+
 std::chrono::milliseconds displayTime(const ActionExecutionState &state)
 {
     using namespace std::chrono_literals;

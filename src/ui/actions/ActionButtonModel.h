@@ -28,7 +28,8 @@ struct ActionExecutionState
 };
 
 // The colour a button takes from its style or outcome.
-enum class ActionTint { label, accent, red, green };
+// `secondary` is the overflow capsule's: a secondary foreground on a primary-label fill.
+enum class ActionTint { label, accent, red, green, secondary };
 
 struct ActionButtonLook
 {
@@ -45,6 +46,10 @@ struct ActionButtonLook
 };
 
 ActionButtonLook actionButtonLook(const CardAction &action, const ActionExecutionState &state, bool hovering);
+
+// The item overflow capsule: the "ellipsis" while idle, else the phases of the run that one of
+// its entries started, as that action's button would show them.
+ActionButtonLook overflowCapsuleLook(const CardAction *running, const ActionExecutionState &state, bool rowHovering);
 
 // How long an outcome stays before the button turns idle: 4 s for a failure without a
 // message, else 2 s.
