@@ -5,9 +5,12 @@
 #include "ui/style/TextStyle.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+
+#include <cmath>
 
 namespace quillpane {
 
@@ -48,7 +51,7 @@ QSize ActionCapsule::sizeHint(const ActionButtonLook &look, const QString &text,
         if (look.text) {
             if (width)
                 width += kSpacing;
-            width += fm.horizontalAdvance(text);
+            width += int(std::ceil(QFontMetricsF(font(metrics)).horizontalAdvance(text)));
         }
     }
     const int height = std::max({ fm.height(), symbolSize(metrics), look.spinner ? spinnerSize(metrics) : 0 });
@@ -117,8 +120,10 @@ void ActionCapsule::paint(QPainter &painter, const QWidget &widget, const QRect 
         painter.setFont(textFont);
         painter.setPen(foreground);
         const QRectF textRect(x, inner.top(), std::max(0.0, inner.right() + 1 - x), inner.height());
+        // Cut only what does not fit: the size hint rounds the advance up.
+        const bool fits = QFontMetricsF(textFont).horizontalAdvance(text) <= textRect.width() + 0.5;
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fm.elidedText(text, Qt::ElideRight, int(textRect.width())));
+                         fits ? text : fm.elidedText(text, Qt::ElideRight, int(textRect.width())));
     }
     painter.restore();
 }

@@ -3,7 +3,7 @@
 namespace quillpane {
 
 ActionConfirmation actionConfirmation(const CardAction &action, std::string title,
-                                      const std::optional<ScriptCommandPreview> &script)
+                                      const std::optional<ScriptCommand> &script)
 {
     ActionConfirmation confirmation;
     confirmation.title = std::move(title);

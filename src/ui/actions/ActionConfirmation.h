@@ -4,7 +4,7 @@
 // also shows the command exactly as it will run, resolved by the same function as the run.
 
 #include "model/records/CardAction.h"
-#include "ui/actions/ActionRunner.h"
+#include "actions/ScriptCommand.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +25,6 @@ struct ActionConfirmation
 // `title` is the action's confirmation text already expanded (for a script without one, the
 // action's label); `script` the resolved command of a script action.
 ActionConfirmation actionConfirmation(const CardAction &action, std::string title,
-                                      const std::optional<ScriptCommandPreview> &script);
+                                      const std::optional<ScriptCommand> &script);
 
 } // namespace quillpane

@@ -41,9 +41,9 @@ bool ActionRunFlow::canStart() const
            !m_form;
 }
 
-ActionRunInput ActionRunFlow::runInput() const
+ActionContext ActionRunFlow::context() const
 {
-    return { m_cardConfig, m_item, m_values };
+    return ActionContext::make(m_cardConfig, m_item, m_values);
 }
 
 void ActionRunFlow::start()
@@ -82,19 +82,21 @@ void ActionRunFlow::cancelSteps()
 
 void ActionRunFlow::openConfirmation()
 {
-    const ActionRunInput input = runInput();
-    std::optional<ScriptCommandPreview> script;
+    const ActionContext input = context();
+    std::optional<ScriptCommand> script;
     std::string title;
     if (isScriptAction(m_action)) {
-        script = m_services.runner->resolveScript(m_action, input);
+        // The same resolution the executor runs: what the dialog shows is what runs.
+        ScriptCommand::Resolution resolved = ScriptCommand::resolve(m_action.exec, input);
         // A command that cannot be resolved runs nothing: the run reports why.
-        if (script->error) {
+        if (!resolved.command) {
             next();
             return;
         }
-        title = m_action.confirm ? m_services.runner->substitute(*m_action.confirm, input) : m_action.label;
+        script = std::move(resolved.command);
+        title = m_action.confirm ? input.substitute(*m_action.confirm) : m_action.label;
     } else {
-        title = m_services.runner->substitute(m_action.confirm.value_or(std::string {}), input);
+        title = input.substitute(m_action.confirm.value_or(std::string {}));
     }
     const ActionConfirmation confirmation = actionConfirmation(m_action, std::move(title), script);
 
@@ -163,13 +165,11 @@ void ActionRunFlow::execute()
         m_services.scheduler->cancel(m_resetTask);
     m_resetTask = 0;
     const std::uint64_t run = ++m_runCount;
-    const ActionRunInput input = runInput();
+    const ActionContext input = context();
     cancelSteps();
     setState(ActionExecutionState::loading());
-    QPointer<ActionRunFlow> self(this);
-    m_services.runner->run(m_action, input, [self, run](const ActionOutcome &outcome) {
-        if (self)
-            self->finish(run, outcome);
+    m_services.runner->run(m_action, input, this, [this, run](const ActionOutcome &outcome) {
+        finish(run, outcome);
     });
 }
 

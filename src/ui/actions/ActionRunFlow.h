@@ -8,6 +8,7 @@
 #include "model/records/CardConfig.h"
 #include "platform/Scheduler.h"
 #include "ui/actions/ActionButtonModel.h"
+#include "ui/actions/ActionFormModel.h"
 #include "ui/actions/ActionRunner.h"
 
 #include <QObject>
@@ -62,7 +63,7 @@ signals:
     void stateChanged();
 
 private:
-    ActionRunInput runInput() const;
+    ActionContext context() const;
     void next();
     void openConfirmation();
     void openForm();

@@ -278,7 +278,7 @@ TEST(ActionConfirmation, TitleButtonAndScriptCommand)
 
     CardAction script = action({}, "Run");
     script.exec.type = "script";
-    ScriptCommandPreview preview { "/s/run.sh", { "a b", "" }, "/s", std::nullopt };
+    ScriptCommand preview { "/s/run.sh", { "a b", "" }, "/s" };
     const ActionConfirmation c = actionConfirmation(script, "Run", preview);
     EXPECT_FALSE(c.destructive);
     EXPECT_EQ(c.details, "Runs the program \"/s/run.sh\"\nArgument 1: \"a b\"\nArgument 2: \"\"\nin the folder \"/s\"");
