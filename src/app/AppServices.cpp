@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "actions/ActionExecutor.h"
+#include "actions/ActionTokenManager.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -9,6 +11,7 @@
 #include "app/StatusBarManager.h"
 #include "app/UpdateResultPresenter.h"
 #include "app/UpdaterManager.h"
+#include "cloud/CloudEndpoints.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
@@ -41,6 +44,7 @@
 #include "cloud/ScriptTokenManager.h"
 #include "sources/OAuth2TokenManager.h"
 #include "sources/SecureURLSession.h"
+#include "ui/actions/ExecutorActionRunner.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/ThemeManager.h"
 
@@ -147,6 +151,19 @@ void AppServices::buildEngine()
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
         [settings] { return settings->persistCardState(); }, {}, nullptr,
         [settings] { return settings->isLoggedIn(); } });
+
+    m_actionTokens = std::make_unique<ActionTokenManager>(CloudTokenManager::Services {
+        *m_session, *m_clock, [settings] { return settings->apiToken(); }, CloudEndpoints::apiBaseURL() });
+    CardPullEngine *pullEngine = m_pullEngine.get();
+    FreedesktopNotificationService *notifications = m_notifications.get();
+    m_actionExecutor = std::make_unique<ActionExecutor>(ActionExecutor::Services {
+        *m_session, *m_oauth2, *m_actionTokens,
+        [pullEngine](const Uuid &cardId, std::function<void()> done) { pullEngine->refreshCard(cardId, std::move(done)); },
+        [notifications](const PushNotification &notification, std::function<void()> done) {
+            notifications->post(notification);
+            done();
+        } });
+    m_actionRunner = std::make_unique<ExecutorActionRunner>(*m_actionExecutor);
 }
 
 void AppServices::buildPush()
@@ -170,7 +187,8 @@ void AppServices::buildInterface()
 
     m_app = std::make_unique<QuillpaneApp>(
         QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter,
-                                 ContentView::PullActions::on(*m_pullEngine) },
+                                 ContentView::PullActions::on(*m_pullEngine), nullptr, nullptr,
+                                 ActionServices { m_actionRunner.get(), m_scheduler.get() } },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace quillpane {
 
+class ActionExecutor;
+class ActionTokenManager;
 class AppDelegate;
 class AppNotificationCenter;
 class CardManager;
@@ -27,6 +29,7 @@ class OAuth2TokenManager;
 class ScriptTokenManager;
 class SecureURLSession;
 class DialogFilePicker;
+class ExecutorActionRunner;
 class FreedesktopNotificationService;
 class HotKeyBackend;
 class JsonFileUserDefaults;
@@ -108,6 +111,11 @@ private:
     std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
+
+    // Card actions.
+    std::unique_ptr<ActionTokenManager> m_actionTokens;
+    std::unique_ptr<ActionExecutor> m_actionExecutor;
+    std::unique_ptr<ExecutorActionRunner> m_actionRunner;
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;
