@@ -3,7 +3,9 @@
 // pushes one after another, each followed by the event-loop turn that brings the tiles up to
 // date and paints them. Reports the main-thread time per update (mean, p50, p99, max), split
 // into the card store's part and the view's part, and the peak resident memory.
-// Usage: bench_main_window [cards] [pushes]
+// With --actions every structured push also carries two card actions and three actions on
+// one item (an inline button and the overflow menu), and the tiles have an action runner.
+// Usage: bench_main_window [--actions] [cards] [pushes]
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
@@ -23,6 +25,7 @@
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
+#include "ui/actions/ActionRunner.h"
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
@@ -59,6 +62,27 @@ std::string pushIdentifier(int card)
     return "bench-" + std::to_string(card);
 }
 
+bool withActions = false;
+
+// The buttons only need a runner to be enabled; nothing is pressed.
+class IdleActionRunner : public ActionRunner
+{
+public:
+    void run(const CardAction &, const ActionContext &, QObject *, std::function<void(ActionOutcome)>) override {}
+};
+
+std::string actionsJson(int count)
+{
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ",";
+        out += R"({"id":"a)" + std::to_string(i) + R"(","label":"Action )" + std::to_string(i) +
+               R"(","icon":"arrow.clockwise","exec":{"type":"http","url":"https://example.test/run"}})";
+    }
+    return out + "]";
+}
+
 // Even cards are structured (four items with stable ids), odd cards show one text.
 bool isStructured(int card)
 {
@@ -78,8 +102,9 @@ PushData structuredPush(int card, int round)
         R"({"id":"progress","title":"Build","type":"progress","value":)" +
         std::to_string(v / 100.0) +
         R"(},)"
-        R"({"id":"note","title":"Note","type":"text","value":"round )" +
-        std::to_string(round) + R"("}]})";
+        R"({"id":"note","title":"Note","type":"text","value":"round )" + std::to_string(round) + "\"" +
+        (withActions ? R"(,"actions":)" + actionsJson(3) : std::string()) + "}]" +
+        (withActions ? R"(,"actions":)" + actionsJson(2) : std::string()) + "}";
     PushData push = PushData::fromJson(json::parse(body));
     push.card = pushIdentifier(card);
     return push;
@@ -120,8 +145,15 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
-    const int cardCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int pushes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+    std::vector<char *> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--actions")
+            withActions = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    const int cardCount = positional.size() > 0 ? std::max(1, std::atoi(positional[0])) : 200;
+    const int pushes = positional.size() > 1 ? std::max(1, std::atoi(positional[1])) : 1000;
     const long rssAtStart = peakRssKiB();
 
     JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
@@ -165,7 +197,9 @@ int main(int argc, char **argv)
     };
     pull.refreshCard = [](const Uuid &) {
     };
-    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {} });
+    IdleActionRunner runner;
+    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {}, nullptr, nullptr,
+                                             ActionServices { &runner, &scheduler } });
     view.resize(450, 700);
     const auto buildStart = SteadyClock::now();
     view.show();
@@ -209,8 +243,9 @@ int main(int argc, char **argv)
     }
     const long rssAfterBurst = peakRssKiB();
 
-    std::printf("main window: %d cards (%d structured with 4 items, %d simple text), %d updates, offscreen\n",
-                cardCount, (cardCount + 1) / 2, cardCount / 2, pushes);
+    std::printf("main window: %d cards (%d structured with 4 items%s, %d simple text), %d updates, offscreen\n",
+                cardCount, (cardCount + 1) / 2, withActions ? " and 2 card + 3 item actions" : "", cardCount / 2,
+                pushes);
     std::printf("  first show (first frame, tiles and layout): %.1f ms; every tile built: %.1f ms\n",
                 buildUs / 1000.0, allTilesUs / 1000.0);
     std::printf("main-thread time per update (store + event-loop turn with tile update and paint):\n");

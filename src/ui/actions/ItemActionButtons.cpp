@@ -134,8 +134,10 @@ void ItemActionButtons::applyVisibility()
 {
     const RowVisibility now = visibility();
     m_inner->setGeometry(rect().translated(qRound(now.offset), 0));
-    // The effect only while the row is see-through: it costs a redraw into a buffer.
-    if (now.opacity < 1) {
+    // A hidden row paints nothing (its area still takes the pointer); the effect is used only
+    // while the row fades, as it costs a redraw into a buffer.
+    m_inner->setVisible(now.opacity > 0);
+    if (now.opacity > 0 && now.opacity < 1) {
         if (!m_opacity) {
             m_opacity = new QGraphicsOpacityEffect(m_inner);
             m_inner->setGraphicsEffect(m_opacity);
