@@ -5,7 +5,9 @@
 // into the card store's part and the view's part, and the peak resident memory.
 // With --cloud-sync the account is signed in and half the structured cards are linked to cloud
 // cards, so their pushes also go on to a local stand-in of the cloud API (on its own thread).
-// Usage: bench_main_window [--cloud-sync] [cards] [pushes]
+// With --actions every structured push also carries two card actions and three actions on
+// one item (an inline button and the overflow menu), and the tiles have an action runner.
+// Usage: bench_main_window [--cloud-sync] [--actions] [cards] [pushes]
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
@@ -27,6 +29,7 @@
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
+#include "ui/actions/ActionRunner.h"
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
@@ -65,6 +68,27 @@ std::string pushIdentifier(int card)
     return "bench-" + std::to_string(card);
 }
 
+bool withActions = false;
+
+// The buttons only need a runner to be enabled; nothing is pressed.
+class IdleActionRunner : public ActionRunner
+{
+public:
+    void run(const CardAction &, const ActionContext &, QObject *, std::function<void(ActionOutcome)>) override {}
+};
+
+std::string actionsJson(int count)
+{
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ",";
+        out += R"({"id":"a)" + std::to_string(i) + R"(","label":"Action )" + std::to_string(i) +
+               R"(","icon":"arrow.clockwise","exec":{"type":"http","url":"https://example.test/run"}})";
+    }
+    return out + "]";
+}
+
 // Even cards are structured (four items with stable ids), odd cards show one text.
 bool isStructured(int card)
 {
@@ -84,8 +108,9 @@ PushData structuredPush(int card, int round)
         R"({"id":"progress","title":"Build","type":"progress","value":)" +
         std::to_string(v / 100.0) +
         R"(},)"
-        R"({"id":"note","title":"Note","type":"text","value":"round )" +
-        std::to_string(round) + R"("}]})";
+        R"({"id":"note","title":"Note","type":"text","value":"round )" + std::to_string(round) + "\"" +
+        (withActions ? R"(,"actions":)" + actionsJson(3) : std::string()) + "}]" +
+        (withActions ? R"(,"actions":)" + actionsJson(2) : std::string()) + "}";
     PushData push = PushData::fromJson(json::parse(body));
     push.card = pushIdentifier(card);
     return push;
@@ -159,13 +184,18 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const auto flag = std::find(args.begin(), args.end(), "--cloud-sync");
-    const bool cloudSync = flag != args.end();
-    if (cloudSync)
-        args.erase(flag);
-    const int cardCount = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 200;
-    const int pushes = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 1000;
+    bool cloudSync = false;
+    std::vector<char *> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--actions")
+            withActions = true;
+        else if (std::string(argv[i]) == "--cloud-sync")
+            cloudSync = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    const int cardCount = positional.size() > 0 ? std::max(1, std::atoi(positional[0])) : 200;
+    const int pushes = positional.size() > 1 ? std::max(1, std::atoi(positional[1])) : 1000;
     const long rssAtStart = peakRssKiB();
 
     JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
@@ -223,7 +253,9 @@ int main(int argc, char **argv)
     };
     pull.refreshCard = [](const Uuid &) {
     };
-    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {} });
+    IdleActionRunner runner;
+    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {}, nullptr, nullptr,
+                                             ActionServices { &runner, &scheduler } });
     view.resize(450, 700);
     const auto buildStart = SteadyClock::now();
     view.show();
@@ -278,8 +310,9 @@ int main(int argc, char **argv)
         forwarded = cloudServer.received.load();
     }
 
-    std::printf("main window: %d cards (%d structured with 4 items, %d simple text), %d updates, offscreen\n",
-                cardCount, (cardCount + 1) / 2, cardCount / 2, pushes);
+    std::printf("main window: %d cards (%d structured with 4 items%s, %d simple text), %d updates, offscreen\n",
+                cardCount, (cardCount + 1) / 2, withActions ? " and 2 card + 3 item actions" : "", cardCount / 2,
+                pushes);
     std::printf("  first show (first frame, tiles and layout): %.1f ms; every tile built: %.1f ms\n",
                 buildUs / 1000.0, allTilesUs / 1000.0);
     if (cloudSync)

@@ -50,6 +50,7 @@
 #include "cloud/ScriptTokenManager.h"
 #include "sources/OAuth2TokenManager.h"
 #include "sources/SecureURLSession.h"
+#include "ui/actions/ExecutorActionRunner.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/ThemeManager.h"
 
@@ -199,6 +200,7 @@ void AppServices::buildActions()
         done();
     };
     m_actionExecutor = std::make_unique<ActionExecutor>(std::move(actions));
+    m_actionRunner = std::make_unique<ExecutorActionRunner>(*m_actionExecutor);
 }
 
 void AppServices::buildPush()
@@ -231,7 +233,8 @@ void AppServices::buildInterface()
 
     m_app = std::make_unique<QuillpaneApp>(
         QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter,
-                                 ContentView::PullActions::on(*m_pullEngine), nullptr, m_syncUploader.get() },
+                                 ContentView::PullActions::on(*m_pullEngine), nullptr, m_syncUploader.get(),
+                                 ActionServices { m_actionRunner.get(), m_scheduler.get() } },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());

@@ -35,6 +35,7 @@ class OAuth2TokenManager;
 class ScriptTokenManager;
 class SecureURLSession;
 class DialogFilePicker;
+class ExecutorActionRunner;
 class FreedesktopNotificationService;
 class UnavailableRemotePushRegistrar;
 class HotKeyBackend;
@@ -129,6 +130,11 @@ private:
     // Card actions.
     std::unique_ptr<ActionTokenManager> m_actionTokens;
     std::unique_ptr<ActionExecutor> m_actionExecutor;
+
+    // Card actions.
+    std::unique_ptr<ActionTokenManager> m_actionTokens;
+    std::unique_ptr<ActionExecutor> m_actionExecutor;
+    std::unique_ptr<ExecutorActionRunner> m_actionRunner;
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;

@@ -49,7 +49,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
             m_hooks.hideWindowThenOpenSettings();
     };
     m_contentView = new ContentView({ cards, settings, updater, m_notifications, services.pull, footer,
-                                      services.desktopPins, services.uploader },
+                                      services.desktopPins, services.uploader, services.actions },
                                     m_mainWindow);
     layout->addWidget(m_contentView);
 

@@ -55,6 +55,7 @@ public:
         ContentView::PullActions pull;
         DesktopPinService *desktopPins = nullptr;
         CardSyncUploader *uploader = nullptr; // must outlive queued uploads
+        ActionServices actions = {}; // the runner and scheduler must outlive the window
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);

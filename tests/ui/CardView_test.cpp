@@ -5,7 +5,9 @@
 #include "cloud/CardSyncUploader.h"
 #include "fakes/FixtureHTTPServer.h"
 #include "model/Json.h"
-#include "ui/main/ActionButtonRow.h"
+#include "ui/actions/ActionButtonView.h"
+#include "ui/actions/CardActionsBar.h"
+#include "ui/actions/ItemActionButtons.h"
 #include "ui/main/AgentCardFace.h"
 #include "ui/main/CardContentView.h"
 #include "ui/items/CardItemView.h"
@@ -357,7 +359,7 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
     ASSERT_TRUE(content->itemView({ ItemPlace::gridHead, "c", 0 }));
     EXPECT_NE(content->itemView({ ItemPlace::gridHead, "c", 0 }), c);
 
-    // Item actions: disabled buttons beside the item in a single column.
+    // Item actions beside the item in a single column; without an action runner, disabled.
     CardData withActions = item("x", CardValue::number(1));
     CardAction run;
     run.label = "Run & go";
@@ -365,11 +367,11 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
     s.result = CardFetchResult::structured({ withActions }, 1);
     s.actions = std::vector<CardAction> { run };
     tile.setCardState(s);
-    ActionButtonRow *row = content->itemActions({ ItemPlace::list, "x", 0 });
+    ItemActionButtons *row = content->itemActions({ ItemPlace::list, "x", 0 });
     ASSERT_TRUE(row);
-    ASSERT_EQ(row->buttons().size(), 1);
-    EXPECT_FALSE(row->buttons()[0]->isEnabled());
-    EXPECT_EQ(row->buttons()[0]->text(), "Run && go");
+    ASSERT_EQ(row->inlineButtons().size(), 1u);
+    EXPECT_FALSE(row->inlineButtons()[0]->isEnabled());
+    EXPECT_EQ(row->inlineButtons()[0]->displayText(), "Run & go");
     ASSERT_TRUE(content->cardActions());
     EXPECT_FALSE(content->cardActions()->buttons()[0]->isEnabled());
 }

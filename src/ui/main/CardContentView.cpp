@@ -1,7 +1,8 @@
 #include "ui/main/CardContentView.h"
 
 #include "ui/items/HeaderBodyCardItemView.h"
-#include "ui/main/ActionButtonRow.h"
+#include "ui/actions/CardActionsBar.h"
+#include "ui/actions/ItemActionButtons.h"
 #include "ui/style/CardColors.h"
 #include "ui/items/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
@@ -71,8 +72,9 @@ template<typename T> void discard(T *&widget)
 
 } // namespace
 
-CardContentView::CardContentView(QWidget *parent)
+CardContentView::CardContentView(ActionServices actions, QWidget *parent)
     : QWidget(parent)
+    , m_actionServices(actions)
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +87,7 @@ void CardContentView::setCardState(const CardState &state)
 {
     m_plan = planContent(state);
     const CardFetchResult::Structured *structured = state.result.asStructured();
-    updateItems(structured ? structured->items : std::vector<CardData> {});
+    updateItems(structured ? structured->items : std::vector<CardData> {}, state.config);
     updateResultViews(state);
     relayout();
 }
@@ -96,19 +98,19 @@ CardItemView *CardContentView::itemView(const ItemKey &key) const
     return it == m_entries.end() ? nullptr : it->second.view;
 }
 
-ActionButtonRow *CardContentView::itemActions(const ItemKey &key) const
+ItemActionButtons *CardContentView::itemActions(const ItemKey &key) const
 {
     const auto it = m_entries.find(key);
     return it == m_entries.end() ? nullptr : it->second.actions;
 }
 
-void CardContentView::updateItems(const std::vector<CardData> &items)
+void CardContentView::updateItems(const std::vector<CardData> &items, const CardConfig &config)
 {
     std::set<ItemKey> planned;
     for (const auto *part : { &m_plan.list, &m_plan.gridHead, &m_plan.gridTail, &m_plan.fullWidth })
         for (const PlannedItem &p : *part) {
             planned.insert(p.key);
-            updateEntry(p, items[p.index]);
+            updateEntry(p, items[p.index], config);
         }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (planned.count(it->first)) {
@@ -120,7 +122,7 @@ void CardContentView::updateItems(const std::vector<CardData> &items)
     }
 }
 
-void CardContentView::updateEntry(const PlannedItem &planned, const CardData &item)
+void CardContentView::updateEntry(const PlannedItem &planned, const CardData &item, const CardConfig &config)
 {
     auto it = m_entries.find(planned.key);
     if (it != m_entries.end() && it->second.kind != planned.kind) {
@@ -142,12 +144,13 @@ void CardContentView::updateEntry(const PlannedItem &planned, const CardData &it
     entry.view->setCard(item);
     if (planned.withActions) {
         if (!entry.actions) {
-            entry.actions = new ActionButtonRow(entry.row);
+            // The tile shows an item's buttons while the pointer is over them.
+            entry.actions = new ItemActionButtons(m_actionServices, false, entry.row);
             // Centred beside the view; the row itself keeps no alignment, which would hold
             // a wrapping view to its one-line height.
             static_cast<QHBoxLayout *>(entry.row->layout())->addWidget(entry.actions, 0, Qt::AlignVCenter);
         }
-        entry.actions->setActions(*item.actions);
+        entry.actions->setActions(*item.actions, item, config);
     } else {
         discard(entry.actions);
     }
@@ -191,8 +194,8 @@ void CardContentView::updateResultViews(const CardState &state)
             m_divider->setParent(this);
         }
         if (!m_cardActions)
-            m_cardActions = new ActionButtonRow(this);
-        m_cardActions->setActions(*state.actions);
+            m_cardActions = new CardActionsBar(m_actionServices, this);
+        m_cardActions->setActions(*state.actions, state.config);
     } else {
         discard(m_divider);
         discard(m_cardActions);

@@ -6,6 +6,7 @@
 // moved to another place or needs a view of another kind.
 
 #include "model/CardState.h"
+#include "ui/actions/ActionRunFlow.h"
 #include "ui/main/CardContentPlan.h"
 
 #include <QWidget>
@@ -20,7 +21,8 @@ class QVBoxLayout;
 
 namespace quillpane {
 
-class ActionButtonRow;
+class CardActionsBar;
+class ItemActionButtons;
 class AwaitingPushView;
 class CardItemView;
 class ErrorCardView;
@@ -33,7 +35,7 @@ CardItemView *createItemView(ItemViewKind kind);
 class CardContentView : public QWidget
 {
 public:
-    explicit CardContentView(QWidget *parent = nullptr);
+    explicit CardContentView(ActionServices actions = {}, QWidget *parent = nullptr);
     ~CardContentView() override;
 
     void setCardState(const CardState &state);
@@ -42,9 +44,9 @@ public:
     // The kept view of an item, or nullptr.
     CardItemView *itemView(const ItemKey &key) const;
     // The item's action buttons beside its view, or nullptr.
-    ActionButtonRow *itemActions(const ItemKey &key) const;
+    ItemActionButtons *itemActions(const ItemKey &key) const;
     // The card's action buttons, or nullptr while it has none.
-    ActionButtonRow *cardActions() const { return m_cardActions; }
+    CardActionsBar *cardActions() const { return m_cardActions; }
     // The result's own view while it is shown, else nullptr.
     SimpleCardValueView *simpleView() const { return m_simple; }
     ErrorCardView *errorView() const { return m_error; }
@@ -57,11 +59,11 @@ private:
         ItemViewKind kind;
         QWidget *row = nullptr; // the view, and its action buttons beside it
         CardItemView *view = nullptr;
-        ActionButtonRow *actions = nullptr;
+        ItemActionButtons *actions = nullptr;
     };
 
-    void updateItems(const std::vector<CardData> &items);
-    void updateEntry(const PlannedItem &planned, const CardData &item);
+    void updateItems(const std::vector<CardData> &items, const CardConfig &config);
+    void updateEntry(const PlannedItem &planned, const CardData &item, const CardConfig &config);
     void updateResultViews(const CardState &state);
     void ensureGrid(QWidget *&grid, bool wanted);
     void fillGrid(QWidget *grid, const std::vector<QWidget *> &cells, int leadingEmpty);
@@ -78,6 +80,7 @@ private:
         bool operator==(const Arrangement &) const = default;
     };
 
+    ActionServices m_actionServices;
     ContentPlan m_plan;
     Arrangement m_arrangement;
     QVBoxLayout *m_layout;
@@ -89,7 +92,7 @@ private:
     AwaitingPushView *m_awaiting = nullptr;
     StaleDataIndicator *m_indicator = nullptr;
     QFrame *m_divider = nullptr;
-    ActionButtonRow *m_cardActions = nullptr;
+    CardActionsBar *m_cardActions = nullptr;
 };
 
 } // namespace quillpane

@@ -212,7 +212,7 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTile
     auto *contentBox = new QVBoxLayout(contentArea);
     contentBox->setContentsMargins(14, 6, 14, 12);
     contentBox->setSpacing(0);
-    p.content = new CardContentView(contentArea);
+    p.content = new CardContentView(m_services.actions, contentArea);
     contentBox->addWidget(p.content);
     stack->addWidget(contentArea);
     root->addWidget(p.tile);

@@ -7,6 +7,7 @@
 
 #include "model/CardState.h"
 #include "model/Uuid.h"
+#include "ui/actions/ActionRunFlow.h"
 #include "ui/main/CardTileModel.h"
 
 #include <QWidget>
@@ -51,6 +52,8 @@ struct CardTileServices
     DesktopPinService *desktopPins = nullptr;
     // An upload is queued past the tile's own life, so the uploader must outlive the tiles.
     CardSyncUploader *uploader = nullptr;
+    // What the card's and items' action buttons run with; without a runner they are disabled.
+    ActionServices actions;
 };
 
 class CardView : public QWidget

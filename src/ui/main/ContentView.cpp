@@ -113,6 +113,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     , m_footerActions(services.footer)
     , m_desktopPins(services.desktopPins)
     , m_uploader(services.uploader)
+    , m_actions(services.actions)
 {
     setObjectName(QStringLiteral("content-view"));
     auto *root = new QVBoxLayout(this);

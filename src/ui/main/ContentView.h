@@ -6,6 +6,7 @@
 
 #include "model/CardState.h"
 #include "model/Uuid.h"
+#include "ui/actions/ActionRunFlow.h"
 #include "ui/main/MainWindowFooter.h"
 
 #include <QWidget>
@@ -68,6 +69,8 @@ public:
         DesktopPinService *desktopPins = nullptr;
         // Null: the tiles' cloud-sync button stores the link and uploads nothing.
         CardSyncUploader *uploader = nullptr;
+        // What the tiles' action buttons run with; without a runner they are disabled.
+        ActionServices actions = {};
     };
 
     explicit ContentView(const Services &services, QWidget *parent = nullptr);
@@ -142,6 +145,7 @@ private:
     MainWindowFooter::Actions m_footerActions;
     DesktopPinService *m_desktopPins;
     CardSyncUploader *m_uploader;
+    ActionServices m_actions;
 
     bool m_showingAddSheet = false;
     bool m_showingMenuBarManager = false;

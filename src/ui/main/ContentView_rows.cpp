@@ -415,6 +415,7 @@ ContentView::Row *ContentView::makeRow(const CardState &state)
     services.reauthorizeFileAccess = m_pull.reauthorizeFileAccess;
     services.desktopPins = m_desktopPins;
     services.uploader = m_uploader;
+    services.actions = m_actions;
     auto *row = new Row(this, state, std::move(callbacks), std::move(services));
     return row;
 }

@@ -294,6 +294,34 @@ QPainterPath xmarkCircleFill()
     return discWithout(stroked(cross, 1.6));
 }
 
+// The bare marks of an action's outcome, and the overflow menu's dots.
+QPainterPath checkmark()
+{
+    QPainterPath check;
+    check.moveTo(2.5, 8.5);
+    check.lineTo(6.2, 12.2);
+    check.lineTo(13.5, 3.8);
+    return stroked(check, 2.0);
+}
+
+QPainterPath xmark()
+{
+    QPainterPath cross;
+    cross.moveTo(3.5, 3.5);
+    cross.lineTo(12.5, 12.5);
+    cross.moveTo(12.5, 3.5);
+    cross.lineTo(3.5, 12.5);
+    return stroked(cross, 2.0);
+}
+
+QPainterPath ellipsis()
+{
+    QPainterPath dots;
+    for (double x : { 3.0, 8.0, 13.0 })
+        dots.addEllipse(QPointF(x, 8), 1.5, 1.5);
+    return dots;
+}
+
 QPainterPath infoCircleFill()
 {
     QPainterPath mark;
@@ -476,6 +504,9 @@ const std::vector<NamedSymbol> &symbolPaths::controlSymbols()
         { "minus", &minusSign },
         { "checkmark.circle.fill", &checkmarkCircleFill },
         { "xmark.circle.fill", &xmarkCircleFill },
+        { "checkmark", &checkmark },
+        { "xmark", &xmark },
+        { "ellipsis", &ellipsis },
         { "info.circle.fill", &infoCircleFill },
         { "clock.fill", &clockFill },
         { "text.bubble.fill", &textBubbleFill },
