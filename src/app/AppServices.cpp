@@ -9,6 +9,7 @@
 #include "app/StatusBarManager.h"
 #include "app/UpdateResultPresenter.h"
 #include "app/UpdaterManager.h"
+#include "agents/CheckpointManager.h"
 #include "cloud/OfflineSessionValidator.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
@@ -137,6 +138,7 @@ void AppServices::buildEngine()
 
     m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
     m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
+    m_checkpoints = std::make_unique<CheckpointManager>(*m_clock);
     m_agents = std::make_unique<NullAgentRefresher>();
     CardPullEngine::Services pull { *m_scheduler, *m_clock,  *m_standardDefaults, *m_session,
                                     *m_oauth2,    *m_bookmarks, *m_scriptTokens };

@@ -20,6 +20,7 @@ class CardManager;
 class CardManagerPushTarget;
 class CardPullEngine;
 class CardStateCache;
+class CheckpointManager;
 class ClaudeCodeSessionStore;
 class GeminiSessionStore;
 class FileBookmarkManager;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<FileBookmarkManager> m_bookmarks;
     std::unique_ptr<CardStateCache> m_stateCache;
     std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
+    std::unique_ptr<CheckpointManager> m_checkpoints;
     std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;

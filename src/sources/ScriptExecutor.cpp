@@ -1,21 +1,14 @@
 #include "sources/ScriptExecutor.h"
 
 #include "model/Text.h"
+#include "sources/ProcessRun.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTimer>
 
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +16,8 @@
 #include <vector>
 
 namespace quillpane {
+
+static_assert(ScriptExecutor::killGraceMilliseconds == ProcessRun::killGraceMilliseconds);
 
 namespace {
 
@@ -88,159 +83,30 @@ std::optional<std::string> interpreterForExtension(const std::string &path)
     return std::nullopt;
 }
 
-// One running script: owns the process and its timers, delivers one result, and removes
-// itself once the process (and, after a time-out, its process group) is gone.
-class ScriptRun : public QObject
+ScriptResult scriptResult(ProcessRun::Outcome outcome)
 {
-public:
-    ScriptRun(QObject *context, ScriptExecutor::Completion done)
-        : QObject(QCoreApplication::instance())
-        , m_hasContext(context != nullptr)
-        , m_context(context)
-        , m_done(std::move(done))
-    {
-        m_timeoutTimer.setSingleShot(true);
-        m_killTimer.setSingleShot(true);
+    using Ending = ProcessRun::Outcome::Ending;
+    switch (outcome.ending) {
+    case Ending::exited:
+        if (outcome.exitCode == 0)
+            return ScriptResult::success(std::move(outcome.output));
+        if (!text::isValidUtf8(outcome.error))
+            outcome.error = "Unknown error";
+        return ScriptResult::error("Exit code " + std::to_string(outcome.exitCode) + ": " + outcome.error);
+    case Ending::signalled:
+        // Killed by a signal: there is no exit status.
+        return ScriptResult::error("Terminated by signal " + std::to_string(outcome.signal));
+    case Ending::failedToStart:
+        return ScriptResult::error("Failed to run script: " + outcome.startError);
+    case Ending::timedOut:
+        return ScriptResult::timeout();
+    case Ending::outputLimitExceeded:
+        return ScriptResult::error("Script output exceeded the limit of 16 MiB; the script was stopped");
+    case Ending::abandoned:
+        break;
     }
-
-    ~ScriptRun() override
-    {
-        // Leaving the application with a script still running: take its group down with us.
-        if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
-            signalGroup(SIGKILL);
-        deliver(ScriptResult::error("Unknown error"));
-    }
-
-    void start(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-               const QProcessEnvironment &environment, int timeoutMs)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setWorkingDirectory(workingDirectory);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        // An open pipe on standard input would hang a script that reads it.
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        // Its own process group, so a time-out reaches every child it started.
-        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-
-        connect(&m_process, &QProcess::started, this, [this] {
-            m_pid = static_cast<pid_t>(m_process.processId());
-            // Also from the parent, so the group exists whichever side runs first.
-            ::setpgid(m_pid, m_pid);
-        });
-        connect(&m_process, &QProcess::readyReadStandardOutput, this,
-                [this] { capture(m_output, m_process.readAllStandardOutput()); });
-        connect(&m_process, &QProcess::readyReadStandardError, this,
-                [this] { capture(m_error, m_process.readAllStandardError()); });
-        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart)
-                return;
-            m_timeoutTimer.stop();
-            deliver(ScriptResult::error("Failed to run script: " + m_process.errorString().toStdString()));
-            finishLater();
-        });
-        connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-            m_timeoutTimer.stop();
-            capture(m_output, m_process.readAllStandardOutput());
-            capture(m_error, m_process.readAllStandardError());
-            if (status == QProcess::CrashExit) {
-                // Killed by a signal: there is no exit status, and Qt reports the signal number.
-                deliver(ScriptResult::error("Terminated by signal " + std::to_string(exitCode)));
-            } else if (exitCode == 0) {
-                deliver(ScriptResult::success(m_output.toStdString()));
-            } else {
-                std::string errorText = m_error.toStdString();
-                if (!text::isValidUtf8(errorText))
-                    errorText = "Unknown error";
-                deliver(ScriptResult::error("Exit code " + std::to_string(exitCode) + ": " + errorText));
-            }
-            finishLater();
-        });
-        connect(&m_timeoutTimer, &QTimer::timeout, this, [this] {
-            deliver(ScriptResult::timeout());
-            terminate();
-        });
-        connect(&m_killTimer, &QTimer::timeout, this, [this] {
-            // Only if some member of the group is still there.
-            if (m_pid > 0 && ::kill(-m_pid, 0) == 0)
-                signalGroup(SIGKILL);
-            finishLater();
-        });
-
-        m_timeoutTimer.start(timeoutMs);
-        m_process.start();
-    }
-
-    void deliver(ScriptResult result)
-    {
-        if (m_delivered)
-            return;
-        m_delivered = true;
-        QObject *target = m_hasContext ? m_context.data() : QCoreApplication::instance();
-        if (!target || !m_done)
-            return;
-        QMetaObject::invokeMethod(
-            target,
-            [done = std::move(m_done), result = std::move(result)]() mutable { done(std::move(result)); },
-            Qt::QueuedConnection);
-    }
-
-    void failWith(ScriptResult result)
-    {
-        deliver(std::move(result));
-        finishLater();
-    }
-
-private:
-    void capture(QByteArray &buffer, const QByteArray &chunk)
-    {
-        if (m_overflowed || chunk.isEmpty())
-            return;
-        buffer.append(chunk);
-        if (static_cast<std::size_t>(m_output.size() + m_error.size()) <= ScriptExecutor::maxOutputBytes)
-            return;
-        m_overflowed = true;
-        m_output.clear();
-        m_error.clear();
-        m_timeoutTimer.stop();
-        deliver(ScriptResult::error("Script output exceeded the limit of 16 MiB; the script was stopped"));
-        signalGroup(SIGKILL);
-    }
-
-    void terminate()
-    {
-        signalGroup(SIGTERM);
-        m_killTimer.start(ScriptExecutor::killGraceMilliseconds);
-    }
-
-    void signalGroup(int signal)
-    {
-        if (m_pid <= 0)
-            return;
-        if (::kill(-m_pid, signal) != 0 && m_process.state() != QProcess::NotRunning)
-            ::kill(m_pid, signal); // group not formed yet: at least reach the script itself
-    }
-
-    // Gone once the process has ended and no SIGKILL is pending for its group.
-    void finishLater()
-    {
-        if (m_process.state() == QProcess::NotRunning && !m_killTimer.isActive())
-            deleteLater();
-    }
-
-    bool m_hasContext;
-    QPointer<QObject> m_context;
-    ScriptExecutor::Completion m_done;
-    QProcess m_process;
-    QTimer m_timeoutTimer;
-    QTimer m_killTimer;
-    QByteArray m_output;
-    QByteArray m_error;
-    pid_t m_pid = 0;
-    bool m_delivered = false;
-    bool m_overflowed = false;
-};
+    return ScriptResult::error("Unknown error");
+}
 
 } // namespace
 
@@ -252,16 +118,23 @@ void ScriptExecutor::setWeatherLocationSource(std::function<std::string()> sourc
 void ScriptExecutor::execute(const std::string &path, std::optional<double> timeoutSeconds, QObject *context,
                              Completion done)
 {
-    auto *run = new ScriptRun(context, std::move(done));
+    // Checks made before anything runs arrive the same way as a run's result would.
+    const auto failLater = [&](ScriptResult result) {
+        ProcessRun::deliverLater({}, context,
+                                 [done = std::move(done), result = std::move(result)](ProcessRun::Outcome) mutable {
+                                     if (done)
+                                         done(std::move(result));
+                                 });
+    };
 
     const QFileInfo info(QString::fromStdString(path));
     if (path.empty() || !info.exists()) {
-        run->failWith(ScriptResult::error("Script not found: " + path));
+        failLater(ScriptResult::error("Script not found: " + path));
         return;
     }
     const auto interpreter = resolveInterpreter(path);
     if (!interpreter && ::access(path.c_str(), X_OK) != 0) {
-        run->failWith(ScriptResult::error("Script is not executable: " + path));
+        failLater(ScriptResult::error("Script is not executable: " + path));
         return;
     }
 
@@ -272,27 +145,28 @@ void ScriptExecutor::execute(const std::string &path, std::optional<double> time
         seconds = defaultTimeout;
     const double ms = std::min(seconds * 1000.0, static_cast<double>(INT_MAX));
 
+    ProcessRun::Request request;
     // The child runs in the script's folder, so a relative path must not be resolved again there.
-    const QString scriptPath = info.absoluteFilePath();
-    QString program = scriptPath;
-    QStringList arguments;
+    const std::string scriptPath = info.absoluteFilePath().toStdString();
+    request.program = scriptPath;
     if (interpreter) {
-        program = QString::fromStdString(*interpreter);
-        arguments << scriptPath;
+        request.program = *interpreter;
+        request.arguments.push_back(scriptPath);
     }
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"), QString::fromUtf8(searchPath.data(), searchPath.size()));
+    request.workingDirectory = info.absolutePath().toStdString();
+    request.environment.emplace_back("PATH", std::string(searchPath));
     if (const auto &source = weatherLocationSource()) {
-        const std::string location = source();
-        if (!location.empty()) {
-            environment.insert(
-                QString::fromUtf8(weatherLocationVariable.data(), weatherLocationVariable.size()),
-                QString::fromStdString(location));
-        }
+        std::string location = source();
+        if (!location.empty())
+            request.environment.emplace_back(std::string(weatherLocationVariable), std::move(location));
     }
+    request.timeoutMilliseconds = static_cast<int>(std::ceil(ms));
+    request.maxOutputBytes = maxOutputBytes;
 
-    run->start(program, arguments, info.absolutePath(), environment, static_cast<int>(std::ceil(ms)));
+    ProcessRun::start(std::move(request), context, [done = std::move(done)](ProcessRun::Outcome outcome) {
+        if (done)
+            done(scriptResult(std::move(outcome)));
+    });
 }
 
 std::optional<std::string> ScriptExecutor::resolveInterpreter(const std::string &path)

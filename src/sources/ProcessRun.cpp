@@ -1,0 +1,192 @@
+#include "sources/ProcessRun.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <csignal>
+#include <unistd.h>
+
+namespace quillpane {
+
+namespace {
+
+QString qtText(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string stdText(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+ProcessRun::ProcessRun(QObject *context, Completion done)
+    : QObject(QCoreApplication::instance())
+    , m_hasContext(context != nullptr)
+    , m_context(context)
+    , m_done(std::move(done))
+{
+    m_timeoutTimer.setSingleShot(true);
+    m_killTimer.setSingleShot(true);
+}
+
+ProcessRun::~ProcessRun()
+{
+    // Leaving the application with a program still running: take its group down with us.
+    if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
+        signalGroup(SIGKILL);
+    deliver(Outcome {});
+}
+
+void ProcessRun::start(Request request, QObject *context, Completion done)
+{
+    auto *run = new ProcessRun(context, std::move(done));
+    run->launch(request);
+}
+
+void ProcessRun::deliverLater(Outcome outcome, QObject *context, Completion done)
+{
+    auto *run = new ProcessRun(context, std::move(done));
+    run->deliver(std::move(outcome));
+    run->finishLater();
+}
+
+void ProcessRun::launch(const Request &request)
+{
+    m_maxOutputBytes = request.maxOutputBytes;
+    QStringList arguments;
+    arguments.reserve(static_cast<qsizetype>(request.arguments.size()));
+    for (const auto &argument : request.arguments)
+        arguments << qtText(argument);
+    m_process.setProgram(qtText(request.program));
+    m_process.setArguments(arguments);
+    if (!request.workingDirectory.empty())
+        m_process.setWorkingDirectory(qtText(request.workingDirectory));
+    if (!request.environment.empty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : request.environment)
+            environment.insert(qtText(name), qtText(value));
+        m_process.setProcessEnvironment(environment);
+    }
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // An open pipe on standard input would hang a program that reads it.
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    // Its own process group, so stopping it reaches every child it started.
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+
+    connect(&m_process, &QProcess::started, this, [this] {
+        m_pid = static_cast<pid_t>(m_process.processId());
+        // Also from the parent, so the group exists whichever side runs first.
+        ::setpgid(m_pid, m_pid);
+    });
+    // Both pipes are emptied as data arrives, so a program writing more than a pipe holds to
+    // either of them never stalls.
+    connect(&m_process, &QProcess::readyReadStandardOutput, this,
+            [this] { capture(m_output, m_process.readAllStandardOutput()); });
+    connect(&m_process, &QProcess::readyReadStandardError, this,
+            [this] { capture(m_error, m_process.readAllStandardError()); });
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        m_timeoutTimer.stop();
+        Outcome outcome;
+        outcome.ending = Outcome::Ending::failedToStart;
+        outcome.startError = m_process.errorString().toStdString();
+        deliver(std::move(outcome));
+        finishLater();
+    });
+    connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_timeoutTimer.stop();
+        capture(m_output, m_process.readAllStandardOutput());
+        capture(m_error, m_process.readAllStandardError());
+        Outcome outcome;
+        if (status == QProcess::CrashExit) {
+            // Qt reports the signal's number in place of an exit status.
+            outcome.ending = Outcome::Ending::signalled;
+            outcome.signal = exitCode;
+        } else {
+            outcome.ending = Outcome::Ending::exited;
+            outcome.exitCode = exitCode;
+        }
+        outcome.output = stdText(m_output);
+        outcome.error = stdText(m_error);
+        deliver(std::move(outcome));
+        finishLater();
+    });
+    connect(&m_timeoutTimer, &QTimer::timeout, this, [this] {
+        Outcome outcome;
+        outcome.ending = Outcome::Ending::timedOut;
+        deliver(std::move(outcome));
+        terminate();
+    });
+    connect(&m_killTimer, &QTimer::timeout, this, [this] {
+        // Only if some member of the group is still there.
+        if (m_pid > 0 && ::kill(-m_pid, 0) == 0)
+            signalGroup(SIGKILL);
+        finishLater();
+    });
+
+    if (request.timeoutMilliseconds)
+        m_timeoutTimer.start(std::max(0, *request.timeoutMilliseconds));
+    m_process.start();
+}
+
+void ProcessRun::deliver(Outcome outcome)
+{
+    if (m_delivered)
+        return;
+    m_delivered = true;
+    QObject *target = m_hasContext ? m_context.data() : QCoreApplication::instance();
+    if (!target || !m_done)
+        return;
+    QMetaObject::invokeMethod(
+        target,
+        [done = std::move(m_done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); },
+        Qt::QueuedConnection);
+}
+
+void ProcessRun::capture(QByteArray &buffer, const QByteArray &chunk)
+{
+    if (m_overflowed || chunk.isEmpty())
+        return;
+    buffer.append(chunk);
+    if (static_cast<std::size_t>(m_output.size() + m_error.size()) <= m_maxOutputBytes)
+        return;
+    m_overflowed = true;
+    m_output.clear();
+    m_error.clear();
+    m_timeoutTimer.stop();
+    Outcome outcome;
+    outcome.ending = Outcome::Ending::outputLimitExceeded;
+    deliver(std::move(outcome));
+    signalGroup(SIGKILL);
+}
+
+void ProcessRun::terminate()
+{
+    signalGroup(SIGTERM);
+    m_killTimer.start(killGraceMilliseconds);
+}
+
+void ProcessRun::signalGroup(int signal)
+{
+    if (m_pid <= 0)
+        return;
+    if (::kill(-m_pid, signal) != 0 && m_process.state() != QProcess::NotRunning)
+        ::kill(m_pid, signal); // group not formed yet: at least reach the program itself
+}
+
+// Gone once the process has ended and no SIGKILL is pending for its group.
+void ProcessRun::finishLater()
+{
+    if (m_process.state() == QProcess::NotRunning && !m_killTimer.isActive())
+        deleteLater();
+}
+
+} // namespace quillpane
