@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "agents/AIAgentManager.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -15,7 +16,6 @@
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
 #include "engine/FileBookmarkManager.h"
-#include "engine/NullAgentRefresher.h"
 #include "engine/SettingsManager.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/ConsoleLog.h"
@@ -94,6 +94,8 @@ AppServices::~AppServices()
     m_updateResults.reset();
     m_statusBar.reset();
     m_app.reset();
+    m_pullEngine->setAgentRefresher(nullptr);
+    m_agents.reset();
 }
 
 void AppServices::buildPlatform()
@@ -139,16 +141,22 @@ void AppServices::buildEngine()
     m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
     m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
     m_checkpoints = std::make_unique<CheckpointManager>(*m_clock);
-    m_agents = std::make_unique<NullAgentRefresher>();
     CardPullEngine::Services pull { *m_scheduler, *m_clock,  *m_standardDefaults, *m_session,
                                     *m_oauth2,    *m_bookmarks, *m_scriptTokens };
-    pull.agents = m_agents.get();
     m_pullEngine = std::make_unique<CardPullEngine>(pull);
     SettingsManager *settings = m_settings.get();
     m_cards = std::make_unique<CardManager>(CardManager::Services {
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
         [settings] { return settings->persistCardState(); }, {}, nullptr,
         [settings] { return settings->isLoggedIn(); } });
+    // Built at launch rather than on first use: nothing else would create it before a view opens.
+    SystemClock *clock = m_clock.get();
+    CheckpointManager *checkpoints = m_checkpoints.get();
+    m_agents = std::make_unique<AIAgentManager>(AIAgentManager::Services {
+        *m_standardDefaults, *m_cards, *m_scheduler, [clock] { return clock->now(); }, {}, {},
+        // A new session's checkpoint is taken in the background; its outcome is not awaited.
+        [checkpoints](const std::string &name, const std::string &path) { checkpoints->createCheckpoint(name, path); } });
+    m_pullEngine->setAgentRefresher(m_agents.get());
 }
 
 void AppServices::buildPush()

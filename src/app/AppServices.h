@@ -15,6 +15,7 @@ class QWidget;
 namespace quillpane {
 
 class AppDelegate;
+class AIAgentManager;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
@@ -36,7 +37,6 @@ class KeyboardShortcuts;
 class LibsecretStore;
 class LocalPushServer;
 class MCPHandler;
-class NullAgentRefresher;
 class NullNotchPanelControl;
 class OfflineSessionValidator;
 class PluginManager;
@@ -107,9 +107,9 @@ private:
     std::unique_ptr<CardStateCache> m_stateCache;
     std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
     std::unique_ptr<CheckpointManager> m_checkpoints;
-    std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
+    std::unique_ptr<AIAgentManager> m_agents;
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;

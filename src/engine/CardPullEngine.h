@@ -104,6 +104,9 @@ public:
     // online refreshes every card.
     void networkPathChanged(bool satisfied);
 
+    // The agent tracking is built after the card store, which needs this engine first.
+    void setAgentRefresher(AgentRefresher *agents) { m_services.agents = agents; }
+
     FileWatchManager &fileWatches() { return *m_fileWatches; }
     bool hasTimer(const Uuid &cardId) const { return m_timers.count(cardId) != 0; }
     bool hasScriptTimer(const Uuid &cardId) const { return m_scriptTimers.count(cardId) != 0; }
