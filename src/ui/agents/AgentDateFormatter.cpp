@@ -77,8 +77,8 @@ std::string AgentDateFormatter::relativeTime(AgentTime moment, AgentTime now) co
         return {};
     icu::UnicodeString out;
     UErrorCode status = U_ZERO_ERROR;
-    // A past moment is written as "ago" even when it is less than a unit away.
-    m_relative->formatNumeric(count == 0 && seconds < 0 ? -0.0 : count, unit, out, status);
+    // A moment not after now is written as past, even when less than a unit away.
+    m_relative->formatNumeric(count == 0 && seconds <= 0 ? -0.0 : count, unit, out, status);
     return U_FAILURE(status) ? std::string() : utf8(out);
 }
 
