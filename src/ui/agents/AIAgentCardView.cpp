@@ -85,11 +85,11 @@ QLabel *AIAgentCardView::label(int pixels, QFont::Weight weight, int color, QWid
 }
 
 AIAgentCardView::AIAgentCardView(std::string trackerId, CheckpointManager *checkpoints, QWidget *parent,
-                                 std::unique_ptr<AgentDateFormatter> dates)
+                                 const std::string &localeId, const std::string &zoneId)
     : QWidget(parent)
     , m_trackerId(std::move(trackerId))
     , m_checkpoints(checkpoints)
-    , m_dates(dates ? std::move(dates) : std::make_unique<AgentDateFormatter>())
+    , m_dates(std::make_unique<AgentDateFormatter>(localeId, zoneId))
 {
     const int primary = tone(SystemColor::primary);
     const int secondary = tone(SystemColor::secondary);

@@ -33,10 +33,10 @@ class AIAgentCardView : public QWidget
     Q_OBJECT
 
 public:
-    // `checkpoints` (borrowed, may be null: no project section then) must outlive the view;
-    // `dates` defaults to the user's locale and zone.
+    // `checkpoints` (borrowed, may be null: no project section then) must outlive the view.
+    // Dates are written in the user's locale and zone unless ids are given ("en_US", "UTC").
     AIAgentCardView(std::string trackerId, CheckpointManager *checkpoints, QWidget *parent = nullptr,
-                    std::unique_ptr<AgentDateFormatter> dates = {});
+                    const std::string &localeId = {}, const std::string &zoneId = {});
     ~AIAgentCardView() override;
 
     const std::string &trackerId() const { return m_trackerId; }

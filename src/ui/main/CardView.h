@@ -6,6 +6,7 @@
 // state) survive pushes.
 
 #include "model/CardState.h"
+#include "model/TimeSource.h"
 #include "model/Uuid.h"
 #include "ui/main/CardTileModel.h"
 
@@ -21,7 +22,9 @@ class QMenu;
 
 namespace quillpane {
 
-class AgentCardFace;
+class AIAgentCardView;
+class AIAgentManager;
+class CheckpointManager;
 class CardContentView;
 class CardSyncUploader;
 class DesktopPinService;
@@ -51,6 +54,11 @@ struct CardTileServices
     DesktopPinService *desktopPins = nullptr;
     // An upload is queued past the tile's own life, so the uploader must outlive the tiles.
     CardSyncUploader *uploader = nullptr;
+    // An agent card's figures and its project's checkpoints, and the time they are shown at.
+    // Without the agent manager an agent card keeps its loading row.
+    AIAgentManager *agents = nullptr;
+    CheckpointManager *checkpoints = nullptr;
+    TimeSource now = systemNow;
 };
 
 class CardView : public QWidget
@@ -93,8 +101,8 @@ public:
     QAbstractButton *cloudButton() const;
     QLabel *nameLabel() const;
     StaleDataBanner *staleBanner() const;
-    // The face an agent card shows instead of the tile, or nullptr.
-    AgentCardFace *agentFace() const;
+    // The view an agent card shows instead of the tile, or nullptr.
+    AIAgentCardView *agentView() const;
     // The context menu as a right click opens it; nullptr for an agent card.
     QMenu *createContextMenu(QWidget *parent = nullptr);
 
@@ -109,6 +117,8 @@ private:
     struct Parts;
 
     void refresh();
+    void showAgentView(const std::string &trackerId);
+    void updateAgentView();
     void applyColors();
     void setHovering(bool hovering);
     void runAction(TileAction action);
