@@ -16,6 +16,7 @@ namespace quillpane {
 
 class AppDelegate;
 class AIAgentManager;
+class AgentSettingsWindow;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
@@ -74,6 +75,7 @@ public:
     LocalPushServer &pushServer() { return *m_pushServer; }
     StatusBarManager &statusBar() { return *m_statusBar; }
     QuillpaneApp &app() { return *m_app; }
+    AgentSettingsWindow &agentSettings() { return *m_agentSettings; }
 
 private:
     void buildPlatform();
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<QuillpaneApp> m_app;
     std::unique_ptr<StatusBarManager> m_statusBar;
     std::unique_ptr<UpdateResultPresenter> m_updateResults;
+    std::unique_ptr<AgentSettingsWindow> m_agentSettings;
     std::unique_ptr<KeyboardShortcutManager> m_shortcutManager;
     std::unique_ptr<AppDelegate> m_delegate;
 

@@ -16,7 +16,10 @@ SettingsCard::SettingsCard(QWidget *content, QWidget *parent)
     // One more pixel below for the shadow, which falls under the card.
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding + 1);
     layout->setSpacing(0);
-    layout->addWidget(content, 0, Qt::AlignLeading | Qt::AlignTop);
+    // Content that can grow (a row with a spacer) fills the width; other content keeps its
+    // own width at the leading edge.
+    const bool grows = content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    layout->addWidget(content, 0, grows ? Qt::AlignTop : Qt::AlignLeading | Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The padding keeps the content away from the rounded corners, so the card needs no clip mask.
 }
