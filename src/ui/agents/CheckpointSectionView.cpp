@@ -73,6 +73,7 @@ CheckpointSectionView::CheckpointSectionView(std::string projectName, std::strin
     m_rowList->setContentsMargins(0, 0, 0, 0);
     m_rowList->setSpacing(6);
     column->addWidget(m_rows);
+    column->addStretch(1);
 
     connect(&m_manager, &CheckpointManager::checkpointsChanged, this, [this](const QString &project) {
         if (project.toStdString() == m_projectName)
