@@ -15,6 +15,7 @@
 #include "ui/widgets/SymbolView.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,6 @@ QLabel *secondaryText(const QString &text, int pixels, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(pixelFont(pixels, QFont::Normal));
-    setLabelColor(label, resolvedColor(systemColor(SystemColor::secondary), *parent));
     return label;
 }
 
@@ -126,9 +126,10 @@ AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *pi
     QVBoxLayout *available = nullptr;
     QWidget *availableContent = cardColumn(available);
     available->addWidget(new SettingsCardHeader(QStringLiteral("Available Agents"), availableContent));
-    available->addWidget(secondaryText(
+    m_description = secondaryText(
         QStringLiteral("These AI tools were detected on your system. Enable them to track usage."), 11,
-        availableContent));
+        availableContent);
+    available->addWidget(m_description);
     auto *availableRows = new QWidget(availableContent);
     m_availableList = new QVBoxLayout(availableRows);
     m_availableList->setContentsMargins(0, 0, 0, 0);
@@ -149,16 +150,17 @@ AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *pi
     emptyTitle->setFont(pixelFont(15, QFont::DemiBold));
     emptyTitle->setAlignment(Qt::AlignHCenter);
     emptyTexts->addWidget(emptyTitle);
-    QLabel *emptyText = secondaryText(
+    m_emptyText = secondaryText(
         QStringLiteral("Install Claude Code, Codex, or other AI CLI tools to track your usage."), 12, empty);
-    emptyText->setAlignment(Qt::AlignHCenter);
-    emptyTexts->addWidget(emptyText);
+    m_emptyText->setAlignment(Qt::AlignHCenter);
+    emptyTexts->addWidget(m_emptyText);
     emptyColumn->addLayout(emptyTexts);
     m_emptyCard = new SettingsCard(empty, m_column);
     column->addWidget(m_emptyCard);
     column->addStretch(1);
     setWidget(m_column);
 
+    applyColors();
     connect(&m_manager, &AIAgentManager::enabledAgentsChanged, this, &AIAgentSettingsView::refresh);
     connect(&m_manager, &AIAgentManager::detectedAgentsChanged, this, &AIAgentSettingsView::refresh);
     connect(&m_manager, &AIAgentManager::agentMetricsChanged, this, &AIAgentSettingsView::refresh);
@@ -166,6 +168,22 @@ AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *pi
 }
 
 AIAgentSettingsView::~AIAgentSettingsView() = default;
+
+void AIAgentSettingsView::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void AIAgentSettingsView::applyColors()
+{
+    // Also called while the view is still being built.
+    const QColor secondary = resolvedColor(systemColor(SystemColor::secondary), *this);
+    for (QLabel *label : { m_description, m_emptyText })
+        if (label)
+            setLabelColor(label, secondary);
+}
 
 void AIAgentSettingsView::refresh()
 {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace quillpane {
@@ -49,7 +50,11 @@ public:
     int enabledDividerCount() const;
     int availableDividerCount() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyColors();
     void refresh();
     void rebuildEnabled();
     void rebuildAvailable();
@@ -66,6 +71,8 @@ private:
     SettingsCard *m_availableCard = nullptr;
     QVBoxLayout *m_availableList = nullptr;
     SettingsCard *m_emptyCard = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_emptyText = nullptr;
     // The rows by agent (and occurrence, should an agent be listed twice), kept while listed
     // so a row's hover stays with its agent.
     std::map<std::string, EnabledAgentRow *> m_enabledRows;

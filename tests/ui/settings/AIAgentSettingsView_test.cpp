@@ -109,6 +109,15 @@ TEST_F(AIAgentSettingsViewTest, CancelChangesNothingAndThePanelAsksForTheDataFol
     // The row shows the folder as the tracker states it.
     EXPECT_EQ(view->detectedRows()[0]->directoryLabel()->text(), "~/.claude");
     grab("agent_settings_available");
+    // After the switch to dark the rows' texts are in the dark scheme's colours.
+    view->setPalette(paletteFor(ColorScheme::dark));
+    QApplication::processEvents();
+    EXPECT_EQ(view->detectedRows()[0]->directoryLabel()->palette().color(QPalette::WindowText),
+              systemColor(SystemColor::secondary).resolved(ColorScheme::dark));
+    view->setPalette(paletteFor(ColorScheme::light));
+    QApplication::processEvents();
+    EXPECT_EQ(view->detectedRows()[0]->directoryLabel()->palette().color(QPalette::WindowText),
+              systemColor(SystemColor::secondary).resolved(ColorScheme::light));
 
     enableThrough("claude-code");
     ASSERT_EQ(picker.shown.size(), 1u);
