@@ -185,6 +185,21 @@ TEST_F(AIAgentSettingsViewTest, AnotherFolderIsBookmarkedAsChosen)
     grab("agent_settings_enabled");
 }
 
+// Every tracker counts as installed here, so the manager always lists each agent as enabled or
+// available: the empty state is drawn on its own to be looked at.
+TEST_F(AIAgentSettingsViewTest, EmptyStateCardLayout)
+{
+    view->enabledCard()->hide();
+    view->availableCard()->hide();
+    view->emptyCard()->show();
+    QApplication::processEvents();
+    const auto texts = view->emptyCard()->findChildren<QLabel *>();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0]->text(), "No AI Agents Detected");
+    EXPECT_EQ(texts[1]->text(), "Install Claude Code, Codex, or other AI CLI tools to track your usage.");
+    grab("agent_settings_empty");
+}
+
 TEST_F(AIAgentSettingsViewTest, AFolderWithoutBookmarkEnablesNothing)
 {
     picker.answer = (home.path() + "/missing").toStdString();
