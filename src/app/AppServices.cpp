@@ -5,6 +5,7 @@
 #include "agents/AIAgentManager.h"
 #include "agents/ClaudeHookInstaller.h"
 #include "agents/GeminiHookInstaller.h"
+#include "app/AgentSettingsWindow.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -103,6 +104,7 @@ AppServices::~AppServices()
     m_shortcutManager.reset();
     m_updateResults.reset();
     m_statusBar.reset();
+    m_agentSettings.reset();
     m_app.reset();
     // The notification service outlives the manager it hands clicks to.
     m_notifications->setRemoteNotificationHandler(nullptr);
@@ -242,9 +244,14 @@ void AppServices::buildInterface()
     // Without a tray host the main window is an ordinary window, out of the dock policy's hands.
     QWidget *mainWindow = m_app->mainWindow();
     TaskbarDockPolicy *dock = m_dockPolicy.get();
+    ThemeManager *theme = m_theme.get();
+    m_agentSettings = std::make_unique<AgentSettingsWindow>(*m_agents, m_filePicker.get(),
+                                                            [theme](QWidget *window) { theme->applyTo(window); });
+    AgentSettingsWindow *agentSettings = m_agentSettings.get();
     m_statusBar = std::make_unique<StatusBarManager>(StatusBarManager::Services {
         *m_cards, *m_settings, *m_updater, *m_notificationCenter, &QSystemTrayIcon::isSystemTrayAvailable,
-        [dock, mainWindow](bool windowOnly) { dock->setWindow(windowOnly ? nullptr : mainWindow); } });
+        [dock, mainWindow](bool windowOnly) { dock->setWindow(windowOnly ? nullptr : mainWindow); }, {},
+        [agentSettings] { agentSettings->open(); } });
     m_statusBar->setupWindow(m_app->mainWindow());
     StatusBarManager *statusBar = m_statusBar.get();
     QuillpaneApp::Hooks appHooks;

@@ -6,7 +6,11 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <dirent.h>
 
 namespace quillpane {
 
@@ -82,6 +86,18 @@ std::optional<std::vector<std::uint8_t>> FileBookmarkManager::refreshBookmark(co
         slot->loop = nullptr;
     }
     return slot->data;
+}
+
+std::vector<std::uint8_t> FileBookmarkManager::createBookmark(const std::string &path)
+{
+    // A folder is read by listing it: one that cannot be opened would grant nothing.
+    if (!path.empty() && QFileInfo(QString::fromStdString(path)).isDir()) {
+        DIR *folder = ::opendir(path.c_str());
+        if (!folder)
+            throw BookmarkCreationError(path + ": " + std::strerror(errno));
+        ::closedir(folder);
+    }
+    return FileBookmark::create(path);
 }
 
 std::optional<std::vector<std::uint8_t>> FileBookmarkManager::bookmarkFor(const std::string &path) const

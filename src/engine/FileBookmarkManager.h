@@ -48,6 +48,10 @@ public:
     // old one, and the caller keeps its stored path.
     std::optional<std::vector<std::uint8_t>> refreshBookmark(const std::string &path);
 
+    // The bookmark of a file or folder the user chose. Throws BookmarkCreationError when it is
+    // missing, or is a folder whose entries cannot be read.
+    static std::vector<std::uint8_t> createBookmark(const std::string &path);
+
 private:
     std::optional<std::vector<std::uint8_t>> bookmarkFor(const std::string &path) const;
 

@@ -5,9 +5,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 using namespace quillpane;
 
@@ -103,6 +109,52 @@ TEST_F(FileBookmarkManagerTest, RefreshWithAMissingFolderOrACancelGivesNothing)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(manager.refreshBookmark(path).has_value());
     testing::internal::GetCapturedStdout();
+}
+
+// Permission checks as an ordinary user even when the tests run as root (file access only, this
+// thread only).
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+        : m_root(::geteuid() == 0)
+    {
+        if (m_root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    bool m_root;
+};
+
+TEST_F(FileBookmarkManagerTest, FolderBookmarkNeedsAReadableFolder)
+{
+    const QString folder = dir.filePath("agent");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::vector<std::uint8_t> data = FileBookmarkManager::createBookmark(folder.toStdString());
+    EXPECT_EQ(FileBookmark::resolve(data).path, folder.toStdString());
+
+    EXPECT_THROW(FileBookmarkManager::createBookmark(dir.filePath("missing").toStdString()), BookmarkCreationError);
+
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions()));
+    // The folder itself is found; only its entries are closed.
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), open));
+    {
+        AsOrdinaryUser user;
+        EXPECT_THROW(FileBookmarkManager::createBookmark(folder.toStdString()), BookmarkCreationError);
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "ui/actions/ActionButtonView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
-#include "ui/main/AgentCardFace.h"
+#include "ui/agents/AIAgentCardView.h"
 #include "ui/main/CardContentView.h"
 #include "ui/items/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
@@ -376,19 +376,29 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
     EXPECT_FALSE(content->cardActions()->buttons()[0]->isEnabled());
 }
 
-TEST_F(CardViewTest, AgentCardShowsItsFaceAndZoomsWithoutMenu)
+TEST_F(CardViewTest, AgentCardShowsTheAgentViewAndZoomsWithoutMenu)
 {
     CardView tile(card("Claude", CardSource::push("ai-claude"), CardFetchResult::awaitingPush()), minimal(),
                   services());
-    tile.resize(300, 80);
+    tile.resize(300, 160);
     tile.show();
-    AgentCardFace *face = tile.agentFace();
-    ASSERT_TRUE(face);
-    EXPECT_TRUE(face->isVisible());
-    EXPECT_EQ(face->trackerId(), "claude");
-    EXPECT_EQ(face->nameLabel()->text(), "Claude");
+    AIAgentCardView *view = tile.agentView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->trackerId(), "claude");
+    // No tracker has that id and no manager gives figures: its id as name, loading.
+    EXPECT_EQ(view->nameLabel()->text(), "claude");
+    EXPECT_TRUE(view->loadingRow()->isVisible());
+    EXPECT_FALSE(tile.nameLabel()->isVisible());
     EXPECT_TRUE(tile.toolbarButtons().isEmpty());
     EXPECT_EQ(tile.createContextMenu(), nullptr);
+
+    // Another card in the same tile: the agent view goes.
+    tile.setCardState(card("Build", CardSource::push("build"), CardFetchResult::awaitingPush()));
+    EXPECT_EQ(tile.agentView(), nullptr);
+    tile.setCardState(card("Codex", CardSource::push("ai-codex"), CardFetchResult::awaitingPush()));
+    ASSERT_TRUE(tile.agentView());
+    EXPECT_EQ(tile.agentView()->nameLabel()->text(), "Codex CLI");
 
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(&tile, &enter);

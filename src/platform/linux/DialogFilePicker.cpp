@@ -1,5 +1,6 @@
 #include "platform/linux/DialogFilePicker.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -12,8 +13,13 @@ void DialogFilePicker::open(const FilePickerOptions &options,
 {
     auto *dialog = new QFileDialog(m_dialogParent ? m_dialogParent() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(options.foldersOnly ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (options.foldersOnly)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (options.showsHidden)
+        dialog->setFilter(dialog->filter() | QDir::Hidden);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The dialog has no message line: the message is its title.
     dialog->setWindowTitle(QString::fromStdString(options.message));
     if (!options.prompt.empty())
         dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(options.prompt));

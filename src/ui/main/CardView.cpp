@@ -3,7 +3,9 @@
 
 #include "ui/widgets/ElidedLabel.h"
 
-#include "ui/main/AgentCardFace.h"
+#include "agents/AIAgentManager.h"
+#include "ui/agents/AIAgentCardView.h"
+
 #include "ui/main/CardContentView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/MenuBarPresence.h"
@@ -155,7 +157,11 @@ struct CardView::Parts
     FileAccessRepairBanner *repairBanner = nullptr;
     CardContentView *content = nullptr;
 
-    AgentCardFace *agent = nullptr;
+    AIAgentCardView *agent = nullptr;
+    // The manager the agent view follows.
+    QMetaObject::Connection agentUpdates;
+    AIAgentManager *agentManager = nullptr;
+    CheckpointManager *agentCheckpoints = nullptr;
 };
 
 CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTileServices services,
@@ -320,7 +326,7 @@ StaleDataBanner *CardView::staleBanner() const
     return m_parts->staleBanner;
 }
 
-AgentCardFace *CardView::agentFace() const
+AIAgentCardView *CardView::agentView() const
 {
     return m_parts->agent;
 }
@@ -331,19 +337,17 @@ void CardView::refresh()
     m_model = cardTileModel(m_state, inputs());
 
     if (m_model.agentTrackerId) {
-        if (!p.agent) {
-            p.agent = new AgentCardFace(this);
-            layout()->addWidget(p.agent);
-        }
-        p.agent->setAgent(*m_model.agentTrackerId, m_state.config.name);
-        p.agent->show();
+        showAgentView(*m_model.agentTrackerId);
         p.tile->hide();
         p.effect->setShadow(false);
         update();
         return;
     }
-    if (p.agent)
-        p.agent->hide();
+    if (p.agent) {
+        QObject::disconnect(p.agentUpdates);
+        delete p.agent;
+        p.agent = nullptr;
+    }
     p.tile->show();
     p.effect->setShadow(true);
 
@@ -389,6 +393,38 @@ void CardView::refresh()
     p.repairBanner->setVisible(m_model.repairBanner);
     p.content->setCardState(m_state);
     update();
+}
+
+void CardView::showAgentView(const std::string &trackerId)
+{
+    Parts &p = *m_parts;
+    if (p.agent && (p.agent->trackerId() != trackerId || p.agentManager != m_services.agents ||
+                    p.agentCheckpoints != m_services.checkpoints)) {
+        QObject::disconnect(p.agentUpdates);
+        delete p.agent;
+        p.agent = nullptr;
+    }
+    if (!p.agent) {
+        p.agent = new AIAgentCardView(trackerId, m_services.checkpoints, this);
+        p.agentManager = m_services.agents;
+        p.agentCheckpoints = m_services.checkpoints;
+        layout()->addWidget(p.agent);
+        if (AIAgentManager *agents = m_services.agents)
+            p.agentUpdates = QObject::connect(agents, &AIAgentManager::agentMetricsChanged, p.agent,
+                                              [this] { updateAgentView(); });
+    }
+    updateAgentView();
+    p.agent->show();
+}
+
+void CardView::updateAgentView()
+{
+    Parts &p = *m_parts;
+    if (!p.agent)
+        return;
+    const AgentMetrics *metrics = p.agentManager ? p.agentManager->metrics(p.agent->trackerId()) : nullptr;
+    const auto now = m_services.now ? m_services.now() : systemNow();
+    p.agent->setMetrics(metrics, AgentTime(std::chrono::duration<double>(now.time_since_epoch())));
 }
 
 void CardView::applyColors()

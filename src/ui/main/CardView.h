@@ -6,6 +6,7 @@
 // state) survive pushes.
 
 #include "model/CardState.h"
+#include "model/TimeSource.h"
 #include "model/Uuid.h"
 #include "ui/actions/ActionRunFlow.h"
 #include "ui/main/CardTileModel.h"
@@ -22,7 +23,9 @@ class QMenu;
 
 namespace quillpane {
 
-class AgentCardFace;
+class AIAgentCardView;
+class AIAgentManager;
+class CheckpointManager;
 class CardContentView;
 class CardSyncUploader;
 class DesktopPinService;
@@ -54,6 +57,11 @@ struct CardTileServices
     CardSyncUploader *uploader = nullptr;
     // What the card's and items' action buttons run with; without a runner they are disabled.
     ActionServices actions;
+    // An agent card's figures and its project's checkpoints, and the time they are shown at.
+    // Without the agent manager an agent card keeps its loading row.
+    AIAgentManager *agents = nullptr;
+    CheckpointManager *checkpoints = nullptr;
+    TimeSource now = systemNow;
 };
 
 class CardView : public QWidget
@@ -96,8 +104,8 @@ public:
     QAbstractButton *cloudButton() const;
     QLabel *nameLabel() const;
     StaleDataBanner *staleBanner() const;
-    // The face an agent card shows instead of the tile, or nullptr.
-    AgentCardFace *agentFace() const;
+    // The view an agent card shows instead of the tile, or nullptr.
+    AIAgentCardView *agentView() const;
     // The context menu as a right click opens it; nullptr for an agent card.
     QMenu *createContextMenu(QWidget *parent = nullptr);
 
@@ -112,6 +120,8 @@ private:
     struct Parts;
 
     void refresh();
+    void showAgentView(const std::string &trackerId);
+    void updateAgentView();
     void applyColors();
     void setHovering(bool hovering);
     void runAction(TileAction action);

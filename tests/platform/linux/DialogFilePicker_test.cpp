@@ -1,6 +1,7 @@
 #include "platform/linux/DialogFilePicker.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -60,4 +61,36 @@ TEST(DialogFilePicker, ReportsTheChosenFileOrCancelExactlyOnce)
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], std::nullopt);
+}
+
+TEST(DialogFilePicker, FolderPanelShowsHiddenFoldersAndGivesTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(".agent");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    DialogFilePicker picker;
+    FilePickerOptions options;
+    options.message = "Grant access to Codex CLI data folder to track usage and costs";
+    options.prompt = "Grant Access";
+    options.directory = dir.path().toStdString();
+    options.fileName = ".agent";
+    options.foldersOnly = true;
+    options.showsHidden = true;
+    std::vector<std::optional<std::string>> answers;
+    picker.open(options, [&](std::optional<std::string> chosen) { answers.push_back(std::move(chosen)); });
+    QFileDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_TRUE(dialog->filter().testFlag(QDir::Hidden));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Grant Access");
+    EXPECT_EQ(dialog->windowTitle(), QString::fromStdString(options.message));
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(dir.path()).absolutePath());
+    dialog->selectFile(folder);
+    static_cast<QDialog *>(dialog)->accept();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], QFileInfo(folder).absoluteFilePath().toStdString());
 }

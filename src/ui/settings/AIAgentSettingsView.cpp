@@ -1,0 +1,333 @@
+#include "ui/settings/AIAgentSettingsView.h"
+
+#include "agents/AIAgentManager.h"
+#include "agents/AIAgentTracker.h"
+#include "engine/FileBookmarkManager.h"
+#include "model/ConsoleLog.h"
+#include "platform/FilePicker.h"
+#include "ui/agents/DetectedAgentRow.h"
+#include "ui/agents/EnabledAgentRow.h"
+#include "ui/settings/SettingsCard.h"
+#include "ui/settings/SettingsCardHeader.h"
+#include "ui/style/CardColors.h"
+#include "ui/style/TextStyle.h"
+#include "ui/widgets/ChromeDivider.h"
+#include "ui/widgets/SymbolView.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quillpane {
+
+namespace {
+
+constexpr const char *kDividerName = "agentRowDivider";
+
+QWidget *indentedDivider(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QString::fromLatin1(kDividerName));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(AgentSettingsModel::dividerIndent, 0, 0, 0);
+    row->addWidget(new ChromeDivider(box));
+    return box;
+}
+
+// A column that fills its card's width.
+QWidget *cardColumn(QVBoxLayout *&layout)
+{
+    auto *content = new QWidget;
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    return content;
+}
+
+QLabel *secondaryText(const QString &text, int pixels, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(pixelFont(pixels, QFont::Normal));
+    return label;
+}
+
+// The empty state's symbol: the head in profile on a pale orange square.
+class EmptyStateIcon : public QWidget
+{
+public:
+    explicit EmptyStateIcon(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(64, 64);
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(new SymbolView("brain.head.profile", 28, systemColor(SystemColor::orange), this), 0,
+                       Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(resolvedColor(systemColor(SystemColor::orange), *this), 0.1));
+        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+std::string expandTilde(const std::string &path)
+{
+    if (path == "~" || path.rfind("~/", 0) == 0)
+        return QDir::homePath().toStdString() + path.substr(1);
+    return path;
+}
+
+} // namespace
+
+AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *picker, TimeSource now,
+                                         QWidget *parent)
+    : QScrollArea(parent)
+    , m_manager(manager)
+    , m_picker(picker)
+    , m_now(std::move(now))
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setBackgroundRole(QPalette::Base);
+
+    m_column = new QWidget;
+    m_column->setBackgroundRole(QPalette::Base);
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    QVBoxLayout *enabled = nullptr;
+    QWidget *enabledContent = cardColumn(enabled);
+    enabled->addWidget(new SettingsCardHeader(QStringLiteral("Enabled Agents"), enabledContent));
+    auto *enabledRows = new QWidget(enabledContent);
+    m_enabledList = new QVBoxLayout(enabledRows);
+    m_enabledList->setContentsMargins(0, 0, 0, 0);
+    m_enabledList->setSpacing(0);
+    enabled->addWidget(enabledRows);
+    m_enabledCard = new SettingsCard(enabledContent, m_column);
+    column->addWidget(m_enabledCard);
+
+    QVBoxLayout *available = nullptr;
+    QWidget *availableContent = cardColumn(available);
+    available->addWidget(new SettingsCardHeader(QStringLiteral("Available Agents"), availableContent));
+    m_description = secondaryText(
+        QStringLiteral("These AI tools were detected on your system. Enable them to track usage."), 11,
+        availableContent);
+    available->addWidget(m_description);
+    auto *availableRows = new QWidget(availableContent);
+    m_availableList = new QVBoxLayout(availableRows);
+    m_availableList->setContentsMargins(0, 0, 0, 0);
+    m_availableList->setSpacing(0);
+    available->addWidget(availableRows);
+    m_availableCard = new SettingsCard(availableContent, m_column);
+    column->addWidget(m_availableCard);
+
+    auto *empty = new QWidget;
+    empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(0, 20, 0, 20);
+    emptyColumn->setSpacing(16);
+    emptyColumn->addWidget(new EmptyStateIcon(empty), 0, Qt::AlignHCenter);
+    auto *emptyTexts = new QVBoxLayout;
+    emptyTexts->setSpacing(6);
+    auto *emptyTitle = new QLabel(QStringLiteral("No AI Agents Detected"), empty);
+    emptyTitle->setFont(pixelFont(15, QFont::DemiBold));
+    emptyTitle->setAlignment(Qt::AlignHCenter);
+    emptyTexts->addWidget(emptyTitle);
+    m_emptyText = secondaryText(
+        QStringLiteral("Install Claude Code, Codex, or other AI CLI tools to track your usage."), 12, empty);
+    m_emptyText->setAlignment(Qt::AlignHCenter);
+    emptyTexts->addWidget(m_emptyText);
+    emptyColumn->addLayout(emptyTexts);
+    m_emptyCard = new SettingsCard(empty, m_column);
+    column->addWidget(m_emptyCard);
+    column->addStretch(1);
+    setWidget(m_column);
+
+    applyColors();
+    connect(&m_manager, &AIAgentManager::enabledAgentsChanged, this, &AIAgentSettingsView::refresh);
+    connect(&m_manager, &AIAgentManager::detectedAgentsChanged, this, &AIAgentSettingsView::refresh);
+    connect(&m_manager, &AIAgentManager::agentMetricsChanged, this, &AIAgentSettingsView::refresh);
+    refresh();
+}
+
+AIAgentSettingsView::~AIAgentSettingsView() = default;
+
+void AIAgentSettingsView::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void AIAgentSettingsView::applyColors()
+{
+    // Also called while the view is still being built.
+    const QColor secondary = resolvedColor(systemColor(SystemColor::secondary), *this);
+    for (QLabel *label : { m_description, m_emptyText })
+        if (label)
+            setLabelColor(label, secondary);
+}
+
+void AIAgentSettingsView::refresh()
+{
+    const auto now = m_now ? m_now() : systemNow();
+    AgentSettingsModel model =
+        agentSettingsModel(m_manager.enabledAgents(), m_manager.detectedAgents(), m_manager.agentMetrics(),
+                           AgentTime(std::chrono::duration<double>(now.time_since_epoch())));
+    if (m_built && model == m_model)
+        return;
+    const bool availableChanged = !m_built || model.available != m_model.available;
+    m_model = std::move(model);
+    m_built = true;
+    m_enabledCard->setVisible(m_model.showsEnabled);
+    m_availableCard->setVisible(m_model.showsAvailable);
+    m_emptyCard->setVisible(m_model.showsEmptyState);
+    rebuildEnabled();
+    if (availableChanged)
+        rebuildAvailable();
+}
+
+void AIAgentSettingsView::rebuildEnabled()
+{
+    // Take the list apart, keeping the rows; dividers are made afresh.
+    while (QLayoutItem *item = m_enabledList->takeAt(0)) {
+        if (item->widget() && item->widget()->objectName() == QLatin1String(kDividerName))
+            delete item->widget();
+        delete item;
+    }
+    std::map<std::string, EnabledAgentRow *> rows;
+    std::map<std::string, int> seen;
+    QWidget *list = m_enabledList->parentWidget();
+    for (const EnabledAgentRowModel &r : m_model.enabled) {
+        const std::string key = r.trackerId + "#" + std::to_string(seen[r.trackerId]++);
+        EnabledAgentRow *row = nullptr;
+        if (auto it = m_enabledRows.find(key); it != m_enabledRows.end()) {
+            row = it->second;
+            m_enabledRows.erase(it);
+        } else {
+            const std::string id = r.trackerId;
+            QPointer<AIAgentManager> manager(&m_manager);
+            row = new EnabledAgentRow([manager, id] {
+                if (manager)
+                    manager->disableAgent(id);
+            }, list);
+        }
+        row->setModel(r);
+        m_enabledList->addWidget(row);
+        if (r.dividerAfter)
+            m_enabledList->addWidget(indentedDivider(list));
+        rows.emplace(key, row);
+    }
+    // Rows of agents no longer listed; later, as one may be running its own click handler.
+    for (const auto &[key, row] : m_enabledRows) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_enabledRows = std::move(rows);
+}
+
+void AIAgentSettingsView::rebuildAvailable()
+{
+    while (QLayoutItem *item = m_availableList->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *list = m_availableList->parentWidget();
+    for (const DetectedAgentRowModel &r : m_model.available) {
+        const std::string id = r.trackerId;
+        m_availableList->addWidget(new DetectedAgentRow(r, [this, id] {
+            if (const AIAgentTracker *tracker = findAgentTracker(id))
+                grantAccess(*tracker);
+        }, list));
+        if (r.dividerAfter)
+            m_availableList->addWidget(indentedDivider(list));
+    }
+}
+
+void AIAgentSettingsView::grantAccess(const AIAgentTracker &tracker)
+{
+    if (!m_picker)
+        return;
+    const QFileInfo expected(QString::fromStdString(expandTilde(tracker.expectedDirectory())));
+    FilePickerOptions options;
+    options.foldersOnly = true;
+    options.showsHidden = true;
+    options.message = "Grant access to " + tracker.name() + " data folder to track usage and costs";
+    options.prompt = "Grant Access";
+    options.directory = expected.path().toStdString();
+    options.fileName = expected.fileName().toStdString();
+    // The answer may come after this view is gone; it needs only the manager.
+    QPointer<AIAgentManager> manager(&m_manager);
+    const std::string id = tracker.id();
+    m_picker->open(options, [manager, id](std::optional<std::string> chosen) {
+        if (!chosen || !manager)
+            return;
+        std::vector<std::uint8_t> bookmark;
+        try {
+            bookmark = FileBookmarkManager::createBookmark(*chosen);
+        } catch (const BookmarkCreationError &error) {
+            printLine(std::string("AIAgentSettingsView: Failed to create bookmark: ") + error.what());
+            return;
+        }
+        manager->enableAgent(id, std::move(bookmark));
+    });
+}
+
+std::vector<EnabledAgentRow *> AIAgentSettingsView::enabledRows() const
+{
+    std::vector<EnabledAgentRow *> rows;
+    for (int i = 0; i < m_enabledList->count(); ++i)
+        if (auto *row = qobject_cast<QWidget *>(m_enabledList->itemAt(i)->widget()))
+            if (auto *r = dynamic_cast<EnabledAgentRow *>(row))
+                rows.push_back(r);
+    return rows;
+}
+
+std::vector<DetectedAgentRow *> AIAgentSettingsView::detectedRows() const
+{
+    std::vector<DetectedAgentRow *> rows;
+    for (int i = 0; i < m_availableList->count(); ++i)
+        if (auto *r = dynamic_cast<DetectedAgentRow *>(m_availableList->itemAt(i)->widget()))
+            rows.push_back(r);
+    return rows;
+}
+
+int AIAgentSettingsView::enabledDividerCount() const
+{
+    int count = 0;
+    for (int i = 0; i < m_enabledList->count(); ++i)
+        if (QWidget *w = m_enabledList->itemAt(i)->widget(); w && w->objectName() == QLatin1String(kDividerName))
+            ++count;
+    return count;
+}
+
+int AIAgentSettingsView::availableDividerCount() const
+{
+    int count = 0;
+    for (int i = 0; i < m_availableList->count(); ++i)
+        if (QWidget *w = m_availableList->itemAt(i)->widget(); w && w->objectName() == QLatin1String(kDividerName))
+            ++count;
+    return count;
+}
+
+} // namespace quillpane

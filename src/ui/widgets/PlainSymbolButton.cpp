@@ -1,0 +1,43 @@
+#include "ui/widgets/PlainSymbolButton.h"
+
+#include "ui/style/SymbolCatalog.h"
+
+#include <QPainter>
+
+namespace quillpane {
+
+PlainSymbolButton::PlainSymbolButton(std::string symbol, int pixels, AdaptiveColor color, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(std::move(symbol))
+    , m_pixels(pixels)
+    , m_color(std::move(color))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PlainSymbolButton::setSymbolOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+QSize PlainSymbolButton::sizeHint() const
+{
+    return { m_pixels + 2, m_pixels + 2 };
+}
+
+void PlainSymbolButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isDown() ? m_opacity * 0.6 : m_opacity);
+    const double side = m_pixels;
+    const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
+    SymbolCatalog::paint(painter, square, m_symbol, resolvedColor(m_color, *this));
+}
+
+} // namespace quillpane

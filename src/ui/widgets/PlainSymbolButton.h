@@ -1,0 +1,33 @@
+#pragma once
+
+// A borderless button that is only its symbol, in an adaptive colour, at a given opacity.
+
+#include "ui/style/CardColors.h"
+
+#include <QAbstractButton>
+
+#include <string>
+
+namespace quillpane {
+
+class PlainSymbolButton : public QAbstractButton
+{
+public:
+    PlainSymbolButton(std::string symbol, int pixels, AdaptiveColor color, QWidget *parent = nullptr);
+
+    const std::string &symbol() const { return m_symbol; }
+    void setSymbolOpacity(double opacity);
+    double symbolOpacity() const { return m_opacity; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::string m_symbol;
+    int m_pixels;
+    AdaptiveColor m_color;
+    double m_opacity = 1.0;
+};
+
+} // namespace quillpane
