@@ -132,10 +132,6 @@ private:
     // Card actions.
     std::unique_ptr<ActionTokenManager> m_actionTokens;
     std::unique_ptr<ActionExecutor> m_actionExecutor;
-
-    // Card actions.
-    std::unique_ptr<ActionTokenManager> m_actionTokens;
-    std::unique_ptr<ActionExecutor> m_actionExecutor;
     std::unique_ptr<ExecutorActionRunner> m_actionRunner;
 
     // Push transports.
