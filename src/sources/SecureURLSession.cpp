@@ -148,7 +148,7 @@ QString lowerHost(const QUrl &url)
 
 struct SecureURLSession::Task
 {
-    enum class Abort { none, refusedCertificate, resourceTimeout };
+    enum class Abort { none, refusedCertificate, resourceTimeout, tooLarge };
 
     URLRequest request; // the current hop
     QString firstHost;
@@ -275,6 +275,13 @@ void SecureURLSession::send(const std::shared_ptr<Task> &task)
             }
         });
     }
+    const std::int64_t maxBytes = m_options.maxResponseBytes;
+    connect(reply, &QNetworkReply::downloadProgress, this, [task, reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            task->abort = Task::Abort::tooLarge;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, task, reply] { onFinished(task, reply); });
 }
 
@@ -291,6 +298,13 @@ void SecureURLSession::onFinished(const std::shared_ptr<Task> &task, QNetworkRep
     }
     if (task->abort == Task::Abort::resourceTimeout) {
         finish(task, failure(URLError::Code::timedOut));
+        return;
+    }
+    if (task->abort == Task::Abort::tooLarge) {
+        const std::int64_t mib = m_options.maxResponseBytes / (1024 * 1024);
+        finish(task, failure(SessionError(URLError { URLError::Code::unknown,
+                                                     mib > 0 ? "The response is larger than " + std::to_string(mib) + " MiB"
+                                                             : "The response is too large" })));
         return;
     }
 

@@ -20,6 +20,7 @@
 #include <QSslConfiguration>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ public:
         // Trusted besides the system's roots. Tests only: the program never sets it.
         QList<QSslCertificate> extraCACertificates;
         int maxRedirects = 16;
+        // A response body past this size fails instead of filling memory.
+        std::int64_t maxResponseBytes = 32 * 1024 * 1024;
     };
 
     using Completion = std::function<void(SecureURLResult)>;

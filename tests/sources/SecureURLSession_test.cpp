@@ -463,3 +463,21 @@ TEST(SecureURLSessionTest, HttpsToHttpHopOnlyToLocalHosts)
     ASSERT_TRUE(local.ok()) << describe(local);
     EXPECT_EQ(plain.requests.size(), 1);
 }
+
+// A body past the bound fails instead of being held whole; one at the bound arrives.
+TEST(SecureURLSessionTest, ResponseBodiesAreBounded)
+{
+    FixtureHTTPServer server([](const FixtureRequest &req) {
+        return FixtureResponse::text(200, QByteArray(req.path().mid(1).toInt(), 'x'));
+    });
+    ASSERT_TRUE(server.start());
+    SecureURLSession::Options options;
+    options.maxResponseBytes = 4 * 1024 * 1024;
+    SecureURLSession session(options);
+    const auto atBound = fetch(session, server.url("/4194304"));
+    ASSERT_TRUE(atBound.ok()) << describe(atBound);
+    EXPECT_EQ(atBound.data.size(), 4194304);
+    const auto past = fetch(session, server.url("/4194305"));
+    ASSERT_FALSE(past.ok());
+    EXPECT_EQ(describe(past), "The response is larger than 4 MiB");
+}
