@@ -11,26 +11,6 @@ namespace quillpane {
 
 namespace {
 
-// Keys in byte order at every level, as the export document is written.
-Json sortedKeys(const Json &value)
-{
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json &element : value)
-            out.push_back(sortedKeys(element));
-        return out;
-    }
-    if (!value.is_object())
-        return value;
-    std::vector<std::string> keys;
-    for (auto it = value.begin(); it != value.end(); ++it)
-        keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end());
-    Json out = Json::object();
-    for (const std::string &key : keys)
-        out[key] = sortedKeys(value.at(key));
-    return out;
-}
 
 } // namespace
 
@@ -43,7 +23,7 @@ std::optional<std::string> CardManager::exportCards(bool includeCredentials) con
     for (const CardConfig &c : m_cardConfigs)
         document.cards.emplace_back(c, includeCredentials);
     try {
-        return json::dumpPretty(sortedKeys(toJson(document)));
+        return json::dumpPretty(json::sortedKeys(toJson(document)));
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -86,27 +86,6 @@ std::optional<Json> objectListArg(const Json &args, const char *key)
     return *it;
 }
 
-// The same value with every object's keys in sorted order.
-Json sortedKeys(const Json &value)
-{
-    if (value.is_object()) {
-        std::vector<std::string> keys;
-        for (auto it = value.begin(); it != value.end(); ++it)
-            keys.push_back(it.key());
-        std::sort(keys.begin(), keys.end());
-        Json out = Json::object();
-        for (const auto &key : keys)
-            out[key] = sortedKeys(value.at(key));
-        return out;
-    }
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json &element : value)
-            out.push_back(sortedKeys(element));
-        return out;
-    }
-    return value;
-}
 
 std::string typeLabel(const CardConfig &config)
 {
@@ -263,7 +242,7 @@ MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<A
 {
     std::string text;
     try {
-        text = escapeSolidus(json::dumpPretty(sortedKeys(result)));
+        text = escapeSolidus(json::dumpPretty(json::sortedKeys(result)));
     } catch (const std::exception &) {
         text = escapeSolidus(json::describe(result));
     }
