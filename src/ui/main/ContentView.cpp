@@ -349,6 +349,8 @@ void ContentView::showEvent(QShowEvent *event)
     if (m_rowsStale)
         syncRows();
     QWidget::showEvent(event);
+    // The list may have been resized while hidden: rows new to the view get their tiles.
+    scheduleTileBuild();
     m_settings.checkSessionValidity();
 }
 
