@@ -261,10 +261,16 @@ int main(int argc, char **argv)
     view.show();
     QCoreApplication::processEvents();
     const double buildUs = microsecondsSince(buildStart);
-    // The rest of the tiles are built over the following turns of the event loop.
+    // Every card has its row at once; the tiles near the view follow over the next turns, the
+    // others only when scrolled to.
     while (view.rowOrder().size() < static_cast<std::size_t>(cardCount))
         QCoreApplication::processEvents();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
     const double allTilesUs = microsecondsSince(buildStart);
+    std::size_t builtTiles = 0;
+    for (const Uuid &id : view.rowOrder())
+        builtTiles += view.cardView(id) != nullptr;
     const long rssAfterBuild = peakRssKiB();
 
     // The pushes are decoded before the clock runs: what is timed is the card store and the view.
@@ -313,8 +319,8 @@ int main(int argc, char **argv)
     std::printf("main window: %d cards (%d structured with 4 items%s, %d simple text), %d updates, offscreen\n",
                 cardCount, (cardCount + 1) / 2, withActions ? " and 2 card + 3 item actions" : "", cardCount / 2,
                 pushes);
-    std::printf("  first show (first frame, tiles and layout): %.1f ms; every tile built: %.1f ms\n",
-                buildUs / 1000.0, allTilesUs / 1000.0);
+    std::printf("  first show (first frame, tiles and layout): %.1f ms; list settled: %.1f ms with %zu tiles built\n",
+                buildUs / 1000.0, allTilesUs / 1000.0, builtTiles);
     if (cloudSync)
         std::printf("  cloud sync on: %d of %d structured cards linked; %d forwards reached the local API\n",
                     (cardCount + 3) / 4, (cardCount + 1) / 2, forwarded);

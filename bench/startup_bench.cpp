@@ -54,20 +54,30 @@ std::string request(quint16 port, const std::string &method, const std::string &
     return (answer + socket.readAll()).toStdString();
 }
 
-double residentMiB(qint64 pid)
+struct Resident
+{
+    double total = 0; // MiB
+    double anonymous = 0; // of which the program's own heap and stacks; the rest is mapped files
+};
+
+Resident residentMiB(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    Resident resident;
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return resident;
     for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto value = [&line](int skip) { return line.mid(skip).trimmed().split(' ').value(0).toDouble() / 1024.0; };
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            resident.total = value(6);
+        else if (line.startsWith("RssAnon:"))
+            resident.anonymous = value(8);
     }
-    return 0;
+    return resident;
 }
 
 // Lets the program settle, then its resident memory.
-double settledResidentMiB(QProcess &process)
+Resident settledResidentMiB(QProcess &process)
 {
     process.waitForFinished(1500);
     return residentMiB(process.processId());
@@ -88,7 +98,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<double> startups;
-    double trayRss = 0, shownRss = 0;
+    Resident trayRss, shownRss;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir home;
         const quint16 port = freePort();
@@ -162,7 +172,8 @@ int main(int argc, char **argv)
     std::printf("start-up with %d push cards until GET /health answers (%d runs): median %.1f ms, min %.1f ms, "
                 "max %.1f ms\n",
                 cards, runs, startups[startups.size() / 2], startups.front(), startups.back());
-    std::printf("resident memory: %.1f MiB with only the tray up, %.1f MiB after the main window was shown\n",
-                trayRss, shownRss);
+    std::printf("resident memory: %.1f MiB (%.1f anonymous) with only the tray up, %.1f MiB (%.1f anonymous) after "
+                "the main window was shown\n",
+                trayRss.total, trayRss.anonymous, shownRss.total, shownRss.anonymous);
     return 0;
 }

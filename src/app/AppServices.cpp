@@ -91,10 +91,14 @@ AppServices::AppServices(QObject *parent)
     : QObject(parent)
 {
     buildPlatform();
+    // A first start stores a dozen defaults and the default cards while the graph is built;
+    // written as one file at the end, not once each, they keep the push server's start early.
+    m_standardDefaults->holdWrites();
     buildEngine();
     buildActions();
     buildPush();
     buildInterface();
+    m_standardDefaults->releaseWrites();
 }
 
 AppServices::~AppServices()

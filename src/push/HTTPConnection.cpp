@@ -4,10 +4,20 @@
 
 namespace quillpane {
 
-HTTPConnection::HTTPConnection(HTTPPushServer *server, QTcpSocket *socket)
+HTTPConnection::HTTPConnection(HTTPPushServer *server, std::uint64_t id)
     : m_server(server)
-    , m_socket(socket)
+    , m_id(id)
 {
+}
+
+bool HTTPConnection::operator==(const HTTPConnection &other) const
+{
+    return m_server == other.m_server && m_id == other.m_id;
+}
+
+QTcpSocket *HTTPConnection::socket() const
+{
+    return m_server ? m_server->takeSocket(*this) : nullptr;
 }
 
 bool HTTPConnection::isOpen() const

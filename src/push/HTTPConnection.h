@@ -5,14 +5,18 @@
 // is closed or the server is gone, so an answer produced later is safe to send.
 
 #include <QPointer>
-#include <QTcpSocket>
+
+#include <cstdint>
 
 #include <string_view>
+
+class QTcpSocket;
 
 namespace quillpane {
 
 class HTTPPushServer;
 struct PushResponse;
+
 
 class HTTPConnection
 {
@@ -26,17 +30,18 @@ public:
     // A long-lived connection (upgraded to WebSocket, or waiting for an answer computed
     // later) is exempt from the request time-out.
     void setLongLived(bool longLived) const;
-    // The socket itself, for the WebSocket layer that takes it over after the handshake.
-    QTcpSocket *socket() const { return m_socket.data(); }
+    // The connection as a socket, for the WebSocket layer that takes it over after the
+    // handshake; null once the connection is gone.
+    QTcpSocket *socket() const;
 
-    bool operator==(const HTTPConnection &other) const { return m_socket == other.m_socket; }
+    bool operator==(const HTTPConnection &other) const;
 
 private:
     friend class HTTPPushServer;
-    HTTPConnection(HTTPPushServer *server, QTcpSocket *socket);
+    HTTPConnection(HTTPPushServer *server, std::uint64_t id);
 
     QPointer<HTTPPushServer> m_server;
-    QPointer<QTcpSocket> m_socket;
+    std::uint64_t m_id = 0;
 };
 
 } // namespace quillpane

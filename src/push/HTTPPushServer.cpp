@@ -3,26 +3,62 @@
 #include "model/ConsoleLog.h"
 #include "push/HTTPResponseWriter.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <limits>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace quillpane {
 
 namespace {
-// Each read takes at most this much; Qt buffers no more than this per socket either.
-constexpr qint64 kReadChunk = 65536;
+// Each read takes at most this much.
+constexpr std::size_t kReadChunk = 65536;
 // After running out of descriptors, accepting resumes this much later.
 constexpr std::chrono::milliseconds kAcceptRetry { 100 };
+// Connections taken per wake-up, so a flood of connects cannot starve the rest of the loop.
+constexpr int kAcceptBatch = 256;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void disposeNotifier(QSocketNotifier *&notifier)
+{
+    if (!notifier)
+        return;
+    // Disabled at once (the descriptor may close right after); deleted once its own signal,
+    // which may be on the stack now, has returned.
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    notifier = nullptr;
+}
 } // namespace
 
 HTTPPushServer::HTTPPushServer(std::uint16_t port, QObject *parent)
     : QObject(parent)
     , m_port(port)
 {
+    m_sweep = new QTimer(this);
+    m_sweep->setSingleShot(true);
+    connect(m_sweep, &QTimer::timeout, this, &HTTPPushServer::sweepTimedOut);
+    m_acceptRetry = new QTimer(this);
+    m_acceptRetry->setSingleShot(true);
+    m_acceptRetry->setInterval(kAcceptRetry);
+    connect(m_acceptRetry, &QTimer::timeout, this, [this] {
+        if (m_acceptNotifier)
+            m_acceptNotifier->setEnabled(true);
+        acceptConnections();
+    });
 }
 
 HTTPPushServer::~HTTPPushServer()
@@ -32,167 +68,214 @@ HTTPPushServer::~HTTPPushServer()
 
 bool HTTPPushServer::start(std::string *error)
 {
-    if (m_listener)
+    if (m_listenFd >= 0)
         return true;
-    auto *listener = new QTcpServer(this);
+    const auto fail = [&](int fd, int code) {
+        if (error)
+            *error = systemError(code).toStdString();
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fail(-1, errno);
+    const int on = 1;
+    // A restart must not wait for the previous run's closed connections to time out.
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_port);
+    // Loopback only: nothing outside this machine can connect.
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return fail(fd, errno);
     // A burst of clients must not wait for the kernel's retry of a full queue; the kernel caps
     // this at its own maximum.
-    listener->setListenBacklogSize(std::numeric_limits<int>::max());
-    // Loopback only: nothing outside this machine can connect.
-    if (!listener->listen(QHostAddress(QHostAddress::LocalHost), m_port)) {
-        if (error)
-            *error = listener->errorString().toStdString();
-        delete listener;
-        return false;
-    }
-    m_listener = listener;
-    m_port = listener->serverPort();
-    connect(listener, &QTcpServer::newConnection, this, &HTTPPushServer::handleNewConnection);
-    connect(listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError socketError) {
-        if (socketError == QAbstractSocket::SocketResourceError) {
-            // Out of descriptors for now (Qt paused accepting): try again shortly, still running.
-            QTimer::singleShot(kAcceptRetry, this, [this] {
-                if (m_listener)
-                    m_listener->resumeAccepting();
-            });
-            return;
-        }
-        const QString error = m_listener ? m_listener->errorString() : QString();
-        printLine("HTTP server failed: " + error.toStdString());
-        m_isRunning = false;
-    });
+    if (::listen(fd, 65535) != 0)
+        return fail(fd, errno);
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return fail(fd, errno);
+    m_port = ntohs(address.sin_port);
+    m_listenFd = fd;
+    m_acceptNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &HTTPPushServer::acceptConnections);
     m_isRunning = true;
     return true;
 }
 
 void HTTPPushServer::stop()
 {
-    if (m_listener) {
-        m_listener->close();
-        m_listener->deleteLater();
-        m_listener = nullptr;
+    if (m_listenFd >= 0) {
+        disposeNotifier(m_acceptNotifier);
+        m_acceptRetry->stop();
+        ::close(m_listenFd);
+        m_listenFd = -1;
     }
-    auto connections = std::move(m_connections);
-    m_connections.clear();
-    for (auto &[socket, connection] : connections) {
-        socket->disconnect(this);
-        connection->timer->stop();
-        socket->abort();
-        socket->deleteLater();
-    }
+    std::vector<std::uint64_t> ids;
+    ids.reserve(m_connections.size());
+    for (const auto &[id, connection] : m_connections)
+        ids.push_back(id);
+    for (const std::uint64_t id : ids)
+        removeConnection(id);
+    m_sweep->stop();
+    m_sweepAt = Clock::time_point::max();
     m_isRunning = false;
 }
 
-void HTTPPushServer::handleNewConnection()
+void HTTPPushServer::acceptConnections()
 {
-    while (m_listener && m_listener->hasPendingConnections()) {
-        QTcpSocket *socket = m_listener->nextPendingConnection();
-        socket->setParent(this);
-        if (!makeRoom()) {
-            socket->abort();
-            socket->deleteLater();
+    for (int taken = 0; m_listenFd >= 0 && taken < kAcceptBatch; ++taken) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            adopt(fd);
             continue;
         }
-        socket->setReadBufferSize(kReadChunk);
-
-        auto connection = std::make_unique<Connection>();
-        connection->socket = socket;
-        connection->serial = m_nextSerial++;
-        connection->timer = new QTimer(socket);
-        connection->timer->setSingleShot(true);
-        connect(connection->timer, &QTimer::timeout, this, [this, socket] {
-            // Too slow to deliver its request (or to take its answer): drop it unanswered.
-            const auto it = m_connections.find(socket);
-            if (it == m_connections.end() || it->second->longLived)
-                return;
-            it->second->handedOver = true; // what arrived so far is not a request to handle
-            socket->abort();
-        });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveRequest(socket); });
-        connect(socket, &QTcpSocket::readChannelFinished, this,
-                [this, socket] { handlePeerFinished(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { removeConnection(socket); });
-        restartTimer(*connection);
-        m_connections.emplace(socket, std::move(connection));
-
-        // Bytes may already be waiting, and the peer may already have gone.
-        if (socket->bytesAvailable() > 0)
-            receiveRequest(socket);
-        if (socket->state() == QAbstractSocket::UnconnectedState)
-            removeConnection(socket);
+        switch (errno) {
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+            continue;
+        case EAGAIN:
+            return;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+            // Out of descriptors for now: try again shortly, still running.
+            m_acceptNotifier->setEnabled(false);
+            m_acceptRetry->start();
+            return;
+        default:
+            printLine("HTTP server failed: " + systemError(errno).toStdString());
+            m_acceptNotifier->setEnabled(false);
+            m_isRunning = false;
+            return;
+        }
     }
 }
 
-void HTTPPushServer::receiveRequest(QTcpSocket *socket)
+void HTTPPushServer::adopt(int fd)
 {
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end() || it->second->handedOver)
+    if (!makeRoom()) {
+        ::close(fd);
         return;
-    Connection &connection = *it->second;
-    while (socket->bytesAvailable() > 0) {
-        const QByteArray chunk = socket->read(kReadChunk);
-        if (chunk.isEmpty())
-            return;
-        const auto progress = connection.parser.append(std::string_view(chunk.constData(), chunk.size()));
-        account(connection);
-        if (m_bufferedBytes > m_bufferLimit) {
-            enforceBufferLimit(); // may answer and close this very connection
-            if (m_connections.find(socket) == m_connections.end() || connection.handedOver)
-                return;
-        }
-        switch (progress) {
-        case HTTPRequestParser::Progress::NeedMore:
-            if (connection.parser.takeContinueRequest()) {
-                const std::string &buffer = connection.parser.buffer();
-                const std::string_view head(buffer.data(), buffer.find("\r\n\r\n"));
-                if (auto error = HTTPRequestParser::headError(head, m_port)) {
-                    // Refused before the client sends its body.
-                    connection.handedOver = true;
-                    sendResponse(HTTPConnection(this, socket), error->status, error->body, error->contentType);
-                    return;
-                }
-                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-            }
-            break;
-        case HTTPRequestParser::Progress::TooLarge:
-            connection.handedOver = true;
-            sendResponse(HTTPConnection(this, socket), 400, "Request too large", "text/plain");
-            return; // the connection may be gone now
-        case HTTPRequestParser::Progress::Malformed:
-            connection.handedOver = true;
-            sendResponse(HTTPConnection(this, socket), 400, "Invalid request", "text/plain");
-            return;
-        case HTTPRequestParser::Progress::Complete:
-            parseRequest(socket);
-            return;
-        }
+    }
+    auto owned = std::make_unique<Connection>();
+    Connection &connection = *owned;
+    connection.id = m_nextId++;
+    connection.fd = fd;
+    const std::uint64_t id = connection.id;
+    m_connections.emplace(id, std::move(owned));
+    restartTimer(connection);
+    // A local client has usually sent its whole request by now: most exchanges end here,
+    // without a notifier.
+    readAvailable(id);
+    Connection *still = find(id);
+    if (still && still->fd >= 0 && !still->readNotifier) {
+        still->readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(still->readNotifier, &QSocketNotifier::activated, this, [this, id] { readAvailable(id); });
     }
 }
 
-void HTTPPushServer::handlePeerFinished(QTcpSocket *socket)
+void HTTPPushServer::readAvailable(std::uint64_t id)
 {
-    receiveRequest(socket);
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end() || it->second->handedOver)
+    char buffer[kReadChunk];
+    for (;;) {
+        Connection *connection = find(id);
+        if (!connection || connection->fd < 0)
+            return;
+        const ssize_t n = ::recv(connection->fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            // After the request went to a handler, more bytes are no request: dropped.
+            if (!connection->handedOver)
+                feed(id, std::string_view(buffer, static_cast<std::size_t>(n)));
+            continue;
+        }
+        if (n == 0) {
+            handlePeerFinished(id);
+            // The peer is gone: an answer still waiting could not be read. One being written
+            // is finished first.
+            connection = find(id);
+            if (connection && connection->unsent.empty())
+                removeConnection(id);
+            else if (connection && connection->readNotifier)
+                connection->readNotifier->setEnabled(false);
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            removeConnection(id); // reset by the peer
+        return;
+    }
+}
+
+void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
+{
+    Connection *connection = find(id);
+    if (!connection || connection->handedOver)
+        return;
+    const auto progress = connection->parser.append(bytes);
+    account(*connection);
+    if (m_bufferedBytes > m_bufferLimit) {
+        enforceBufferLimit(); // may answer and close this very connection
+        connection = find(id);
+        if (!connection || connection->handedOver)
+            return;
+    }
+    const HTTPConnection handle(this, id);
+    switch (progress) {
+    case HTTPRequestParser::Progress::NeedMore:
+        if (connection->parser.takeContinueRequest()) {
+            const std::string &buffer = connection->parser.buffer();
+            const std::string_view head(buffer.data(), buffer.find("\r\n\r\n"));
+            if (auto error = HTTPRequestParser::headError(head, m_port)) {
+                // Refused before the client sends its body.
+                connection->handedOver = true;
+                sendResponse(handle, error->status, error->body, error->contentType);
+                return;
+            }
+            writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
+        }
+        return;
+    case HTTPRequestParser::Progress::TooLarge:
+        connection->handedOver = true;
+        sendResponse(handle, 400, "Request too large", "text/plain");
+        return;
+    case HTTPRequestParser::Progress::Malformed:
+        connection->handedOver = true;
+        sendResponse(handle, 400, "Invalid request", "text/plain");
+        return;
+    case HTTPRequestParser::Progress::Complete:
+        parseRequest(id);
+        return;
+    }
+}
+
+void HTTPPushServer::handlePeerFinished(std::uint64_t id)
+{
+    Connection *connection = find(id);
+    if (!connection || connection->handedOver)
         return;
     // A head that arrived is handled with whatever body came; without one there is
     // nothing to answer.
-    if (it->second->parser.finish())
-        parseRequest(socket);
+    if (connection->parser.finish())
+        parseRequest(id);
 }
 
-void HTTPPushServer::parseRequest(QTcpSocket *socket)
+void HTTPPushServer::parseRequest(std::uint64_t id)
 {
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    Connection *connection = find(id);
+    if (!connection)
         return;
-    Connection &connection = *it->second;
-    connection.handedOver = true;
-    auto outcome = HTTPRequestParser::parse(connection.parser.buffer(), m_port);
-    connection.parser = HTTPRequestParser(); // the request lives on in outcome
-    account(connection);
+    connection->handedOver = true;
+    auto outcome = HTTPRequestParser::parse(connection->parser.buffer(), m_port);
+    connection->parser = HTTPRequestParser(); // the request lives on in outcome
+    account(*connection);
 
-    const HTTPConnection handle(this, socket);
+    const HTTPConnection handle(this, id);
     switch (outcome.kind) {
     case HTTPRequestParser::Outcome::Kind::Error:
         sendResponse(handle, outcome.status, outcome.body, outcome.contentType);
@@ -220,14 +303,73 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
         return;
     connection->answered = true;
     connection->longLived = false;
-    QTcpSocket *socket = connection->socket;
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        return; // the peer is gone; nothing can be delivered
-    restartTimer(*connection); // bounds how long an unread answer keeps the connection
     const std::string bytes = HTTPResponseWriter::build(status, body, contentType, m_port);
-    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    socket->flush();
-    socket->disconnectFromHost(); // closes once the answer is written
+    if (QTcpSocket *socket = connection->socket) {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return; // the peer is gone; nothing can be delivered
+        restartTimer(*connection); // bounds how long an unread answer keeps the connection
+        socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        socket->flush();
+        socket->disconnectFromHost(); // closes once the answer is written
+        return;
+    }
+    if (connection->fd < 0)
+        return;
+    restartTimer(*connection);
+    const std::uint64_t id = connection->id;
+    writeBytes(*connection, bytes);
+    connection = find(id);
+    if (connection && connection->unsent.empty())
+        removeConnection(id); // all written: the answer closes the connection
+}
+
+void HTTPPushServer::writeBytes(Connection &connection, std::string_view bytes)
+{
+    if (connection.fd < 0)
+        return;
+    if (connection.unsent.empty()) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(connection.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN) {
+                // The peer is gone: nothing more can be delivered.
+                connection.handedOver = true;
+                connection.answered = true;
+                QTimer::singleShot(0, this, [this, id = connection.id] { removeConnection(id); });
+                return;
+            }
+            break;
+        }
+    }
+    if (bytes.empty())
+        return;
+    connection.unsent.append(bytes);
+    if (!connection.writeNotifier) {
+        const std::uint64_t id = connection.id;
+        connection.writeNotifier = new QSocketNotifier(connection.fd, QSocketNotifier::Write, this);
+        connect(connection.writeNotifier, &QSocketNotifier::activated, this, [this, id] { writeUnsent(id); });
+    }
+    connection.writeNotifier->setEnabled(true);
+}
+
+void HTTPPushServer::writeUnsent(std::uint64_t id)
+{
+    Connection *connection = find(id);
+    if (!connection || connection->fd < 0)
+        return;
+    std::string pending = std::move(connection->unsent);
+    connection->unsent.clear();
+    if (connection->writeNotifier)
+        connection->writeNotifier->setEnabled(false);
+    writeBytes(*connection, pending);
+    connection = find(id);
+    if (connection && connection->unsent.empty() && connection->answered)
+        removeConnection(id);
 }
 
 void HTTPPushServer::sendPushResponse(const HTTPConnection &connection, int status,
@@ -247,36 +389,70 @@ void HTTPPushServer::setLongLived(const HTTPConnection &handle, bool longLived)
 bool HTTPPushServer::isOpen(const HTTPConnection &handle) const
 {
     const Connection *connection = find(handle);
-    return connection && connection->socket->state() == QAbstractSocket::ConnectedState;
+    if (!connection)
+        return false;
+    if (connection->socket)
+        return connection->socket->state() == QAbstractSocket::ConnectedState;
+    return connection->fd >= 0 && !connection->answered;
 }
 
-void HTTPPushServer::removeConnection(QTcpSocket *socket)
+QTcpSocket *HTTPPushServer::takeSocket(const HTTPConnection &handle)
 {
-    const auto it = m_connections.find(socket);
+    Connection *connection = find(handle);
+    if (!connection)
+        return nullptr;
+    if (connection->socket || connection->fd < 0)
+        return connection->socket;
+    disposeNotifier(connection->readNotifier);
+    disposeNotifier(connection->writeNotifier);
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(connection->fd, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+        delete socket;
+        removeConnection(connection->id);
+        return nullptr;
+    }
+    connection->fd = -1; // the socket owns it now
+    connection->socket = socket;
+    if (!connection->unsent.empty()) {
+        socket->write(connection->unsent.data(), static_cast<qint64>(connection->unsent.size()));
+        connection->unsent.clear();
+    }
+    const std::uint64_t id = connection->id;
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { removeConnection(id); });
+    return socket;
+}
+
+void HTTPPushServer::removeConnection(std::uint64_t id)
+{
+    const auto it = m_connections.find(id);
     if (it == m_connections.end())
         return;
-    it->second->timer->stop();
-    m_bufferedBytes -= it->second->accounted;
+    std::unique_ptr<Connection> connection = std::move(it->second);
     m_connections.erase(it);
-    socket->disconnect(this);
-    socket->deleteLater();
+    m_bufferedBytes -= connection->accounted;
+    disposeNotifier(connection->readNotifier);
+    disposeNotifier(connection->writeNotifier);
+    if (connection->fd >= 0)
+        ::close(connection->fd);
+    if (QTcpSocket *socket = connection->socket) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 bool HTTPPushServer::makeRoom()
 {
     if (m_connections.size() < m_connectionLimit)
         return true;
-    Connection *oldest = nullptr;
-    for (auto &[socket, connection] : m_connections) {
-        if (!connection->handedOver && (!oldest || connection->serial < oldest->serial))
+    const Connection *oldest = nullptr;
+    for (const auto &[id, connection] : m_connections) {
+        if (!connection->handedOver && (!oldest || connection->id < oldest->id))
             oldest = connection.get();
     }
     if (!oldest)
         return false;
-    QTcpSocket *socket = oldest->socket;
-    oldest->handedOver = true; // what arrived is no request to handle
-    socket->abort(); // its disconnected signal removes it
-    removeConnection(socket);
+    removeConnection(oldest->id); // what arrived is no request to handle
     return m_connections.size() < m_connectionLimit;
 }
 
@@ -291,7 +467,7 @@ void HTTPPushServer::enforceBufferLimit()
 {
     while (m_bufferedBytes > m_bufferLimit) {
         Connection *largest = nullptr;
-        for (auto &[socket, connection] : m_connections) {
+        for (auto &[id, connection] : m_connections) {
             if (!connection->handedOver && (!largest || connection->accounted > largest->accounted))
                 largest = connection.get();
         }
@@ -300,24 +476,63 @@ void HTTPPushServer::enforceBufferLimit()
         largest->handedOver = true;
         largest->parser = HTTPRequestParser();
         account(*largest);
-        sendResponse(HTTPConnection(this, largest->socket), 503, "Server busy", "text/plain");
+        sendResponse(HTTPConnection(this, largest->id), 503, "Server busy", "text/plain");
     }
 }
 
 void HTTPPushServer::restartTimer(Connection &connection)
 {
-    if (connection.longLived)
-        connection.timer->stop();
-    else
-        connection.timer->start(m_requestTimeout);
+    if (connection.longLived) {
+        connection.deadline = Clock::time_point::max();
+        return;
+    }
+    connection.deadline = Clock::now() + m_requestTimeout;
+    armSweep(connection.deadline);
+}
+
+void HTTPPushServer::armSweep(Clock::time_point deadline)
+{
+    // Deadlines mostly come in order, so the timer is rarely restarted: when it fires it
+    // finds the next one.
+    if (deadline >= m_sweepAt)
+        return;
+    m_sweepAt = deadline;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    m_sweep->start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(0)));
+}
+
+void HTTPPushServer::sweepTimedOut()
+{
+    m_sweepAt = Clock::time_point::max();
+    const auto now = Clock::now();
+    std::vector<std::uint64_t> expired;
+    Clock::time_point next = Clock::time_point::max();
+    for (const auto &[id, connection] : m_connections) {
+        if (connection->longLived)
+            continue;
+        if (connection->deadline <= now)
+            expired.push_back(id);
+        else
+            next = std::min(next, connection->deadline);
+    }
+    // Too slow to deliver its request (or to take its answer): dropped unanswered.
+    for (const std::uint64_t id : expired)
+        removeConnection(id);
+    if (next != Clock::time_point::max())
+        armSweep(next);
+}
+
+HTTPPushServer::Connection *HTTPPushServer::find(std::uint64_t id) const
+{
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
 }
 
 HTTPPushServer::Connection *HTTPPushServer::find(const HTTPConnection &handle) const
 {
-    if (handle.m_server != this || !handle.m_socket)
+    if (handle.m_server != this)
         return nullptr;
-    const auto it = m_connections.find(handle.m_socket.data());
-    return it == m_connections.end() ? nullptr : it->second.get();
+    return find(handle.m_id);
 }
 
 } // namespace quillpane

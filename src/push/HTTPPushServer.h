@@ -4,6 +4,10 @@
 // one request per connection, hands it to the route handler (or a WebSocket handshake to
 // the WebSocket handler) and answers once, closing the connection. Everything runs on the
 // thread that owns the server (the Qt main thread), with non-blocking sockets.
+//
+// Connections are plain descriptors read and written directly: most requests arrive whole
+// with the accept, and a QTcpSocket per connection costs more system calls than the rest of
+// the exchange. Only a connection the WebSocket layer takes over becomes a QTcpSocket.
 
 #include "push/HTTPConnection.h"
 #include "push/HTTPRequest.h"
@@ -20,7 +24,7 @@
 #include <string_view>
 #include <unordered_map>
 
-class QTcpServer;
+class QSocketNotifier;
 class QTcpSocket;
 class QTimer;
 
@@ -72,6 +76,9 @@ public:
     void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
     void setLongLived(const HTTPConnection &connection, bool longLived);
     bool isOpen(const HTTPConnection &connection) const;
+    // Hands the connection to a QTcpSocket owned by the server (it stays counted until
+    // closed); null when the connection is gone. Asking again gives the same socket.
+    QTcpSocket *takeSocket(const HTTPConnection &connection);
 
     // Connections accepted and not yet closed (upgraded ones included).
     std::size_t connectionCount() const { return m_connections.size(); }
@@ -81,39 +88,56 @@ public:
     void setBufferLimit(std::size_t bytes) { m_bufferLimit = bytes; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Connection
     {
-        QTcpSocket *socket = nullptr;
-        QTimer *timer = nullptr;
+        std::uint64_t id = 0; // order of acceptance; also the handle's key
+        int fd = -1; // ours until a QTcpSocket takes it over
+        QSocketNotifier *readNotifier = nullptr;
+        QSocketNotifier *writeNotifier = nullptr;
+        std::string unsent; // answer bytes the kernel did not take yet
+        QTcpSocket *socket = nullptr; // after the WebSocket takeover
         HTTPRequestParser parser;
         bool handedOver = false; // the request went to a handler: read nothing more
         bool answered = false;
         bool longLived = false;
-        std::uint64_t serial = 0; // order of acceptance
+        Clock::time_point deadline = Clock::time_point::max();
         std::size_t accounted = 0; // this connection's share of m_bufferedBytes
     };
 
-    void handleNewConnection();
-    void receiveRequest(QTcpSocket *socket);
-    void handlePeerFinished(QTcpSocket *socket);
-    void parseRequest(QTcpSocket *socket);
-    void removeConnection(QTcpSocket *socket);
+    void acceptConnections();
+    void adopt(int fd);
+    void readAvailable(std::uint64_t id);
+    void feed(std::uint64_t id, std::string_view bytes);
+    void handlePeerFinished(std::uint64_t id);
+    void parseRequest(std::uint64_t id);
+    void writeUnsent(std::uint64_t id);
+    void writeBytes(Connection &connection, std::string_view bytes);
+    void removeConnection(std::uint64_t id);
     bool makeRoom();
     void account(Connection &connection);
     void enforceBufferLimit();
     void restartTimer(Connection &connection);
+    void armSweep(Clock::time_point deadline);
+    void sweepTimedOut();
+    Connection *find(std::uint64_t id) const;
     Connection *find(const HTTPConnection &connection) const;
 
     std::uint16_t m_port;
-    QPointer<QTcpServer> m_listener;
-    std::unordered_map<QTcpSocket *, std::unique_ptr<Connection>> m_connections;
+    int m_listenFd = -1;
+    QSocketNotifier *m_acceptNotifier = nullptr;
+    QTimer *m_acceptRetry = nullptr;
+    // One timer for every connection's deadline, set to the earliest.
+    QTimer *m_sweep = nullptr;
+    Clock::time_point m_sweepAt = Clock::time_point::max();
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
     RouteHandler m_routeHandler;
     WebSocketHandler m_webSocketHandler;
     std::chrono::milliseconds m_requestTimeout = kDefaultRequestTimeout;
     std::size_t m_connectionLimit = kMaxConnections;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
-    std::uint64_t m_nextSerial = 0;
+    std::uint64_t m_nextId = 1;
     bool m_isRunning = false;
 };
 

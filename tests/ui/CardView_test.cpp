@@ -359,6 +359,17 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
     ASSERT_TRUE(content->itemView({ ItemPlace::gridHead, "c", 0 }));
     EXPECT_NE(content->itemView({ ItemPlace::gridHead, "c", 0 }), c);
 
+    // A value pushed bare carries a fresh id every time: its view is kept all the same.
+    s.result = CardFetchResult::structured({ item("first id", CardValue::number(1)) }, 1);
+    tile.setCardState(s);
+    CardItemView *bare = content->itemView({ ItemPlace::list, "first id", 0 });
+    ASSERT_TRUE(bare);
+    s.result = CardFetchResult::structured({ item("second id", CardValue::number(2)) }, 1);
+    tile.setCardState(s);
+    EXPECT_EQ(content->itemView({ ItemPlace::list, "second id", 0 }), bare);
+    EXPECT_FALSE(content->itemView({ ItemPlace::list, "first id", 0 }));
+    EXPECT_EQ(*bare->card().value.getIf<CardValueType::number>(), 2);
+
     // Item actions beside the item in a single column; without an action runner, disabled.
     CardData withActions = item("x", CardValue::number(1));
     CardAction run;

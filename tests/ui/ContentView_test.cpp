@@ -495,29 +495,87 @@ TEST_F(ContentViewTest, TilesAreBuiltAtTheFirstShow)
     EXPECT_NE(view->cardView(a.id), nullptr);
 }
 
-// A long list shows its first tiles at once and builds the rest over the next turns, in order.
-TEST_F(ContentViewTest, LongListIsBuiltInBatches)
+// A long list has every row at once, but builds tiles only for what is in view and one viewport
+// height around it; scrolling (by hand or to a selected card) builds the rest as they come near.
+TEST_F(ContentViewTest, LongListBuildsTilesOnlyNearWhatIsSeen)
 {
     view.reset();
     std::vector<std::string> names;
-    for (int i = 0; i < 30; ++i) {
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 60; ++i) {
         names.push_back("card " + std::to_string(i));
-        addCard(names.back(), CardSource::push("p" + std::to_string(i)), i == 0);
+        ids.push_back(addCard(names.back(), CardSource::push("p" + std::to_string(i)), i == 0).id);
     }
     view = std::make_unique<ContentView>(ContentView::Services { *cards, *settings, updater, center, {}, {} });
+    view->resize(450, 700);
     view->show();
-    const std::size_t first = view->rowOrder().size();
-    EXPECT_GT(first, 0u);
-    EXPECT_LT(first, 29u);
-    for (int turn = 0; turn < 10; ++turn)
-        settle();
     std::vector<std::string> expected(names.begin() + 1, names.end());
     EXPECT_EQ(rowNames(), expected) << "the hidden card stays out of the list";
+
+    QWidget *viewport = view->cardList()->viewport();
+    const auto builtTiles = [&] {
+        std::size_t built = 0;
+        for (const Uuid &id : view->rowOrder())
+            built += view->cardView(id) != nullptr;
+        return built;
+    };
+    // Every row the viewport shows holds its tile, laid out at the tile's own height.
+    const auto expectViewFilled = [&](const std::string &where) {
+        SCOPED_TRACE(where);
+        int inView = 0;
+        for (const Uuid &id : view->rowOrder()) {
+            QWidget *row = view->cardRow(id);
+            const QRect place(row->mapTo(viewport, QPoint()), row->size());
+            if (!place.intersects(viewport->rect()))
+                continue;
+            ++inView;
+            CardView *tile = view->cardView(id);
+            ASSERT_TRUE(tile) << cards->config(id)->name;
+            EXPECT_TRUE(tile->isVisible());
+            EXPECT_EQ(tile->height(), tile->heightForWidth(tile->width()));
+        }
+        EXPECT_GT(inView, 1);
+    };
+    expectViewFilled("at once");
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    expectViewFilled("settled");
+    const std::size_t nearTop = builtTiles();
+    EXPECT_LT(nearTop, 45u) << "rows far below the view have no tile yet";
+    CardView *firstTile = view->cardView(ids[1]);
+    ASSERT_TRUE(firstTile);
+
+    QScrollBar *bar = view->cardList()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    expectViewFilled("scrolled to the end");
+    EXPECT_NE(view->cardView(ids.back()), nullptr);
+    EXPECT_EQ(view->cardView(ids[1]), firstTile) << "a built tile is kept";
+    EXPECT_LT(builtTiles(), 59u);
+
+    // Back to the top, then the keyboard walks to a card far below: the list follows it, and
+    // its tile is built already outlined.
+    bar->setValue(0);
+    settle();
+    for (int press = 0; press < 40; ++press)
+        this->press(Qt::Key_Down);
+    EXPECT_EQ(view->selectedCardId(), ids[39]);
+    for (int turn = 0; turn < 10; ++turn)
+        settle();
+    ASSERT_NE(view->cardView(ids[39]), nullptr);
+    EXPECT_TRUE(view->cardView(ids[39])->isSelected());
+    EXPECT_FALSE(firstTile->isSelected());
+
+    // The hidden section's rows come last, and a change of the account reaches built tiles only.
     view->hiddenToggleButton()->click();
     for (int turn = 0; turn < 10; ++turn)
         settle();
     expected.push_back(names.front());
     EXPECT_EQ(rowNames(), expected);
+    settings->saveAPIToken(std::string("token"));
+    settle();
+    EXPECT_TRUE(firstTile->cloudButton()->isVisibleTo(firstTile));
 }
 
 // Megabytes pushed into one value: the tile lays out only its beginning, the card keeps all.

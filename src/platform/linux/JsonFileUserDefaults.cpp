@@ -128,10 +128,30 @@ void writeFile(const QString &path, const Json &values)
 
 } // namespace
 
+void JsonFileUserDefaults::holdWrites()
+{
+    m_held = true;
+}
+
+void JsonFileUserDefaults::releaseWrites()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (m_changedWhileHeld) {
+        m_changedWhileHeld = false;
+        write();
+    }
+}
+
 void JsonFileUserDefaults::write()
 {
     if (!m_writable)
         return;
+    if (m_held) {
+        m_changedWhileHeld = true;
+        return;
+    }
     if (m_writer)
         m_writer->submit([path = m_path, values = m_values] { writeFile(path, values); });
     else

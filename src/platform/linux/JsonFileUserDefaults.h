@@ -36,6 +36,12 @@ public:
     void remove(const std::string &key) override;
     void flush() override;
 
+    // Changes made from holdWrites() on reach the file together at releaseWrites(), in one
+    // write (none when nothing changed): for a burst of sets, such as a first start's, that no
+    // one reads from the file in between.
+    void holdWrites();
+    void releaseWrites();
+
     const QString &filePath() const { return m_path; }
     // The copy made of an unreadable file at start, empty when there was none.
     const QString &setAsidePath() const { return m_setAsidePath; }
@@ -49,6 +55,8 @@ private:
     QString m_setAsidePath;
     Json m_values = Json::object();
     bool m_writable = true;
+    bool m_held = false;
+    bool m_changedWhileHeld = false;
     std::unique_ptr<FileWriteWorker> m_writer; // null: written at once
 };
 

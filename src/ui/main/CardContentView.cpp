@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <algorithm>
 #include <set>
 
 namespace quillpane {
@@ -106,12 +107,29 @@ ItemActionButtons *CardContentView::itemActions(const ItemKey &key) const
 
 void CardContentView::updateItems(const std::vector<CardData> &items, const CardConfig &config)
 {
+    const auto parts = { &m_plan.list, &m_plan.gridHead, &m_plan.gridTail, &m_plan.fullWidth };
     std::set<ItemKey> planned;
-    for (const auto *part : { &m_plan.list, &m_plan.gridHead, &m_plan.gridTail, &m_plan.fullWidth })
-        for (const PlannedItem &p : *part) {
+    for (const auto *part : parts)
+        for (const PlannedItem &p : *part)
             planned.insert(p.key);
-            updateEntry(p, items[p.index], config);
+    // A value pushed bare gets a fresh id each time: a view whose item is gone passes to a new
+    // item of its place and kind instead of being rebuilt on every update.
+    for (const auto *part : parts)
+        for (const PlannedItem &p : *part) {
+            if (m_entries.count(p.key))
+                continue;
+            const auto orphan = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &entry) {
+                return !planned.count(entry.first) && entry.first.place == p.key.place && entry.second.kind == p.kind;
+            });
+            if (orphan != m_entries.end()) {
+                const Entry entry = orphan->second;
+                m_entries.erase(orphan);
+                m_entries.emplace(p.key, entry);
+            }
         }
+    for (const auto *part : parts)
+        for (const PlannedItem &p : *part)
+            updateEntry(p, items[p.index], config);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (planned.count(it->first)) {
             ++it;

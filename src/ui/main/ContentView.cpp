@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,8 +140,11 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_scroll->setFocusPolicy(Qt::StrongFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentView::scheduleTileBuild);
     m_listContent = new QWidget(m_scroll);
     m_listContent->setAutoFillBackground(false);
+    m_listContent->installEventFilter(this);
     m_listLayout = new QVBoxLayout(m_listContent);
     m_listLayout->setContentsMargins(0, 0, 0, 12 - kHalfGap);
     m_listLayout->setSpacing(0);
@@ -346,6 +350,8 @@ void ContentView::showEvent(QShowEvent *event)
     if (m_rowsStale)
         syncRows();
     QWidget::showEvent(event);
+    // The list may have been resized while hidden: rows new to the view get their tiles.
+    scheduleTileBuild();
     m_settings.checkSessionValidity();
 }
 
@@ -360,6 +366,9 @@ void ContentView::paintEvent(QPaintEvent *)
 
 bool ContentView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list scrolled, grew or shrank, or its viewport changed: rows may have come into view.
+    if ((watched == m_listContent || watched == m_scroll->viewport()) && event->type() == QEvent::Resize)
+        scheduleTileBuild();
     if (watched == m_scroll && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {

@@ -82,7 +82,8 @@ public:
     bool showsHiddenCards() const { return m_showHiddenCards; }
     const std::optional<Uuid> &selectedCardId() const { return m_selectedCardId; }
 
-    // The tile of a listed card; nullptr when the card has no row.
+    // The tile of a listed card; nullptr when the card has no row or its row has not yet come
+    // within a viewport height of what the list shows.
     CardView *cardView(const Uuid &id) const;
     // The row around the tile (what is dragged and dropped onto); nullptr when none.
     QWidget *cardRow(const Uuid &id) const;
@@ -123,7 +124,11 @@ private:
     void updateHeader();
     void updateSelectionOutline();
     void select(const std::optional<Uuid> &id);
-    Row *makeRow(const CardState &state);
+    void buildTile(Row *row);
+    // Builds the tiles of the rows in view at once and of those within one viewport height of
+    // it over the next turns; the others keep a placeholder height.
+    void buildTilesNearView();
+    void scheduleTileBuild();
     void tellTilesAccountChanged();
     void refreshAll();
     void refreshCard(const Uuid &id);
@@ -133,7 +138,7 @@ private:
     // rows sits above and below each tile, inside its row, so the tile's shadow has room before
     // the row clips it.
     static constexpr int kSideMargin = 20;
-    // New tiles built per turn of the event loop: more than a window shows at once.
+    // Tiles built per turn of the event loop beyond those in view.
     static constexpr int kRowsPerTurn = 12;
     static constexpr int kHalfGap = 6;
 
@@ -154,6 +159,7 @@ private:
     bool m_syncPending = false;
     // Changes arrived while hidden (or nothing was built yet): sync when shown.
     bool m_rowsStale = false;
+    bool m_tileBuildPending = false;
 
     QWidget *m_banner = nullptr;
     QWidget *m_emptyState = nullptr;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,13 +64,20 @@ protected:
 
 // One card's row: the tile with 20 points on either side. A visible row selects its card on a
 // click, can be dragged and takes drops; a hidden row is dimmed and badged and does neither.
+// The tile itself is built only once the row comes near what the list shows; until then the row
+// holds the card's state and the room its tile will probably take.
 class ContentView::Row : public QWidget
 {
 public:
-    Row(ContentView *owner, const CardState &state, CardViewCallbacks callbacks, CardTileServices services)
+    Row(ContentView *owner, const CardState &state)
         : QWidget(owner->m_listContent)
         , m_owner(owner)
         , m_shown(state)
+    {
+        setAcceptDrops(true);
+    }
+
+    void buildTile(CardViewCallbacks callbacks, CardTileServices services)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -77,13 +85,21 @@ public:
         m_holderLayout = new QVBoxLayout(holder);
         m_dimmer = new QWidget(holder);
         m_dimmerLayout = new QVBoxLayout(m_dimmer);
-        m_tile = new CardView(state, std::move(callbacks), std::move(services), m_dimmer);
+        m_tile = new CardView(m_shown, std::move(callbacks), std::move(services), m_dimmer);
         m_dimmerLayout->addWidget(m_tile);
         m_holderLayout->addWidget(m_dimmer);
         placeMargins();
+        applyDimming();
         layout->addWidget(holder);
         m_tile->installEventFilter(this);
-        setAcceptDrops(true);
+        // Children added to a shown row stay hidden until shown themselves.
+        holder->show();
+        if (m_badge)
+            m_badge->raise();
+        // Laid out now, so the tile follows the row's size from its first resize on.
+        layout->activate();
+        m_heightValid = false;
+        updateGeometry();
     }
 
     CardView *tile() const { return m_tile; }
@@ -96,7 +112,8 @@ public:
         if (!contentView::tileNeedsUpdate(m_shown, state))
             return;
         m_shown = state;
-        m_tile->setCardState(state);
+        if (m_tile)
+            m_tile->setCardState(state);
         heightChanged();
     }
 
@@ -105,18 +122,17 @@ public:
         if (hidden == m_hiddenRow)
             return;
         m_hiddenRow = hidden;
-        placeMargins();
         setAcceptDrops(!hidden);
+        if (m_tile) {
+            placeMargins();
+            applyDimming();
+        }
         if (hidden) {
-            auto *dim = new QGraphicsOpacityEffect(m_dimmer);
-            dim->setOpacity(0.4);
-            m_dimmer->setGraphicsEffect(dim);
             m_badge = new HiddenBadge(this);
             placeBadge();
             m_badge->show();
             m_badge->raise();
         } else {
-            m_dimmer->setGraphicsEffect(nullptr);
             delete m_badge;
             m_badge = nullptr;
         }
@@ -151,12 +167,15 @@ protected:
         const int w = width() > 0 ? width() : m_owner->m_scroll->viewport()->width();
         if (!m_heightValid || m_heightWidth != w) {
             const int inner = std::max(0, w - 2 * kSideMargin);
-            m_height = 2 * kHalfGap +
-                (m_tile->hasHeightForWidth() ? m_tile->heightForWidth(inner) : m_tile->sizeHint().height());
+            if (!m_tile)
+                m_height = 2 * kHalfGap + estimatedTileHeight(m_shown);
+            else
+                m_height = 2 * kHalfGap +
+                    (m_tile->hasHeightForWidth() ? m_tile->heightForWidth(inner) : m_tile->sizeHint().height());
             m_heightWidth = w;
             m_heightValid = true;
         }
-        return QSize(m_tile->sizeHint().width() + 2 * kSideMargin, m_height);
+        return QSize((m_tile ? m_tile->sizeHint().width() : 0) + 2 * kSideMargin, m_height);
     }
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
     bool event(QEvent *event) override
@@ -255,6 +274,28 @@ private:
         m_dimmerLayout->setContentsMargins(m_hiddenRow ? QMargins() : around);
     }
 
+    // An unbuilt tile's height, as tiles of the card's kind usually lay out: the name line and
+    // either the awaiting note, one value, or a line per item.
+    static int estimatedTileHeight(const CardState &state)
+    {
+        if (const auto *structured = state.result.asStructured())
+            return 138 + 28 * static_cast<int>(std::min<std::size_t>(structured->items.size(), 8));
+        if (state.result.asSimple())
+            return 94;
+        return 130;
+    }
+
+    void applyDimming()
+    {
+        if (m_hiddenRow) {
+            auto *dim = new QGraphicsOpacityEffect(m_dimmer);
+            dim->setOpacity(0.4);
+            m_dimmer->setGraphicsEffect(dim);
+        } else {
+            m_dimmer->setGraphicsEffect(nullptr);
+        }
+    }
+
     void placeBadge()
     {
         if (m_badge)
@@ -318,25 +359,19 @@ void ContentView::syncRows()
         it = m_rows.erase(it);
     }
 
-    // New tiles come in batches of kRowsPerTurn, one batch per turn of the event loop: the
-    // first ones show at once and a long list never holds the loop for long.
+    // Every listed card gets its row at once; its tile waits until the row comes near the
+    // viewport (buildTilesNearView).
     std::vector<Row *> order;
     std::vector<bool> orderHidden;
     order.reserve(wanted.size());
-    int built = 0;
-    bool more = false;
     for (const auto &[state, hiddenRow] : wanted) {
         Row *row = nullptr;
         if (const auto found = m_rows.find(state->id); found != m_rows.end()) {
             row = found->second;
             row->setState(*state);
-        } else if (built < kRowsPerTurn) {
-            row = makeRow(*state);
-            m_rows.emplace(state->id, row);
-            ++built;
         } else {
-            more = true;
-            continue;
+            row = new Row(this, *state);
+            m_rows.emplace(state->id, row);
         }
         row->setHiddenRow(hiddenRow);
         order.push_back(row);
@@ -373,19 +408,77 @@ void ContentView::syncRows()
     m_hiddenTitle->setVisible(hiddenSection);
     updateHeader();
     updateSelectionOutline();
-    if (more)
-        scheduleSync();
+    buildTilesNearView();
+}
+
+void ContentView::scheduleTileBuild()
+{
+    if (m_tileBuildPending || !isVisible())
+        return;
+    m_tileBuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_tileBuildPending)
+            buildTilesNearView();
+    });
+}
+
+void ContentView::buildTilesNearView()
+{
+    m_tileBuildPending = false;
+    if (!isVisible() || m_scroll->isHidden())
+        return;
+    // Rows are placed where they are now (built ones at their real height, the others at an
+    // estimate); the list then settles again as new tiles take their own height.
+    const auto place = [this] {
+        if (layout())
+            layout()->activate();
+        m_listLayout->activate();
+        // The scroll area gives the list its new height when asked to lay it out.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &request);
+    };
+    const auto viewport = [this] { return std::max(m_scroll->viewport()->height(), 1); };
+    const auto top = [this] { return -m_listContent->y(); };
+    const auto unbuiltWithin = [this](int from, int to) {
+        std::vector<Row *> rows;
+        for (const auto &[id, row] : m_rows) {
+            if (!row->tile() && row->isVisibleTo(m_listContent) && row->y() < to && row->y() + row->height() > from)
+                rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end(), [](const Row *a, const Row *b) { return a->y() < b->y(); });
+        return rows;
+    };
+    // Whatever is in view is built at once, until the view holds no placeholder.
+    for (;;) {
+        place();
+        const std::vector<Row *> rows = unbuiltWithin(top(), top() + viewport());
+        if (rows.empty())
+            break;
+        for (Row *row : rows)
+            buildTile(row);
+    }
+    // One viewport height above and below follows, a batch per turn of the event loop, so a
+    // scroll finds its tiles ready and a long list never holds the loop for long.
+    const std::vector<Row *> near = unbuiltWithin(top() - viewport(), top() + 2 * viewport());
+    for (std::size_t i = 0; i < near.size() && i < static_cast<std::size_t>(kRowsPerTurn); ++i)
+        buildTile(near[i]);
+    if (!near.empty()) {
+        place();
+        scheduleTileBuild();
+    }
 }
 
 void ContentView::tellTilesAccountChanged()
 {
-    for (const auto &[id, row] : m_rows)
-        row->tile()->accountChanged();
+    for (const auto &[id, row] : m_rows) {
+        if (row->tile())
+            row->tile()->accountChanged();
+    }
 }
 
-ContentView::Row *ContentView::makeRow(const CardState &state)
+void ContentView::buildTile(Row *row)
 {
-    const Uuid id = state.id;
+    const Uuid id = row->id();
     CardViewCallbacks callbacks;
     callbacks.onRefresh = [this, id] {
         refreshCard(id);
@@ -416,15 +509,16 @@ ContentView::Row *ContentView::makeRow(const CardState &state)
     services.desktopPins = m_desktopPins;
     services.uploader = m_uploader;
     services.actions = m_actions;
-    auto *row = new Row(this, state, std::move(callbacks), std::move(services));
-    return row;
+    row->buildTile(std::move(callbacks), std::move(services));
+    if (m_selectedCardId == id)
+        row->tile()->setSelected(true);
 }
 
 void ContentView::updateSelectionOutline()
 {
     for (const auto &[id, row] : m_rows) {
         const bool selected = m_selectedCardId == id;
-        if (row->tile()->isSelected() != selected)
+        if (row->tile() && row->tile()->isSelected() != selected)
             row->tile()->setSelected(selected);
     }
 }

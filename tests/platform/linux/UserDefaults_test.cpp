@@ -147,6 +147,35 @@ TEST(JsonFileUserDefaults, EverySetReplacesTheFileAtomicallyWithOwnerOnlyMode)
     EXPECT_EQ(onDisk["widgetCardData"][0]["title"], "CPU");
 }
 
+// Held writes: nothing reaches the file until released, then every change at once; a release
+// with nothing changed leaves the file alone.
+TEST(JsonFileUserDefaults, HeldWritesReachTheFileTogetherAtTheRelease)
+{
+    TempHome home;
+    const QString path = JsonFileUserDefaults::standardPath();
+    writeFile(path, R"({"keep": 1})");
+    const ino_t before = inodeOf(path);
+
+    JsonFileUserDefaults d(path);
+    d.holdWrites();
+    d.setInteger("a", 1);
+    d.setString("b", "two");
+    d.remove("keep");
+    EXPECT_EQ(d.integerValue("a"), 1) << "read back while held";
+    EXPECT_EQ(inodeOf(path), before) << "written while held";
+    d.releaseWrites();
+    const Json onDisk = json::parse(readAll(path).toStdString());
+    EXPECT_EQ(onDisk, Json({ { "a", 1 }, { "b", "two" } }));
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    const ino_t written = inodeOf(path);
+    d.holdWrites();
+    d.releaseWrites();
+    EXPECT_EQ(inodeOf(path), written);
+    d.setInteger("a", 3); // released: written at once again
+    EXPECT_EQ(json::parse(readAll(path).toStdString())["a"], 3);
+}
+
 // A domain written in the background: a burst of sets ends with the last values on disk once
 // flushed, and one that goes away writes what it still held.
 TEST(JsonFileUserDefaults, BackgroundWritesKeepTheLastValues)
