@@ -2,6 +2,7 @@
 #include "model/ConsoleLog.h"
 
 #include "app/PluginManager.h"
+#include "cloud/RemotePushManager.h"
 #include "engine/SettingsManager.h"
 #include "platform/DockPolicy.h"
 #include "push/LocalPushServer.h"
@@ -30,13 +31,15 @@ void queue(QObject *context, std::function<void()> task)
 } // namespace
 
 AppDelegate::AppDelegate(SettingsManager &settings, LocalPushServer &pushServer, PluginManager &plugins,
-                         NotificationService &notifications, DockPolicy &dock, Hooks hooks, QObject *parent)
+                         NotificationService &notifications, DockPolicy &dock, RemotePushManager &remotePush,
+                         Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_pushServer(pushServer)
     , m_plugins(plugins)
     , m_notifications(notifications)
     , m_dock(dock)
+    , m_remotePush(remotePush)
     , m_hooks(std::move(hooks))
 {
 }
@@ -62,8 +65,13 @@ void AppDelegate::runStartupSequence()
     });
     // The notification service routes its own clicks; nothing to attach here.
     queue(this, [this] { askNotificationPermission(); });
-    // Remote push registration, the cloud realtime channel, the desktop panels and the notch
-    // panel have no Linux counterpart yet: no tasks for them.
+    // Registration only: the system answers through the manager (on Linux, always with an error).
+    queue(this, [this] {
+        if (m_remotePush.isEnabled())
+            m_remotePush.registerForRemoteNotifications();
+    });
+    // The cloud realtime channel, the desktop panels and the notch panel have no Linux
+    // counterpart yet: no tasks for them.
 }
 
 void AppDelegate::setupMainWindow(int look)

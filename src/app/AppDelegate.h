@@ -17,6 +17,7 @@ namespace quillpane {
 class DockPolicy;
 class LocalPushServer;
 class PluginManager;
+class RemotePushManager;
 class SettingsManager;
 
 class AppDelegate : public QObject
@@ -37,7 +38,8 @@ public:
     };
 
     AppDelegate(SettingsManager &settings, LocalPushServer &pushServer, PluginManager &plugins,
-                NotificationService &notifications, DockPolicy &dock, Hooks hooks, QObject *parent = nullptr);
+                NotificationService &notifications, DockPolicy &dock, RemotePushManager &remotePush, Hooks hooks,
+                QObject *parent = nullptr);
 
     void runStartupSequence();
     void setupMainWindow(int look);
@@ -58,6 +60,7 @@ private:
     PluginManager &m_plugins;
     NotificationService &m_notifications;
     DockPolicy &m_dock;
+    RemotePushManager &m_remotePush;
     Hooks m_hooks;
 };
 

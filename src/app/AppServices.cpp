@@ -11,6 +11,7 @@
 #include "app/UpdaterManager.h"
 #include "agents/CheckpointManager.h"
 #include "cloud/OfflineSessionValidator.h"
+#include "cloud/RemotePushManager.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
@@ -32,6 +33,7 @@
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/PortalHotKeyBackend.h"
 #include "platform/linux/TaskbarDockPolicy.h"
+#include "platform/linux/UnavailableRemotePushRegistrar.h"
 #include "platform/linux/X11HotKeyBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "push/CardManagerPushTarget.h"
@@ -94,6 +96,8 @@ AppServices::~AppServices()
     m_updateResults.reset();
     m_statusBar.reset();
     m_app.reset();
+    // The notification service outlives the manager it hands clicks to.
+    m_notifications->setRemoteNotificationHandler(nullptr);
 }
 
 void AppServices::buildPlatform()
@@ -110,6 +114,7 @@ void AppServices::buildPlatform()
     m_notifications =
         std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), *m_notificationCenter);
     m_notifications->setSymbolImageWriter(writeNotificationSymbolImage);
+    m_remotePushRegistrar = std::make_unique<UnavailableRemotePushRegistrar>();
     // Settings act on the shortcuts, dock policy and login item at every assignment.
     // X11 grabs keys for any program; elsewhere (Wayland) only the desktop portal can.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
@@ -160,6 +165,10 @@ void AppServices::buildPush()
         *m_standardDefaults, *m_pushTarget, m_notifications.get(), *m_claudeSessions, *m_geminiSessions, *m_clock });
     m_mcpHandler = std::make_unique<MCPHandler>(*m_pushTarget, m_notifications.get());
     m_pushServer->setMCPHandler(m_mcpHandler.get());
+    // Remote notifications take the local push road (never marked as from the cloud).
+    m_remotePush = std::make_unique<RemotePushManager>(*m_standardDefaults, *m_secrets, *m_pushTarget,
+                                                       *m_remotePushRegistrar);
+    m_notifications->setRemoteNotificationHandler(m_remotePush.get());
 }
 
 void AppServices::buildInterface()
@@ -210,7 +219,7 @@ void AppServices::buildInterface()
         shortcuts->setEnabled(shortcuts::kToggleMainWindow, true);
     };
     m_delegate = std::make_unique<AppDelegate>(*m_settings, *m_pushServer, *m_plugins, *m_notifications, *m_dockPolicy,
-                                               hooks);
+                                               *m_remotePush, hooks);
 }
 
 void AppServices::start()

@@ -29,11 +29,13 @@ class ScriptTokenManager;
 class SecureURLSession;
 class DialogFilePicker;
 class FreedesktopNotificationService;
+class UnavailableRemotePushRegistrar;
 class HotKeyBackend;
 class JsonFileUserDefaults;
 class KeyboardShortcutManager;
 class KeyboardShortcuts;
 class LibsecretStore;
+class RemotePushManager;
 class LocalPushServer;
 class MCPHandler;
 class NullAgentRefresher;
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<SystemClock> m_clock;
     std::unique_ptr<AppNotificationCenter> m_notificationCenter;
     std::unique_ptr<FreedesktopNotificationService> m_notifications;
+    std::unique_ptr<UnavailableRemotePushRegistrar> m_remotePushRegistrar;
     std::unique_ptr<HotKeyBackend> m_hotKeys; // the X11 grab, else the desktop portal
     std::unique_ptr<KeyboardShortcuts> m_globalShortcuts;
     std::unique_ptr<TaskbarDockPolicy> m_dockPolicy;
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<GeminiSessionStore> m_geminiSessions;
     std::unique_ptr<LocalPushServer> m_pushServer;
     std::unique_ptr<MCPHandler> m_mcpHandler;
+    std::unique_ptr<RemotePushManager> m_remotePush;
 
     // Application and views.
     std::unique_ptr<UpdaterManager> m_updater;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cloud/CardSyncPayload.h"
+#include "model/cloud/CardSyncPayload.h"
 
 #include <functional>
 #include <string>

@@ -258,6 +258,11 @@ bool isWhitespace(char32_t c)
     return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
+bool isLetterMarkOrNumber(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
 std::u32string toUtf32(std::string_view s)
 {
     std::u32string out;

@@ -47,6 +47,8 @@ std::vector<std::size_t> graphemeBoundaries(std::string_view s);
 bool isLetter(char32_t c);
 bool isNumeric(char32_t c);
 bool isWhitespace(char32_t c);
+// Unicode general category Letter, Mark or Number (any script).
+bool isLetterMarkOrNumber(char32_t c);
 
 // Code points of a UTF-8 text (invalid bytes become U+FFFD).
 std::u32string toUtf32(std::string_view s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CardPushSink.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,17 +16,15 @@ struct PushData;
 // What the push folder needs of the card engine: the local push server, the MCP tools and
 // the agent hook routes all reach the card store through this one interface. Main thread,
 // except where a member says otherwise.
-class PushTarget
+class PushTarget : public CardPushSink
 {
 public:
     virtual ~PushTarget() = default;
     // The identifier of every push card, in card order, duplicates kept.
     virtual std::vector<std::string> pushCardIdentifiers() const = 0;
-    // Applies pushed items or a bare value to the card with that push identifier.
-    virtual void handlePush(const PushData &data, bool suppressCloudForward) = 0;
+    void handlePush(const PushData &data, bool suppressCloudForward) override = 0;
 
-    // Every card definition, in card order; valid until the cards next change.
-    virtual const std::vector<CardConfig> &cardConfigs() const = 0;
+    const std::vector<CardConfig> &cardConfigs() const override = 0;
     // The card's current state; null for an unknown card.
     virtual const CardState *state(const Uuid &id) const = 0;
     // Appends the card, stores it and starts its updates.

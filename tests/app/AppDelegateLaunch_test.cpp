@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "cloud/RemotePushManager.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotificationService.h"
@@ -11,6 +12,7 @@
 #include "app/PluginManager.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
+#include "platform/linux/UnavailableRemotePushRegistrar.h"
 #include "push/LocalPushServer.h"
 #include "support/EventLoop.h"
 
@@ -31,10 +33,11 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         bool showInDock;
         bool shortcutEnabled;
         NotificationService::AuthorizationStatus status;
+        bool remotePushEnabled;
     } cases[] = {
-        { false, false, false, NotificationService::AuthorizationStatus::authorized },
-        { true, true, true, NotificationService::AuthorizationStatus::notDetermined },
-        { true, false, false, NotificationService::AuthorizationStatus::denied },
+        { false, false, false, NotificationService::AuthorizationStatus::authorized, false },
+        { true, true, true, NotificationService::AuthorizationStatus::notDetermined, true },
+        { true, false, false, NotificationService::AuthorizationStatus::denied, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.serverEnabled);
@@ -46,6 +49,7 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         defaults.setInteger("localPushHttpPort", test::freePort());
         defaults.setBool("localPushUnixSocketEnabled", false);
         defaults.setBool("localPushFileWatcherEnabled", false);
+        defaults.setBool(RemotePushManager::kEnabledKey, c.remotePushEnabled);
         FakeSecretStore secrets;
         FakeLoginItem loginItem;
         FakeGlobalShortcuts shortcuts;
@@ -77,12 +81,20 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         hooks.enableMainWindowShortcut = [&] {
             ++shortcutEnables;
         };
-        AppDelegate delegate(settings, pushServer, plugins, notifications, dock, hooks);
+        UnavailableRemotePushRegistrar registrar;
+        RemotePushManager remotePush(defaults, secrets, cards, registrar);
+        AppDelegate delegate(settings, pushServer, plugins, notifications, dock, remotePush, hooks);
 
+        testing::internal::CaptureStdout();
         delegate.runStartupSequence();
         EXPECT_EQ(shortcutEnables, c.shortcutEnabled ? 1 : 0);
         EXPECT_TRUE(test::waitUntil([&] { return notifications.statusQueries > 0; }));
         test::settle();
+        // There is no remote-notification service here: an enabled registration is refused.
+        const bool refused = testing::internal::GetCapturedStdout().find(
+                                 "RemotePush: Failed to register: Remote notifications are not available on this "
+                                 "system\n") != std::string::npos;
+        EXPECT_EQ(refused, c.remotePushEnabled);
 
         EXPECT_EQ(adopted, &window);
         EXPECT_FALSE(window.isVisible());

@@ -20,10 +20,15 @@ class FakePushTarget : public PushTarget
 public:
     std::vector<std::string> ids;
     std::vector<PushData> pushes;
+    std::vector<bool> fromCloud; // each push's suppressCloudForward
     std::vector<CardConfig> configs;
 
     std::vector<std::string> pushCardIdentifiers() const override { return ids; }
-    void handlePush(const PushData &data, bool) override { pushes.push_back(data); }
+    void handlePush(const PushData &data, bool suppressCloudForward) override
+    {
+        pushes.push_back(data);
+        fromCloud.push_back(suppressCloudForward);
+    }
     const std::vector<CardConfig> &cardConfigs() const override { return configs; }
     const CardState *state(const Uuid &) const override { return nullptr; }
     void addCard(const CardConfig &config) override { configs.push_back(config); }

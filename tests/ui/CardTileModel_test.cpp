@@ -176,7 +176,8 @@ TEST(CardTileModel, CloudSyncToggleAndUpload)
 
     const CardSyncPayload payload = tileSyncPayload(push);
     EXPECT_EQ(payload,
-              (CardSyncPayload { "Build Feed", "push", std::nullopt, 90, "build-feed", std::nullopt }));
+              (CardSyncPayload { "Build Feed", "push", std::nullopt, 90, "build-feed", std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt, std::nullopt }));
     EXPECT_EQ(tileCloudCardId(push), "build-feed");
 
     CardConfig pull = push;
@@ -184,7 +185,7 @@ TEST(CardTileModel, CloudSyncToggleAndUpload)
     pull.url = "https://example.com";
     EXPECT_EQ(tileSyncPayload(pull),
               (CardSyncPayload { "Build Feed", "fileWatch", "https://example.com", 90, std::nullopt,
-                                 std::nullopt }));
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt }));
     EXPECT_EQ(tileCloudCardId(pull), "build-feed");
     pull.source = CardSource::pull(PullMode::script);
     EXPECT_EQ(tileSyncPayload(pull).source, "script");
@@ -199,14 +200,4 @@ TEST(CardTileModel, CloudSyncToggleAndUpload)
 
     EXPECT_TRUE(toggledNotchPin(push).showInNotch);
     EXPECT_FALSE(toggledNotchPin(toggledNotchPin(push)).showInNotch);
-}
-
-TEST(CardTileModel, SlugKeepsLettersMarksAndNumbers)
-{
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        { "My Card", "my-card" }, { "CPU -- Load (%)", "cpu-load" },  { "Café 2", "café-2" },
-        { "  --  ", "" },         { "ÄRGER_über😀Ω", "ärger-über-ω" }, { "e\u0301t\u00e9", "e\u0301t\u00e9" },
-    };
-    for (const auto &[in, out] : cases)
-        EXPECT_EQ(makeSlug(in), out) << in;
 }

@@ -5,6 +5,7 @@
 #include "model/Uuid.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/DesktopEntry.h"
+#include "platform/RemoteNotificationHandler.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -201,7 +202,7 @@ void FreedesktopNotificationService::notify(const Request &request, const Notify
     message << call.appName << call.replacesId << call.appIcon << call.summary << call.body << call.actions
             << call.hints << call.expireTimeout;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
-    Delivered delivered { request.identifier, std::nullopt, extras.imagePath };
+    Delivered delivered { request.identifier, std::nullopt, extras.imagePath, request.userInfo };
     if (const auto it = request.userInfo.find(kActionIdKey); it != request.userInfo.end())
         delivered.actionId = it->second;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -241,25 +242,25 @@ void FreedesktopNotificationService::send(const PushNotification &notification)
 }
 
 void FreedesktopNotificationService::handleNotificationResponse(
-    const std::optional<std::string> &actionIdentifier)
+    const std::optional<std::string> &actionIdentifier, const std::map<std::string, std::string> &userInfo)
 {
-    if (!actionIdentifier)
-        return;
-    const auto it = m_pendingActions.find(*actionIdentifier);
-    if (it == m_pendingActions.end())
-        return;
-    const PushNotification notification = it->second;
-    m_pendingActions.erase(it); // the action runs once
-    if (notification.openURL) {
-        const QUrl url(qs(*notification.openURL), QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty() && m_urlOpener)
-            m_urlOpener(url);
+    if (const auto it = actionIdentifier ? m_pendingActions.find(*actionIdentifier) : m_pendingActions.end();
+        it != m_pendingActions.end()) {
+        const PushNotification notification = it->second;
+        m_pendingActions.erase(it); // the action runs once
+        if (notification.openURL) {
+            const QUrl url(qs(*notification.openURL), QUrl::StrictMode);
+            if (url.isValid() && !url.scheme().isEmpty() && m_urlOpener)
+                m_urlOpener(url);
+        }
+        if (notification.openCard) {
+            m_center.post(
+                openCardFromNotification,
+                { { QString::fromLatin1(userInfoKey::cardId), qs(*notification.openCard) } });
+        }
     }
-    if (notification.openCard) {
-        m_center.post(
-            openCardFromNotification,
-            { { QString::fromLatin1(userInfoKey::cardId), qs(*notification.openCard) } });
-    }
+    if (m_remoteHandler)
+        m_remoteHandler->handleRemoteNotification(Json(userInfo));
 }
 
 void FreedesktopNotificationService::onActionInvoked(uint id, const QString &actionKey)
@@ -267,7 +268,8 @@ void FreedesktopNotificationService::onActionInvoked(uint id, const QString &act
     const auto it = m_delivered.find(id);
     if (it == m_delivered.end() || actionKey != QLatin1String(kDefaultAction))
         return;
-    handleNotificationResponse(it->second.actionId);
+    const Delivered delivered = it->second; // the handlers may close it
+    handleNotificationResponse(delivered.actionId, delivered.userInfo);
 }
 
 void FreedesktopNotificationService::onNotificationClosed(uint id, uint /*reason*/)

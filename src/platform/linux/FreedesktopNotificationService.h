@@ -26,6 +26,7 @@
 namespace quillpane {
 
 class AppNotificationCenter;
+class RemoteNotificationHandler;
 
 // The arguments of one Notify call, in the call's order.
 struct NotifyCall
@@ -88,8 +89,14 @@ public:
     void post(const PushNotification &notification) override { send(notification); }
 
     // Runs the pending action of a clicked notification once: opens its link when it forms
-    // a valid URL, then posts openCardFromNotification for its card.
-    void handleNotificationResponse(const std::optional<std::string> &actionIdentifier);
+    // a valid URL, then posts openCardFromNotification for its card. Then hands the
+    // notification's userInfo to the remote-notification handler, if one is set. Only
+    // notifications with a link or a card offer the click, so only they get here.
+    void handleNotificationResponse(const std::optional<std::string> &actionIdentifier,
+                                    const std::map<std::string, std::string> &userInfo = {});
+
+    // Borrowed; null for none. It must outlive the service or be unset first.
+    void setRemoteNotificationHandler(RemoteNotificationHandler *handler) { m_remoteHandler = handler; }
 
     // By default links open with xdg-open.
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
@@ -108,6 +115,7 @@ private:
         std::string identifier;
         std::optional<std::string> actionId;
         std::optional<QString> imagePath;
+        std::map<std::string, std::string> userInfo;
     };
 
     void deliver(const Request &request, const NotifyExtras &extras, std::function<void(Error)> done);
@@ -126,6 +134,7 @@ private:
     std::map<uint, Delivered> m_delivered;
     UrlOpener m_urlOpener;
     SymbolImageWriter m_symbolImageWriter;
+    RemoteNotificationHandler *m_remoteHandler = nullptr;
 };
 
 } // namespace quillpane

@@ -1,5 +1,6 @@
 #include "ui/main/CardTileModel.h"
 
+#include "model/cloud/Slug.h"
 #include "ui/main/CardStateViews.h"
 #include "ui/main/MenuBarPresence.h"
 

@@ -3,7 +3,7 @@
 // What a card tile shows around its content, worked out without widgets: the header's
 // badge and cloud button, the banners, the hover toolbar's buttons and the context menu.
 
-#include "cloud/CardSyncPayload.h"
+#include "model/cloud/CardSyncPayload.h"
 #include "model/CardState.h"
 #include "ui/style/CardColors.h"
 

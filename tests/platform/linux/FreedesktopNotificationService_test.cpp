@@ -3,6 +3,7 @@
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
 #include "platform/AppNotificationCenter.h"
+#include "platform/RemoteNotificationHandler.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -270,6 +271,30 @@ TEST_F(NotificationServerTest, ClickOpensLinkAndCardOnce)
     settle();
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(openedCards.size(), 1u);
+}
+
+TEST_F(NotificationServerTest, ClickHandsTheUserInfoToTheRemoteNotificationHandler)
+{
+    if (!startServer())
+        GTEST_SKIP() << "cannot own the notification server name";
+    struct Recording : RemoteNotificationHandler
+    {
+        void handleRemoteNotification(const Json &userInfo) override { seen.push_back(userInfo); }
+        std::vector<Json> seen;
+    } handler;
+    service->setRemoteNotificationHandler(&handler);
+    NotificationService::Request request;
+    request.identifier = "r";
+    request.title = "t";
+    request.userInfo = { { "actionID", "ID" }, { "type", "metric_update" }, { "card", "c" } };
+    bool delivered = false;
+    service->add(request, [&](const NotificationService::Error &) { delivered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return delivered; }));
+
+    emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
+    ASSERT_TRUE(test::waitUntil([&] { return !handler.seen.empty(); }));
+    EXPECT_EQ(handler.seen[0], Json::parse(R"({"actionID":"ID","card":"c","type":"metric_update"})"));
+    service->setRemoteNotificationHandler(nullptr);
 }
 
 TEST_F(NotificationServerTest, InvalidLinkIsSkippedButCardStillOpens)

@@ -1,0 +1,168 @@
+#include "cloud/SupabaseRealtimeManager.h"
+
+#include "engine/CardPushSink.h"
+#include "model/ConsoleLog.h"
+#include "model/Text.h"
+#include "model/records/CardConfig.h"
+#include "model/records/PushData.h"
+#include "platform/PushNotificationPoster.h"
+
+#include <QMetaObject>
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace quillpane {
+
+namespace {
+
+const char *const kLog = "SupabaseRealtime: ";
+// The offending value in a log line: enough to recognise it, never a whole document.
+constexpr std::size_t kLoggedValueGraphemes = 120;
+
+// Each element by its own record reader; one bad element leaves the whole list absent.
+template<typename T>
+std::optional<std::vector<T>> decodeList(const Json &payload, const char *key,
+                                         const std::function<T(const Json &, const std::string &)> &read)
+{
+    const auto it = payload.find(key);
+    if (it == payload.end() || !it->is_array())
+        return std::nullopt;
+    try {
+        return json::ObjectReader::readArray<T>(*it, key, read);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// Integers as they are, other numbers truncated toward zero; a number that is not finite or
+// lies outside the 64-bit range has no column count, and neither has any other kind.
+std::optional<std::int64_t> columnsOf(const Json &payload)
+{
+    const auto it = payload.find("columns");
+    if (it == payload.end())
+        return std::nullopt;
+    if (it->is_number_integer() || it->is_number_unsigned())
+        return json::toInt64(*it);
+    if (!it->is_number_float())
+        return std::nullopt;
+    const double truncated = std::trunc(it->get<double>());
+    if (!std::isfinite(truncated) || !(truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0))
+        return std::nullopt;
+    return static_cast<std::int64_t>(truncated);
+}
+
+std::string loggedValue(const Json &value)
+{
+    const std::string text = json::describe(value);
+    const std::string prefix = text::graphemePrefix(text, kLoggedValueGraphemes);
+    return prefix.size() < text.size() ? prefix + "…" : prefix;
+}
+
+} // namespace
+
+SupabaseRealtimeManager::SupabaseRealtimeManager(CardPushSink &cards, PushNotificationPoster &notifications,
+                                                 QObject *parent)
+    : QObject(parent)
+    , m_cards(cards)
+    , m_notifications(notifications)
+{
+}
+
+void SupabaseRealtimeManager::setCurrentWorkspaceId(std::optional<std::string> workspaceId)
+{
+    m_currentWorkspaceId = std::move(workspaceId);
+}
+
+void SupabaseRealtimeManager::handleCardDataChange(const RowChangeEvent &event)
+{
+    if (event.kind == RowChangeEvent::Kind::deletion)
+        return;
+    const Json &row = event.newValues;
+    if (!row.is_object() || row.empty())
+        return;
+
+    if (const auto ws = row.find("workspace_id"); ws != row.end() && ws->is_string()) {
+        const std::string &rowWorkspace = ws->get_ref<const std::string &>();
+        if (!rowWorkspace.empty() && m_currentWorkspaceId && !m_currentWorkspaceId->empty() &&
+            rowWorkspace != *m_currentWorkspaceId)
+            return;
+    }
+
+    const auto cardIt = row.find("card_id");
+    if (cardIt == row.end() || !cardIt->is_string())
+        return;
+    const std::string cardId = cardIt->get<std::string>();
+
+    for (const CardConfig &config : m_cards.cardConfigs()) {
+        const std::string *identifier = config.source.pushIdentifier();
+        if (!identifier || *identifier != cardId)
+            continue;
+        if (!config.cloudSyncEnabled) {
+            printLine(std::string(kLog) + "Skipping update for '" + cardId + "' - cloud sync disabled");
+            return;
+        }
+        break;
+    }
+
+    const auto payloadIt = row.find("payload");
+    if (payloadIt == row.end())
+        return;
+    printLine(std::string(kLog) + "Received update for card '" + cardId + "'");
+
+    Json parsed;
+    const Json *payload = nullptr;
+    if (payloadIt->is_object()) {
+        payload = &*payloadIt;
+    } else if (payloadIt->is_string()) {
+        std::optional<Json> fromText = json::tryParse(payloadIt->get_ref<const std::string &>());
+        if (!fromText || !fromText->is_object())
+            return;
+        parsed = std::move(*fromText);
+        payload = &parsed;
+    } else {
+        return;
+    }
+
+    PushData data;
+    data.card = cardId;
+    if (const auto ws = row.find("workspace_id"); ws != row.end() && ws->is_string())
+        data.workspace_id = ws->get<std::string>();
+    data.items = decodeList<PushItem>(*payload, "items", [](const Json &v, const std::string &p) {
+        return PushItem::fromJson(v, p);
+    });
+
+    if (const auto n = payload->find("notification"); n == payload->end()) {
+        printLine(std::string(kLog) + "ℹ️ No notification field in payload for '" + cardId + "'");
+    } else if (!n->is_object()) {
+        printLine(std::string(kLog) + "⚠️ Notification for '" + cardId + "' is not an object — type: " +
+                  loggedValue(*n));
+    } else {
+        try {
+            data.notification = PushNotification::fromJson(*n, "notification");
+        } catch (const std::exception &) {
+            printLine(std::string(kLog) + "⚠️ Failed to decode notification for '" + cardId + "'");
+        }
+    }
+
+    data.actions = decodeList<CardAction>(*payload, "actions", [](const Json &v, const std::string &p) {
+        return CardAction::fromJson(v, p);
+    });
+    data.columns = columnsOf(*payload);
+
+    if (data.items)
+        m_cards.handlePush(data, true);
+
+    if (data.notification) {
+        printLine(std::string(kLog) + "Sending notification for '" + cardId + "' — \"" + data.notification->title +
+                  "\"");
+        QMetaObject::invokeMethod(
+            this, [this, notification = *data.notification] { m_notifications.post(notification); },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace quillpane
