@@ -3,11 +3,15 @@
 // pushes one after another, each followed by the event-loop turn that brings the tiles up to
 // date and paints them. Reports the main-thread time per update (mean, p50, p99, max), split
 // into the card store's part and the view's part, and the peak resident memory.
-// Usage: bench_main_window [cards] [pushes]
+// With --cloud-sync the account is signed in and half the structured cards are linked to cloud
+// cards, so their pushes also go on to a local stand-in of the cloud API (on its own thread).
+// Usage: bench_main_window [--cloud-sync] [cards] [pushes]
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
 #include "fakes/FakeUpdateChecker.h"
+#include "fakes/FixtureHTTPServer.h"
+#include "cloud/APIClient.h"
 #include "engine/CardManager.h"
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
@@ -27,12 +31,14 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -109,6 +115,39 @@ void print(const char *what, const Stats &s)
                 s.p99, s.max);
 }
 
+// The cloud API stand-in, answering every forward with 204 on a thread of its own, so that
+// only the client's side of a forward counts as main-thread time.
+class CloudThread : public QThread
+{
+public:
+    ~CloudThread() override
+    {
+        quit();
+        wait();
+    }
+    QString start()
+    {
+        QThread::start();
+        while (port.load() == 0)
+            QThread::msleep(1);
+        return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port.load());
+    }
+    std::atomic<int> port { 0 };
+    std::atomic<int> received { 0 };
+
+protected:
+    void run() override
+    {
+        FixtureHTTPServer server([this](const FixtureRequest &) {
+            ++received;
+            return FixtureResponse::text(204, "");
+        });
+        server.start();
+        port = server.serverPort();
+        exec();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,8 +159,13 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
-    const int cardCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int pushes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto flag = std::find(args.begin(), args.end(), "--cloud-sync");
+    const bool cloudSync = flag != args.end();
+    if (cloudSync)
+        args.erase(flag);
+    const int cardCount = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 200;
+    const int pushes = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 1000;
     const long rssAtStart = peakRssKiB();
 
     JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
@@ -141,9 +185,16 @@ int main(int argc, char **argv)
     SettingsManager settings(
         SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
     FakeUpdateChecker updater;
+    CloudThread cloudServer;
+    SecureURLSession cloudSession(APIClient::sessionOptions());
+    APIClient cloud(APIClient::Services { cloudSession, cloudSync ? QUrl(cloudServer.start()) : QUrl(),
+                                          [&settings] { return settings.apiToken(); }, [] {}, [] {} });
+    if (cloudSync)
+        settings.saveAPIToken(std::string("bench-token"));
     // The program's default: successes are kept in the state cache.
-    CardManager cards(CardManager::Services {
-        defaults, secrets, cache, writer, pullWork, scheduler, clock, [] { return true; }, {} });
+    CardManager cards(CardManager::Services { defaults, secrets, cache, writer, pullWork, scheduler, clock,
+                                              [] { return true; }, {}, &cloud,
+                                              [&settings] { return settings.isLoggedIn(); } });
 
     std::vector<Uuid> ids;
     for (int i = 0; i < cardCount; ++i) {
@@ -153,9 +204,16 @@ int main(int argc, char **argv)
         config.source = CardSource::push(pushIdentifier(i));
         cards.addCard(config);
         ids.push_back(cards.cardConfigs().back().id);
-        if (isStructured(i))
+        if (isStructured(i)) {
             cards.handlePush(structuredPush(i, 0), false);
-        else
+            // Every other structured card is linked to a cloud card once it shows its first data,
+            // so only the burst's pushes go on.
+            if (cloudSync && i % 4 == 0) {
+                config.remoteCardId = pushIdentifier(i);
+                config.id = ids.back();
+                cards.updateCard(config);
+            }
+        } else
             cards.updateState(ids.back(), CardFetchResult::simple("value " + std::to_string(i)));
     }
 
@@ -179,8 +237,11 @@ int main(int argc, char **argv)
 
     // The pushes are decoded before the clock runs: what is timed is the card store and the view.
     std::vector<PushData> burst;
+    int linkedPushes = 0;
     for (int n = 0; n < pushes; ++n) {
         const int card = n % cardCount;
+        if (cloudSync && card % 4 == 0)
+            ++linkedPushes;
         if (isStructured(card))
             burst.push_back(structuredPush(card, n / cardCount + 1));
         else
@@ -208,11 +269,22 @@ int main(int argc, char **argv)
         total.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
     const long rssAfterBurst = peakRssKiB();
+    int forwarded = 0;
+    if (cloudSync) {
+        // Let the forwards still in flight land, so none is cut off and the count is exact.
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(30);
+        while (cloudServer.received.load() < linkedPushes && SteadyClock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        forwarded = cloudServer.received.load();
+    }
 
     std::printf("main window: %d cards (%d structured with 4 items, %d simple text), %d updates, offscreen\n",
                 cardCount, (cardCount + 1) / 2, cardCount / 2, pushes);
     std::printf("  first show (first frame, tiles and layout): %.1f ms; every tile built: %.1f ms\n",
                 buildUs / 1000.0, allTilesUs / 1000.0);
+    if (cloudSync)
+        std::printf("  cloud sync on: %d of %d structured cards linked; %d forwards reached the local API\n",
+                    (cardCount + 3) / 4, (cardCount + 1) / 2, forwarded);
     std::printf("main-thread time per update (store + event-loop turn with tile update and paint):\n");
     print("total", statsOf(total));
     print("card store", statsOf(store));

@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "actions/ActionExecutor.h"
+#include "actions/ActionTokenManager.h"
 #include "app/AppDelegate.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -10,7 +12,9 @@
 #include "app/UpdateResultPresenter.h"
 #include "app/UpdaterManager.h"
 #include "agents/CheckpointManager.h"
-#include "cloud/OfflineSessionValidator.h"
+#include "cloud/APIClient.h"
+#include "cloud/CardSyncUploader.h"
+#include "cloud/CloudEndpoints.h"
 #include "cloud/RemotePushManager.h"
 #include "engine/CardManager.h"
 #include "engine/CardPullEngine.h"
@@ -84,6 +88,7 @@ AppServices::AppServices(QObject *parent)
 {
     buildPlatform();
     buildEngine();
+    buildActions();
     buildPush();
     buildInterface();
 }
@@ -125,19 +130,31 @@ void AppServices::buildPlatform()
     m_dockPolicy = std::make_unique<TaskbarDockPolicy>();
     m_loginItem = std::make_unique<XdgAutostartLoginItem>(QCoreApplication::applicationFilePath());
     m_notchPanel = std::make_unique<NullNotchPanelControl>();
-    m_sessionValidator = std::make_unique<OfflineSessionValidator>();
     m_filePicker = std::make_unique<DialogFilePicker>();
     m_widgetReloader = std::make_unique<WidgetReloader>();
 }
 
 void AppServices::buildEngine()
 {
+    // The cloud client reads the account from settings, which ask it whether the session
+    // holds: it is built first and reaches settings only when called.
+    m_cloudSession = std::make_unique<SecureURLSession>(APIClient::sessionOptions());
+    m_apiClient = std::make_unique<APIClient>(APIClient::Services {
+        *m_cloudSession, CloudEndpoints::apiBaseURL().value_or(QUrl()), [this] { return m_settings->apiToken(); },
+        [this] { m_settings->clearSession(); },
+        [this] {
+            m_actionTokens->clearCache();
+            m_scriptTokens->clearCache();
+        } });
+    m_syncUploader = std::make_unique<CardSyncUploader>(*m_apiClient);
     m_settings = std::make_unique<SettingsManager>(SettingsManager::Services {
         *m_standardDefaults, *m_secrets, *m_loginItem, *m_globalShortcuts, *m_dockPolicy, *m_notchPanel,
-        *m_sessionValidator });
+        *m_apiClient });
     m_session = std::make_unique<SecureURLSession>();
     m_oauth2 = std::make_unique<OAuth2TokenManager>(*m_session, *m_secrets, *m_clock);
-    m_scriptTokens = std::make_unique<ScriptTokenManager>();
+    SettingsManager *account = m_settings.get();
+    m_scriptTokens = std::make_unique<ScriptTokenManager>(CloudTokenManager::Services {
+        *m_session, *m_clock, [account] { return account->apiToken(); }, CloudEndpoints::apiBaseURL() });
     // File cards re-select their file through the desktop's file dialog.
     m_bookmarks = std::make_unique<FileBookmarkManager>(m_filePicker.get());
 
@@ -152,8 +169,26 @@ void AppServices::buildEngine()
     SettingsManager *settings = m_settings.get();
     m_cards = std::make_unique<CardManager>(CardManager::Services {
         *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
-        [settings] { return settings->persistCardState(); }, {}, nullptr,
+        [settings] { return settings->persistCardState(); }, {}, m_apiClient.get(),
         [settings] { return settings->isLoggedIn(); } });
+}
+
+void AppServices::buildActions()
+{
+    SettingsManager *settings = m_settings.get();
+    m_actionTokens = std::make_unique<ActionTokenManager>(CloudTokenManager::Services {
+        *m_session, *m_clock, [settings] { return settings->apiToken(); }, CloudEndpoints::apiBaseURL() });
+    ActionExecutor::Services actions { *m_session, *m_oauth2, *m_actionTokens };
+    CardPullEngine *pull = m_pullEngine.get();
+    actions.refreshCard = [pull](const Uuid &cardId, std::function<void()> done) {
+        pull->refreshCard(cardId, std::move(done));
+    };
+    FreedesktopNotificationService *notifications = m_notifications.get();
+    actions.sendNotification = [notifications](const PushNotification &notification, std::function<void()> done) {
+        notifications->post(notification);
+        done();
+    };
+    m_actionExecutor = std::make_unique<ActionExecutor>(std::move(actions));
 }
 
 void AppServices::buildPush()
@@ -181,7 +216,7 @@ void AppServices::buildInterface()
 
     m_app = std::make_unique<QuillpaneApp>(
         QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter,
-                                 ContentView::PullActions::on(*m_pullEngine) },
+                                 ContentView::PullActions::on(*m_pullEngine), nullptr, m_syncUploader.get() },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());

@@ -14,11 +14,15 @@ class QWidget;
 
 namespace quillpane {
 
+class ActionExecutor;
+class ActionTokenManager;
+class APIClient;
 class AppDelegate;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
 class CardPullEngine;
+class CardSyncUploader;
 class CardStateCache;
 class CheckpointManager;
 class ClaudeCodeSessionStore;
@@ -40,7 +44,6 @@ class LocalPushServer;
 class MCPHandler;
 class NullAgentRefresher;
 class NullNotchPanelControl;
-class OfflineSessionValidator;
 class PluginManager;
 class QtTimerScheduler;
 class QuillpaneApp;
@@ -72,6 +75,8 @@ public:
     void prepareForQuit();
 
     CardManager &cards() { return *m_cards; }
+    ActionExecutor &actionExecutor() { return *m_actionExecutor; }
+    ActionTokenManager &actionTokens() { return *m_actionTokens; }
     SettingsManager &settings() { return *m_settings; }
     LocalPushServer &pushServer() { return *m_pushServer; }
     StatusBarManager &statusBar() { return *m_statusBar; }
@@ -80,6 +85,7 @@ public:
 private:
     void buildPlatform();
     void buildEngine();
+    void buildActions();
     void buildPush();
     void buildInterface();
 
@@ -97,11 +103,13 @@ private:
     std::unique_ptr<TaskbarDockPolicy> m_dockPolicy;
     std::unique_ptr<XdgAutostartLoginItem> m_loginItem;
     std::unique_ptr<NullNotchPanelControl> m_notchPanel;
-    std::unique_ptr<OfflineSessionValidator> m_sessionValidator;
     std::unique_ptr<DialogFilePicker> m_filePicker;
     std::unique_ptr<WidgetReloader> m_widgetReloader;
 
-    // Card engine.
+    // Card engine, and the cloud client that settings ask whether the session still holds.
+    std::unique_ptr<SecureURLSession> m_cloudSession;
+    std::unique_ptr<APIClient> m_apiClient;
+    std::unique_ptr<CardSyncUploader> m_syncUploader;
     std::unique_ptr<SettingsManager> m_settings;
     std::unique_ptr<SecureURLSession> m_session;
     std::unique_ptr<OAuth2TokenManager> m_oauth2;
@@ -113,6 +121,10 @@ private:
     std::unique_ptr<NullAgentRefresher> m_agents;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
+
+    // Card actions.
+    std::unique_ptr<ActionTokenManager> m_actionTokens;
+    std::unique_ptr<ActionExecutor> m_actionExecutor;
 
     // Push transports.
     std::unique_ptr<CardManagerPushTarget> m_pushTarget;

@@ -1,14 +1,27 @@
 #include "cloud/CloudWorkerURL.h"
 
+#ifndef QUILLPANE_CLOUD_WORKER_HOST
+#define QUILLPANE_CLOUD_WORKER_HOST ""
+#endif
+
 namespace quillpane {
 
 const std::set<std::string> &cloudWorkerHosts()
 {
-    static const std::set<std::string> hosts;
+    // Checked when the build is configured: empty, or one lower-case host name.
+    static const std::set<std::string> hosts = [] {
+        const std::string host = QUILLPANE_CLOUD_WORKER_HOST;
+        return host.empty() ? std::set<std::string> {} : std::set<std::string> { host };
+    }();
     return hosts;
 }
 
 bool isCloudWorkerURL(const QUrl &url)
+{
+    return isCloudWorkerURL(url, cloudWorkerHosts());
+}
+
+bool isCloudWorkerURL(const QUrl &url, const std::set<std::string> &hosts)
 {
     if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return false;
@@ -16,7 +29,8 @@ bool isCloudWorkerURL(const QUrl &url)
         return false;
     if (url.port() != -1 && url.port() != 443)
         return false;
-    return cloudWorkerHosts().count(url.host().toLower().toStdString()) != 0;
+    const std::string host = url.host().toLower().toStdString();
+    return !host.empty() && hosts.count(host) != 0;
 }
 
 } // namespace quillpane

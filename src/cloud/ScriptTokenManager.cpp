@@ -2,21 +2,36 @@
 
 #include "cloud/CloudWorkerURL.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 namespace quillpane {
+
+CloudTokenManager::Endpoint ScriptTokenManager::scriptEndpoint()
+{
+    return { "script-tokens", "Script token request failed with status ",
+             "Invalid response from script token endpoint", false };
+}
+
+ScriptTokenManager::ScriptTokenManager(Services services, QObject *parent)
+    : ScriptTokenManager(std::move(services), cloudWorkerHosts(), parent)
+{
+}
+
+ScriptTokenManager::ScriptTokenManager(Services services, std::set<std::string> workerHosts, QObject *parent)
+    : CloudTokenManager(scriptEndpoint(), std::move(services), parent)
+    , m_workerHosts(std::move(workerHosts))
+{
+}
 
 bool ScriptTokenManager::takesScriptToken(const QUrl &url) const
 {
-    return isCloudWorkerURL(url);
+    return isCloudWorkerURL(url, m_workerHosts);
 }
 
-void ScriptTokenManager::token(QObject *context, Completion done)
+void ScriptTokenManager::token(QObject *context, ScriptTokenSource::Completion done)
 {
-    QObject *receiver = context ? context : QCoreApplication::instance();
-    QTimer::singleShot(0, receiver, [done = std::move(done)] {
-        done(Result { std::nullopt, "not signed in" });
+    CloudTokenManager::token(context, [done = std::move(done)](CloudTokenManager::Result result) {
+        if (result.token)
+            return done(ScriptTokenSource::Result { result.token, {} });
+        done(ScriptTokenSource::Result { std::nullopt, result.error ? result.error->description : std::string() });
     });
 }
 

@@ -54,7 +54,7 @@ TEST(CardTileModel, ToolbarAndMenuFollowSourceAndCallbacks)
         std::vector<TileAction> toolbar;
         Texts menu;
     };
-    const TileInputs all { true, true, true, false, std::nullopt };
+    const TileInputs all { true, true, true, false, std::nullopt, std::nullopt };
     const TileInputs none {};
     TileInputs pinned = all;
     pinned.desktopPinned = true;
@@ -102,7 +102,7 @@ TEST(CardTileModel, ButtonLooksFollowTheCard)
     s.config.hidden = true;
     s.config.showInNotch = true;
     s.config.defaultMenuBar = true;
-    const TileInputs all { true, true, true, false, std::nullopt };
+    const TileInputs all { true, true, true, false, std::nullopt, std::nullopt };
     CardTileModel m = cardTileModel(s, all);
     ASSERT_EQ(m.toolbar.size(), 4u);
     EXPECT_EQ(m.toolbar[0],
@@ -142,6 +142,15 @@ TEST(CardTileModel, CloudButtonBannersAndAgentFace)
     push.config.cloudSyncEnabled = false; // plays no part
     EXPECT_EQ(cardTileModel(push, signedIn).cloud,
               (CloudButtonModel { true, true, "cloud.fill", SystemColor::blue, "Cloud sync enabled" }));
+    // A failed upload shows while sync is on, and not once it is off.
+    TileInputs failed = signedIn;
+    failed.syncFailure = "Request failed with status 500";
+    EXPECT_EQ(cardTileModel(push, failed).cloud,
+              (CloudButtonModel { true, true, "exclamationmark.triangle.fill", SystemColor::orange,
+                                  "Cloud sync failed: Request failed with status 500" }));
+    CardState unsynced = push;
+    unsynced.config.remoteCardId.reset();
+    EXPECT_EQ(cardTileModel(unsynced, failed).cloud.tooltip, "Cloud sync disabled");
 
     // Stale without an error: the badge only; with one: the banner too.
     CardState stale = card(CardSource::pull(PullMode::http));
@@ -162,7 +171,7 @@ TEST(CardTileModel, CloudButtonBannersAndAgentFace)
     EXPECT_TRUE(agent.menu.empty());
 }
 
-TEST(CardTileModel, CloudSyncToggleAndUpload)
+TEST(CardTileModel, CloudSyncToggle)
 {
     CardConfig push = card(CardSource::push("build-feed")).config;
     push.name = "Build Feed";
@@ -173,30 +182,6 @@ TEST(CardTileModel, CloudSyncToggleAndUpload)
     CloudSyncToggle off = toggledCloudSync(on.config);
     EXPECT_FALSE(off.upload);
     EXPECT_FALSE(off.config.remoteCardId);
-
-    const CardSyncPayload payload = tileSyncPayload(push);
-    EXPECT_EQ(payload,
-              (CardSyncPayload { "Build Feed", "push", std::nullopt, 90, "build-feed", std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt, std::nullopt }));
-    EXPECT_EQ(tileCloudCardId(push), "build-feed");
-
-    CardConfig pull = push;
-    pull.source = CardSource::pull(PullMode::file);
-    pull.url = "https://example.com";
-    EXPECT_EQ(tileSyncPayload(pull),
-              (CardSyncPayload { "Build Feed", "fileWatch", "https://example.com", 90, std::nullopt,
-                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt }));
-    EXPECT_EQ(tileCloudCardId(pull), "build-feed");
-    pull.source = CardSource::pull(PullMode::script);
-    EXPECT_EQ(tileSyncPayload(pull).source, "script");
-    pull.source = CardSource::pull(PullMode::http);
-    EXPECT_EQ(tileSyncPayload(pull).source, "remote");
-
-    // Intervals beyond the integer range are bounded, not undefined.
-    pull.refreshInterval = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(tileSyncPayload(pull).refreshInterval, std::numeric_limits<std::int64_t>::max());
-    pull.refreshInterval = std::nan("");
-    EXPECT_EQ(tileSyncPayload(pull).refreshInterval, 0);
 
     EXPECT_TRUE(toggledNotchPin(push).showInNotch);
     EXPECT_FALSE(toggledNotchPin(toggledNotchPin(push)).showInNotch);

@@ -1,7 +1,10 @@
 #include "ui/main/CardView.h"
 
 #include "ui/style/SymbolCatalog.h"
+#include "cloud/APIClient.h"
 #include "cloud/CardSyncUploader.h"
+#include "fakes/FixtureHTTPServer.h"
+#include "model/Json.h"
 #include "ui/main/ActionButtonRow.h"
 #include "ui/main/AgentCardFace.h"
 #include "ui/main/CardContentView.h"
@@ -61,20 +64,23 @@ CardState card(const std::string &name, CardSource source, CardFetchResult resul
     return s;
 }
 
-struct FakeUploader : CardSyncUploader
+// The cloud API on a local server, with the real client and uploader in front of it.
+struct FakeCloud
 {
-    struct Call
+    static Json bodyOf(const FixtureRequest &request)
     {
-        std::string workspace, cardId;
-        CardSyncPayload payload;
-    };
-    void updateCard(const std::string &workspace, const std::string &cardId, const CardSyncPayload &payload,
-                    Done done) override
-    {
-        calls.push_back({ workspace, cardId, payload });
-        done(true, {});
+        return json::parse(std::string_view(request.body.constData(), request.body.size()));
     }
-    std::vector<Call> calls;
+
+    FixtureResponse reply = FixtureResponse::json(
+        200, R"({"data":{"cardId":"feed","workspaceId":"ws-1","name":"Feed","source":"push"}})");
+    FixtureHTTPServer server { [this](const FixtureRequest &) { return reply; } };
+    bool listening = server.start(); // before the client takes its address
+    SecureURLSession session { APIClient::sessionOptions() };
+    APIClient client { APIClient::Services { session, server.url("/api/v1"),
+                                             [] { return std::optional<std::string>("account-token"); }, [] {},
+                                             [] {} } };
+    CardSyncUploader uploader { client };
 };
 
 struct FakePins : DesktopPinService
@@ -103,7 +109,7 @@ protected:
             updates.push_back(c);
         };
         services.desktopPins = pins;
-        services.uploader = &uploader;
+        services.uploader = &cloud.uploader;
         return services;
     }
 
@@ -111,7 +117,7 @@ protected:
     std::optional<std::string> workspace = "ws-1";
     std::vector<CardConfig> updates;
     DesktopPinService *pins = nullptr;
-    FakeUploader uploader;
+    FakeCloud cloud;
 };
 
 CardViewCallbacks minimal()
@@ -230,11 +236,11 @@ TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
     tile.cloudButton()->click();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].remoteCardId, std::optional<std::string>("feed"));
-    EXPECT_TRUE(uploader.calls.empty()); // only after the change is stored
-    ASSERT_TRUE(waitUntil([&] { return !uploader.calls.empty(); }));
-    EXPECT_EQ(uploader.calls[0].workspace, "ws-1");
-    EXPECT_EQ(uploader.calls[0].cardId, "feed");
-    EXPECT_EQ(uploader.calls[0].payload.source, "push");
+    EXPECT_TRUE(cloud.server.requests.empty()); // only after the change is stored
+    ASSERT_TRUE(waitUntil([&] { return !cloud.server.requests.empty(); }));
+    EXPECT_EQ(cloud.server.requests[0].method, "PUT");
+    EXPECT_EQ(cloud.server.requests[0].target, "/api/v1/workspaces/ws-1/cards/feed");
+    EXPECT_EQ(FakeCloud::bodyOf(cloud.server.requests[0])["source"], "push");
 
     // Switching off clears the link without a request.
     CardState synced = tile.cardState();
@@ -246,13 +252,73 @@ TEST_F(CardViewTest, CloudSyncStoresTheLinkThenUploads)
 
     // Without a workspace the link is stored and nothing is sent.
     workspace.reset();
-    uploader.calls.clear();
+    settle();
+    cloud.server.requests.clear();
     CardView other(card("Other", CardSource::push("other"), CardFetchResult::awaitingPush()), minimal(),
                    services());
     other.cloudButton()->click();
     settle();
     EXPECT_EQ(updates.back().remoteCardId, std::optional<std::string>("other"));
-    EXPECT_TRUE(uploader.calls.empty());
+    EXPECT_TRUE(cloud.server.requests.empty());
+}
+
+// Sync stays on after a failed upload, and the button tells so until an upload succeeds or
+// sync is switched off.
+TEST_F(CardViewTest, AFailedUploadTurnsTheCloudButtonIntoAWarning)
+{
+    cloud.reply = FixtureResponse::json(500, R"({"message":"<b>Quota</b> exceeded"})");
+    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
+    const auto follow = [&] { // the store publishes the changed card back to the tile
+        CardState next = tile.cardState();
+        next.config = updates.back();
+        tile.setCardState(next);
+    };
+    testing::internal::CaptureStdout();
+    tile.cloudButton()->click();
+    follow();
+    const QString failed = "Cloud sync failed: <b>Quota</b> exceeded";
+    ASSERT_TRUE(waitUntil([&] { return tile.model().cloud.tooltip == failed.toStdString(); }));
+    EXPECT_EQ(tile.model().cloud.symbol, "exclamationmark.triangle.fill");
+    EXPECT_EQ(tile.model().cloud.tint, SystemColor::orange);
+    EXPECT_EQ(tile.cloudButton()->toolTip(), Qt::convertFromPlainText(failed)) << "shown as plain text";
+    EXPECT_TRUE(tile.cardState().config.remoteCardId) << "sync stays on";
+
+    // A later upload that succeeds takes the warning away.
+    cloud.reply = FixtureResponse::json(
+        200, R"({"data":{"cardId":"feed","workspaceId":"ws-1","name":"Feed","source":"push"}})");
+    cloud.uploader.syncCard("ws-1", tile.cardState().config);
+    ASSERT_TRUE(waitUntil([&] { return tile.cloudButton()->toolTip() == "Cloud sync enabled"; }));
+    EXPECT_EQ(tile.model().cloud.symbol, "cloud.fill");
+
+    // Switching off takes it away too, and an upload still running no longer counts.
+    cloud.reply = FixtureResponse::json(500, R"({"message":"down"})");
+    cloud.uploader.syncCard("ws-1", tile.cardState().config);
+    ASSERT_TRUE(waitUntil([&] { return tile.cloudButton()->toolTip() == "Cloud sync failed: down"; }));
+    cloud.reply.delayMs = 100;
+    cloud.uploader.syncCard("ws-1", tile.cardState().config);
+    tile.cloudButton()->click();
+    follow();
+    EXPECT_EQ(tile.cloudButton()->toolTip(), "Cloud sync disabled");
+    waitUntil([] { return false; }, std::chrono::milliseconds(400)); // the late answer arrives
+    EXPECT_FALSE(cloud.uploader.failure(tile.cardState().id));
+    EXPECT_EQ(tile.cloudButton()->toolTip(), "Cloud sync disabled");
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(CardViewTest, ASuccessfulUploadShowsSyncEnabled)
+{
+    CardView tile(card("Feed", CardSource::push("feed"), CardFetchResult::awaitingPush()), minimal(),
+                  services());
+    tile.cloudButton()->click();
+    CardState next = tile.cardState();
+    next.config = updates.back();
+    tile.setCardState(next);
+    ASSERT_TRUE(waitUntil([&] { return !cloud.server.requests.empty(); }));
+    settle();
+    EXPECT_EQ(tile.cloudButton()->toolTip(), "Cloud sync enabled");
+    EXPECT_EQ(tile.model().cloud.symbol, "cloud.fill");
+    EXPECT_FALSE(cloud.uploader.failure(tile.cardState().id));
 }
 
 TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)

@@ -1,25 +1,27 @@
 #include "ui/main/CardTileModel.h"
 
-#include "model/cloud/Slug.h"
 #include "ui/main/CardStateViews.h"
 #include "ui/main/MenuBarPresence.h"
-
-#include <cmath>
-#include <limits>
 
 namespace quillpane {
 
 namespace {
 
-CloudButtonModel cloudButton(const CardState &state, bool isLoggedIn)
+CloudButtonModel cloudButton(const CardState &state, const TileInputs &inputs)
 {
     CloudButtonModel cloud;
-    cloud.visible = state.config.source.isPush() && isLoggedIn;
+    cloud.visible = state.config.source.isPush() && inputs.isLoggedIn;
     // Synced exactly while a remote id is held, whatever the cloudSyncEnabled flag says.
     cloud.synced = state.config.remoteCardId.has_value();
     cloud.symbol = cloud.synced ? "cloud.fill" : "icloud.slash";
     cloud.tint = cloud.synced ? SystemColor::blue : SystemColor::secondary;
     cloud.tooltip = cloud.synced ? "Cloud sync enabled" : "Cloud sync disabled";
+    // Sync stays on after a failed upload; the button says so rather than look synced.
+    if (cloud.synced && inputs.syncFailure) {
+        cloud.symbol = "exclamationmark.triangle.fill";
+        cloud.tint = SystemColor::orange;
+        cloud.tooltip = "Cloud sync failed: " + *inputs.syncFailure;
+    }
     return cloud;
 }
 
@@ -97,7 +99,7 @@ CardTileModel cardTileModel(const CardState &state, const TileInputs &inputs)
     }
     model.staleBanner = staleBanner(state).visible;
     model.repairBanner = fileAccessRepair(state.config).visible;
-    model.cloud = cloudButton(state, inputs.isLoggedIn);
+    model.cloud = cloudButton(state, inputs);
     model.toolbar = toolbar(state, inputs);
     model.menu = contextMenu(state, inputs);
     return model;
@@ -115,49 +117,6 @@ CloudSyncToggle toggledCloudSync(const CardConfig &config)
         toggle.config.remoteCardId = *identifier;
     toggle.upload = true;
     return toggle;
-}
-
-CardSyncPayload tileSyncPayload(const CardConfig &config)
-{
-    CardSyncPayload payload;
-    payload.name = config.name;
-    if (const std::string *identifier = config.source.pushIdentifier()) {
-        payload.source = "push";
-        payload.identifier = *identifier;
-    } else {
-        switch (config.source.pullMode().value_or(PullMode::http)) {
-        case PullMode::http:
-            payload.source = "remote";
-            break;
-        case PullMode::file:
-            payload.source = "fileWatch";
-            break;
-        case PullMode::script:
-            payload.source = "script";
-            break;
-        }
-    }
-    if (!config.url.empty())
-        payload.url = config.url;
-    // Truncated toward zero; a stored interval beyond the integer range must not be
-    // undefined behaviour, so it is bounded first.
-    const double interval = config.refreshInterval;
-    if (std::isnan(interval))
-        payload.refreshInterval = 0;
-    else if (interval >= 9.2e18)
-        payload.refreshInterval = std::numeric_limits<std::int64_t>::max();
-    else if (interval <= -9.2e18)
-        payload.refreshInterval = std::numeric_limits<std::int64_t>::min();
-    else
-        payload.refreshInterval = static_cast<std::int64_t>(interval);
-    return payload;
-}
-
-std::string tileCloudCardId(const CardConfig &config)
-{
-    if (const std::string *identifier = config.source.pushIdentifier())
-        return *identifier;
-    return makeSlug(config.name);
 }
 
 CardConfig toggledNotchPin(const CardConfig &config)

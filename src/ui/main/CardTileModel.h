@@ -3,7 +3,6 @@
 // What a card tile shows around its content, worked out without widgets: the header's
 // badge and cloud button, the banners, the hover toolbar's buttons and the context menu.
 
-#include "model/cloud/CardSyncPayload.h"
 #include "model/CardState.h"
 #include "ui/style/CardColors.h"
 
@@ -22,6 +21,8 @@ struct TileInputs
     bool isLoggedIn = false;
     // Whether the card is pinned to the desktop; none while no desktop pinning is available.
     std::optional<bool> desktopPinned;
+    // Why the card's last upload to the cloud failed, while sync stays on.
+    std::optional<std::string> syncFailure;
 };
 
 struct CloudButtonModel
@@ -86,11 +87,6 @@ struct CloudSyncToggle
     bool upload = false;
 };
 CloudSyncToggle toggledCloudSync(const CardConfig &config);
-
-// What a click on the cloud button uploads, and under which cloud card id: the push
-// identifier of a push card, the slug of the name otherwise.
-CardSyncPayload tileSyncPayload(const CardConfig &config);
-std::string tileCloudCardId(const CardConfig &config);
 
 // The configuration with its notch pin inverted.
 CardConfig toggledNotchPin(const CardConfig &config);

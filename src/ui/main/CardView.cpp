@@ -1,4 +1,5 @@
 #include "ui/main/CardView.h"
+#include "cloud/CardSyncUploader.h"
 
 #include "ui/widgets/ElidedLabel.h"
 
@@ -241,6 +242,7 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTile
         m_parts->slide->start();
     });
 
+    watchUploader();
     refresh();
 }
 
@@ -266,7 +268,16 @@ void CardView::setSelected(bool selected)
 void CardView::setServices(CardTileServices services)
 {
     m_services = std::move(services);
+    watchUploader();
     refresh();
+}
+
+void CardView::watchUploader()
+{
+    QObject::disconnect(m_uploaderConnection);
+    if (m_services.uploader)
+        m_uploaderConnection =
+            connect(m_services.uploader, &CardSyncUploader::failuresChanged, this, [this] { refresh(); });
 }
 
 bool CardView::isInMenuBar() const
@@ -342,7 +353,9 @@ void CardView::refresh()
 
     p.cloud->setVisible(m_model.cloud.visible);
     p.cloud->setSymbol(m_model.cloud.symbol, systemColor(m_model.cloud.tint));
-    p.cloud->setToolTip(QString::fromStdString(m_model.cloud.tooltip));
+    // The failure's description comes from the server: never read as markup.
+    const QString cloudTip = QString::fromStdString(m_model.cloud.tooltip);
+    p.cloud->setToolTip(Qt::mightBeRichText(cloudTip) ? Qt::convertFromPlainText(cloudTip) : cloudTip);
 
     // Buttons are kept while the same set is shown, so a spin or hover carries over.
     std::vector<TileAction> actions;

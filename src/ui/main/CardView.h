@@ -115,6 +115,7 @@ private:
     TileInputs inputs() const;
     void updateCardConfig(const CardConfig &config);
     void syncCardToAPI(const CardConfig &config);
+    void watchUploader();
 
     CardState m_state;
     CardViewCallbacks m_callbacks;
@@ -123,6 +124,7 @@ private:
     bool m_selected = false;
     bool m_hovering = false;
     Parts *m_parts = nullptr;
+    QMetaObject::Connection m_uploaderConnection;
 };
 
 } // namespace quillpane

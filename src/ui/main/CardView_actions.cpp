@@ -4,7 +4,6 @@
 #include "ui/main/CardView.h"
 
 #include "cloud/CardSyncUploader.h"
-#include "model/ConsoleLog.h"
 #include "ui/main/DesktopPinService.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/SymbolCatalog.h"
@@ -29,6 +28,8 @@ TileInputs CardView::inputs() const
         in.isLoggedIn = m_services.isLoggedIn();
     if (const DesktopPinService *pins = m_services.desktopPins)
         in.desktopPinned = pins->isPinned(m_state.id);
+    if (m_services.uploader && m_state.config.remoteCardId)
+        in.syncFailure = m_services.uploader->failure(m_state.config.id);
     return in;
 }
 
@@ -117,6 +118,9 @@ void CardView::updateCardConfig(const CardConfig &config)
 void CardView::toggleCloudSync()
 {
     const CloudSyncToggle toggle = toggledCloudSync(m_state.config);
+    // Switched off, or on again: an earlier failure no longer describes the card.
+    if (m_services.uploader)
+        m_services.uploader->forget(m_state.config.id);
     // The upload is only queued here and starts after the change below is stored; queuing it
     // first leaves nothing of this tile to touch once the store has answered.
     if (toggle.upload)
@@ -133,12 +137,8 @@ void CardView::syncCardToAPI(const CardConfig &config)
     CardSyncUploader *uploader = m_services.uploader;
     if (!workspaceId || !uploader)
         return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [uploader, config, workspace = *workspaceId] {
-        uploader->updateCard(workspace, tileCloudCardId(config), tileSyncPayload(config),
-                             [](bool ok, const std::string &error) {
-                                 if (!ok)
-                                     printLine("[CardView] Failed to sync card to API: " + error);
-                             });
+    QTimer::singleShot(0, uploader, [uploader, config, workspace = *workspaceId] {
+        uploader->syncCard(workspace, config);
     });
 }
 

@@ -1,0 +1,279 @@
+#include "actions/ActionExecutor.h"
+
+#include "actions/ActionTokenManager.h"
+#include "cloud/CloudWorkerURL.h"
+#include "engine/HTTPPull.h"
+#include "model/Base64.h"
+#include "model/Json.h"
+#include "sources/OAuth2TokenManager.h"
+#include "sources/SecureURLSession.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace quillpane {
+
+namespace {
+
+ActionExecutor::Completion guarded(QObject *receiver, ActionExecutor::Completion done)
+{
+    if (!receiver)
+        return done;
+    return [guard = QPointer<QObject>(receiver), done = std::move(done)](ActionOutcome outcome) {
+        if (guard)
+            done(std::move(outcome));
+    };
+}
+
+bool holdsLineBreakOrNul(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::optional<std::string> basicAuthorization(const std::optional<std::string> &user,
+                                              const std::optional<std::string> &password)
+{
+    if (user && !user->empty() && password)
+        return "Basic " + base64::encode(*user + ":" + *password);
+    return std::nullopt;
+}
+
+std::optional<std::string> bearerAuthorization(const std::optional<std::string> &token)
+{
+    if (token && !token->empty())
+        return "Bearer " + *token;
+    return std::nullopt;
+}
+
+int effectivePort(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+// The card's own credentials were given for its own address: they go to that origin only.
+bool sameOrigin(const QUrl &a, const std::optional<QUrl> &b)
+{
+    return b && a.scheme().compare(b->scheme(), Qt::CaseInsensitive) == 0 &&
+        a.host().compare(b->host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(*b);
+}
+
+} // namespace
+
+// One HTTP action on its way: what was built so far, and where its outcome goes.
+struct ActionExecutor::HTTPRun
+{
+    ActionExec exec;
+    ActionContext context;
+    URLRequest request;
+    Completion done;
+};
+
+ActionExecutor::ActionExecutor(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+ActionExecutor::~ActionExecutor() = default;
+
+void ActionExecutor::execute(const CardAction &action, const ActionContext &context, QObject *receiver,
+                             Completion done)
+{
+    done = guarded(receiver, std::move(done));
+    auto afterRun = [this, result = action.result, cardId = context.cardId,
+                     done = std::move(done)](ActionOutcome outcome) mutable {
+        if (outcome.succeeded() && !outcome.message && result)
+            outcome.message = result->message;
+        auto notify = [this, result, outcome, done]() {
+            if (result && result->notification && m_services.sendNotification)
+                m_services.sendNotification(*result->notification, [done, outcome] { done(outcome); });
+            else
+                done(outcome);
+        };
+        const bool refresh = !(result && result->refresh == false);
+        if (refresh && m_services.refreshCard)
+            m_services.refreshCard(cardId, notify);
+        else
+            notify();
+    };
+    if (action.exec.type == "script")
+        executeScript(action.exec, context, this, std::move(afterRun));
+    else
+        executeHTTP(action.exec, context, this, std::move(afterRun));
+}
+
+void ActionExecutor::executeHTTP(const ActionExec &exec, const ActionContext &context, QObject *receiver,
+                                 Completion done)
+{
+    done = guarded(receiver, std::move(done));
+    auto fail = [this, &done](std::string message) {
+        QTimer::singleShot(0, this, [done = std::move(done), message = std::move(message)] {
+            done(ActionOutcome::failure(message));
+        });
+    };
+
+    if (!exec.url)
+        return fail("No URL specified");
+    const std::string urlText = substituteURL(*exec.url, context);
+    const std::optional<QUrl> url = HTTPPull::parseURL(urlText);
+    if (!url)
+        return fail("Invalid URL: " + urlText);
+
+    URLRequest request(*url);
+    request.method = exec.method ? QByteArray::fromStdString(*exec.method).toUpper() : QByteArray("POST");
+    request.timeout = requestTimeout;
+
+    const QString scheme = url->scheme().toLower();
+    if (m_services.session.enforceHTTPS() && scheme != QLatin1String("https") && !isLocalHost(*url))
+        return fail(std::string(errorMessage(SecureURLError::insecureConnection)));
+    // Actions talk HTTP only: a file:// or ftp:// URL to the local machine passes the rule
+    // above but is never opened.
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return fail("Invalid URL: " + urlText);
+
+    if (exec.headers) {
+        for (const auto &[name, valueTemplate] : *exec.headers) {
+            const std::string value = context.substitute(valueTemplate);
+            if (holdsLineBreakOrNul(name) || holdsLineBreakOrNul(value))
+                return fail("Invalid header: " + name);
+            request.setValue(QByteArray::fromStdString(value), QByteArray::fromStdString(name));
+        }
+    }
+    auto run = std::make_shared<HTTPRun>(HTTPRun { exec, context, std::move(request), std::move(done) });
+    authorize(run);
+}
+
+void ActionExecutor::authorize(const std::shared_ptr<HTTPRun> &run)
+{
+    if (run->request.value("Authorization"))
+        return finishRequest(run);
+
+    auto setAuthorization = [run](const std::optional<std::string> &value) {
+        if (value)
+            run->request.setValue(QByteArray::fromStdString(*value), "Authorization");
+    };
+    const CardConfig &config = run->context.cardConfig;
+
+    if (config.actionAuth && config.actionAuth->authType != AuthType::none) {
+        const ActionAuthConfig &auth = *config.actionAuth;
+        if (auth.authType == AuthType::bearer)
+            setAuthorization(bearerAuthorization(auth.bearerToken));
+        else if (auth.authType == AuthType::basic)
+            setAuthorization(basicAuthorization(auth.basicUsername, auth.basicPassword));
+        return finishRequest(run);
+    }
+
+    if (config.source.isPush()) {
+        if (!isWorkerURL(run->request.url))
+            return finishRequest(run);
+        m_services.actionTokens.token(this, [this, run](CloudTokenManager::Result result) {
+            if (!result.ok()) {
+                run->done(ActionOutcome::failure("Quillpane action auth failed: " + result.error->description));
+                return;
+            }
+            run->request.setValue(QByteArray("Bearer ") + QByteArray::fromStdString(*result.token),
+                                  "Authorization");
+            finishRequest(run);
+        });
+        return;
+    }
+
+    if (!sameOrigin(run->request.url, HTTPPull::parseURL(config.url)))
+        return finishRequest(run);
+    if (config.authType == AuthType::oauth2 && config.oauth2Config) {
+        m_services.oauth2.getToken(config.id, *config.oauth2Config, this,
+                                   [this, run](OAuth2Result<std::string> token) {
+                                       if (!token.ok()) {
+                                           run->done(ActionOutcome::failure(
+                                               "OAuth2 auth failed: " + localizedDescription(*token.error)));
+                                           return;
+                                       }
+                                       run->request.setValue(QByteArray("Bearer ") +
+                                                                 QByteArray::fromStdString(*token.value),
+                                                             "Authorization");
+                                       finishRequest(run);
+                                   });
+        return;
+    }
+    setAuthorization(HTTPPull::staticAuthorization(config));
+    finishRequest(run);
+}
+
+void ActionExecutor::finishRequest(const std::shared_ptr<HTTPRun> &run)
+{
+    if (run->exec.body) {
+        const AnyCodable body = substituteBody(*run->exec.body, run->context);
+        // A JSON text here is an object or an array, as the body of a request to a web API;
+        // a bare scalar is refused rather than sent.
+        if (body.kind() != AnyCodable::Kind::Object && body.kind() != AnyCodable::Kind::Array) {
+            QTimer::singleShot(0, this, [run] {
+                run->done(ActionOutcome::failure(
+                    "Failed to serialize body: Invalid top-level type in JSON write"));
+            });
+            return;
+        }
+        try {
+            run->request.body = QByteArray::fromStdString(json::dump(toJson(body)));
+        } catch (const std::exception &error) {
+            QTimer::singleShot(0, this, [run, reason = std::string(error.what())] {
+                run->done(ActionOutcome::failure("Failed to serialize body: " + reason));
+            });
+            return;
+        }
+        if (!run->request.value("Content-Type"))
+            run->request.setValue("application/json", "Content-Type");
+    }
+
+    m_services.session.data(run->request, this, [run](SecureURLResult reply) {
+        if (reply.error) {
+            run->done(ActionOutcome::failure(localizedDescription(*reply.error)));
+            return;
+        }
+        if (reply.response && (reply.response->statusCode < 200 || reply.response->statusCode > 299)) {
+            run->done(ActionOutcome::failure("HTTP " + std::to_string(reply.response->statusCode)));
+            return;
+        }
+        run->done(ActionOutcome::success());
+    });
+}
+
+bool ActionExecutor::isWorkerURL(const QUrl &url) const
+{
+    return m_services.isCloudWorkerURL ? m_services.isCloudWorkerURL(url) : isCloudWorkerURL(url);
+}
+
+AnyCodable ActionExecutor::substituteBody(const AnyCodable &body, const ActionContext &context)
+{
+    if (const std::string *text = body.string())
+        return AnyCodable(context.substitute(*text));
+    if (const AnyCodable::Array *array = body.array()) {
+        AnyCodable::Array out;
+        out.reserve(array->size());
+        for (const AnyCodable &element : *array)
+            out.push_back(substituteBody(element, context));
+        return AnyCodable(std::move(out));
+    }
+    if (const AnyCodable::Object *object = body.object()) {
+        AnyCodable::Object out;
+        for (const auto &[key, value] : *object)
+            out.emplace(key, substituteBody(value, context));
+        return AnyCodable(std::move(out));
+    }
+    return body;
+}
+
+std::string ActionExecutor::substituteURL(std::string_view text, const ActionContext &context)
+{
+    // A template that is one variable and nothing else names the whole URL.
+    if (text.size() > 3 && text.substr(0, 2) == "${" && text.back() == '}' &&
+        text.find('}') == text.size() - 1) {
+        if (std::optional<std::string> whole = context.lookup(text.substr(2, text.size() - 3)))
+            return *whole;
+    }
+    return context.substitute(text, [](const std::string &value) {
+        return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
+    });
+}
+
+} // namespace quillpane

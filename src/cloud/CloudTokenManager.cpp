@@ -1,0 +1,131 @@
+#include "cloud/CloudTokenManager.h"
+
+#include "cloud/CloudEndpoints.h"
+#include "model/Iso8601.h"
+#include "model/Json.h"
+#include "platform/Clock.h"
+#include "sources/SecureURLSession.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace quillpane {
+
+namespace {
+
+// Calls `done` unless the caller's context was given and has gone.
+CloudTokenManager::Completion guarded(QObject *context, CloudTokenManager::Completion done)
+{
+    if (!context)
+        return done;
+    return [guard = QPointer<QObject>(context), done = std::move(done)](CloudTokenManager::Result result) {
+        if (guard)
+            done(std::move(result));
+    };
+}
+
+} // namespace
+
+CloudTokenManager::CloudTokenManager(Endpoint endpoint, Services services, QObject *parent)
+    : QObject(parent)
+    , m_endpoint(std::move(endpoint))
+    , m_services(std::move(services))
+{
+}
+
+CloudTokenManager::~CloudTokenManager() = default;
+
+CloudTokenError CloudTokenManager::ownError(CloudTokenError::Kind kind, int status) const
+{
+    switch (kind) {
+    case CloudTokenError::Kind::serverError:
+        return { kind, status, m_endpoint.serverErrorPrefix + std::to_string(status) };
+    case CloudTokenError::Kind::notAuthenticated:
+        return { kind, 0, std::string(notAuthenticatedMessage) };
+    case CloudTokenError::Kind::invalidResponse:
+    default:
+        return { kind, 0, m_endpoint.invalidResponseMessage };
+    }
+}
+
+void CloudTokenManager::token(QObject *context, Completion done)
+{
+    if (m_cachedToken && m_expiresAt && *m_expiresAt - m_services.clock.now() > renewalMargin) {
+        QTimer::singleShot(0, this, [token = *m_cachedToken, done = guarded(context, std::move(done))] {
+            done(Result { token, std::nullopt });
+        });
+        return;
+    }
+    fetchToken(context, std::move(done));
+}
+
+void CloudTokenManager::fetchToken(QObject *context, Completion done)
+{
+    done = guarded(context, std::move(done));
+    auto failLater = [this, &done](CloudTokenError error) {
+        QTimer::singleShot(0, this, [error = std::move(error), done = std::move(done)] {
+            done(Result { std::nullopt, error });
+        });
+    };
+
+    const std::optional<std::string> account =
+        m_services.accountToken ? m_services.accountToken() : std::nullopt;
+    if (!account || (account->empty() && !m_endpoint.sendsEmptyAccountToken)) {
+        failLater(ownError(CloudTokenError::Kind::notAuthenticated));
+        return;
+    }
+    if (!m_services.baseURL) {
+        failLater({ CloudTokenError::Kind::transport, 0, std::string(CloudEndpoints::notConfiguredMessage) });
+        return;
+    }
+
+    URLRequest request(CloudEndpoints::endpointURL(*m_services.baseURL, m_endpoint.path));
+    request.method = "POST";
+    request.timeout = requestTimeout;
+    request.setValue(QByteArray("Bearer ") + QByteArray::fromStdString(*account), "Authorization");
+    request.setValue("application/json", "Accept");
+    m_services.session.data(request, this, [this, done = std::move(done)](SecureURLResult reply) {
+        done(readReply(reply));
+    });
+}
+
+void CloudTokenManager::clearCache()
+{
+    m_cachedToken.reset();
+    m_expiresAt.reset();
+}
+
+CloudTokenManager::Result CloudTokenManager::readReply(const SecureURLResult &reply)
+{
+    auto failure = [](CloudTokenError error) { return Result { std::nullopt, std::move(error) }; };
+    if (reply.error)
+        return failure({ CloudTokenError::Kind::transport, 0, localizedDescription(*reply.error) });
+    if (!reply.response)
+        return failure(ownError(CloudTokenError::Kind::invalidResponse));
+    const int status = reply.response->statusCode;
+    if (status == 401)
+        return failure(ownError(CloudTokenError::Kind::notAuthenticated));
+    if (status != 200 && status != 201)
+        return failure(ownError(CloudTokenError::Kind::serverError, status));
+
+    std::string parseError;
+    const std::optional<Json> body =
+        json::tryParse(std::string_view(reply.data.constData(), static_cast<std::size_t>(reply.data.size())),
+                       &parseError);
+    if (!body)
+        return failure({ CloudTokenError::Kind::unreadableBody, 0, parseError });
+    if (!body->is_object())
+        return failure(ownError(CloudTokenError::Kind::invalidResponse));
+    const auto token = body->find("token");
+    const auto expires = body->find("expires_at");
+    if (token == body->end() || !token->is_string() || expires == body->end() || !expires->is_string())
+        return failure(ownError(CloudTokenError::Kind::invalidResponse));
+
+    // An expiry this parser cannot read is no error: the token is handed on but never served
+    // from the cache.
+    m_expiresAt = iso8601::parse(expires->get<std::string>(), iso8601::Fraction::Required);
+    m_cachedToken = token->get<std::string>();
+    return { m_cachedToken, std::nullopt };
+}
+
+} // namespace quillpane
