@@ -53,6 +53,7 @@ public:
     void buildSyncLists(const std::vector<APICard> &cloudCards);
     void toggleSelection(const Uuid &id, Tab tab);
     void toggleSelectAll(Tab tab);
+    // The upload answers one result per card and never fails as a whole.
     void pushSelected();
     void pullSelected();
 
@@ -61,7 +62,6 @@ signals:
 
 private:
     void handlePushResults(const std::vector<SyncResult> &results);
-    void handlePushError(const std::string &description);
     void reloadLater();
 
     Services m_services;

@@ -103,18 +103,19 @@ public:
         std::optional<std::string> error;
     };
     static SocketURL socketURLFor(const std::string &supabaseUrl);
-    // Seconds from `now` to the refresh of a token expiring at `expiresAt`; nullopt when the
+    // Time from `now` to the refresh of a token expiring at `expiresAt`; nullopt when the
     // text is no internet date-time (a fraction of a second optional).
-    static std::optional<std::chrono::seconds> refreshDelay(const std::string &expiresAt,
+    static std::optional<std::chrono::milliseconds> refreshDelay(const std::string &expiresAt,
                                                             std::chrono::system_clock::time_point now);
 
 private:
     struct Attempt;
 
-    void connectWithToken(const std::shared_ptr<Attempt> &attempt, RealtimeToken token);
+    void connectWithToken(const std::shared_ptr<Attempt> &attempt, const RealtimeToken &token);
     void subscribeToCardData(const std::shared_ptr<Attempt> &attempt);
-    void finishConnect(const std::shared_ptr<Attempt> &attempt, bool subscribed);
-    bool isCurrent(const std::shared_ptr<Attempt> &attempt) const;
+    void finishConnect(bool subscribed);
+    // The attempt when it is still the manager's current one, else null.
+    std::shared_ptr<Attempt> current(const std::weak_ptr<Attempt> &attempt) const;
     void consumeChanges(std::shared_ptr<RealtimeChangeStream> stream);
     void scheduleTokenRefresh();
     void cancelRefreshTimer();
@@ -140,6 +141,7 @@ private:
     // Advanced by disconnect(); a connect or refresh started under an older one is superseded.
     std::uint64_t m_generation = 0;
     std::shared_ptr<Attempt> m_attempt;
+    Scheduler::TaskId m_settleTask = 0;
 };
 
 } // namespace quillpane
