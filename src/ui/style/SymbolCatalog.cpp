@@ -196,6 +196,8 @@ const std::map<std::string, Builder, std::less<>> &builders()
         };
         for (const NamedSymbol &symbol : controlSymbols())
             names.emplace(symbol.first, symbol.second);
+        for (const NamedSymbol &symbol : cloudSymbols())
+            names.emplace(symbol.first, symbol.second);
         return names;
     }();
     return table;

@@ -27,5 +27,7 @@ QPainterPath discWithout(const QPainterPath &mark, QPointF centre = QPointF(8, 8
 using NamedSymbol = std::pair<const char *, QPainterPath (*)()>;
 // The symbols of the controls and the window chrome (SymbolCatalog_controls.cpp).
 const std::vector<NamedSymbol> &controlSymbols();
+// The symbols of the cloud views (SymbolCatalog_cloud.cpp).
+const std::vector<NamedSymbol> &cloudSymbols();
 
 } // namespace quillpane::symbolPaths
