@@ -49,6 +49,7 @@ class QtTimerScheduler;
 class QuillpaneApp;
 class SettingsManager;
 class StatusBarManager;
+class SupabaseRealtimeManager;
 class SystemClock;
 class TaskbarDockPolicy;
 class ThemeManager;
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<LocalPushServer> m_pushServer;
     std::unique_ptr<MCPHandler> m_mcpHandler;
     std::unique_ptr<RemotePushManager> m_remotePush;
+    std::unique_ptr<SupabaseRealtimeManager> m_realtime;
 
     // Application and views.
     std::unique_ptr<UpdaterManager> m_updater;
