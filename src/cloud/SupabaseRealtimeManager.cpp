@@ -88,9 +88,11 @@ SupabaseRealtimeManager::~SupabaseRealtimeManager()
     cancelRefreshTimer();
     if (m_settleTask != 0)
         m_connection.scheduler->cancel(m_settleTask);
-    // No later turn to leave on: the socket closes now.
+    // No later turn to leave on: the sockets close now.
     if (m_client)
         m_client->disconnect();
+    for (const auto &client : m_closing)
+        client->disconnect();
 }
 
 void SupabaseRealtimeManager::setCurrentWorkspaceId(std::optional<std::string> workspaceId)

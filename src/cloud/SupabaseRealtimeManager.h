@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillpane {
 
@@ -142,6 +143,8 @@ private:
     std::uint64_t m_generation = 0;
     std::shared_ptr<Attempt> m_attempt;
     Scheduler::TaskId m_settleTask = 0;
+    // Clients handed to closeLater() and not yet closed.
+    std::vector<std::shared_ptr<RealtimeClient>> m_closing;
 };
 
 } // namespace quillpane

@@ -280,16 +280,22 @@ void SupabaseRealtimeManager::closeLater(std::shared_ptr<RealtimeChannel> channe
 {
     if (!channel && !client)
         return;
-    // Not tied to the manager: the socket is closed even when the manager is gone by then.
-    QTimer::singleShot(0, [channel = std::move(channel), client = std::move(client)]() mutable {
-        if (!channel) {
-            client->disconnect();
-            return;
-        }
-        channel->unsubscribe([client = std::move(client)] {
+    // Kept until closed, so a manager that goes first closes them itself (its clients must not
+    // outlive the scheduler they run on).
+    if (client)
+        m_closing.push_back(client);
+    QTimer::singleShot(0, this, [this, channel = std::move(channel), client = std::move(client)] {
+        QPointer<SupabaseRealtimeManager> self(this);
+        auto finish = [self, client] {
             if (client)
                 client->disconnect();
-        });
+            if (self)
+                std::erase(self->m_closing, client);
+        };
+        if (channel)
+            channel->unsubscribe(std::move(finish));
+        else
+            finish();
     });
 }
 
