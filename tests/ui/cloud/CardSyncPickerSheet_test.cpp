@@ -69,6 +69,16 @@ protected:
     SecureURLSession session { APIClient::sessionOptions() };
     APIClient api { APIClient::Services { session, server.url("/api/v1"), [] { return std::string("tok"); },
                                           [] {}, [] {} } };
+    // Waits for the n-th load of the workspace's cards to end.
+    bool loaded(const CardSyncPicker &picker, int n)
+    {
+        return waitUntil([&] {
+            const auto gets = std::count_if(server.requests.begin(), server.requests.end(),
+                                            [](const FixtureRequest &r) { return r.method == "GET"; });
+            return gets >= n && !picker.isLoading();
+        });
+    }
+
     ListStore store;
     std::optional<std::string> workspace = std::string("ws");
     CardSyncPicker::Services services { api, store, [this] { return workspace; } };
@@ -153,7 +163,8 @@ TEST_F(SheetTest, OffscreenLoadPushPullAndGrabs)
     EXPECT_EQ(sheet.actionButton()->text(), "Push 2 Cards");
 
     QTest::mouseClick(sheet.actionButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sheet.picker().syncMessage().has_value() && !sheet.picker().isLoading(); }));
+    // The push reloads the lists.
+    ASSERT_TRUE(loaded(sheet.picker(), 2));
     EXPECT_EQ(*sheet.picker().syncMessage(), "Pushed 2 cards successfully");
 
     sheet.tabs()->setCurrentIndex(1);
@@ -165,16 +176,17 @@ TEST_F(SheetTest, OffscreenLoadPushPullAndGrabs)
     QTest::mouseClick(sheet.actionButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.cards.size() == 3; }));
     EXPECT_EQ(*sheet.picker().syncMessage(), "Imported 1 card");
+    ASSERT_TRUE(loaded(sheet.picker(), 3));
 
     // The error body and Retry.
     cardsReply = FixtureResponse::json(404, R"({"message":"Workspace not found"})");
     sheet.picker().loadCards();
-    ASSERT_TRUE(waitUntil([&] { return !sheet.picker().isLoading(); }));
+    ASSERT_TRUE(loaded(sheet.picker(), 4));
     EXPECT_TRUE(sheet.retryButton()->isVisible());
     EXPECT_TRUE(sheet.grab().save(test::artefact("card_sync_error.png")));
     cardsReply = FixtureResponse::json(200, R"({"data":[]})");
     QTest::mouseClick(sheet.retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !sheet.picker().isLoading(); }));
+    ASSERT_TRUE(loaded(sheet.picker(), 5));
     EXPECT_FALSE(sheet.retryButton()->isVisible());
 
     QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
