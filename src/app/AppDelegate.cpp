@@ -70,8 +70,11 @@ void AppDelegate::runStartupSequence()
         if (m_remotePush.isEnabled())
             m_remotePush.registerForRemoteNotifications();
     });
-    // The cloud realtime channel, the desktop panels and the notch panel have no Linux
-    // counterpart yet: no tasks for them.
+    queue(this, [this] {
+        if (m_hooks.realtimeEnabled && m_hooks.realtimeEnabled() && m_settings.isLoggedIn() && m_hooks.connectRealtime)
+            m_hooks.connectRealtime();
+    });
+    // The desktop panels and the notch panel have no Linux counterpart yet: no tasks for them.
 }
 
 void AppDelegate::setupMainWindow(int look)

@@ -35,6 +35,9 @@ public:
         std::function<void(QWidget *)> setupWindow;
         std::function<void()> showOrToggleMainWindow;
         std::function<void()> enableMainWindowShortcut;
+        // The cloud realtime channel: whether its switch is on, and its connect.
+        std::function<bool()> realtimeEnabled;
+        std::function<void()> connectRealtime;
     };
 
     AppDelegate(SettingsManager &settings, LocalPushServer &pushServer, PluginManager &plugins,

@@ -20,7 +20,10 @@
 #include "cloud/CardSyncUploader.h"
 #include "cloud/CloudEndpoints.h"
 #include "cloud/RemotePushManager.h"
+#include "cloud/SupabaseRealtimeManager.h"
 #include "engine/CardManager.h"
+#include "platform/WebSocketRealtimeClient.h"
+#include "ui/cloud/SupabaseRealtimeSettingsView.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
 #include "engine/FileBookmarkManager.h"
@@ -227,6 +230,15 @@ void AppServices::buildPush()
     // port from the start, so installed hooks never keep posting to an old one.
     m_claudeHooks = std::make_unique<ClaudeHookInstaller>(ClaudeHookInstaller::Services { *m_cards, *m_pushServer });
     m_geminiHooks = std::make_unique<GeminiHookInstaller>(GeminiHookInstaller::Services { *m_cards, *m_pushServer });
+    // Cloud rows take the push road marked as from the cloud; their notifications go to the desktop.
+    SettingsManager *account = m_settings.get();
+    APIClient *api = m_apiClient.get();
+    m_realtime = std::make_unique<SupabaseRealtimeManager>(
+        *m_pushTarget, *m_notifications,
+        SupabaseRealtimeManager::Connection {
+            [account] { return account->apiToken(); }, [account] { return account->currentWorkspaceId(); },
+            [api](APIClient::Done<RealtimeToken> done) { api->fetchRealtimeToken(std::move(done)); },
+            WebSocketRealtimeClient::factory(*m_scheduler), m_scheduler.get(), m_clock.get(), {} });
 }
 
 void AppServices::buildInterface()
@@ -282,6 +294,10 @@ void AppServices::buildInterface()
     hooks.enableMainWindowShortcut = [shortcuts = m_globalShortcuts.get()] {
         shortcuts->setEnabled(shortcuts::kToggleMainWindow, true);
     };
+    SupabaseRealtimeManager *realtime = m_realtime.get();
+    JsonFileUserDefaults *standard = m_standardDefaults.get();
+    hooks.realtimeEnabled = [standard] { return standard->boolValue(SupabaseRealtimeSettingsView::kEnabledKey); };
+    hooks.connectRealtime = [realtime] { realtime->connect(); };
     m_delegate = std::make_unique<AppDelegate>(*m_settings, *m_pushServer, *m_plugins, *m_notifications, *m_dockPolicy,
                                                *m_remotePush, hooks);
 }

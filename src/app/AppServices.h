@@ -53,6 +53,7 @@ class QtTimerScheduler;
 class QuillpaneApp;
 class SettingsManager;
 class StatusBarManager;
+class SupabaseRealtimeManager;
 class SystemClock;
 class TaskbarDockPolicy;
 class ThemeManager;
@@ -141,6 +142,7 @@ private:
     std::unique_ptr<LocalPushServer> m_pushServer;
     std::unique_ptr<MCPHandler> m_mcpHandler;
     std::unique_ptr<RemotePushManager> m_remotePush;
+    std::unique_ptr<SupabaseRealtimeManager> m_realtime;
 
     // Agent hooks.
     std::unique_ptr<ClaudeHookInstaller> m_claudeHooks;

@@ -6,6 +6,8 @@
 #include "model/records/CardConfig.h"
 #include "model/records/PushData.h"
 #include "platform/PushNotificationPoster.h"
+#include "platform/RealtimeChangeStream.h"
+#include "platform/RealtimeChannel.h"
 
 #include <QMetaObject>
 
@@ -66,10 +68,31 @@ std::string loggedValue(const Json &value)
 
 SupabaseRealtimeManager::SupabaseRealtimeManager(CardPushSink &cards, PushNotificationPoster &notifications,
                                                  QObject *parent)
-    : QObject(parent)
+    : SupabaseRealtimeManager(cards, notifications, Connection {}, parent)
+{
+}
+
+SupabaseRealtimeManager::SupabaseRealtimeManager(CardPushSink &cards, PushNotificationPoster &notifications,
+                                                 Connection connection, QObject *parent)
+    : RealtimeConnectionControl(parent)
     , m_cards(cards)
     , m_notifications(notifications)
+    , m_connection(std::move(connection))
 {
+}
+
+SupabaseRealtimeManager::~SupabaseRealtimeManager()
+{
+    if (m_changes)
+        m_changes->cancel();
+    cancelRefreshTimer();
+    if (m_settleTask != 0)
+        m_connection.scheduler->cancel(m_settleTask);
+    // No later turn to leave on: the sockets close now.
+    if (m_client)
+        m_client->disconnect();
+    for (const auto &client : m_closing)
+        client->disconnect();
 }
 
 void SupabaseRealtimeManager::setCurrentWorkspaceId(std::optional<std::string> workspaceId)

@@ -34,10 +34,13 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         bool shortcutEnabled;
         NotificationService::AuthorizationStatus status;
         bool remotePushEnabled;
+        // The realtime channel connects when its switch is on and the user is signed in.
+        bool realtimeEnabled;
+        bool signedIn;
     } cases[] = {
-        { false, false, false, NotificationService::AuthorizationStatus::authorized, false },
-        { true, true, true, NotificationService::AuthorizationStatus::notDetermined, true },
-        { true, false, false, NotificationService::AuthorizationStatus::denied, false },
+        { false, false, false, NotificationService::AuthorizationStatus::authorized, false, true, true },
+        { true, true, true, NotificationService::AuthorizationStatus::notDetermined, true, true, false },
+        { true, false, false, NotificationService::AuthorizationStatus::denied, false, false, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.serverEnabled);
@@ -57,6 +60,8 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         FakeNotchPanel notch;
         FakeSessionValidator validator;
         SettingsManager settings({ defaults, secrets, loginItem, shortcuts, settingsDock, notch, validator });
+        if (c.signedIn)
+            settings.saveAPIToken(std::string("account"));
         FakePushTarget cards;
         ClaudeCodeSessionStore claudeSessions;
         GeminiSessionStore geminiSessions;
@@ -81,6 +86,13 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         hooks.enableMainWindowShortcut = [&] {
             ++shortcutEnables;
         };
+        int realtimeConnects = 0;
+        hooks.realtimeEnabled = [&] {
+            return c.realtimeEnabled;
+        };
+        hooks.connectRealtime = [&] {
+            ++realtimeConnects;
+        };
         UnavailableRemotePushRegistrar registrar;
         RemotePushManager remotePush(defaults, secrets, cards, registrar);
         AppDelegate delegate(settings, pushServer, plugins, notifications, dock, remotePush, hooks);
@@ -95,6 +107,7 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
                                  "RemotePush: Failed to register: Remote notifications are not available on this "
                                  "system\n") != std::string::npos;
         EXPECT_EQ(refused, c.remotePushEnabled);
+        EXPECT_EQ(realtimeConnects, c.realtimeEnabled && c.signedIn ? 1 : 0);
 
         EXPECT_EQ(adopted, &window);
         EXPECT_FALSE(window.isVisible());

@@ -29,5 +29,7 @@ using NamedSymbol = std::pair<const char *, QPainterPath (*)()>;
 const std::vector<NamedSymbol> &controlSymbols();
 // The symbols of the agent views (SymbolCatalog_agents.cpp).
 const std::vector<NamedSymbol> &agentSymbols();
+// The symbols of the cloud views (SymbolCatalog_cloud.cpp).
+const std::vector<NamedSymbol> &cloudSymbols();
 
 } // namespace quillpane::symbolPaths

@@ -1,5 +1,6 @@
 #include "platform/linux/FreedesktopNotificationService.h"
 
+#include "fakes/FakeNotificationServer.h"
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
 #include "platform/AppNotificationCenter.h"
@@ -18,50 +19,6 @@
 using namespace quillpane;
 
 namespace {
-
-struct ReceivedNotify
-{
-    QString appName, appIcon, summary, body;
-    QStringList actions;
-    QVariantMap hints;
-};
-
-// A notification server on its own bus connection, as another program would be.
-class FakeNotificationServer : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    QStringList capabilities { QStringLiteral("body"), QStringLiteral("actions"),
-                               QStringLiteral("body-markup") };
-    QString failWith; // when set, Notify answers with this error message
-    std::vector<ReceivedNotify> received;
-
-public slots:
-    QStringList GetCapabilities() { return capabilities; }
-    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
-    {
-        vendor = QStringLiteral("test");
-        version = QStringLiteral("1");
-        specVersion = QStringLiteral("1.2");
-        return QStringLiteral("fake");
-    }
-    uint Notify(const QString &appName, uint, const QString &appIcon, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int)
-    {
-        if (!failWith.isEmpty()) {
-            sendErrorReply(QDBusError::AccessDenied, failWith);
-            return 0;
-        }
-        received.push_back({ appName, appIcon, summary, body, actions, hints });
-        return static_cast<uint>(received.size()) + 100;
-    }
-
-signals:
-    void ActionInvoked(uint id, const QString &actionKey);
-    void NotificationClosed(uint id, uint reason);
-};
 
 class NotificationServerTest : public ::testing::Test
 {
@@ -402,4 +359,3 @@ TEST(NotificationAvailability, OwnedOrActivatableServerIsAvailable)
 
 } // namespace
 
-#include "FreedesktopNotificationService_test.moc"
