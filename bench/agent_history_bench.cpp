@@ -5,6 +5,7 @@
 // update (inotify event, delivery, merge, usage hand-off and their signals; mean, p50, p99,
 // max) and the latency from the write to the figures.
 // Usage: bench_agent_history [history lines] [appends]
+#include "BenchStorage.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "agents/AIAgentManager.h"
 #include "engine/CardManager.h"
@@ -84,15 +85,8 @@ int main(int argc, char **argv)
                 << "\n";
     }
 
-    JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
-    JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath("group.com.quillpane"));
-    FakeSecretStore secrets;
-    QtTimerScheduler scheduler;
-    SystemClock clock;
-    CardStateCache cache(scheduler);
-    NullCardPullWork pullWork;
-    WidgetReloader reloader;
-    WidgetSnapshotWriter writer(&appGroup, reloader, scheduler);
+    bench::BenchStorage storage;
+    auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
     CardManager cards(CardManager::Services {
         defaults, secrets, cache, writer, pullWork, scheduler, clock, [] { return true; }, {} });
     AIAgentManager agents(AIAgentManager::Services {

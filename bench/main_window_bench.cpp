@@ -8,6 +8,7 @@
 // With --actions every structured push also carries two card actions and three actions on
 // one item (an inline button and the overflow menu), and the tiles have an action runner.
 // Usage: bench_main_window [--cloud-sync] [--actions] [cards] [pushes]
+#include "BenchStorage.h"
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
@@ -198,15 +199,8 @@ int main(int argc, char **argv)
     const int pushes = positional.size() > 1 ? std::max(1, std::atoi(positional[1])) : 1000;
     const long rssAtStart = peakRssKiB();
 
-    JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
-    JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath("group.com.quillpane"));
-    FakeSecretStore secrets;
-    QtTimerScheduler scheduler;
-    SystemClock clock;
-    CardStateCache cache(scheduler);
-    NullCardPullWork pullWork;
-    WidgetReloader reloader;
-    WidgetSnapshotWriter writer(&appGroup, reloader, scheduler);
+    bench::BenchStorage storage;
+    auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
     FakeLoginItem loginItem;
     NullGlobalShortcuts shortcuts;
     NullDockPolicy dock;

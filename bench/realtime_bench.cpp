@@ -6,6 +6,7 @@
 // read and frame decoding, the row handling, the card store and the view. The card store's part
 // is reported on its own, as in the main-window benchmark, so the two can be read side by side.
 // Usage: bench_realtime [cards] [rows]
+#include "BenchStorage.h"
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "../tests/fakes/FakeSessionValidator.h"
@@ -181,15 +182,8 @@ int main(int argc, char **argv)
     const int cardCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
 
-    JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
-    JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath("group.com.quillpane"));
-    FakeSecretStore secrets;
-    QtTimerScheduler scheduler;
-    SystemClock clock;
-    CardStateCache cache(scheduler);
-    NullCardPullWork pullWork;
-    WidgetReloader reloader;
-    WidgetSnapshotWriter writer(&appGroup, reloader, scheduler);
+    bench::BenchStorage storage;
+    auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
     FakeLoginItem loginItem;
     NullGlobalShortcuts shortcuts;
     NullDockPolicy dock;
@@ -248,8 +242,10 @@ int main(int argc, char **argv)
     for (int n = 0; n < rows; ++n) {
         const double c0 = threadCpuMicroseconds();
         server.inject(burst[n]);
+        // Blocks until something arrives: the timed overload of processEvents never waits, and
+        // spinning in it would count as the row's cost.
         while (sink.store.size() < static_cast<std::size_t>(n + 1))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         perRow.push_back(threadCpuMicroseconds() - c0);
     }
