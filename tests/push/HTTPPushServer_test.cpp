@@ -161,9 +161,8 @@ TEST_F(Fixture, HalfClosedPeer)
     };
     const Case cases[] = {
         { "POST /push HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"card\":\"x\"}", "{\"card\":\"x\"}", true },
-        // Fewer body bytes than announced: handled with what arrived. Qt closes both directions
-        // at end of stream, so this answer cannot be delivered.
-        { "POST /push HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"card\"", "{\"card\"", false },
+        // Fewer body bytes than announced: handled with what arrived, and answered all the same.
+        { "POST /push HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"card\"", "{\"card\"", true },
     };
     for (const auto &c : cases) {
         routed.clear();
