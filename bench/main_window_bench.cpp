@@ -8,6 +8,7 @@
 // With --actions every structured push also carries two card actions and three actions on
 // one item (an inline button and the overflow menu), and the tiles have an action runner.
 // Usage: bench_main_window [--cloud-sync] [--actions] [cards] [pushes]
+#include "BenchStats.h"
 #include "BenchStorage.h"
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
@@ -48,6 +49,8 @@
 #include <vector>
 
 using namespace quillpane;
+using bench::print;
+using bench::statsOf;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
@@ -115,30 +118,6 @@ PushData structuredPush(int card, int round)
     PushData push = PushData::fromJson(json::parse(body));
     push.card = pushIdentifier(card);
     return push;
-}
-
-struct Stats
-{
-    double mean = 0, p50 = 0, p99 = 0, max = 0;
-};
-
-Stats statsOf(std::vector<double> values)
-{
-    Stats s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    s.p50 = values[(values.size() - 1) / 2];
-    s.p99 = values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))];
-    s.max = values.back();
-    return s;
-}
-
-void print(const char *what, const Stats &s)
-{
-    std::printf("  %-22s mean %8.1f us   p50 %8.1f us   p99 %8.1f us   max %8.1f us\n", what, s.mean, s.p50,
-                s.p99, s.max);
 }
 
 // The cloud API stand-in, answering every forward with 204 on a thread of its own, so that

@@ -6,6 +6,7 @@
 // read and frame decoding, the row handling, the card store and the view. The card store's part
 // is reported on its own, as in the main-window benchmark, so the two can be read side by side.
 // Usage: bench_realtime [cards] [rows]
+#include "BenchStats.h"
 #include "BenchStorage.h"
 #include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
@@ -49,6 +50,8 @@
 #include <vector>
 
 using namespace quillpane;
+using bench::print;
+using bench::statsOf;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
@@ -58,30 +61,6 @@ double threadCpuMicroseconds()
     timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
-struct Stats
-{
-    double mean = 0, p50 = 0, p99 = 0, max = 0;
-};
-
-Stats statsOf(std::vector<double> values)
-{
-    Stats s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    s.p50 = values[(values.size() - 1) / 2];
-    s.p99 = values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))];
-    s.max = values.back();
-    return s;
-}
-
-void print(const char *what, const Stats &s)
-{
-    std::printf("  %-22s mean %8.1f us   p50 %8.1f us   p99 %8.1f us   max %8.1f us\n", what, s.mean, s.p50,
-                s.p99, s.max);
 }
 
 std::string pushIdentifier(int card)
