@@ -227,10 +227,11 @@ int main(int argc, char **argv)
     pull.refreshCard = [](const Uuid &) {
     };
     IdleActionRunner runner;
+    // The program makes the list at the window's first show, so making it counts too.
+    const auto buildStart = SteadyClock::now();
     ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {}, nullptr, nullptr,
                                              ActionServices { &runner, &scheduler } });
     view.resize(450, 700);
-    const auto buildStart = SteadyClock::now();
     view.show();
     QCoreApplication::processEvents();
     const double buildUs = microsecondsSince(buildStart);

@@ -48,10 +48,14 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
         if (m_hooks.hideWindowThenOpenSettings)
             m_hooks.hideWindowThenOpenSettings();
     };
-    m_contentView = new ContentView({ cards, settings, updater, m_notifications, services.pull, footer,
-                                      services.desktopPins, services.uploader, services.actions },
-                                    m_mainWindow);
-    layout->addWidget(m_contentView);
+    // The list and its tiles cost memory and start-up time that a program living in the tray
+    // never needs: they are made at the window's first show.
+    m_makeContentView = [this, &cards, &settings, &updater, pull = services.pull, footer,
+                         pins = services.desktopPins, uploader = services.uploader, actions = services.actions] {
+        return new ContentView({ cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions },
+                               m_mainWindow);
+    };
+    m_mainWindow->installEventFilter(this);
 
     m_settingsWindow = new QWidget(nullptr, Qt::Window);
     m_settingsWindow->setObjectName(QStringLiteral("settings-window"));
@@ -59,13 +63,20 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_settingsWindow->resize(kSettingsWidth, kSettingsHeight);
 
     m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
-    connect(m_newCard, &QAction::triggered, this, [this] { m_notifications.post(addCardNotification); });
+    // The list handles these three commands, so it is made first when they come before a show.
+    connect(m_newCard, &QAction::triggered, this, [this] {
+        ensureContentView();
+        m_notifications.post(addCardNotification);
+    });
 
     m_undoDelete = makeAction(QStringLiteral("Undo Delete"), "Ctrl+Z");
     m_undoDelete->setEnabled(m_cards.deletedCard().has_value());
     connect(&m_cards, &CardManager::deletedCardChanged, m_undoDelete,
             [this] { m_undoDelete->setEnabled(m_cards.deletedCard().has_value()); });
-    connect(m_undoDelete, &QAction::triggered, this, [this] { m_notifications.post(undoDeleteNotification); });
+    connect(m_undoDelete, &QAction::triggered, this, [this] {
+        ensureContentView();
+        m_notifications.post(undoDeleteNotification);
+    });
 
     m_about = makeAction(QStringLiteral("About Quillpane"), nullptr);
     connect(m_about, &QAction::triggered, this, [this] { m_notifications.post(openSettingsAboutNotification); });
@@ -76,7 +87,10 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     connect(m_checkForUpdates, &QAction::triggered, &updater, &UpdateChecker::checkForUpdates);
 
     m_refreshAll = makeAction(QStringLiteral("Refresh All"), "Ctrl+R");
-    connect(m_refreshAll, &QAction::triggered, this, [this] { m_notifications.post(refreshAllNotification); });
+    connect(m_refreshAll, &QAction::triggered, this, [this] {
+        ensureContentView();
+        m_notifications.post(refreshAllNotification);
+    });
 
     // The tray menu shows these two; its own entries act only while the menu is open.
     m_openSettings = makeAction(QStringLiteral("Settings..."), "Ctrl+,");
@@ -99,6 +113,27 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
                    [this](const QVariantMap &info) { exportCardsWithSavePanel(info); });
     center.observe(openCardFromNotification, m_mainWindow,
                    [this](const QVariantMap &info) { handleOpenCardNotification(info); });
+}
+
+ContentView *QuillpaneApp::ensureContentView()
+{
+    if (!m_contentView) {
+        m_contentView = m_makeContentView();
+        m_mainWindow->layout()->addWidget(m_contentView);
+        if (m_mainWindow->isVisible())
+            m_contentView->show();
+    }
+    return m_contentView;
+}
+
+bool QuillpaneApp::eventFilter(QObject *watched, QEvent *event)
+{
+    // Show comes before the window is mapped, so the first frame already holds the list.
+    if (watched == m_mainWindow && event->type() == QEvent::Show && !m_contentView) {
+        ensureContentView();
+        m_contentView->show();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QuillpaneApp::~QuillpaneApp()

@@ -63,7 +63,10 @@ public:
 
     QWidget *mainWindow() const { return m_mainWindow; }
     // The card list that fills the main window.
+    // The card list, made when the main window is first shown (or a command needs it): a
+    // program that stays in the tray never builds it. Null until then.
     ContentView *contentView() const { return m_contentView; }
+    ContentView *ensureContentView();
     QWidget *settingsWindow() const { return m_settingsWindow; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // The window a dialog of the program belongs to: the visible main or settings window, so
@@ -87,6 +90,9 @@ public:
     // savePanelResultNotification.
     static QVariantMap writeExport(const QString &path, const QByteArray &data);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *makeAction(const QString &text, const char *shortcut);
     void chooseSavePath(const QString &suggestedName, std::function<void(const QString &path)> done);
@@ -96,6 +102,7 @@ private:
     Hooks m_hooks;
     QWidget *m_mainWindow = nullptr;
     ContentView *m_contentView = nullptr;
+    std::function<ContentView *()> m_makeContentView;
     QWidget *m_settingsWindow = nullptr;
     QAction *m_newCard = nullptr;
     QAction *m_undoDelete = nullptr;

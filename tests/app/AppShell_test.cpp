@@ -149,7 +149,13 @@ TEST_F(QuillpaneAppTest, WindowsAndCommands)
     EXPECT_EQ(app.mainWindow()->maximumWidth(), 450);
     EXPECT_EQ(app.mainWindow()->minimumHeight(), 400);
     EXPECT_FALSE(app.mainWindow()->isVisible());
+    // A program that stays in the tray never builds the list; the first show does.
+    EXPECT_EQ(app.contentView(), nullptr);
+    app.mainWindow()->show();
+    ASSERT_NE(app.contentView(), nullptr);
     EXPECT_EQ(app.mainWindow()->findChild<ContentView *>(), app.contentView());
+    EXPECT_TRUE(app.contentView()->isVisible());
+    app.mainWindow()->hide();
 
     EXPECT_EQ(app.newCardAction()->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(app.undoDeleteAction()->shortcut(), QKeySequence("Ctrl+Z"));
@@ -181,6 +187,24 @@ TEST_F(QuillpaneAppTest, WindowsAndCommands)
     app.undoDeleteAction()->trigger();
     EXPECT_EQ(cards.cardConfigs().size(), count);
     EXPECT_FALSE(app.undoDeleteAction()->isEnabled());
+}
+
+// The list answers New Card, Undo Delete and Refresh All: before any show they build it first.
+TEST_F(QuillpaneAppTest, ListCommandsBeforeTheFirstShowBuildTheList)
+{
+    QuillpaneApp app({ cards, settings, updater, notifications, {} }, {});
+    CardConfig card;
+    card.id = Uuid::random();
+    card.name = "Weather";
+    card.url = "https://example.com/weather";
+    cards.addCard(card);
+    const std::size_t count = cards.cardConfigs().size();
+    cards.deleteCard(card);
+    ASSERT_EQ(app.contentView(), nullptr);
+    app.undoDeleteAction()->trigger();
+    EXPECT_NE(app.contentView(), nullptr);
+    EXPECT_EQ(cards.cardConfigs().size(), count);
+    EXPECT_FALSE(app.contentView()->isVisible());
 }
 
 TEST_F(QuillpaneAppTest, MenuShortcutsWorkWhileAWindowOfTheProgramIsActive)

@@ -24,19 +24,21 @@ void boxBlur(QImage &mask, int radius, bool horizontal)
     const int h = mask.height();
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
+    const qsizetype stride = mask.bytesPerLine();
+    uchar *bits = mask.bits(); // detaches once, not per pixel
+    // Along a line, consecutive pixels are one byte apart across and a stride apart down.
+    const qsizetype step = horizontal ? 1 : stride;
     std::vector<int> line(length);
+    const int window = 2 * radius + 1;
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar & {
-            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
-        };
+        uchar *first = horizontal ? bits + l * stride : bits + l;
         for (int i = 0; i < length; ++i)
-            line[i] = at(i);
+            line[i] = first[i * step];
         int sum = 0;
-        const int window = 2 * radius + 1;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[i] : 0;
+        for (int i = 0; i <= radius && i < length; ++i)
+            sum += line[i];
         for (int i = 0; i < length; ++i) {
-            at(i) = static_cast<uchar>(sum / window);
+            first[i * step] = static_cast<uchar>(sum / window);
             const int out = i - radius;
             const int in = i + radius + 1;
             sum -= (out >= 0) ? line[out] : 0;
@@ -67,6 +69,29 @@ QImage shadowImage(const QSize &size, double cornerRadius, const QColor &color)
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(shadow.rect(), color);
     return shadow;
+}
+
+// Tiles of one size share their shadow: the list shows many alike, and each blur costs
+// milliseconds. Painting happens on the GUI thread only.
+QImage sharedShadowImage(const QSize &size, double cornerRadius, const QColor &color)
+{
+    struct Entry
+    {
+        QSize size;
+        double cornerRadius;
+        QRgb color;
+        QImage image;
+    };
+    static std::vector<Entry> cache;
+    constexpr std::size_t kEntries = 16;
+    for (const Entry &entry : cache) {
+        if (entry.size == size && entry.cornerRadius == cornerRadius && entry.color == color.rgba())
+            return entry.image;
+    }
+    if (cache.size() >= kEntries)
+        cache.erase(cache.begin()); // the oldest
+    cache.push_back({ size, cornerRadius, color.rgba(), shadowImage(size, cornerRadius, color) });
+    return cache.back().image;
 }
 
 } // namespace
@@ -120,7 +145,7 @@ void TileEffect::draw(QPainter *painter)
         const QColor color = resolvedColor(cardColors::cardShadow(), *m_owner);
         const QSize size = source.size().toSize();
         if (size != m_shadowSize || color != m_shadowColor) {
-            m_shadowImage = shadowImage(size, m_cornerRadius, color);
+            m_shadowImage = sharedShadowImage(size, m_cornerRadius, color);
             m_shadowSize = size;
             m_shadowColor = color;
         }
