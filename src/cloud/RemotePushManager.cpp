@@ -7,6 +7,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QByteArray>
 #include <QPointer>
 
 #include <exception>
@@ -87,7 +88,15 @@ RemotePushManager::RemotePushManager(UserDefaults &defaults, SecretStore &secret
     , m_registrar(registrar)
 {
     setEnabled(m_defaults.boolValue(kEnabledKey));
-    m_deviceToken = loadDeviceToken();
+}
+
+const std::optional<std::string> &RemotePushManager::deviceToken() const
+{
+    if (!m_deviceTokenLoaded) {
+        m_deviceToken = loadDeviceToken();
+        m_deviceTokenLoaded = true;
+    }
+    return m_deviceToken;
 }
 
 void RemotePushManager::setEnabled(bool enabled)
@@ -115,14 +124,12 @@ void RemotePushManager::registerForRemoteNotifications()
 
 void RemotePushManager::handleDeviceToken(const std::vector<std::uint8_t> &token)
 {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(token.size() * 2);
-    for (const std::uint8_t byte : token) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0x0f];
-    }
+    const std::string hex =
+        QByteArray(reinterpret_cast<const char *>(token.data()), static_cast<qsizetype>(token.size()))
+            .toHex()
+            .toStdString();
     m_deviceToken = hex;
+    m_deviceTokenLoaded = true;
     emit deviceTokenChanged();
     saveDeviceToken(hex);
     printLine(std::string(kLog) + "APNs token received: " + hex.substr(0, 20) + "...");
@@ -140,7 +147,7 @@ void RemotePushManager::saveDeviceToken(const std::string &token)
     m_secrets.save(keychain::kRemotePushService, kTokenAccount, token);
 }
 
-std::optional<std::string> RemotePushManager::loadDeviceToken()
+std::optional<std::string> RemotePushManager::loadDeviceToken() const
 {
     return m_secrets.load(keychain::kRemotePushService, kTokenAccount);
 }

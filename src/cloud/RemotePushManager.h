@@ -40,7 +40,9 @@ public:
     bool isEnabled() const { return m_isEnabled; }
     void setEnabled(bool enabled);
     // Lower-case hex, two digits per byte.
-    const std::optional<std::string> &deviceToken() const { return m_deviceToken; }
+    // Read from the secret store at first use, not at launch: nothing needs it before a token
+    // arrives, and the read is a blocking D-Bus call.
+    const std::optional<std::string> &deviceToken() const;
 
     // Asks the system; its answer arrives in handleDeviceToken or handleRegistrationError.
     void registerForRemoteNotifications();
@@ -48,7 +50,7 @@ public:
     void handleRegistrationError(const std::string &errorDescription);
 
     void saveDeviceToken(const std::string &token);
-    std::optional<std::string> loadDeviceToken();
+    std::optional<std::string> loadDeviceToken() const;
 
     // The entry for every notification payload, whether remote push is enabled or not.
     void handleRemoteNotification(const Json &userInfo) override;
@@ -65,7 +67,8 @@ private:
     CardPushSink &m_cards;
     RemotePushRegistrar &m_registrar;
     bool m_isEnabled = false;
-    std::optional<std::string> m_deviceToken;
+    mutable std::optional<std::string> m_deviceToken;
+    mutable bool m_deviceTokenLoaded = false;
 };
 
 } // namespace quillpane

@@ -138,25 +138,27 @@ void ActionRunFlow::openForm()
     auto *sheet = new ActionFormSheet(
         m_action, std::move(card), m_item,
         [this] {
-            if (ActionFormSheet *form = m_form) {
-                m_form = nullptr;
-                form->hide();
-                form->deleteLater();
-            }
+            closeForm();
             cancelSteps();
         },
         [this](const ActionFormValues &values) {
-            if (ActionFormSheet *form = m_form) {
-                m_form = nullptr;
-                form->hide();
-                form->deleteLater();
-            }
+            closeForm();
             m_values = values;
             next();
         },
         m_host);
     m_form = sheet;
     sheet->open();
+}
+
+void ActionRunFlow::closeForm()
+{
+    // Deleted later: the sheet is still inside its own button's signal.
+    if (ActionFormSheet *form = m_form) {
+        m_form = nullptr;
+        form->hide();
+        form->deleteLater();
+    }
 }
 
 void ActionRunFlow::execute()

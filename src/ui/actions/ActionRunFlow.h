@@ -56,8 +56,6 @@ public:
     // The open confirmation or form, else nullptr.
     QMessageBox *confirmation() const;
     ActionFormSheet *form() const;
-    // Runs started so far; only the latest one's outcome and return to idle show.
-    std::uint64_t runCount() const { return m_runCount; }
 
 signals:
     void stateChanged();
@@ -67,6 +65,7 @@ private:
     void next();
     void openConfirmation();
     void openForm();
+    void closeForm();
     void execute();
     void finish(std::uint64_t run, const ActionOutcome &outcome);
     void setState(ActionExecutionState state);
@@ -84,6 +83,7 @@ private:
     ActionFormValues m_values;
     QPointer<QMessageBox> m_confirmation;
     QPointer<ActionFormSheet> m_form;
+    // Runs started so far; only the latest one's outcome and return to idle show.
     std::uint64_t m_runCount = 0;
     Scheduler::TaskId m_resetTask = 0;
 };

@@ -3,6 +3,7 @@
 #include "agents/AIAgentTracker.h"
 #include "agents/AgentMetrics.h"
 #include "model/Numeric.h"
+#include "push/AgentSessionText.h"
 #include "model/Text.h"
 #include "ui/agents/AgentDateFormatter.h"
 
@@ -40,16 +41,6 @@ AgentLook agentLook(const std::string &trackerId)
 bool isAgentLive(const std::optional<AgentTime> &lastActivity, AgentTime now)
 {
     return lastActivity && (now - *lastActivity).count() < kLiveSeconds;
-}
-
-std::string lastPathComponent(const std::string &path)
-{
-    const std::size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos)
-        return path.empty() ? path : "/";
-    const std::size_t slash = path.rfind('/', end);
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(start, end + 1 - start);
 }
 
 AgentCardModel agentCardModel(const std::string &trackerId, const AgentMetrics *metrics, AgentTime now,

@@ -82,8 +82,6 @@ struct AgentCardModel
 AgentLook agentLook(const std::string &trackerId);
 // Active less than five minutes ago, or at a time still to come.
 bool isAgentLive(const std::optional<AgentTime> &lastActivity, AgentTime now);
-// The last component of a path ("app" of "/Users/a/src/app/"); "/" stays "/".
-std::string lastPathComponent(const std::string &path);
 
 AgentCardModel agentCardModel(const std::string &trackerId, const AgentMetrics *metrics, AgentTime now,
                               const AgentDateFormatter &dates);

@@ -35,7 +35,6 @@ public:
     // For tests: the parts a user presses.
     QPushButton *doneButton() const { return m_done; }
     QPushButton *retryButton() const { return m_retry; }
-    QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *actionButton() const { return m_action; }
     QTabBar *tabs() const { return m_tabs; }
     QListView *list() const { return m_list; }

@@ -425,7 +425,9 @@ void ContentView::scheduleTileBuild()
 void ContentView::buildTilesNearView()
 {
     m_tileBuildPending = false;
-    if (!isVisible() || m_scroll->isHidden())
+    // Once every row has its tile a scroll or resize has nothing to build: no layout pass.
+    const bool allBuilt = std::all_of(m_rows.begin(), m_rows.end(), [](const auto &entry) { return entry.second->tile(); });
+    if (allBuilt || !isVisible() || m_scroll->isHidden())
         return;
     // Rows are placed where they are now (built ones at their real height, the others at an
     // estimate); the list then settles again as new tiles take their own height.

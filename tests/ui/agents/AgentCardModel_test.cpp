@@ -1,6 +1,7 @@
 #include "ui/agents/AgentCardModel.h"
 
 #include "agents/AgentMetrics.h"
+#include "push/AgentSessionText.h"
 #include "ui/agents/AgentDateFormatter.h"
 #include "ui/agents/CostSparklineChart.h"
 
