@@ -109,8 +109,13 @@ TEST_F(TrayUnderX11Test, WithHostTheIconFillsTheHostAndTheDropDownTakesFocusAndH
     ASSERT_TRUE(test::waitUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }, 10000ms));
     ASSERT_TRUE(test::waitUntil([&] { return hasFocus(); }, 5000ms)) << "the window took no keyboard focus";
     EXPECT_EQ(xdotool({ "getwindowfocus" }).toULongLong(), window->winId());
-    const QRect icon = manager->trayIcon()->geometry();
-    EXPECT_TRUE(window->geometry().left() <= icon.center().x() && icon.center().x() <= window->geometry().right());
+    // The icon's geometry is read back from the X server: a busy host may answer a moment late.
+    QRect icon;
+    EXPECT_TRUE(test::waitUntil([&] {
+        icon = manager->trayIcon()->geometry();
+        return window->geometry().left() <= icon.center().x() && icon.center().x() <= window->geometry().right();
+    }, 2000ms)) << "icon " << icon.x() << "," << icon.y() << " window " << window->geometry().x() << ","
+                << window->geometry().y();
     EXPECT_GT(window->geometry().top(), icon.bottom());
 
     test::waitUntil([] { return false; }, 300ms); // painted, and the compositor caught up
