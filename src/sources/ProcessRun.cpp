@@ -38,6 +38,9 @@ ProcessRun::ProcessRun(QObject *context, Completion done)
 
 ProcessRun::~ProcessRun()
 {
+    // The process is destroyed after this object's other members and may still report its end
+    // from its destructor: its handlers must not run into what is already gone.
+    m_process.disconnect(this);
     // Leaving the application with a program still running: take its group down with us.
     if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
         signalGroup(SIGKILL);
