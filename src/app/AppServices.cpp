@@ -106,6 +106,10 @@ AppServices::AppServices(QObject *parent)
 
 AppServices::~AppServices()
 {
+    // The push server's thread hands work to the main thread: it stops before anything it
+    // reaches is torn down.
+    if (m_pushServer)
+        m_pushServer->stop();
     // The views and the tray go first: they watch the engine, which must outlive them.
     m_delegate.reset();
     m_shortcutManager.reset();

@@ -50,6 +50,13 @@ void CardManagerPushTarget::clearCardData(const Uuid &id)
     m_cards.clearCardData(id);
 }
 
+void CardManagerPushTarget::setPushCardsChangedHandler(std::function<void()> handler)
+{
+    QObject::disconnect(m_pushCardsChanged);
+    if (handler)
+        m_pushCardsChanged = QObject::connect(&m_cards, &CardManager::cardConfigsChanged, &m_tasks, std::move(handler));
+}
+
 void CardManagerPushTarget::queue(std::function<void()> task)
 {
     QMetaObject::invokeMethod(&m_tasks, std::move(task), Qt::QueuedConnection);

@@ -23,12 +23,14 @@ public:
     void updateCard(const CardConfig &config) override;
     void clearCardData(const Uuid &id) override;
     void queue(std::function<void()> task) override;
+    void setPushCardsChangedHandler(std::function<void()> handler) override;
 
 private:
     CardManager &m_cards;
     // Receives the queued tasks on the card store's thread; going with the target, it
     // takes the tasks still pending with it.
     QObject m_tasks;
+    QMetaObject::Connection m_pushCardsChanged;
 };
 
 } // namespace quillpane

@@ -1,8 +1,22 @@
 #include "push/HTTPConnection.h"
 
 #include "push/HTTPPushServer.h"
+#include "push/HTTPResponseWriter.h"
+
+#include <QThread>
+
+#include <string>
 
 namespace quillpane {
+
+namespace {
+// An answer may be computed on another thread (the card store's) than the server's, where
+// the connection lives: it is handed over, and dropped with the server if that goes first.
+bool onServerThread(const HTTPPushServer *server)
+{
+    return server->thread() == QThread::currentThread();
+}
+} // namespace
 
 HTTPConnection::HTTPConnection(HTTPPushServer *server, std::uint64_t id)
     : m_server(server)
@@ -27,20 +41,34 @@ bool HTTPConnection::isOpen() const
 
 void HTTPConnection::sendResponse(int status, std::string_view body, std::string_view contentType) const
 {
-    if (m_server)
-        m_server->sendResponse(*this, status, body, contentType);
+    HTTPPushServer *server = m_server.data();
+    if (!server)
+        return;
+    if (onServerThread(server))
+        return server->sendResponse(*this, status, body, contentType);
+    QMetaObject::invokeMethod(
+        server,
+        [server, handle = *this, status, body = std::string(body), type = std::string(contentType)] {
+            server->sendResponse(handle, status, body, type);
+        },
+        Qt::QueuedConnection);
 }
 
 void HTTPConnection::sendPushResponse(int status, const PushResponse &response) const
 {
-    if (m_server)
-        m_server->sendPushResponse(*this, status, response);
+    sendResponse(status, HTTPResponseWriter::pushResponseBody(response), "application/json");
 }
 
 void HTTPConnection::setLongLived(bool longLived) const
 {
-    if (m_server)
-        m_server->setLongLived(*this, longLived);
+    HTTPPushServer *server = m_server.data();
+    if (!server)
+        return;
+    if (onServerThread(server))
+        return server->setLongLived(*this, longLived);
+    QMetaObject::invokeMethod(
+        server, [server, handle = *this, longLived] { server->setLongLived(handle, longLived); },
+        Qt::QueuedConnection);
 }
 
 } // namespace quillpane

@@ -2,7 +2,9 @@
 
 // A handle on one accepted connection of HTTPPushServer, passed to the route and WebSocket
 // handlers. Copyable; it goes stale (isOpen() false, sends ignored) once the connection
-// is closed or the server is gone, so an answer produced later is safe to send.
+// is closed or the server is gone, so an answer produced later is safe to send. The
+// answer and setLongLived() may come from any thread; isOpen() and socket() are for the
+// server's thread.
 
 #include <QPointer>
 

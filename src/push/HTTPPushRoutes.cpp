@@ -9,6 +9,9 @@
 #include "push/InvalidJSONMessage.h"
 #include "push/MCPHandler.h"
 
+#include <QObject>
+#include <QThread>
+
 namespace quillpane {
 
 namespace {
@@ -22,7 +25,7 @@ HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdent
                                const AgentHookRoutes::Services &agentHooks)
     : m_server(server)
     , m_cardIdentifiers(std::move(cardIdentifiers))
-    , m_agentHooks(agentHooks)
+    , m_agentHooks(std::make_shared<AgentHookRoutes>(agentHooks))
 {
     m_server.setRouteHandler(
         [this](const HTTPRequest &request, const HTTPConnection &connection) { route(request, connection); });
@@ -33,7 +36,9 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
     const std::string &method = request.method;
     const std::string &path = request.path;
     if (m_mcpHandler && method == "POST" && path == "/mcp")
-        return handleMCPRequest(request.body, connection);
+        return onCardStore(connection, [mcp = m_mcpHandler, body = request.body, connection] {
+            answerMCP(*mcp, body, connection);
+        });
     // The MCP transport asks for an event stream this way; there is none.
     if (m_mcpHandler && method == "GET" && path == "/mcp")
         return connection.sendResponse(405, "Method not allowed", "text/plain");
@@ -51,9 +56,13 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
                 "Deleting cards over HTTP is not supported; delete the card in Quillpane."));
     }
     if (method == "POST" && path == "/hook/claude-code")
-        return m_agentHooks.handleClaudeHook(request.body, connection);
+        return onCardStore(connection, [hooks = m_agentHooks, body = request.body, connection] {
+            hooks->handleClaudeHook(body, connection);
+        });
     if (method == "POST" && path == "/hook/gemini-cli")
-        return m_agentHooks.handleGeminiHook(request.body, connection);
+        return onCardStore(connection, [hooks = m_agentHooks, body = request.body, connection] {
+            hooks->handleGeminiHook(body, connection);
+        });
     if (method == "GET" && path == "/health")
         return connection.sendResponse(200, R"({"status":"ok"})", "application/json");
     if (method == "GET" && path == "/")
@@ -82,10 +91,24 @@ void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
             PushResponse::failure(
                 "Missing card identifier. Use /push/{card-id} or include 'card' in JSON body."));
     }
+    if (m_pushOffer) {
+        if (const auto response = m_pushOffer(data, body->size()))
+            return connection.sendPushResponse(response->status == "ok" ? 200 : 404, *response);
+    }
     if (!m_onDataReceived)
         return connection.sendPushResponse(503, PushResponse::failure("Server not ready"));
-    const PushResponse response = m_onDataReceived(data);
-    connection.sendPushResponse(response.status == "ok" ? 200 : 404, response);
+    onCardStore(connection, [handler = m_onDataReceived, data = std::move(data), connection] {
+        const PushResponse response = handler(data);
+        connection.sendPushResponse(response.status == "ok" ? 200 : 404, response);
+    });
+}
+
+void HTTPPushRoutes::onCardStore(const HTTPConnection &connection, std::function<void()> work)
+{
+    if (!m_cardStoreContext || m_cardStoreContext->thread() == QThread::currentThread())
+        return work();
+    connection.setLongLived(true);
+    QMetaObject::invokeMethod(m_cardStoreContext, std::move(work), Qt::QueuedConnection);
 }
 
 void HTTPPushRoutes::handleCardsRequest(const HTTPConnection &connection)
@@ -103,6 +126,13 @@ void HTTPPushRoutes::handleCardsRequest(const HTTPConnection &connection)
 void HTTPPushRoutes::handleMCPRequest(const std::optional<std::string> &body,
                                       const HTTPConnection &connection)
 {
+    if (m_mcpHandler)
+        answerMCP(*m_mcpHandler, body, connection);
+}
+
+void HTTPPushRoutes::answerMCP(MCPHandler &mcp, const std::optional<std::string> &body,
+                               const HTTPConnection &connection)
+{
     if (!body || body->empty()) {
         return connection.sendResponse(
             400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Empty request body"}})",
@@ -110,7 +140,7 @@ void HTTPPushRoutes::handleMCPRequest(const std::optional<std::string> &body,
     }
     // The answer may come later (a notification being posted): keep the connection open.
     connection.setLongLived(true);
-    m_mcpHandler->handle(*body, [connection](const std::string &response) {
+    mcp.handle(*body, [connection](const std::string &response) {
         if (response.empty())
             connection.sendResponse(202, "", "application/json");
         else

@@ -4,9 +4,12 @@
 #include "push/PushListener.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QObject;
 
 namespace quillpane {
 
@@ -16,6 +19,9 @@ class MCPHandler;
 struct HTTPRequest;
 
 // The route table of the loopback HTTP server: MCP, push, card list, health and help page.
+// It runs on the server's thread. With a card store context on another thread, MCP, the
+// agent hooks and any push the offer does not settle are handled on that thread and
+// answered from there.
 class HTTPPushRoutes
 {
 public:
@@ -27,9 +33,13 @@ public:
 
     void setOnDataReceived(PushListener::Handler handler)
     {
-        m_agentHooks.setOnDataReceived(handler);
+        m_agentHooks->setOnDataReceived(handler);
         m_onDataReceived = std::move(handler);
     }
+    // Tried first for every push, on the server's thread.
+    void setPushOffer(PushListener::Offer offer) { m_pushOffer = std::move(offer); }
+    // Borrowed; must outlive the routes' server. Null: everything is handled in place.
+    void setCardStoreContext(QObject *context) { m_cardStoreContext = context; }
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
@@ -41,12 +51,21 @@ public:
     static std::string helpPage(int port);
 
 private:
+    // The MCP handler outlives the routes' server, so work queued with it stays valid.
+    static void answerMCP(MCPHandler &mcp, const std::optional<std::string> &body, const HTTPConnection &connection);
+    // Runs `work` where the card store lives: in place, or queued to its thread with the
+    // connection kept open (exempt from the time-out) for the answer sent from there.
+    void onCardStore(const HTTPConnection &connection, std::function<void()> work);
+
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
     PushListener::Handler m_onDataReceived;
-    // POST /hook/claude-code and POST /hook/gemini-cli.
-    AgentHookRoutes m_agentHooks;
+    PushListener::Offer m_pushOffer;
+    // POST /hook/claude-code and POST /hook/gemini-cli. Shared with the work queued to the
+    // card store's thread, which may run after the routes are gone.
+    std::shared_ptr<AgentHookRoutes> m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
+    QObject *m_cardStoreContext = nullptr;
 };
 
 } // namespace quillpane

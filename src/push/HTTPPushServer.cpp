@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -83,6 +84,12 @@ bool HTTPPushServer::start(std::string *error)
     const int on = 1;
     // A restart must not wait for the previous run's closed connections to time out.
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // A connection is taken only once its request has begun to arrive (an HTTP client speaks
+    // first). Taken earlier, it costs a notifier and another turn of the loop, and those
+    // turns made most of the slowest answers. One that stays silent is still handed over
+    // after about a second, and the request time-out applies from then.
+    const int deferSeconds = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(m_port);

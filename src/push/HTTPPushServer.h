@@ -3,7 +3,7 @@
 // The loopback HTTP/1.1 server of the local push server: listens on 127.0.0.1 only, reads
 // one request per connection, hands it to the route handler (or a WebSocket handshake to
 // the WebSocket handler) and answers once, closing the connection. Everything runs on the
-// thread that owns the server (the Qt main thread), with non-blocking sockets.
+// thread that owns the server (in the program, a thread of its own), with non-blocking sockets.
 //
 // Connections are plain descriptors read and written directly: most requests arrive whole
 // with the accept, and a QTcpSocket per connection costs more system calls than the rest of
@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -138,7 +139,8 @@ private:
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
     std::uint64_t m_nextId = 1;
-    bool m_isRunning = false;
+    // Read by the owner of a server running on a thread of its own.
+    std::atomic<bool> m_isRunning = false;
 };
 
 } // namespace quillpane

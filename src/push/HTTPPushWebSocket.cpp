@@ -166,6 +166,10 @@ std::optional<std::string> HTTPPushWebSocket::handleWebSocketMessage(std::string
         break;
     }
     auto data = message.toPushData();
+    if (data && m_pushOffer) {
+        if (const auto response = m_pushOffer(*data, text.size()))
+            return HTTPResponseWriter::pushResponseBody(*response);
+    }
     if (!data || !m_onDataReceived)
         return std::nullopt;
     return HTTPResponseWriter::pushResponseBody(m_onDataReceived(*data));

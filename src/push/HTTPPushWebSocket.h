@@ -50,6 +50,8 @@ public:
     ~HTTPPushWebSocket() override;
 
     void setOnDataReceived(PushListener::Handler handler) { m_onDataReceived = std::move(handler); }
+    // Tried first for every push; what it settles is not handed to the handler.
+    void setPushOffer(PushListener::Offer offer) { m_pushOffer = std::move(offer); }
 
     // Answers the handshake (400 "Missing WebSocket key" without a key) and takes the
     // connection over; bytes that came with the head are the first frame bytes.
@@ -89,6 +91,7 @@ private:
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
     PushListener::Handler m_onDataReceived;
+    PushListener::Offer m_pushOffer;
     std::unordered_map<QTcpSocket *, std::unique_ptr<Session>> m_webSocketConnections;
     std::size_t m_bufferedBytes = 0;
     std::size_t m_bufferLimit = kMaxBufferedBytes;

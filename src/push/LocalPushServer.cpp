@@ -16,6 +16,8 @@
 #include "push/UnixSocketServer.h"
 
 #include <QDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -46,9 +48,23 @@ LocalPushServer::LocalPushServer(const Services &services, QObject *parent)
                                              qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString());
     m_watchDirectory = (AppPaths::applicationSupport() + "/push").toStdString();
     loadSettings();
+    m_applyTimer = new QTimer(this);
+    m_applyTimer->setSingleShot(true);
+    m_applyTimer->setInterval(kApplyDelay);
+    connect(m_applyTimer, &QTimer::timeout, this, &LocalPushServer::applyWaitingPushes);
+    m_services.cards.setPushCardsChangedHandler([this] { refreshPushCards(); });
 }
 
-LocalPushServer::~LocalPushServer() = default;
+LocalPushServer::~LocalPushServer()
+{
+    stop();
+    m_services.cards.setPushCardsChangedHandler({});
+    if (m_httpThread) {
+        m_httpThread->quit();
+        m_httpThread->wait();
+        delete m_httpContext; // its thread has ended: nothing of it runs any more
+    }
+}
 
 void LocalPushServer::loadSettings()
 {
@@ -102,18 +118,8 @@ void LocalPushServer::start()
     };
 
     if (m_httpServerEnabled) {
-        m_httpServer = std::make_unique<HTTPPushServer>(m_httpPort);
-        m_routes = std::make_unique<HTTPPushRoutes>(
-            *m_httpServer, [this] { return localPushCardIdentifiers(); },
-            AgentHookRoutes::Services { m_services.cards, m_services.claudeSessions,
-                                        m_services.geminiSessions, m_services.clock });
-        m_routes->setOnDataReceived(handler);
-        m_routes->setMCPHandler(m_mcpHandler);
-        m_webSocket =
-            std::make_unique<HTTPPushWebSocket>(*m_httpServer, [this] { return localPushCardIdentifiers(); });
-        m_webSocket->setOnDataReceived(handler);
         std::string error;
-        if (m_httpServer->start(&error))
+        if (startHttpServer(&error))
             printLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
         else
             printLine("  ✗ HTTP server failed: " + error);
@@ -153,12 +159,8 @@ void LocalPushServer::stop()
     if (!m_isRunning)
         return;
     printLine("🛑 Stopping Local Push Server...");
-    if (m_httpServer) {
-        m_httpServer->stop();
-        m_webSocket.reset();
-        m_routes.reset();
-        m_httpServer.reset();
-    }
+    if (m_httpServer)
+        stopHttpServer();
     if (m_unixSocketServer) {
         m_unixSocketServer->stop();
         m_unixSocketServer.reset();
@@ -167,6 +169,8 @@ void LocalPushServer::stop()
         m_fileWatcher->stop();
         m_fileWatcher.reset();
     }
+    // Every push answered is applied, also the ones still waiting.
+    applyWaitingPushes();
     m_isRunning = false;
     printLine("✅ Local Push Server stopped");
     emit changed();
@@ -184,10 +188,144 @@ void LocalPushServer::restart()
     }
 }
 
+bool LocalPushServer::startHttpServer(std::string *error)
+{
+    refreshPushCards();
+    if (!m_httpThread) {
+        m_httpThread = std::make_unique<QThread>();
+        m_httpThread->setObjectName("quillpane-http");
+        m_httpThread->start();
+        m_httpContext = new QObject;
+        m_httpContext->moveToThread(m_httpThread.get());
+    }
+    const auto pushCards = [this] { return m_pushCards.identifiers(); };
+    bool started = false;
+    onHttpThread([&] {
+        m_httpServer = std::make_unique<HTTPPushServer>(m_httpPort);
+        m_routes = std::make_unique<HTTPPushRoutes>(
+            *m_httpServer, pushCards,
+            AgentHookRoutes::Services { m_services.cards, m_services.claudeSessions, m_services.geminiSessions,
+                                        m_services.clock });
+        // What the fast path cannot take (an unknown card, a full queue) and the agent hooks
+        // are handled on the main thread, answered from there.
+        m_routes->setCardStoreContext(this);
+        m_routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
+        m_routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
+            std::string card = data.card;
+            if (offerPush(data, bytes) == PushOffer::taken)
+                return PushResponse::success(std::move(card));
+            return std::nullopt;
+        });
+        m_routes->setMCPHandler(m_mcpHandler);
+        m_webSocket = std::make_unique<HTTPPushWebSocket>(*m_httpServer, pushCards);
+        // A WebSocket message is answered in place, so its push is settled here.
+        m_webSocket->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
+            std::string card = data.card;
+            switch (offerPush(data, bytes)) {
+            case PushOffer::taken:
+                return PushResponse::success(std::move(card));
+            case PushOffer::unknownCard:
+                return PushResponse::failure("Card '" + card + "' not found. Create it in Quillpane first.");
+            case PushOffer::full:
+                break;
+            }
+            return PushResponse::failure("Too many pushes waiting to be applied; try again shortly");
+        });
+        started = m_httpServer->start(error);
+    });
+    return started;
+}
+
+void LocalPushServer::stopHttpServer()
+{
+    onHttpThread([this] {
+        m_httpServer->stop();
+        m_webSocket.reset();
+        m_routes.reset();
+        m_httpServer.reset();
+    });
+}
+
+void LocalPushServer::onHttpThread(const std::function<void()> &work)
+{
+    QMetaObject::invokeMethod(m_httpContext, work, Qt::BlockingQueuedConnection);
+}
+
+void LocalPushServer::refreshPushCards()
+{
+    m_pushCards.assign(m_services.cards.pushCardIdentifiers());
+}
+
+LocalPushServer::PushOffer LocalPushServer::offerPush(PushData &data, std::size_t bytes)
+{
+    if (!m_pushCards.contains(data.card))
+        return PushOffer::unknownCard;
+    bool queueApply = false;
+    {
+        const std::lock_guard lock(m_waiting.mutex);
+        if (m_waiting.pushes.size() >= m_waiting.maxPushes || bytes > m_waiting.maxBytes - std::min(m_waiting.bytes, m_waiting.maxBytes))
+            return PushOffer::full;
+        m_waiting.pushes.push_back(std::move(data));
+        m_waiting.bytes += bytes;
+        queueApply = !m_waiting.applyQueued;
+        m_waiting.applyQueued = true;
+    }
+    if (queueApply) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_applyTimer->isActive())
+                    m_applyTimer->start();
+            },
+            Qt::QueuedConnection);
+    }
+    return PushOffer::taken;
+}
+
+void LocalPushServer::setWaitingLimits(std::size_t pushes, std::size_t bytes)
+{
+    const std::lock_guard lock(m_waiting.mutex);
+    m_waiting.maxPushes = pushes;
+    m_waiting.maxBytes = bytes;
+}
+
+void LocalPushServer::applyWaitingPushes()
+{
+    std::vector<PushData> pushes;
+    {
+        const std::lock_guard lock(m_waiting.mutex);
+        pushes.swap(m_waiting.pushes);
+        m_waiting.bytes = 0;
+        m_waiting.applyQueued = false;
+    }
+    if (pushes.empty())
+        return;
+    for (const PushData &data : pushes)
+        applyPush(data);
+    emit changed();
+}
+
 PushResponse LocalPushServer::handlePush(const PushData &data)
 {
-    const auto ids = m_services.cards.pushCardIdentifiers();
-    if (std::find(ids.begin(), ids.end(), data.card) == ids.end())
+    // Pushes answered earlier go first, so one card's values land in the order they came.
+    applyWaitingPushes();
+    PushResponse response = applyPush(data);
+    if (response.status == "ok")
+        emit changed();
+    return response;
+}
+
+PushResponse LocalPushServer::applyPush(const PushData &data)
+{
+    // The index follows the store as it changes; a store that does not report its changes
+    // is asked directly.
+    const auto known = [&] {
+        if (m_pushCards.contains(data.card))
+            return true;
+        const auto ids = m_services.cards.pushCardIdentifiers();
+        return std::find(ids.begin(), ids.end(), data.card) != ids.end();
+    };
+    if (!known())
         return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
 
     if (data.items || data.value)
@@ -206,7 +344,6 @@ PushResponse LocalPushServer::handlePush(const PushData &data)
             },
             Qt::QueuedConnection);
     }
-    emit changed();
     return PushResponse::success(data.card);
 }
 

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "push/PushCardIndex.h"
+
 #include <QObject>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QThread;
+class QTimer;
 
 namespace quillpane {
 
@@ -27,12 +34,25 @@ struct PushData;
 struct PushResponse;
 
 // Owns the local push transports, their settings, and the one push handler they share.
-// Everything runs on the main thread: a transport's push handler is a direct call.
+// The HTTP server (and its WebSocket side) runs on a thread of its own, so a busy main
+// thread (painting, the card store) never holds up an answer: a push to a known card is
+// answered there at once and applied on the main thread in arrival order. Everything else
+// (the Unix socket, the drop folder, MCP, the agent hooks, a push the fast path cannot
+// take) is handled on the main thread.
 class LocalPushServer : public QObject
 {
     Q_OBJECT
 public:
     static constexpr std::uint16_t kDefaultHttpPort = 9876;
+    // Pushes answered but not yet applied. Past either bound an HTTP push waits for the main
+    // thread with its connection (the server's own limits bound those) and a WebSocket push
+    // is refused, so memory stays bounded when the main thread falls behind.
+    static constexpr std::size_t kMaxWaitingPushes = 4096;
+    static constexpr std::size_t kMaxWaitingBytes = 64 * 1024 * 1024;
+    // Pushes answered on the HTTP thread are applied together, this long after the first of
+    // them: waking the main thread for every push costs the HTTP thread more than the push
+    // (the woken thread keeps taking its processor), and no one sees 10 ms on a card.
+    static constexpr std::chrono::milliseconds kApplyDelay { 10 };
 
     // Borrowed; all must outlive the server.
     struct Services
@@ -73,8 +93,16 @@ public:
     void restart();
     void saveSettings();
 
+    // Main thread.
     PushResponse handlePush(const PushData &data);
     std::vector<std::string> localPushCardIdentifiers() const;
+
+    enum class PushOffer { taken, unknownCard, full };
+    // Any thread: takes the push (moving it out of `data`) when it names a known push card
+    // and there is room; it is then applied on the main thread, in order. `bytes` is its
+    // size as received.
+    PushOffer offerPush(PushData &data, std::size_t bytes);
+    void setWaitingLimits(std::size_t pushes, std::size_t bytes);
 
     // Borrowed; serves POST /mcp from the next start().
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
@@ -93,6 +121,13 @@ signals:
 
 private:
     void loadSettings();
+    void refreshPushCards();
+    PushResponse applyPush(const PushData &data);
+    void applyWaitingPushes();
+    bool startHttpServer(std::string *error);
+    void stopHttpServer();
+    // Runs `work` on the HTTP thread and waits for it.
+    void onHttpThread(const std::function<void()> &work);
 
     Services m_services;
     MCPHandler *m_mcpHandler = nullptr;
@@ -108,6 +143,22 @@ private:
     std::int64_t m_totalPushesReceived = 0;
     std::optional<std::chrono::system_clock::time_point> m_lastPushTime;
 
+    PushCardIndex m_pushCards;
+    struct Waiting
+    {
+        std::mutex mutex;
+        std::vector<PushData> pushes;
+        std::size_t bytes = 0;
+        std::size_t maxPushes = kMaxWaitingPushes;
+        std::size_t maxBytes = kMaxWaitingBytes;
+        bool applyQueued = false;
+    } m_waiting;
+    QTimer *m_applyTimer = nullptr;
+
+    // The HTTP thread, started with the first HTTP server; the server, its routes and its
+    // WebSocket side are made, used and destroyed there.
+    std::unique_ptr<QThread> m_httpThread;
+    QObject *m_httpContext = nullptr;
     std::unique_ptr<HTTPPushServer> m_httpServer;
     std::unique_ptr<HTTPPushRoutes> m_routes;
     std::unique_ptr<HTTPPushWebSocket> m_webSocket;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quillpane {
@@ -13,6 +15,10 @@ class PushListener
 {
 public:
     using Handler = std::function<PushResponse(const PushData &)>;
+    // For a transport on a thread of its own: the answer when the push could be settled on
+    // that thread (it may move from `data`); none sends it to the handler on the card
+    // store's thread. `bytes` is the push's size as received.
+    using Offer = std::function<std::optional<PushResponse>(PushData &data, std::size_t bytes)>;
 
     virtual ~PushListener() = default;
     // Returns false and fills *error when the transport cannot be set up.

@@ -37,6 +37,11 @@ public:
     // Runs the task on the card store's thread, on a later turn of its event loop; any
     // thread may call this. A task still pending when the target goes is dropped.
     virtual void queue(std::function<void()> task) = 0;
+
+    // Called on the card store's thread right after the set of cards changed (one handler;
+    // an empty one stops the calls). A store that never calls it leaves its pushers to ask
+    // pushCardIdentifiers() on that thread.
+    virtual void setPushCardsChangedHandler(std::function<void()> handler) { (void)handler; }
 };
 
 } // namespace quillpane

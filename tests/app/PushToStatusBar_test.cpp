@@ -95,5 +95,23 @@ TEST_F(PushToStatusBarTest, PushedMenuBarItemShowsInTheToolTip)
     EXPECT_EQ(selection.items[0].value, "42%");
 }
 
+// The HTTP thread decides from its copy of the push cards; that copy follows every change.
+TEST_F(PushToStatusBarTest, PushesFollowCardsAddedAndDeleted)
+{
+    const std::string push = R"({"value":1})";
+    CardConfig memory = makeCard("Memory", CardSource::push("mem"));
+    add(*cards, memory);
+    EXPECT_EQ(exchange(port, "POST", "/push/mem", push).rfind("HTTP/1.1 200", 0), 0u);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const CardState *state = cards->state(memory.id);
+        return state && state->result.asStructured();
+    }));
+
+    cards->deleteCard(memory);
+    const std::string answer = exchange(port, "POST", "/push/mem", push);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Card 'mem' not found"), std::string::npos) << answer;
+}
+
 } // namespace
 } // namespace quillpane

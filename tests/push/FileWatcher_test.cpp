@@ -317,7 +317,7 @@ TEST(DropFolderServer, PushServerStartsTheWatcherAndTheWebSocket)
     ASSERT_TRUE(waitUntil([&] { return replies.size() == 2; }));
     EXPECT_EQ(replies[0], R"({"cards":["cpu"]})");
     EXPECT_TRUE(replies[1].startsWith(R"({"status":"ok","card":"cpu")"));
-    EXPECT_EQ(server.totalPushesReceived(), 2);
+    EXPECT_TRUE(waitUntil([&] { return server.totalPushesReceived() == 2; }));
 
     testing::internal::CaptureStdout();
     server.stop();

@@ -212,6 +212,13 @@ TEST_F(Fixture, SlowRequestTimesOutButLongLivedConnectionStays)
               "{\"status\":\"ok\",\"card\":\"c\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");
     EXPECT_FALSE(pending[0].isOpen());
     pending[0].sendResponse(200, "again", "text/plain"); // a stale handle is ignored
+
+    // A connection that never says anything is handed over by the kernel after its wait for
+    // the first bytes, and then times out like any other.
+    Client silent(server.port());
+    ASSERT_TRUE(silent.waitClosed());
+    EXPECT_TRUE(silent.received.isEmpty());
+    EXPECT_EQ(server.connectionCount(), 0u);
 }
 
 TEST_F(Fixture, StopClosesConnectionsAndLateAnswersAreIgnored)
@@ -262,16 +269,23 @@ TEST_F(Fixture, WebSocketHandlerTakesOverTheConnection)
 TEST_F(Fixture, PastTheConnectionCapTheOldestIdleConnectionGivesWay)
 {
     server.setConnectionLimit(4);
+    // The kernel hands a connection over once its first bytes arrive: each of these has
+    // started its request and never finishes it.
+    const auto startIdle = [this] {
+        auto client = std::make_unique<Client>(server.port());
+        client->send("GET /hea");
+        return client;
+    };
     std::vector<std::unique_ptr<Client>> idle;
-    for (int i = 0; i < 4; ++i)
-        idle.push_back(std::make_unique<Client>(server.port()));
-    idle[1]->send("GET /hea"); // started, never finished
-    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(startIdle());
+        ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == idle.size(); }));
+    }
 
     // A real request still gets through, each time at the cost of the oldest idle one.
     EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(idle[0]->waitClosed());
-    idle.push_back(std::make_unique<Client>(server.port()));
+    idle.push_back(startIdle());
     ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
     EXPECT_EQ(statusLine(exchange("GET /b HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(idle[1]->waitClosed());

@@ -17,6 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
+
 using namespace quillpane;
 using test::LoopbackClient;
 using test::waitUntil;
@@ -52,6 +61,36 @@ Answer request(std::uint16_t port, const std::string &method, const std::string 
     if (auto split = text.find("\r\n\r\n"); split != std::string::npos)
         answer.body = text.substr(split + 4);
     return answer;
+}
+
+// A push sent with plain blocking calls, for a thread that is not the main one: the whole
+// raw answer, empty when none came within ten seconds.
+std::string blockingPush(std::uint16_t port, const std::string &card, const std::string &body)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval limit { 10, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        const std::string raw = "POST /push/" + card + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        if (::send(fd, raw.data(), raw.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(raw.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::int64_t pushedInteger(const PushData &push)
+{
+    return push.value && push.value->integer() ? *push.value->integer() : -1;
 }
 
 struct PushServer : ::testing::Test
@@ -113,7 +152,8 @@ TEST_F(PushServer, RoutesAnswerAsSpecified)
         EXPECT_NE(a.body.find(c.bodyContains), std::string::npos)
             << c.method << " " << c.path << ": " << a.body;
     }
-    ASSERT_EQ(cards.pushes.size(), 2u);
+    // Answered pushes are applied on the main thread shortly after.
+    ASSERT_TRUE(waitUntil([&] { return cards.pushes.size() == 2; }));
     EXPECT_EQ(cards.pushes[0].card, "build");
     EXPECT_EQ(cards.pushes[1].card, "deploy");
     EXPECT_EQ(server->totalPushesReceived(), 2);
@@ -123,8 +163,8 @@ TEST_F(PushServer, NotificationOnlyPushCountsWithoutTouchingTheCard)
 {
     Answer a = request(port, "POST", "/push/build", R"({"notification":{"title":"Done","body":"ok"}})");
     EXPECT_EQ(a.status, 200);
+    ASSERT_TRUE(waitUntil([&] { return server->totalPushesReceived() == 1; }));
     EXPECT_TRUE(cards.pushes.empty());
-    EXPECT_EQ(server->totalPushesReceived(), 1);
     EXPECT_TRUE(server->lastPushTime().has_value());
     EXPECT_TRUE(waitUntil([&] { return poster.titles.size() == 1; }));
 }
@@ -204,6 +244,65 @@ TEST(LocalPushServerSettings, SocketDefaultsToTheSessionRuntimeFolderAndKeepsAUs
         qputenv("XDG_RUNTIME_DIR", saved);
 }
 
+TEST_F(PushServer, APushIsAnsweredWhileTheMainThreadIsBusyAndAppliedAfter)
+{
+    // The main thread waits for the client's answer: only a server off the main thread can
+    // give it.
+    std::promise<std::string> answered;
+    std::thread client([&] { answered.set_value(blockingPush(port, "build", R"({"value":3})")); });
+    std::future<std::string> answer = answered.get_future();
+    const bool inTime = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    client.join();
+    ASSERT_TRUE(inTime);
+    const std::string text = answer.get();
+    EXPECT_EQ(text.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find(R"("status":"ok","card":"build")"), std::string::npos) << text;
+
+    EXPECT_TRUE(cards.pushes.empty()); // applied on the main thread, not on the HTTP one
+    ASSERT_TRUE(waitUntil([&] { return cards.pushes.size() == 1; }));
+    EXPECT_EQ(pushedInteger(cards.pushes[0]), 3);
+    EXPECT_EQ(server->totalPushesReceived(), 1);
+}
+
+TEST_F(PushServer, AnsweredPushesAreAppliedInOrderEvenPastTheWaitingLimit)
+{
+    // Past the limit a push waits for the main thread with its connection; either way the
+    // values land in the order they came.
+    for (std::size_t limit : { std::size_t { 1000 }, std::size_t { 3 }, std::size_t { 0 } }) {
+        SCOPED_TRACE(limit);
+        cards.pushes.clear();
+        server->setWaitingLimits(limit, LocalPushServer::kMaxWaitingBytes);
+        std::thread client([this] {
+            for (int i = 0; i < 20; ++i)
+                blockingPush(port, "deploy", "{\"value\":" + std::to_string(i) + "}");
+        });
+        ASSERT_TRUE(waitUntil([&] { return cards.pushes.size() == 20; }));
+        client.join();
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(pushedInteger(cards.pushes[static_cast<std::size_t>(i)]), i);
+    }
+
+    // A push larger than the byte limit goes the same way.
+    cards.pushes.clear();
+    server->setWaitingLimits(LocalPushServer::kMaxWaitingPushes, 4);
+    EXPECT_EQ(request(port, "POST", "/push/build", R"({"value":12})").status, 200);
+    ASSERT_EQ(cards.pushes.size(), 1u); // applied before its answer left
+    EXPECT_EQ(pushedInteger(cards.pushes[0]), 12);
+}
+
+TEST_F(PushServer, StoppingAppliesThePushesStillWaiting)
+{
+    // The main thread does not turn between the answer and the stop.
+    std::thread client([this] { EXPECT_NE(blockingPush(port, "build", R"({"value":8})").find("200 OK"), std::string::npos); });
+    client.join();
+    EXPECT_TRUE(cards.pushes.empty());
+    testing::internal::CaptureStdout();
+    server->stop();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(cards.pushes.size(), 1u);
+    EXPECT_EQ(pushedInteger(cards.pushes[0]), 8);
+}
+
 // curl sends a body of unknown length from a pipe chunked (forced, or as an upload).
 TEST_F(PushServer, CurlChunkedPushFromAPipeUpdatesTheCard)
 {
@@ -218,7 +317,7 @@ TEST_F(PushServer, CurlChunkedPushFromAPipeUpdatesTheCard)
         const std::string out = curl.readAllStandardOutput().toStdString();
         EXPECT_EQ(curl.exitCode(), 0) << curl.readAllStandardError().toStdString();
         EXPECT_NE(out.find(R"("status":"ok","card":"build")"), std::string::npos) << out;
-        ASSERT_EQ(cards.pushes.size(), i + 1);
+        ASSERT_TRUE(waitUntil([&] { return cards.pushes.size() == i + 1; }));
         ASSERT_TRUE(cards.pushes[i].value && cards.pushes[i].value->integer());
         EXPECT_EQ(*cards.pushes[i].value->integer(), static_cast<std::int64_t>(i + 7));
     }
@@ -237,7 +336,7 @@ TEST_F(PushServer, ExpectContinueIsAnsweredBeforeTheBodyOrRefusedAtOnce)
     client.send(body);
     ASSERT_TRUE(client.waitClosed());
     EXPECT_EQ(client.text().rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << client.text();
-    EXPECT_EQ(cards.pushes.size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return cards.pushes.size() == 1; }));
 
     // Refusals the head decides come at once, before any body byte.
     struct Refusal
