@@ -9,8 +9,6 @@
 #include "push/InvalidJSONMessage.h"
 #include "push/MCPHandler.h"
 
-#include <QObject>
-#include <QThread>
 
 namespace quillpane {
 
@@ -105,10 +103,10 @@ void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
 
 void HTTPPushRoutes::onCardStore(const HTTPConnection &connection, std::function<void()> work)
 {
-    if (!m_cardStoreContext || m_cardStoreContext->thread() == QThread::currentThread())
+    if (!m_cardStoreRunner)
         return work();
     connection.setLongLived(true);
-    QMetaObject::invokeMethod(m_cardStoreContext, std::move(work), Qt::QueuedConnection);
+    m_cardStoreRunner(std::move(work));
 }
 
 void HTTPPushRoutes::handleCardsRequest(const HTTPConnection &connection)

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-class QObject;
-
 namespace quillpane {
 
 class HTTPConnection;
@@ -19,9 +17,9 @@ class MCPHandler;
 struct HTTPRequest;
 
 // The route table of the loopback HTTP server: MCP, push, card list, health and help page.
-// It runs on the server's thread. With a card store context on another thread, MCP, the
-// agent hooks and any push the offer does not settle are handled on that thread and
-// answered from there.
+// It runs on the server's thread. With a card store runner, MCP, the agent hooks and any
+// push the offer does not settle are handled on the card store's thread and answered from
+// there.
 class HTTPPushRoutes
 {
 public:
@@ -38,8 +36,9 @@ public:
     }
     // Tried first for every push, on the server's thread.
     void setPushOffer(PushListener::Offer offer) { m_pushOffer = std::move(offer); }
-    // Borrowed; must outlive the routes' server. Null: everything is handled in place.
-    void setCardStoreContext(QObject *context) { m_cardStoreContext = context; }
+    // Runs work on the card store's thread, later. Without one everything is handled in place.
+    using CardStoreRunner = std::function<void(std::function<void()> work)>;
+    void setCardStoreRunner(CardStoreRunner runner) { m_cardStoreRunner = std::move(runner); }
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
@@ -53,7 +52,7 @@ public:
 private:
     // The MCP handler outlives the routes' server, so work queued with it stays valid.
     static void answerMCP(MCPHandler &mcp, const std::optional<std::string> &body, const HTTPConnection &connection);
-    // Runs `work` where the card store lives: in place, or queued to its thread with the
+    // Runs `work` where the card store lives: in place, or through the runner with the
     // connection kept open (exempt from the time-out) for the answer sent from there.
     void onCardStore(const HTTPConnection &connection, std::function<void()> work);
 
@@ -65,7 +64,7 @@ private:
     // card store's thread, which may run after the routes are gone.
     std::shared_ptr<AgentHookRoutes> m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
-    QObject *m_cardStoreContext = nullptr;
+    CardStoreRunner m_cardStoreRunner;
 };
 
 } // namespace quillpane

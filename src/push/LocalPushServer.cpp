@@ -206,9 +206,18 @@ bool LocalPushServer::startHttpServer(std::string *error)
             *m_httpServer, pushCards,
             AgentHookRoutes::Services { m_services.cards, m_services.claudeSessions, m_services.geminiSessions,
                                         m_services.clock });
-        // What the fast path cannot take (an unknown card, a full queue) and the agent hooks
-        // are handled on the main thread, answered from there.
-        m_routes->setCardStoreContext(this);
+        // What the fast path cannot take (an unknown card, a full queue), MCP and the agent
+        // hooks are handled on the main thread and answered from there, after the pushes
+        // answered before them: a client reads what it pushed.
+        m_routes->setCardStoreRunner([this](std::function<void()> work) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, work = std::move(work)] {
+                    applyWaitingPushes();
+                    work();
+                },
+                Qt::QueuedConnection);
+        });
         m_routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
         m_routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;

@@ -107,6 +107,18 @@ try {
     assert.equal(upserted.action, 'updated');
     assert.equal(upserted.message, "Updated card 'Build Status' with identifier 'build-status'");
 
+    // A value answered over HTTP is what the next read sees, though it is applied later.
+    for (const value of ['first', 'second']) {
+        const pushed = await fetch(`http://127.0.0.1:${port}/push/deploys`, {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify({ value }),
+        });
+        assert.equal(pushed.status, 200);
+        await pushed.text();
+        assert.deepEqual((await call('read_card', { card: 'deploys' })).items.map((i) => i.value), [value]);
+    }
+
     assert.equal((await call('clear_card_data', { card: 'deploys' })).success, true);
     assert.equal((await call('read_card', { card: 'deploys' })).status, 'awaiting data');
 
