@@ -9,7 +9,6 @@
 #include "push/InvalidJSONMessage.h"
 #include "push/MCPHandler.h"
 
-
 namespace quillpane {
 
 namespace {
