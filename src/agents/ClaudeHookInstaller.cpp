@@ -5,8 +5,6 @@
 #include "model/Json.h"
 #include "push/LocalPushServer.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace quillpane {
@@ -15,21 +13,11 @@ namespace {
 
 constexpr const char *kHookRoute = "/hook/claude-code";
 
-QString homeOr(const QString &home)
-{
-    return home.isEmpty() ? QDir::homePath() : home;
-}
-
 } // namespace
 
 ClaudeHookInstaller::ClaudeHookInstaller(const Services &services, const QString &home, QObject *parent)
-    : QObject(parent)
-    , m_services(services)
-    , m_file(homeOr(home) + "/.claude/settings.json")
-    , m_port(services.pushServer.httpPort())
+    : AgentHookInstaller(services, home, ".claude/settings.json", parent)
 {
-    // The server has no port signal; a restart on a new port is seen through changed().
-    connect(&m_services.pushServer, &LocalPushServer::changed, this, &ClaudeHookInstaller::followPort);
     checkStatus();
 }
 
@@ -75,17 +63,10 @@ void ClaudeHookInstaller::uninstall()
         setStatus(InstallStatus::error(error));
         return;
     }
-    const auto hooksIt = settings->find("hooks");
-    if (settings->empty() || hooksIt == settings->end() || !hooksIt->is_object()) {
+    if (!HookMap::removeOwnEntriesFromSettings(*settings, kEvents, &isOwnHookEntry)) {
         setStatus(InstallStatus::notInstalled());
         return;
     }
-    Json hooks = *hooksIt;
-    HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
-    if (hooks.empty())
-        settings->erase("hooks");
-    else
-        (*settings)["hooks"] = std::move(hooks);
 
     const auto serversIt = settings->find("mcpServers");
     if (!settings->empty() && serversIt != settings->end() && serversIt->is_object()) {
@@ -109,9 +90,7 @@ void ClaudeHookInstaller::checkStatus()
         setErrorUnlessVanished(error);
         return;
     }
-    const auto hooksIt = settings->find("hooks");
-    if (settings->empty() || hooksIt == settings->end() || !hooksIt->is_object()
-        || !HookMap::hasOwnEntry(*hooksIt, kEvents, &isOwnHookEntry)) {
+    if (!HookMap::settingsHaveOwnEntry(*settings, kEvents, &isOwnHookEntry)) {
         setStatus(InstallStatus::notInstalled());
         return;
     }
@@ -132,7 +111,7 @@ void ClaudeHookInstaller::checkStatus()
 
 void ClaudeHookInstaller::updateMCPServerURL()
 {
-    if (!m_status.isInstalled())
+    if (!status().isInstalled())
         return;
     std::optional<Json> settings = readSettings(nullptr);
     if (!settings)
@@ -142,16 +121,6 @@ void ClaudeHookInstaller::updateMCPServerURL()
     servers[kMCPServerName] = mcpEntry();
     (*settings)["mcpServers"] = std::move(servers);
     writeSettings(*settings, nullptr);
-}
-
-std::optional<Json> ClaudeHookInstaller::readSettings(std::string *error) const
-{
-    return m_file.read(error);
-}
-
-bool ClaudeHookInstaller::writeSettings(const Json &settings, std::string *error) const
-{
-    return m_file.write(settings, error);
 }
 
 std::string ClaudeHookInstaller::hookURL() const
@@ -193,31 +162,12 @@ void ClaudeHookInstaller::ensureSessionCard()
     AgentSessionCard::ensure(m_services.cards, "claude-code", "Claude Code");
 }
 
-void ClaudeHookInstaller::setStatus(InstallStatus status)
-{
-    if (status == m_status)
-        return;
-    m_status = std::move(status);
-    emit statusChanged();
-}
-
 void ClaudeHookInstaller::setErrorUnlessVanished(const std::string &error)
 {
     if (!m_file.exists())
         setStatus(InstallStatus::notInstalled());
     else
         setStatus(InstallStatus::error(error));
-}
-
-void ClaudeHookInstaller::followPort()
-{
-    const std::uint16_t port = m_services.pushServer.httpPort();
-    if (port == m_port)
-        return;
-    m_port = port;
-    // Hooks left on the old port would post to a dead server.
-    if (m_status.isInstalled())
-        install();
 }
 
 } // namespace quillpane

@@ -14,24 +14,10 @@
 
 namespace quillpane {
 
-namespace {
-
-QString homeOr(const QString &home)
-{
-    return home.isEmpty() ? QDir::homePath() : home;
-}
-
-} // namespace
-
 GeminiHookInstaller::GeminiHookInstaller(const Services &services, const QString &home, QObject *parent)
-    : QObject(parent)
-    , m_services(services)
-    , m_file(homeOr(home) + "/.gemini/settings.json")
+    : AgentHookInstaller(services, home, ".gemini/settings.json", parent)
     , m_scriptPath(homeOr(home) + "/.gemini/quillpane-hook.sh")
-    , m_port(services.pushServer.httpPort())
 {
-    // The server has no port signal; a restart on a new port is seen through changed().
-    connect(&m_services.pushServer, &LocalPushServer::changed, this, &GeminiHookInstaller::followPort);
     checkStatus();
 }
 
@@ -94,18 +80,10 @@ void GeminiHookInstaller::uninstall()
         setStatus(InstallStatus::error(error));
         return;
     }
-    const auto hooksIt = settings->find("hooks");
-    if (!settings->empty() && hooksIt != settings->end() && hooksIt->is_object()) {
-        Json hooks = *hooksIt;
-        HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
-        if (hooks.empty())
-            settings->erase("hooks");
-        else
-            (*settings)["hooks"] = std::move(hooks);
-        if (!writeSettings(*settings, &error)) {
-            setStatus(InstallStatus::error(error));
-            return;
-        }
+    if (HookMap::removeOwnEntriesFromSettings(*settings, kEvents, &isOwnHookEntry)
+        && !writeSettings(*settings, &error)) {
+        setStatus(InstallStatus::error(error));
+        return;
     }
     const QFileInfo script(m_scriptPath);
     if (script.exists() || script.isSymLink()) {
@@ -133,20 +111,8 @@ void GeminiHookInstaller::checkStatus()
             setStatus(InstallStatus::error(error));
         return;
     }
-    const auto hooksIt = settings->find("hooks");
-    const bool own = !settings->empty() && hooksIt != settings->end() && hooksIt->is_object()
-        && HookMap::hasOwnEntry(*hooksIt, kEvents, &isOwnHookEntry);
+    const bool own = HookMap::settingsHaveOwnEntry(*settings, kEvents, &isOwnHookEntry);
     setStatus(own && QFileInfo::exists(m_scriptPath) ? InstallStatus::installed() : InstallStatus::notInstalled());
-}
-
-std::optional<Json> GeminiHookInstaller::readSettings(std::string *error) const
-{
-    return m_file.read(error);
-}
-
-bool GeminiHookInstaller::writeSettings(const Json &settings, std::string *error) const
-{
-    return m_file.write(settings, error);
 }
 
 Json GeminiHookInstaller::ownEntry() const
@@ -176,25 +142,6 @@ bool GeminiHookInstaller::isOwnHookEntry(const Json &entry)
 void GeminiHookInstaller::ensureSessionCard()
 {
     AgentSessionCard::ensure(m_services.cards, "gemini-cli", "Gemini CLI");
-}
-
-void GeminiHookInstaller::setStatus(InstallStatus status)
-{
-    if (status == m_status)
-        return;
-    m_status = std::move(status);
-    emit statusChanged();
-}
-
-void GeminiHookInstaller::followPort()
-{
-    const std::uint16_t port = m_services.pushServer.httpPort();
-    if (port == m_port)
-        return;
-    m_port = port;
-    // A script left on the old port would post to a dead server.
-    if (m_status.isInstalled())
-        install();
 }
 
 } // namespace quillpane

@@ -57,6 +57,25 @@ bool HookMap::hasOwnEntry(const Json &hooks, std::span<const char *const> events
     return false;
 }
 
+bool HookMap::settingsHaveOwnEntry(const Json &settings, std::span<const char *const> events,
+                                   const IsOwnEntry &isOwn)
+{
+    const auto it = settings.find("hooks");
+    return it != settings.end() && it->is_object() && hasOwnEntry(*it, events, isOwn);
+}
+
+bool HookMap::removeOwnEntriesFromSettings(Json &settings, std::span<const char *const> events,
+                                           const IsOwnEntry &isOwn)
+{
+    const auto it = settings.find("hooks");
+    if (it == settings.end() || !it->is_object())
+        return false;
+    removeOwnEntries(*it, events, isOwn);
+    if (it->empty())
+        settings.erase(it);
+    return true;
+}
+
 bool HookMap::textMemberHas(const Json &object, const char *key, std::string_view needle, bool exact)
 {
     const auto it = object.find(key);

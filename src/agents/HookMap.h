@@ -23,6 +23,13 @@ public:
     // Appends entry to each event's array (an event of another kind becomes a new array).
     static void appendToEach(Json &hooks, std::span<const char *const> events, const Json &entry);
     static bool hasOwnEntry(const Json &hooks, std::span<const char *const> events, const IsOwnEntry &isOwn);
+    // The same, on the settings' "hooks" member when it is an object.
+    static bool settingsHaveOwnEntry(const Json &settings, std::span<const char *const> events,
+                                     const IsOwnEntry &isOwn);
+    // Drops the own entries from the settings' "hooks" member, removing it when left empty.
+    // False, with nothing changed, when the settings have no "hooks" object.
+    static bool removeOwnEntriesFromSettings(Json &settings, std::span<const char *const> events,
+                                             const IsOwnEntry &isOwn);
     // Whether the object's member key is a text containing (or, exact, equal to) needle.
     static bool textMemberHas(const Json &object, const char *key, std::string_view needle, bool exact = false);
 };
