@@ -4,6 +4,8 @@
 // followed by the event-loop turn that lays out and paints the card. Reports the main-thread
 // time per update (mean, p50, p99, max).
 // Usage: bench_agent_card [updates]
+#include "BenchHome.h"
+#include "BenchStats.h"
 #include "agents/AgentMetrics.h"
 #include "agents/CheckpointManager.h"
 #include "platform/SystemClock.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -49,23 +50,12 @@ template<typename Start> void await(Start start)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-void print(const char *what, std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const double mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    std::printf("  %-18s mean %8.1f us   p50 %8.1f us   p99 %8.1f us   max %8.1f us\n", what, mean,
-                values[(values.size() - 1) / 2],
-                values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))], values.back());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
+    bench::useOffscreenUnlessSet();
+    const bench::ScratchHome home;
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
     qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
     qputenv("GIT_AUTHOR_NAME", "Bench");
@@ -136,7 +126,7 @@ int main(int argc, char **argv)
                 "offscreen\n",
                 updates);
     std::printf("main-thread time per update (model + event-loop turn with layout and paint):\n");
-    print("total", times);
-    print("model and labels", applyTimes);
+    bench::print("total", bench::statsOf(times));
+    bench::print("model and labels", bench::statsOf(applyTimes));
     return 0;
 }

@@ -5,6 +5,8 @@
 // update (inotify event, delivery, merge, usage hand-off and their signals; mean, p50, p99,
 // max) and the latency from the write to the figures.
 // Usage: bench_agent_history [history lines] [appends]
+#include "BenchHome.h"
+#include "BenchStats.h"
 #include "BenchStorage.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "agents/AIAgentManager.h"
@@ -20,7 +22,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -44,27 +45,11 @@ std::string historyLine(int i, std::int64_t nowMs)
         std::to_string(i / 200) + R"(","sessionId":"session-)" + std::to_string(i / 20) + "\"}\n";
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
-
-void report(const char *what, const std::vector<double> &us)
-{
-    const double mean = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(us.size());
-    std::printf("%-28s mean %8.1f us  p50 %8.1f us  p99 %8.1f us  max %8.1f us\n", what, mean, percentile(us, 0.5),
-                percentile(us, 0.99), *std::max_element(us.begin(), us.end()));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    const bench::ScratchHome home;
     QCoreApplication app(argc, argv);
     const int historyLines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
     const int appends = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
@@ -131,7 +116,7 @@ int main(int argc, char **argv)
         busy.push_back(serve([&] { return seen != before; }));
         latency.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - written).count());
     }
-    report("main-thread time per update", busy);
-    report("write to figures", latency);
+    bench::print("main-thread time per update", bench::statsOf(busy));
+    bench::print("write to figures", bench::statsOf(latency));
     return 0;
 }

@@ -8,6 +8,7 @@
 // With --actions every structured push also carries two card actions and three actions on
 // one item (an inline button and the overflow menu), and the tiles have an action runner.
 // Usage: bench_main_window [--cloud-sync] [--actions] [cards] [pushes]
+#include "BenchHome.h"
 #include "BenchStats.h"
 #include "BenchStorage.h"
 #include "../tests/fakes/FakePlatform.h"
@@ -35,7 +36,6 @@
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -157,12 +157,8 @@ protected:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    bench::useOffscreenUnlessSet();
+    const bench::ScratchHome home;
     QApplication app(argc, argv);
     bool cloudSync = false;
     std::vector<char *> positional;

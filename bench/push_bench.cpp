@@ -1,6 +1,7 @@
 // Pushes over loopback HTTP, one new connection per push (the server closes every answer),
 // into a real card store. Reports pushes/s and p50/p99 latency, with the widget snapshot
 // write on and off. Usage: bench_push [pushes]
+#include "BenchHome.h"
 #include "../tests/fakes/FakeSecretStore.h"
 #include "engine/CardManager.h"
 #include "engine/CardStateCache.h"
@@ -17,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,10 +64,7 @@ bool pushOnce(std::uint16_t port, int n)
 
 void run(bool snapshot, int pushes)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    const bench::ScratchHome home;
 
     JsonFileUserDefaults defaults(JsonFileUserDefaults::standardPath());
     JsonFileUserDefaults appGroup(JsonFileUserDefaults::suitePath("group.com.quillpane"));

@@ -6,6 +6,7 @@
 // read and frame decoding, the row handling, the card store and the view. The card store's part
 // is reported on its own, as in the main-window benchmark, so the two can be read side by side.
 // Usage: bench_realtime [cards] [rows]
+#include "BenchHome.h"
 #include "BenchStats.h"
 #include "BenchStorage.h"
 #include "../tests/fakes/FakePlatform.h"
@@ -35,7 +36,6 @@
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -151,12 +151,8 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    bench::useOffscreenUnlessSet();
+    const bench::ScratchHome home;
     QApplication app(argc, argv);
     const int cardCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
