@@ -54,7 +54,7 @@ protected:
                                             .session = session,
                                             .oauth2 = oauth2,
                                             .bookmarks = bookmarks,
-                                            .scriptTokens = scriptTokens };
+                                            .scriptTokens = *scriptTokenSource };
         services.scriptsFolder = home.path() + "/scripts";
         services.samplesBaseURL = std::string();
         services.watchNetwork = false;
@@ -138,6 +138,8 @@ protected:
     FakeFilePicker filePicker;
     FileBookmarkManager bookmarks { &filePicker };
     FakeScriptTokenSource scriptTokens;
+    // What the engine asks for script tokens; a test may put a real source in its place.
+    ScriptTokenSource *scriptTokenSource = &scriptTokens;
     std::unique_ptr<CardPullEngine> engine;
     std::unique_ptr<CardManager> manager;
 };
