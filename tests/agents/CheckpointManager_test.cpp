@@ -2,6 +2,7 @@
 
 #include "fakes/FakeClock.h"
 #include "support/EventLoop.h"
+#include "support/GitProject.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,87 +22,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Sets environment variables for the life of a test and puts the old values back.
-class ScopedEnvironment
-{
-public:
-    void set(const char *name, const QByteArray &value)
-    {
-        if (!m_saved.contains(name))
-            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-        ::tzset();
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> m_saved;
-};
-
 class CheckpointManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        QDir(root.path()).mkpath("tmp");
-        QDir(root.path()).mkpath("repo");
-        QDir(root.path()).mkpath("plain");
-        // A private temporary folder, so leftover index files can be counted.
-        environment.set("TMPDIR", tmp().toLocal8Bit());
-        environment.set("GIT_AUTHOR_NAME", "Test Author");
-        environment.set("GIT_AUTHOR_EMAIL", "author@example.com");
-        environment.set("GIT_COMMITTER_NAME", "Test Committer");
-        environment.set("GIT_COMMITTER_EMAIL", "committer@example.com");
-        environment.set("GIT_CONFIG_NOSYSTEM", "1");
-        environment.set("GIT_CONFIG_GLOBAL", "/dev/null");
-        // Never find a repository above the temporary folders.
-        environment.set("GIT_CEILING_DIRECTORIES", root.path().toLocal8Bit());
-        // Local time five and a half hours ahead of UTC, without the time-zone database.
-        environment.set("TZ", "XST-05:30");
-        ::tzset();
+    void SetUp() override { QDir(project.root()).mkpath("plain"); }
 
-        git({ "init", "-q", "-b", "main" });
-        write(".gitignore", "ignored.txt\n");
-        write("tracked.txt", "first\n");
-        git({ "add", "." });
-        git({ "commit", "-q", "-m", "initial" });
-    }
+    QString tmp() const { return project.tmp(); }
+    std::string repo() const { return project.path(); }
+    void write(const std::string &name, const std::string &content) { project.write(name, content); }
+    std::string read(const std::string &name) { return project.read(name); }
 
-    QString tmp() const { return root.path() + "/tmp"; }
-    std::string repo() const { return (root.path() + "/repo").toStdString(); }
-
-    void write(const std::string &name, const std::string &content)
-    {
-        std::ofstream(repo() + "/" + name, std::ios::binary | std::ios::trunc) << content;
-    }
-    std::string read(const std::string &name)
-    {
-        std::ifstream in(repo() + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    // Runs git in the repository and returns its trimmed output; a failure fails the test.
-    std::string git(const QStringList &arguments, const QByteArray &input = {})
-    {
-        QProcess process;
-        process.setWorkingDirectory(QString::fromStdString(repo()));
-        process.start("/usr/bin/git", arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(60000);
-        EXPECT_EQ(process.exitCode(), 0)
-            << arguments.join(' ').toStdString() << ": " << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toStdString();
-    }
+    std::string git(const QStringList &arguments, const QByteArray &input = {}) { return project.git(arguments, input); }
 
     QStringList leftoverIndexFiles() const
     {
@@ -144,8 +75,8 @@ protected:
                      QString::fromStdString("refs/Quillpane-snapshots/" + project + "/") });
     }
 
-    QTemporaryDir root;
-    ScopedEnvironment environment;
+    // Local time five and a half hours ahead of UTC, without the time-zone database.
+    test::GitProject project { "XST-05:30", { { ".gitignore", "ignored.txt\n" }, { "tracked.txt", "first\n" } } };
     FakeClock clock;
     CheckpointManager manager { clock };
 };
@@ -214,7 +145,7 @@ TEST_F(CheckpointManagerTest, ASecondCheckpointInTheSameSecondReplacesTheFirst)
 TEST_F(CheckpointManagerTest, FailuresReportTheirCauseAndLeaveNoIndexBehind)
 {
     // Stands in for git, failing one chosen step after creating the index file it was given.
-    const QString fakeGit = root.path() + "/fake-git";
+    const QString fakeGit = project.root() + "/fake-git";
     {
         std::ofstream script(fakeGit.toStdString());
         script << "#!/bin/sh\n"
@@ -236,7 +167,7 @@ TEST_F(CheckpointManagerTest, FailuresReportTheirCauseAndLeaveNoIndexBehind)
         CheckpointError::Kind kind;
         std::string message; // the start of it
     };
-    const std::string plain = (root.path() + "/plain").toStdString();
+    const std::string plain = (project.root() + "/plain").toStdString();
     const std::vector<Case> cases = {
         { "outside a repository", "proj", plain, "", CheckpointError::Kind::gitFailed,
           "Git error: fatal: not a git repository" },
@@ -254,7 +185,7 @@ TEST_F(CheckpointManagerTest, FailuresReportTheirCauseAndLeaveNoIndexBehind)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        environment.set("FAIL_STEP", c.failStep);
+        project.environment().set("FAIL_STEP", c.failStep);
         bool done = false;
         std::optional<CheckpointError> error;
         withFakeGit.createCheckpoint(c.project, c.folder, nullptr, [&](std::optional<CheckpointError> e) {
@@ -391,7 +322,7 @@ TEST_F(CheckpointManagerTest, AListingLongerThanAPipeBufferCompletes)
 
 TEST(CheckpointTimestamp, ReadsOnlyRealMomentsOfTheExactPattern)
 {
-    ScopedEnvironment environment;
+    test::ScopedEnvironment environment;
     environment.set("TZ", "XST-05:30");
     ::tzset();
     EXPECT_EQ(CheckpointManager::parseTimestamp("2024-01-01_05-30-00"),

@@ -9,7 +9,7 @@
 #include "ui/style/CardColors.h"
 #include "ui/style/ThemeManager.h"
 
-#include "GitProject.h"
+#include "support/GitProject.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 

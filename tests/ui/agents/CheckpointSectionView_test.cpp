@@ -8,7 +8,7 @@
 #include "ui/widgets/ActivityIndicator.h"
 #include "ui/widgets/PlainSymbolButton.h"
 
-#include "GitProject.h"
+#include "support/GitProject.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 
