@@ -2,6 +2,7 @@
 
 #include "engine/CardManager.h"
 #include "model/records/CardConfig.h"
+#include "push/MCPHandler.h"
 
 #include <algorithm>
 
@@ -16,15 +17,8 @@ void AgentSessionCard::ensure(CardManager &cards, const std::string &identifier,
     });
     if (exists)
         return;
-    CardConfig config;
-    config.id = Uuid::random();
-    config.name = name;
-    config.url = "";
-    config.refreshInterval = 60;
-    config.source = CardSource::push(identifier);
+    CardConfig config = MCPHandler::newPushCard(name, identifier);
     config.remoteCardId = identifier;
-    config.cloudSyncEnabled = true;
-    config.authType = AuthType::none;
     cards.addCard(config);
 }
 

@@ -502,7 +502,7 @@ const CardConfig *MCPHandler::findPushCard(const std::string &identifier) const
     return nullptr;
 }
 
-CardConfig MCPHandler::newPushCard(const std::string &name, const std::string &identifier) const
+CardConfig MCPHandler::newPushCard(const std::string &name, const std::string &identifier)
 {
     CardConfig config;
     config.id = Uuid::random();

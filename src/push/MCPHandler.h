@@ -95,10 +95,11 @@ public:
     static Json itemDetail(const CardData &item);
     // {"error":{"code":..., "message":...}}
     static Json toolError(const std::string &code, const std::string &message);
+    // A new local push card as the tools and the agent hooks create it.
+    static CardConfig newPushCard(const std::string &name, const std::string &identifier);
 
 private:
     const CardConfig *findPushCard(const std::string &identifier) const;
-    CardConfig newPushCard(const std::string &name, const std::string &identifier) const;
 
     PushTarget &m_cards;
     NotificationService *m_notifications;
