@@ -11,6 +11,7 @@
 #include "platform/PushNotificationPoster.h"
 #include "platform/WebSocketRealtimeClient.h"
 #include "support/EventLoop.h"
+#include "support/Lines.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -32,15 +33,7 @@ public:
     int posted = 0;
 };
 
-// Lines of captured output, in order.
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+using test::linesOf;
 
 class RealtimeManagerTest : public ::testing::Test
 {

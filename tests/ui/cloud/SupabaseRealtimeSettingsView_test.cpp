@@ -9,6 +9,7 @@
 #include "support/Artefacts.h"
 #include "ui/settings/SettingsCard.h"
 #include "ui/settings/SettingsCardHeader.h"
+#include "support/Lines.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -44,14 +45,7 @@ public:
     std::vector<std::string> calls;
 };
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+using test::linesOf;
 
 TEST(CloudSyncPaneModel, States)
 {
