@@ -33,6 +33,32 @@ bool AgentHookInstaller::writeSettings(const Json &settings, std::string *error)
     return m_file.write(settings, error);
 }
 
+std::optional<Json> AgentHookInstaller::readOrReport()
+{
+    std::string error;
+    std::optional<Json> settings = readSettings(&error);
+    if (!settings)
+        setStatus(InstallStatus::error(error));
+    return settings;
+}
+
+bool AgentHookInstaller::writeOrReport(const Json &settings)
+{
+    std::string error;
+    if (writeSettings(settings, &error))
+        return true;
+    setStatus(InstallStatus::error(error));
+    return false;
+}
+
+void AgentHookInstaller::setErrorUnlessVanished(const std::string &error)
+{
+    if (!m_file.exists())
+        setStatus(InstallStatus::notInstalled());
+    else
+        setStatus(InstallStatus::error(error));
+}
+
 void AgentHookInstaller::setStatus(InstallStatus status)
 {
     if (status == m_status)

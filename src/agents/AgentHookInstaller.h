@@ -53,6 +53,12 @@ protected:
 
     static QString homeOr(const QString &home);
     void setStatus(InstallStatus status);
+    // The settings; without them the status is set to the failure.
+    std::optional<Json> readOrReport();
+    // False, with the status set to the failure, when the settings cannot be written.
+    bool writeOrReport(const Json &settings);
+    // A settings file that is gone means nothing is installed; any other failure is one.
+    void setErrorUnlessVanished(const std::string &error);
 
     Services m_services;
     AgentSettingsFile m_file;

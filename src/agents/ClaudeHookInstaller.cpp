@@ -23,12 +23,9 @@ ClaudeHookInstaller::ClaudeHookInstaller(const Services &services, const QString
 
 void ClaudeHookInstaller::install()
 {
-    std::string error;
-    std::optional<Json> settings = readSettings(&error);
-    if (!settings) {
-        setStatus(InstallStatus::error(error));
+    std::optional<Json> settings = readOrReport();
+    if (!settings)
         return;
-    }
     Json hooks = HookMap::of(*settings);
     HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
     Json entry = Json::object();
@@ -47,22 +44,17 @@ void ClaudeHookInstaller::install()
     servers[kMCPServerName] = mcpEntry();
     (*settings)["mcpServers"] = std::move(servers);
 
-    if (!writeSettings(*settings, &error)) {
-        setStatus(InstallStatus::error(error));
+    if (!writeOrReport(*settings))
         return;
-    }
     ensureSessionCard();
     setStatus(InstallStatus::installed());
 }
 
 void ClaudeHookInstaller::uninstall()
 {
-    std::string error;
-    std::optional<Json> settings = readSettings(&error);
-    if (!settings) {
-        setStatus(InstallStatus::error(error));
+    std::optional<Json> settings = readOrReport();
+    if (!settings)
         return;
-    }
     if (!HookMap::removeOwnEntriesFromSettings(*settings, kEvents, &isOwnHookEntry)) {
         setStatus(InstallStatus::notInstalled());
         return;
@@ -75,10 +67,8 @@ void ClaudeHookInstaller::uninstall()
             settings->erase("mcpServers");
     }
 
-    if (!writeSettings(*settings, &error)) {
-        setStatus(InstallStatus::error(error));
+    if (!writeOrReport(*settings))
         return;
-    }
     setStatus(InstallStatus::notInstalled());
 }
 
@@ -160,14 +150,6 @@ bool ClaudeHookInstaller::isOwnHookEntry(const Json &entry)
 void ClaudeHookInstaller::ensureSessionCard()
 {
     AgentSessionCard::ensure(m_services.cards, "claude-code", "Claude Code");
-}
-
-void ClaudeHookInstaller::setErrorUnlessVanished(const std::string &error)
-{
-    if (!m_file.exists())
-        setStatus(InstallStatus::notInstalled());
-    else
-        setStatus(InstallStatus::error(error));
 }
 
 } // namespace quillpane

@@ -35,7 +35,6 @@ private:
     Json mcpEntry() const;
     static bool isOwnHookEntry(const Json &entry);
     void ensureSessionCard();
-    void setErrorUnlessVanished(const std::string &error);
 };
 
 } // namespace quillpane

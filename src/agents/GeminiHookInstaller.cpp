@@ -54,37 +54,26 @@ void GeminiHookInstaller::install()
         return;
     }
 
-    std::string error;
-    std::optional<Json> settings = readSettings(&error);
-    if (!settings) {
-        setStatus(InstallStatus::error(error));
+    std::optional<Json> settings = readOrReport();
+    if (!settings)
         return;
-    }
     Json hooks = HookMap::of(*settings);
     HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
     HookMap::appendToEach(hooks, kEvents, ownEntry());
     (*settings)["hooks"] = std::move(hooks);
-    if (!writeSettings(*settings, &error)) {
-        setStatus(InstallStatus::error(error));
+    if (!writeOrReport(*settings))
         return;
-    }
     ensureSessionCard();
     setStatus(InstallStatus::installed());
 }
 
 void GeminiHookInstaller::uninstall()
 {
-    std::string error;
-    std::optional<Json> settings = readSettings(&error);
-    if (!settings) {
-        setStatus(InstallStatus::error(error));
+    std::optional<Json> settings = readOrReport();
+    if (!settings)
         return;
-    }
-    if (HookMap::removeOwnEntriesFromSettings(*settings, kEvents, &isOwnHookEntry)
-        && !writeSettings(*settings, &error)) {
-        setStatus(InstallStatus::error(error));
+    if (HookMap::removeOwnEntriesFromSettings(*settings, kEvents, &isOwnHookEntry) && !writeOrReport(*settings))
         return;
-    }
     const QFileInfo script(m_scriptPath);
     if (script.exists() || script.isSymLink()) {
         QFile file(m_scriptPath);
@@ -105,10 +94,7 @@ void GeminiHookInstaller::checkStatus()
     std::string error;
     std::optional<Json> settings = readSettings(&error);
     if (!settings) {
-        if (!m_file.exists())
-            setStatus(InstallStatus::notInstalled());
-        else
-            setStatus(InstallStatus::error(error));
+        setErrorUnlessVanished(error);
         return;
     }
     const bool own = HookMap::settingsHaveOwnEntry(*settings, kEvents, &isOwnHookEntry);
