@@ -9,11 +9,10 @@
 // one item (an inline button and the overflow menu), and the tiles have an action runner.
 // Usage: bench_main_window [--cloud-sync] [--actions] [cards] [pushes]
 #include "BenchHome.h"
+#include "BenchSettings.h"
 #include "BenchStats.h"
 #include "BenchStorage.h"
-#include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
-#include "../tests/fakes/FakeSessionValidator.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "fakes/FixtureHTTPServer.h"
 #include "cloud/APIClient.h"
@@ -25,9 +24,6 @@
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/NullDockPolicy.h"
-#include "platform/NullGlobalShortcuts.h"
-#include "platform/NullNotchPanelControl.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
@@ -176,13 +172,8 @@ int main(int argc, char **argv)
 
     bench::BenchStorage storage;
     auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
-    FakeLoginItem loginItem;
-    NullGlobalShortcuts shortcuts;
-    NullDockPolicy dock;
-    NullNotchPanelControl notch;
-    FakeSessionValidator validator;
-    SettingsManager settings(
-        SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
+    bench::BenchSettings benchSettings(storage);
+    SettingsManager &settings = benchSettings.manager;
     FakeUpdateChecker updater;
     CloudThread cloudServer;
     SecureURLSession cloudSession(APIClient::sessionOptions());

@@ -7,11 +7,10 @@
 // is reported on its own, as in the main-window benchmark, so the two can be read side by side.
 // Usage: bench_realtime [cards] [rows]
 #include "BenchHome.h"
+#include "BenchSettings.h"
 #include "BenchStats.h"
 #include "BenchStorage.h"
-#include "../tests/fakes/FakePlatform.h"
 #include "../tests/fakes/FakeSecretStore.h"
-#include "../tests/fakes/FakeSessionValidator.h"
 #include "fakes/FakeRealtimeServer.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "cloud/SupabaseRealtimeManager.h"
@@ -23,9 +22,6 @@
 #include "model/Iso8601.h"
 #include "model/Json.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/NullDockPolicy.h"
-#include "platform/NullGlobalShortcuts.h"
-#include "platform/NullNotchPanelControl.h"
 #include "platform/PushNotificationPoster.h"
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
@@ -159,13 +155,8 @@ int main(int argc, char **argv)
 
     bench::BenchStorage storage;
     auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
-    FakeLoginItem loginItem;
-    NullGlobalShortcuts shortcuts;
-    NullDockPolicy dock;
-    NullNotchPanelControl notch;
-    FakeSessionValidator validator;
-    SettingsManager settings(
-        SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
+    bench::BenchSettings benchSettings(storage);
+    SettingsManager &settings = benchSettings.manager;
     FakeUpdateChecker updater;
     CardManager cards(CardManager::Services { defaults, secrets, cache, writer, pullWork, scheduler, clock,
                                               [] { return true; }, {}, nullptr, [] { return false; } });
