@@ -201,18 +201,22 @@ TEST_F(DropFolder, FilesArePushedOnceAfterStartAndAgainForEachChange)
     settle();
     EXPECT_EQ(pushes.size(), 5u);
 
-    // A file that goes and comes back is pushed again.
+    // A file that goes and comes back is pushed again. It may come back with the same inode,
+    // size and time, so it returns only after a scan has seen it gone: the scan that takes
+    // a new file listed the folder after the removal.
     ASSERT_EQ(::unlink(path("gpu.json").c_str()), 0);
-    watcher.scan();
-    writeFile(path("gpu.json"), R"({"value":2})");
+    writeFile(path("net.json"), R"({"value":3})");
     ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 6; }));
-    EXPECT_EQ(pushes[5].card, "gpu");
+    EXPECT_EQ(pushes[5].card, "net");
+    writeFile(path("gpu.json"), R"({"value":2})");
+    ASSERT_TRUE(waitUntil([&] { return pushes.size() >= 7; }));
+    EXPECT_EQ(pushes[6].card, "gpu");
 
     watcher.stop();
     writeFile(path("grid.json"), R"({"value":9})");
     watcher.scan();
     settle();
-    EXPECT_EQ(pushes.size(), 6u);
+    EXPECT_EQ(pushes.size(), 7u);
 }
 
 // Scans run on a worker: scan() returns before any push, and a file past the size cap is
