@@ -262,6 +262,11 @@ std::optional<std::string> OAuth2TokenManager::loadClientSecret(const Uuid &card
 void OAuth2TokenManager::deleteClientSecret(const Uuid &cardId)
 {
     m_secrets.remove(keychainService, clientSecretAccount(cardId));
+    forgetCachedToken(cardId);
+}
+
+void OAuth2TokenManager::forgetCachedToken(const Uuid &cardId)
+{
     m_tokenCache.erase(cardId);
 }
 

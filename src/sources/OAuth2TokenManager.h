@@ -67,6 +67,9 @@ public:
     std::optional<std::string> loadClientSecret(const Uuid &cardId);
     // Deletes the secret and forgets the card's cached token.
     void deleteClientSecret(const Uuid &cardId);
+    // Forgets the card's cached token, so its next request gets a new one (after its
+    // credentials changed).
+    void forgetCachedToken(const Uuid &cardId);
 
     // "clientSecret-" + the card's upper-case UUID text.
     static std::string clientSecretAccount(const Uuid &cardId);

@@ -259,3 +259,17 @@ TEST_F(OAuth2TokenManagerTest, ClientSecretsInTheKeychain)
     EXPECT_EQ(describe(getToken()), "Client secret not found");
     EXPECT_EQ(server.requests.size(), 1);
 }
+
+// After new credentials are saved, forgetting the cached token makes the next request fetch one.
+TEST_F(OAuth2TokenManagerTest, ForgettingTheCachedTokenFetchesANewOne)
+{
+    manager.saveClientSecret("one", kCard);
+    EXPECT_EQ(*getToken().value, "tok-1");
+    manager.saveClientSecret("two", kCard);
+    EXPECT_EQ(*getToken().value, "tok-1");
+    manager.forgetCachedToken(kCard);
+    EXPECT_EQ(*getToken().value, "tok-2");
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_TRUE(server.requests[1].body.contains("client_secret=two"));
+    EXPECT_EQ(manager.loadClientSecret(kCard), "two");
+}
