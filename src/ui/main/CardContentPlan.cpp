@@ -109,7 +109,7 @@ private:
 
 } // namespace
 
-ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool actionsBar)
+ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool actionsBar, const GridRules &rules)
 {
     ContentPlan plan;
     plan.staleIndicator = staleIndicator;
@@ -130,7 +130,8 @@ ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool
     plan.result = ContentPlan::Result::items;
     const std::vector<CardData> &items = structured->items;
     Planner planner(items);
-    if (structured->columns <= 1) {
+    const std::int64_t wanted = rules.columns.value_or(structured->columns);
+    if (wanted <= 1) {
         for (std::size_t i = 0; i < items.size(); ++i)
             plan.list.push_back(planner.itemRow(i, ItemPlace::list));
         return plan;
@@ -138,12 +139,12 @@ ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool
 
     // Pushes pass their column count on unbounded; a grid of thousands of columns would
     // make the tile thousands of points wide, so the grid stops at kMaxGridColumns.
-    const std::int64_t columns = std::min<std::int64_t>(structured->columns, kMaxGridColumns);
+    const std::int64_t columns = std::min<std::int64_t>(wanted, kMaxGridColumns);
     plan.columns = static_cast<int>(columns);
     std::vector<std::size_t> gridItems;
     std::vector<std::size_t> fullWidthItems;
     for (std::size_t i = 0; i < items.size(); ++i)
-        (isGridKind(items[i].type) ? gridItems : fullWidthItems).push_back(i);
+        (rules.isGridKind(items[i].type) ? gridItems : fullWidthItems).push_back(i);
 
     const std::size_t full = gridItems.size() / columns * columns;
     for (std::size_t g = 0; g < full; ++g)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,16 @@ struct ContentPlan
     bool operator==(const ContentPlan &) const = default;
 };
 
+// Which kinds a surface lays out as grid cells, and over how many columns; none takes the
+// result's own count. Each surface keeps its own kind set.
+struct GridRules
+{
+    bool (*isGridKind)(CardValueType) = &quillpane::isGridKind;
+    std::optional<std::int64_t> columns;
+};
+
 ContentPlan planContent(const CardState &state);
-ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool actionsBar);
+ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool actionsBar,
+                        const GridRules &rules = {});
 
 } // namespace quillpane
