@@ -37,11 +37,13 @@
 #include "platform/QtTimerScheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
+#include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/FreedesktopNotificationService.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/PortalHotKeyBackend.h"
+#include "platform/linux/SystemClipboard.h"
 #include "platform/linux/TaskbarDockPolicy.h"
 #include "platform/linux/UnavailableRemotePushRegistrar.h"
 #include "platform/linux/X11HotKeyBackend.h"
@@ -56,7 +58,9 @@
 #include "sources/SecureURLSession.h"
 #include "ui/actions/ExecutorActionRunner.h"
 #include "ui/style/SymbolCatalog.h"
+#include "ui/items/ImageLoader.h"
 #include "ui/style/ThemeManager.h"
+#include "ui/widgets/DialogConfirmer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -149,6 +153,8 @@ void AppServices::buildPlatform()
     m_loginItem = std::make_unique<XdgAutostartLoginItem>(QCoreApplication::applicationFilePath());
     m_notchPanel = std::make_unique<NullNotchPanelControl>();
     m_filePicker = std::make_unique<DialogFilePicker>();
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_clipboard = std::make_unique<SystemClipboard>();
     m_widgetReloader = std::make_unique<WidgetReloader>();
 }
 
@@ -247,6 +253,11 @@ void AppServices::buildPush()
 
 void AppServices::buildInterface()
 {
+    m_confirmer = std::make_unique<DialogConfirmer>();
+    SecureURLSession::Options pictures;
+    pictures.maxResponseBytes = 16 * 1024 * 1024;
+    m_imageSession = std::make_unique<SecureURLSession>(pictures);
+    m_imageLoader = std::make_unique<ImageLoader>(*m_imageSession);
     m_updater = std::make_unique<UpdaterManager>(UpdaterManager::builtInFeedURL(),
                                                  QStringLiteral(QUILLPANE_VERSION), *m_session);
     m_plugins = std::make_unique<PluginManager>();
@@ -256,7 +267,13 @@ void AppServices::buildInterface()
     m_app = std::make_unique<QuillpaneApp>(
         QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter,
                                  ContentView::PullActions::on(*m_pullEngine), nullptr, m_syncUploader.get(),
-                                 ActionServices { m_actionRunner.get(), m_scheduler.get() } },
+                                 ActionServices { m_actionRunner.get(), m_scheduler.get() },
+                                 ItemViewServices { .images = m_imageLoader.get(),
+                                                    .opener = m_urlOpener.get(),
+                                                    .confirmer = m_confirmer.get(),
+                                                    .clipboard = m_clipboard.get(),
+                                                    .clock = m_clock.get(),
+                                                    .scheduler = m_scheduler.get() } },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());

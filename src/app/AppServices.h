@@ -35,9 +35,12 @@ class FileBookmarkManager;
 class OAuth2TokenManager;
 class ScriptTokenManager;
 class SecureURLSession;
+class DialogConfirmer;
 class DialogFilePicker;
+class DesktopUrlOpener;
 class ExecutorActionRunner;
 class FreedesktopNotificationService;
+class ImageLoader;
 class UnavailableRemotePushRegistrar;
 class HotKeyBackend;
 class JsonFileUserDefaults;
@@ -54,6 +57,7 @@ class QuillpaneApp;
 class SettingsManager;
 class StatusBarManager;
 class SupabaseRealtimeManager;
+class SystemClipboard;
 class SystemClock;
 class TaskbarDockPolicy;
 class ThemeManager;
@@ -112,6 +116,8 @@ private:
     std::unique_ptr<XdgAutostartLoginItem> m_loginItem;
     std::unique_ptr<NullNotchPanelControl> m_notchPanel;
     std::unique_ptr<DialogFilePicker> m_filePicker;
+    std::unique_ptr<DesktopUrlOpener> m_urlOpener;
+    std::unique_ptr<SystemClipboard> m_clipboard;
     std::unique_ptr<WidgetReloader> m_widgetReloader;
 
     // Card engine, and the cloud client that settings ask whether the session still holds.
@@ -149,6 +155,10 @@ private:
     std::unique_ptr<GeminiHookInstaller> m_geminiHooks;
 
     // Application and views.
+    std::unique_ptr<DialogConfirmer> m_confirmer;
+    // Pictures of card items: a session of their own, never the cards' credentials.
+    std::unique_ptr<SecureURLSession> m_imageSession;
+    std::unique_ptr<ImageLoader> m_imageLoader;
     std::unique_ptr<UpdaterManager> m_updater;
     std::unique_ptr<PluginManager> m_plugins;
     std::unique_ptr<ThemeManager> m_theme;

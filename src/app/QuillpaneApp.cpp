@@ -51,8 +51,9 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     // The list and its tiles cost memory and start-up time that a program living in the tray
     // never needs: they are made at the window's first show.
     m_makeContentView = [this, &cards, &settings, &updater, pull = services.pull, footer,
-                         pins = services.desktopPins, uploader = services.uploader, actions = services.actions] {
-        return new ContentView({ cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions },
+                         pins = services.desktopPins, uploader = services.uploader, actions = services.actions,
+                         items = services.items] {
+        return new ContentView({ cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions, items },
                                m_mainWindow);
     };
     m_mainWindow->installEventFilter(this);

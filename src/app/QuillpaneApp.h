@@ -56,6 +56,7 @@ public:
         DesktopPinService *desktopPins = nullptr;
         CardSyncUploader *uploader = nullptr; // must outlive queued uploads
         ActionServices actions = {}; // the runner and scheduler must outlive the window
+        ItemViewServices items = {}; // each must outlive the window
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);

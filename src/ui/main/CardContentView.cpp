@@ -24,7 +24,7 @@
 
 namespace quillpane {
 
-CardItemView *createItemView(ItemViewKind kind)
+CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services)
 {
     if (kind == ItemViewKind::compactCell)
         return new CompactCardItemView;
@@ -36,6 +36,7 @@ CardItemView *createItemView(ItemViewKind kind)
         return new ProgressCardItemView;
     if (kind == itemViewKind(CardValueType::status))
         return new StatusCardItemView;
+    (void)services;
     return new FallbackCardItemView;
 }
 
@@ -73,9 +74,10 @@ template<typename T> void discard(T *&widget)
 
 } // namespace
 
-CardContentView::CardContentView(ActionServices actions, QWidget *parent)
+CardContentView::CardContentView(ActionServices actions, ItemViewServices items, QWidget *parent)
     : QWidget(parent)
     , m_actionServices(actions)
+    , m_itemServices(items)
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +156,7 @@ void CardContentView::updateEntry(const PlannedItem &planned, const CardData &it
         auto *row = new QHBoxLayout(entry.row);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        entry.view = createItemView(planned.kind);
+        entry.view = createItemView(planned.kind, m_itemServices);
         row->addWidget(entry.view, 1);
         it = m_entries.emplace(planned.key, entry).first;
     }

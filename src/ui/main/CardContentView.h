@@ -7,6 +7,7 @@
 
 #include "model/CardState.h"
 #include "ui/actions/ActionRunFlow.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/main/CardContentPlan.h"
 
 #include <QWidget>
@@ -29,13 +30,14 @@ class ErrorCardView;
 class StaleDataIndicator;
 class SimpleCardValueView;
 
-// A fresh item view of that kind; the fallback view for kinds without one of their own.
-CardItemView *createItemView(ItemViewKind kind);
+// A fresh item view of that kind, reaching outside with `services`; the fallback view for
+// kinds without one of their own.
+CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services = {});
 
 class CardContentView : public QWidget
 {
 public:
-    explicit CardContentView(ActionServices actions = {}, QWidget *parent = nullptr);
+    explicit CardContentView(ActionServices actions = {}, ItemViewServices items = {}, QWidget *parent = nullptr);
     ~CardContentView() override;
 
     void setCardState(const CardState &state);
@@ -81,6 +83,7 @@ private:
     };
 
     ActionServices m_actionServices;
+    ItemViewServices m_itemServices;
     ContentPlan m_plan;
     Arrangement m_arrangement;
     QVBoxLayout *m_layout;

@@ -218,7 +218,7 @@ CardView::CardView(const CardState &state, CardViewCallbacks callbacks, CardTile
     auto *contentBox = new QVBoxLayout(contentArea);
     contentBox->setContentsMargins(14, 6, 14, 12);
     contentBox->setSpacing(0);
-    p.content = new CardContentView(m_services.actions, contentArea);
+    p.content = new CardContentView(m_services.actions, m_services.items, contentArea);
     contentBox->addWidget(p.content);
     stack->addWidget(contentArea);
     root->addWidget(p.tile);

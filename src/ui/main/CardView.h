@@ -9,6 +9,7 @@
 #include "model/TimeSource.h"
 #include "model/Uuid.h"
 #include "ui/actions/ActionRunFlow.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/main/CardTileModel.h"
 
 #include <QWidget>
@@ -57,6 +58,8 @@ struct CardTileServices
     CardSyncUploader *uploader = nullptr;
     // What the card's and items' action buttons run with; without a runner they are disabled.
     ActionServices actions;
+    // What the item views reach outside with (pictures, links, the clipboard).
+    ItemViewServices items;
     // An agent card's figures and its project's checkpoints, and the time they are shown at.
     // Without the agent manager an agent card keeps its loading row.
     AIAgentManager *agents = nullptr;

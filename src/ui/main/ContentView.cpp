@@ -115,6 +115,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     , m_desktopPins(services.desktopPins)
     , m_uploader(services.uploader)
     , m_actions(services.actions)
+    , m_items(services.items)
 {
     setObjectName(QStringLiteral("content-view"));
     auto *root = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "model/CardState.h"
 #include "model/Uuid.h"
 #include "ui/actions/ActionRunFlow.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/main/MainWindowFooter.h"
 
 #include <QWidget>
@@ -71,6 +72,8 @@ public:
         CardSyncUploader *uploader = nullptr;
         // What the tiles' action buttons run with; without a runner they are disabled.
         ActionServices actions = {};
+        // What the tiles' item views reach outside with.
+        ItemViewServices items = {};
     };
 
     explicit ContentView(const Services &services, QWidget *parent = nullptr);
@@ -151,6 +154,7 @@ private:
     DesktopPinService *m_desktopPins;
     CardSyncUploader *m_uploader;
     ActionServices m_actions;
+    ItemViewServices m_items;
 
     bool m_showingAddSheet = false;
     bool m_showingMenuBarManager = false;

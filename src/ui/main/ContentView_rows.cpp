@@ -511,6 +511,7 @@ void ContentView::buildTile(Row *row)
     services.desktopPins = m_desktopPins;
     services.uploader = m_uploader;
     services.actions = m_actions;
+    services.items = m_items;
     row->buildTile(std::move(callbacks), std::move(services));
     if (m_selectedCardId == id)
         row->tile()->setSelected(true);

@@ -84,6 +84,7 @@ AdaptiveColor systemColor(SystemColor color)
     case SystemColor::windowBackground:
         return { rgb(236, 236, 236), rgb(50, 50, 50) };
     case SystemColor::controlBackground:
+    case SystemColor::textBackground:
         return { rgb(255, 255, 255), rgb(30, 30, 30) };
     }
     return { rgb(0, 0, 0), rgb(0, 0, 0) };

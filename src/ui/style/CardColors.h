@@ -41,6 +41,7 @@ enum class SystemColor {
     separator,
     windowBackground,
     controlBackground,
+    textBackground,
 };
 
 struct AdaptiveColor

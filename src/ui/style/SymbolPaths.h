@@ -31,5 +31,7 @@ const std::vector<NamedSymbol> &controlSymbols();
 const std::vector<NamedSymbol> &agentSymbols();
 // The symbols of the cloud views (SymbolCatalog_cloud.cpp).
 const std::vector<NamedSymbol> &cloudSymbols();
+// The symbols of the item views (SymbolCatalog_items.cpp).
+const std::vector<NamedSymbol> &itemSymbols();
 
 } // namespace quillpane::symbolPaths
