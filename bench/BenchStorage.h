@@ -7,8 +7,8 @@
 #include "engine/CardStateCache.h"
 #include "engine/NullCardPullWork.h"
 #include "engine/WidgetSnapshotWriter.h"
+#include "model/SystemClock.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 

@@ -8,7 +8,7 @@
 #include "BenchStats.h"
 #include "agents/AgentMetrics.h"
 #include "agents/CheckpointManager.h"
-#include "platform/SystemClock.h"
+#include "model/SystemClock.h"
 #include "ui/agents/AIAgentCardView.h"
 
 #include <QApplication>

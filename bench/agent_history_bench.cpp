@@ -15,7 +15,7 @@
 #include "engine/NullCardPullWork.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SystemClock.h"
+#include "model/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "sources/FileBookmark.h"
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     CardManager cards(CardManager::Services {
         defaults, secrets, cache, writer, pullWork, scheduler, clock, [] { return true; }, {} });
     AIAgentManager agents(AIAgentManager::Services {
-        defaults, cards, scheduler, [&clock] { return clock.now(); }, {}, {}, {} });
+        defaults, cards, scheduler, clock, {}, {}, {} });
 
     std::int64_t seen = -1;
     QObject::connect(&agents, &AIAgentManager::agentMetricsChanged, [&] {

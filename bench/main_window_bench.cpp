@@ -25,7 +25,7 @@
 #include "model/records/PushData.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SystemClock.h"
+#include "model/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "ui/actions/ActionRunner.h"

@@ -8,7 +8,7 @@
 #include "engine/NullCardPullWork.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SystemClock.h"
+#include "model/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "push/CardManagerPushTarget.h"

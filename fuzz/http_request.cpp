@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pieces.finish();
     const auto out = HTTPRequestParser::parse(pieces.buffer(), 9876);
     using Kind = HTTPRequestParser::Outcome::Kind;
-    if (out.kind == Kind::Error && out.status != 400 && out.status != 403)
+    if (out.kind == Kind::error && out.status != 400 && out.status != 403)
         std::abort();
-    if (out.kind == Kind::Request && out.request.body && !quillpane::text::isValidUtf8(*out.request.body))
+    if (out.kind == Kind::request && out.request.body && !quillpane::text::isValidUtf8(*out.request.body))
         std::abort();
-    if (out.kind != Kind::Error && (out.request.path.empty() && out.upgrade.path.empty()))
+    if (out.kind != Kind::error && (out.request.path.empty() && out.upgrade.path.empty()))
         std::abort();
     return 0;
 }

@@ -182,7 +182,7 @@ void AIAgentManager::retireWatcher(const std::string &trackerId)
 void AIAgentManager::startWatcher(const AgentInstallation &installation, const AIAgentTracker &tracker)
 {
     retireWatcher(installation.trackerId);
-    AgentHistoryWatcher::Environment environment { m_services.now, m_services.zoneId, m_services.requestCheckpoint };
+    AgentHistoryWatcher::Environment environment { m_services.clock, m_services.zoneId, m_services.requestCheckpoint };
     auto watcher = std::make_unique<AgentHistoryWatcher>(
         installation.trackerId, installation.historyFile, installation.bookmarkData,
         [&tracker](std::string_view line) { return tracker.parseLine(line); }, std::move(environment));
@@ -237,10 +237,10 @@ void AIAgentManager::refreshUsageStats(const std::string &trackerId)
         // One scanner per enabling, so each refresh reads only what was appended since.
         AgentUsageService::Scan scan;
         if (trackerId == "claude-code") {
-            auto parser = std::make_shared<ClaudeProjectsParser>(folder + "projects", m_services.now, m_services.zoneId);
+            auto parser = std::make_shared<ClaudeProjectsParser>(folder + "projects", m_services.clock, m_services.zoneId);
             scan = [parser](const std::atomic<bool> *cancel) { return parser->computeUsage(cancel); };
         } else if (trackerId == "codex") {
-            auto parser = std::make_shared<CodexSessionParser>(folder + "sessions", m_services.now, m_services.zoneId);
+            auto parser = std::make_shared<CodexSessionParser>(folder + "sessions", m_services.clock, m_services.zoneId);
             scan = [parser](const std::atomic<bool> *cancel) { return parser->computeUsage(cancel); };
         } else {
             return;

@@ -7,7 +7,7 @@
 #include "agents/AgentMetrics.h"
 #include "agents/AgentUsageStats.h"
 #include "engine/AgentRefresher.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 #include "platform/Scheduler.h"
 
 #include <chrono>
@@ -48,10 +48,10 @@ public:
         CardManager &cards;
         Scheduler &scheduler;
         // The clock and time zone (IANA id; empty for the system's) of the local days.
-        TimeSource now = systemNow;
-        std::string zoneId;
+        const Clock &clock = systemClock();
+        std::string zoneId {};
         // The home folder that "~" stands for; empty for the user's.
-        std::string home;
+        std::string home {};
         // A checkpoint of a new session's project; empty: none taken.
         AgentHistoryWatcher::CheckpointRequest requestCheckpoint;
     };

@@ -31,9 +31,9 @@ std::string lastComponent(std::string path)
 
 } // namespace
 
-AgentHistoryLog::AgentHistoryLog(Parser parser, TimeSource now, std::string zoneId)
+AgentHistoryLog::AgentHistoryLog(Parser parser, const Clock &clock, std::string zoneId)
     : m_parser(std::move(parser))
-    , m_now(std::move(now))
+    , m_clock(clock)
     , m_zoneId(std::move(zoneId))
 {
 }
@@ -113,7 +113,7 @@ AgentHistoryLog::Update AgentHistoryLog::update()
 {
     Update out;
     const LocalCalendar calendar(m_zoneId);
-    out.metrics = computeMetrics(m_messages, m_now(), calendar);
+    out.metrics = computeMetrics(m_messages, m_clock.now(), calendar);
 
     // The first message of each session, in file order.
     std::map<std::string, const AgentMessage *> firsts;

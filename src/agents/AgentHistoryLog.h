@@ -2,7 +2,7 @@
 
 #include "agents/AgentMessage.h"
 #include "agents/AgentMetrics.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 
 #include <atomic>
 #include <chrono>
@@ -48,7 +48,7 @@ public:
     };
 
     // `zoneId` is an IANA zone id, empty for the system's.
-    AgentHistoryLog(Parser parser, TimeSource now = systemNow, std::string zoneId = {});
+    AgentHistoryLog(Parser parser, const Clock &clock = systemClock(), std::string zoneId = {});
 
     // Appends of another file than this one are not followed: once set, readNew reads only
     // while the path still names the file with this device and inode.
@@ -74,7 +74,7 @@ private:
     Update update();
 
     Parser m_parser;
-    TimeSource m_now;
+    const Clock &m_clock;
     std::string m_zoneId;
     std::vector<AgentMessage> m_messages;
     std::uint64_t m_offset = 0;

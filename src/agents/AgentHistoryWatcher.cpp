@@ -119,7 +119,7 @@ AgentHistoryWatcher::AgentHistoryWatcher(std::string trackerId, std::string hist
     , m_historyPath(std::move(historyPath))
     , m_bookmarkData(std::move(bookmarkData))
     , m_environment(std::move(environment))
-    , m_worker(std::make_shared<Worker>(AgentHistoryLog(std::move(parser), m_environment.now, m_environment.zoneId)))
+    , m_worker(std::make_shared<Worker>(AgentHistoryLog(std::move(parser), m_environment.clock, m_environment.zoneId)))
     , m_receiver(new QObject)
 {
     m_worker->receiver = m_receiver;

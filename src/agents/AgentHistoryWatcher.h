@@ -3,7 +3,7 @@
 #include "agents/AgentHistoryLog.h"
 #include "agents/AgentMessage.h"
 #include "agents/AgentMetrics.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +39,8 @@ public:
     struct Environment
     {
         // The clock and time zone (an IANA id; empty for the system's) of the local days.
-        // `now` is called on the worker.
-        TimeSource now = systemNow;
+        // `clock` is read on the worker.
+        const Clock &clock = systemClock();
         std::string zoneId;
         CheckpointRequest requestCheckpoint;
     };

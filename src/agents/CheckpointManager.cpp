@@ -1,7 +1,7 @@
 #include "agents/CheckpointManager.h"
 
+#include "model/Clock.h"
 #include "model/Text.h"
-#include "platform/Clock.h"
 #include "sources/ProcessRun.h"
 
 #include <QDir>

@@ -45,9 +45,9 @@ bool isLog(const fs::directory_entry &entry)
 
 } // namespace
 
-ClaudeProjectsParser::ClaudeProjectsParser(std::string projectsPath, TimeSource now, std::string zoneId)
+ClaudeProjectsParser::ClaudeProjectsParser(std::string projectsPath, const Clock &clock, std::string zoneId)
     : m_projectsPath(std::move(projectsPath))
-    , m_now(std::move(now))
+    , m_clock(clock)
     , m_zoneId(std::move(zoneId))
 {
 }
@@ -150,7 +150,7 @@ ModelUsage ClaudeProjectsParser::modelUsage() const
 std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::atomic<bool> *cancel)
 {
     const LocalCalendar calendar(m_zoneId);
-    const auto now = m_now();
+    const auto now = m_clock.now();
     UsageSummaryBuilder builder(calendar, now);
     const auto todayStart = calendar.startOfDay(now);
 

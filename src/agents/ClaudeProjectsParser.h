@@ -3,7 +3,7 @@
 #include "agents/AgentUsageStats.h"
 #include "agents/ClaudeLogLine.h"
 #include "agents/LogFileState.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 
 #include <atomic>
 #include <map>
@@ -22,7 +22,7 @@ class ClaudeProjectsParser
 {
 public:
     // `zoneId` names the time zone of the local days; empty for the system's.
-    explicit ClaudeProjectsParser(std::string projectsPath, TimeSource now = systemNow, std::string zoneId = {});
+    explicit ClaudeProjectsParser(std::string projectsPath, const Clock &clock = systemClock(), std::string zoneId = {});
 
     // None only when cancelled; whatever cannot be read is left out of the sums.
     std::optional<AgentUsageSummary> computeUsage(const std::atomic<bool> *cancel = nullptr);
@@ -58,7 +58,7 @@ private:
     template<typename Count> void forEachCounted(Count count) const;
 
     std::string m_projectsPath;
-    TimeSource m_now;
+    const Clock &m_clock;
     std::string m_zoneId;
     std::map<std::string, FileCache> m_files;
     // The listing of the last completed computation.

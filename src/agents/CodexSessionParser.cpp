@@ -47,9 +47,9 @@ void collect(const fs::path &folder, int levelsLeft, std::vector<std::string> &o
 
 } // namespace
 
-CodexSessionParser::CodexSessionParser(std::string sessionsPath, TimeSource now, std::string zoneId)
+CodexSessionParser::CodexSessionParser(std::string sessionsPath, const Clock &clock, std::string zoneId)
     : m_sessionsPath(std::move(sessionsPath))
-    , m_now(std::move(now))
+    , m_clock(clock)
     , m_zoneId(std::move(zoneId))
 {
 }
@@ -119,7 +119,7 @@ bool CodexSessionParser::update(const std::string &path, FileCache &cache, const
 std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::atomic<bool> *cancel)
 {
     const LocalCalendar calendar(m_zoneId);
-    UsageSummaryBuilder builder(calendar, m_now());
+    UsageSummaryBuilder builder(calendar, m_clock.now());
     const std::vector<std::string> files = findSessionFiles();
 
     std::map<std::string, FileCache> kept;

@@ -3,7 +3,7 @@
 #include "agents/AgentUsageStats.h"
 #include "agents/CodexLogLine.h"
 #include "agents/LogFileState.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +30,7 @@ public:
         bool operator==(const SessionUsage &) const = default;
     };
 
-    explicit CodexSessionParser(std::string sessionsPath, TimeSource now = systemNow, std::string zoneId = {});
+    explicit CodexSessionParser(std::string sessionsPath, const Clock &clock = systemClock(), std::string zoneId = {});
 
     // None only when cancelled.
     std::optional<AgentUsageSummary> computeUsage(const std::atomic<bool> *cancel = nullptr);
@@ -55,7 +55,7 @@ private:
     bool update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel);
 
     std::string m_sessionsPath;
-    TimeSource m_now;
+    const Clock &m_clock;
     std::string m_zoneId;
     std::map<std::string, FileCache> m_files;
     // The listing of the last completed computation.

@@ -28,7 +28,7 @@ void AgentSettingsWindow::open()
         window->setWindowTitle(QStringLiteral("AI Agents"));
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new AIAgentSettingsView(m_agents, m_picker, systemNow, window));
+        layout->addWidget(new AIAgentSettingsView(m_agents, m_picker, systemClock(), window));
         window->resize(560, 480);
         if (m_prepare)
             m_prepare(window);

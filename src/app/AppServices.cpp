@@ -22,7 +22,7 @@
 #include "cloud/RemotePushManager.h"
 #include "cloud/SupabaseRealtimeManager.h"
 #include "engine/CardManager.h"
-#include "platform/WebSocketRealtimeClient.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 #include "ui/cloud/SupabaseRealtimeSettingsView.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
@@ -35,7 +35,7 @@
 #include "platform/KeyboardShortcuts.h"
 #include "platform/NullNotchPanelControl.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SystemClock.h"
+#include "model/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/DialogFilePicker.h"
@@ -164,42 +164,74 @@ void AppServices::buildEngine()
     // holds: it is built first and reaches settings only when called.
     m_cloudSession = std::make_unique<SecureURLSession>(APIClient::sessionOptions());
     m_apiClient = std::make_unique<APIClient>(APIClient::Services {
-        *m_cloudSession, CloudEndpoints::apiBaseURL().value_or(QUrl()), [this] { return m_settings->apiToken(); },
-        [this] { m_settings->clearSession(); },
-        [this] {
-            m_actionTokens->clearCache();
-            m_scriptTokens->clearCache();
-        } });
+        .session = *m_cloudSession,
+        .baseURL = CloudEndpoints::apiBaseURL().value_or(QUrl()),
+        .accountToken = [this] { return m_settings->apiToken(); },
+        .clearAccount = [this] { m_settings->clearSession(); },
+        .clearTokenCaches =
+            [this] {
+                m_actionTokens->clearCache();
+                m_scriptTokens->clearCache();
+            },
+    });
     m_syncUploader = std::make_unique<CardSyncUploader>(*m_apiClient);
     m_settings = std::make_unique<SettingsManager>(SettingsManager::Services {
-        *m_standardDefaults, *m_secrets, *m_loginItem, *m_globalShortcuts, *m_dockPolicy, *m_notchPanel,
-        *m_apiClient });
+        .defaults = *m_standardDefaults,
+        .secrets = *m_secrets,
+        .loginItem = *m_loginItem,
+        .shortcuts = *m_globalShortcuts,
+        .dock = *m_dockPolicy,
+        .notchPanel = *m_notchPanel,
+        .sessionValidator = *m_apiClient,
+    });
     m_session = std::make_unique<SecureURLSession>();
     m_oauth2 = std::make_unique<OAuth2TokenManager>(*m_session, *m_secrets, *m_clock);
     SettingsManager *account = m_settings.get();
     m_scriptTokens = std::make_unique<ScriptTokenManager>(CloudTokenManager::Services {
-        *m_session, *m_clock, [account] { return account->apiToken(); }, CloudEndpoints::apiBaseURL() });
+        .session = *m_session,
+        .clock = *m_clock,
+        .accountToken = [account] { return account->apiToken(); },
+        .baseURL = CloudEndpoints::apiBaseURL(),
+    });
     // File cards re-select their file through the desktop's file dialog.
     m_bookmarks = std::make_unique<FileBookmarkManager>(m_filePicker.get());
 
     m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
     m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
     m_checkpoints = std::make_unique<CheckpointManager>(*m_clock);
-    CardPullEngine::Services pull { *m_scheduler, *m_clock,  *m_standardDefaults, *m_session,
-                                    *m_oauth2,    *m_bookmarks, *m_scriptTokens };
-    m_pullEngine = std::make_unique<CardPullEngine>(pull);
+    m_pullEngine = std::make_unique<CardPullEngine>(CardPullEngine::Services {
+        .scheduler = *m_scheduler,
+        .clock = *m_clock,
+        .defaults = *m_standardDefaults,
+        .session = *m_session,
+        .oauth2 = *m_oauth2,
+        .bookmarks = *m_bookmarks,
+        .scriptTokens = *m_scriptTokens,
+    });
     SettingsManager *settings = m_settings.get();
     m_cards = std::make_unique<CardManager>(CardManager::Services {
-        *m_standardDefaults, *m_secrets, *m_stateCache, *m_widgetSnapshot, *m_pullEngine, *m_scheduler, *m_clock,
-        [settings] { return settings->persistCardState(); }, {}, m_apiClient.get(),
-        [settings] { return settings->isLoggedIn(); } });
+        .defaults = *m_standardDefaults,
+        .secrets = *m_secrets,
+        .stateCache = *m_stateCache,
+        .widgetSnapshot = *m_widgetSnapshot,
+        .pullWork = *m_pullEngine,
+        .scheduler = *m_scheduler,
+        .clock = *m_clock,
+        .persistCardState = [settings] { return settings->persistCardState(); },
+        .cloudPusher = m_apiClient.get(),
+        .isLoggedIn = [settings] { return settings->isLoggedIn(); },
+    });
     // Built at launch rather than on first use: nothing else would create it before a view opens.
-    SystemClock *clock = m_clock.get();
     CheckpointManager *checkpoints = m_checkpoints.get();
     m_agents = std::make_unique<AIAgentManager>(AIAgentManager::Services {
-        *m_standardDefaults, *m_cards, *m_scheduler, [clock] { return clock->now(); }, {}, {},
+        .defaults = *m_standardDefaults,
+        .cards = *m_cards,
+        .scheduler = *m_scheduler,
+        .clock = *m_clock,
         // A new session's checkpoint is taken in the background; its outcome is not awaited.
-        [checkpoints](const std::string &name, const std::string &path) { checkpoints->createCheckpoint(name, path); } });
+        .requestCheckpoint = [checkpoints](const std::string &name,
+                                           const std::string &path) { checkpoints->createCheckpoint(name, path); },
+    });
     m_pullEngine->setAgentRefresher(m_agents.get());
 }
 
@@ -207,18 +239,25 @@ void AppServices::buildActions()
 {
     SettingsManager *settings = m_settings.get();
     m_actionTokens = std::make_unique<ActionTokenManager>(CloudTokenManager::Services {
-        *m_session, *m_clock, [settings] { return settings->apiToken(); }, CloudEndpoints::apiBaseURL() });
-    ActionExecutor::Services actions { *m_session, *m_oauth2, *m_actionTokens };
+        .session = *m_session,
+        .clock = *m_clock,
+        .accountToken = [settings] { return settings->apiToken(); },
+        .baseURL = CloudEndpoints::apiBaseURL(),
+    });
     CardPullEngine *pull = m_pullEngine.get();
-    actions.refreshCard = [pull](const Uuid &cardId, std::function<void()> done) {
-        pull->refreshCard(cardId, std::move(done));
-    };
     FreedesktopNotificationService *notifications = m_notifications.get();
-    actions.sendNotification = [notifications](const PushNotification &notification, std::function<void()> done) {
-        notifications->post(notification);
-        done();
-    };
-    m_actionExecutor = std::make_unique<ActionExecutor>(std::move(actions));
+    m_actionExecutor = std::make_unique<ActionExecutor>(ActionExecutor::Services {
+        .session = *m_session,
+        .oauth2 = *m_oauth2,
+        .actionTokens = *m_actionTokens,
+        .refreshCard = [pull](const Uuid &cardId,
+                              std::function<void()> done) { pull->refreshCard(cardId, std::move(done)); },
+        .sendNotification =
+            [notifications](const PushNotification &notification, std::function<void()> done) {
+                notifications->post(notification);
+                done();
+            },
+    });
     m_actionRunner = std::make_unique<ExecutorActionRunner>(*m_actionExecutor);
 }
 
@@ -228,7 +267,13 @@ void AppServices::buildPush()
     m_claudeSessions = std::make_unique<ClaudeCodeSessionStore>();
     m_geminiSessions = std::make_unique<GeminiSessionStore>();
     m_pushServer = std::make_unique<LocalPushServer>(LocalPushServer::Services {
-        *m_standardDefaults, *m_pushTarget, m_notifications.get(), *m_claudeSessions, *m_geminiSessions, *m_clock });
+        .defaults = *m_standardDefaults,
+        .cards = *m_pushTarget,
+        .notifications = m_notifications.get(),
+        .claudeSessions = *m_claudeSessions,
+        .geminiSessions = *m_geminiSessions,
+        .clock = *m_clock,
+    });
     m_mcpHandler = std::make_unique<MCPHandler>(*m_pushTarget, m_notifications.get());
     m_pushServer->setMCPHandler(m_mcpHandler.get());
     // Remote notifications take the local push road (never marked as from the cloud).
@@ -238,17 +283,22 @@ void AppServices::buildPush()
 
     // Built at launch rather than when a settings view first asks: they follow the server's
     // port from the start, so installed hooks never keep posting to an old one.
-    m_claudeHooks = std::make_unique<ClaudeHookInstaller>(ClaudeHookInstaller::Services { *m_cards, *m_pushServer });
-    m_geminiHooks = std::make_unique<GeminiHookInstaller>(GeminiHookInstaller::Services { *m_cards, *m_pushServer });
+    const AgentHookInstaller::Services hookServices { .cards = *m_cards, .pushServer = *m_pushServer };
+    m_claudeHooks = std::make_unique<ClaudeHookInstaller>(hookServices);
+    m_geminiHooks = std::make_unique<GeminiHookInstaller>(hookServices);
     // Cloud rows take the push road marked as from the cloud; their notifications go to the desktop.
     SettingsManager *account = m_settings.get();
     APIClient *api = m_apiClient.get();
     m_realtime = std::make_unique<SupabaseRealtimeManager>(
         *m_pushTarget, *m_notifications,
         SupabaseRealtimeManager::Connection {
-            [account] { return account->apiToken(); }, [account] { return account->currentWorkspaceId(); },
-            [api](APIClient::Done<RealtimeToken> done) { api->fetchRealtimeToken(std::move(done)); },
-            WebSocketRealtimeClient::factory(*m_scheduler), m_scheduler.get(), m_clock.get(), {} });
+            .accountToken = [account] { return account->apiToken(); },
+            .workspaceId = [account] { return account->currentWorkspaceId(); },
+            .fetchToken = [api](APIClient::Done<RealtimeToken> done) { api->fetchRealtimeToken(std::move(done)); },
+            .makeClient = WebSocketRealtimeClient::factory(*m_scheduler),
+            .scheduler = m_scheduler.get(),
+            .clock = m_clock.get(),
+        });
 }
 
 void AppServices::buildInterface()
@@ -265,15 +315,21 @@ void AppServices::buildInterface()
     m_theme->followDesktopPortal(QDBusConnection::sessionBus());
 
     m_app = std::make_unique<QuillpaneApp>(
-        QuillpaneApp::Services { *m_cards, *m_settings, *m_updater, *m_notificationCenter,
-                                 ContentView::PullActions::on(*m_pullEngine), nullptr, m_syncUploader.get(),
-                                 ActionServices { m_actionRunner.get(), m_scheduler.get() },
-                                 ItemViewServices { .images = m_imageLoader.get(),
-                                                    .opener = m_urlOpener.get(),
-                                                    .confirmer = m_confirmer.get(),
-                                                    .clipboard = m_clipboard.get(),
-                                                    .clock = m_clock.get(),
-                                                    .scheduler = m_scheduler.get() } },
+        QuillpaneApp::Services {
+            .cards = *m_cards,
+            .settings = *m_settings,
+            .updater = *m_updater,
+            .notifications = *m_notificationCenter,
+            .pull = ContentView::PullActions::on(*m_pullEngine),
+            .uploader = m_syncUploader.get(),
+            .actions = ActionServices { .runner = m_actionRunner.get(), .scheduler = m_scheduler.get() },
+            .items = ItemViewServices { .images = m_imageLoader.get(),
+                                        .opener = m_urlOpener.get(),
+                                        .confirmer = m_confirmer.get(),
+                                        .clipboard = m_clipboard.get(),
+                                        .clock = m_clock.get(),
+                                        .scheduler = m_scheduler.get() },
+        },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
     m_theme->applyTo(m_app->settingsWindow());
@@ -286,9 +342,14 @@ void AppServices::buildInterface()
                                                             [theme](QWidget *window) { theme->applyTo(window); });
     AgentSettingsWindow *agentSettings = m_agentSettings.get();
     m_statusBar = std::make_unique<StatusBarManager>(StatusBarManager::Services {
-        *m_cards, *m_settings, *m_updater, *m_notificationCenter, &QSystemTrayIcon::isSystemTrayAvailable,
-        [dock, mainWindow](bool windowOnly) { dock->setWindow(windowOnly ? nullptr : mainWindow); }, {},
-        [agentSettings] { agentSettings->open(); } });
+        .cards = *m_cards,
+        .settings = *m_settings,
+        .updater = *m_updater,
+        .notifications = *m_notificationCenter,
+        .isTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable,
+        .windowOnlyChanged = [dock, mainWindow](bool windowOnly) { dock->setWindow(windowOnly ? nullptr : mainWindow); },
+        .openAgentSettings = [agentSettings] { agentSettings->open(); },
+    });
     m_statusBar->setupWindow(m_app->mainWindow());
     StatusBarManager *statusBar = m_statusBar.get();
     QuillpaneApp::Hooks appHooks;
@@ -302,8 +363,12 @@ void AppServices::buildInterface()
     m_filePicker->setDialogParent([app] { return app->dialogParent(); });
 
     // Floating desktop panels do not exist on this platform yet: nothing is open to close.
-    KeyboardShortcutManager::Actions actions { [statusBar] { statusBar->showOrToggleMainWindow(); },
-                                               [] { return false; }, [] {}, [] {} };
+    KeyboardShortcutManager::Actions actions {
+        .toggleMainWindow = [statusBar] { statusBar->showOrToggleMainWindow(); },
+        .hasOpenPanels = [] { return false; },
+        .closeAllPanels = [] {},
+        .restorePanels = [] {},
+    };
     m_shortcutManager = std::make_unique<KeyboardShortcutManager>(*m_globalShortcuts, *m_standardDefaults, actions);
     m_toggleFloatingPanels = [actions] { KeyboardShortcutManager::toggleFloatingPanels(actions); };
 

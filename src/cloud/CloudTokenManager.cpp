@@ -1,9 +1,9 @@
 #include "cloud/CloudTokenManager.h"
 
 #include "cloud/CloudEndpoints.h"
+#include "model/Clock.h"
 #include "model/Iso8601.h"
 #include "model/Json.h"
-#include "platform/Clock.h"
 #include "sources/SecureURLSession.h"
 
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "model/records/CardConfig.h"
 #include "model/records/PushData.h"
 #include "platform/PushNotificationPoster.h"
-#include "platform/RealtimeChangeStream.h"
-#include "platform/RealtimeChannel.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChannel.h"
 
 #include <QMetaObject>
 

@@ -14,8 +14,8 @@
 #include "cloud/APIClient.h"
 #include "cloud/RealtimeConnectionControl.h"
 #include "cloud/RowChangeEvent.h"
+#include "cloud/realtime/RealtimeClient.h"
 #include "model/cloud/RealtimeToken.h"
-#include "platform/RealtimeClient.h"
 #include "platform/Scheduler.h"
 
 #include <chrono>
@@ -51,7 +51,7 @@ public:
         Scheduler *scheduler = nullptr;
         const Clock *clock = nullptr;
         // Trusted besides the system's roots by the clients made. Tests only.
-        QList<QSslCertificate> extraCACertificates;
+        QList<QSslCertificate> extraCACertificates {};
     };
 
     static constexpr const char *kChannelName = "card_data_changes";

@@ -2,9 +2,9 @@
 
 #include "model/ConsoleLog.h"
 #include "model/Iso8601.h"
-#include "platform/Clock.h"
-#include "platform/RealtimeChangeStream.h"
-#include "platform/RealtimeChannel.h"
+#include "model/Clock.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChannel.h"
 
 #include <QPointer>
 #include <QTimer>

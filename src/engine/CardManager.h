@@ -56,7 +56,7 @@ public:
         // The persistCardState setting, read at each use. Required.
         std::function<bool()> persistCardState;
         // Where an unreadable stored card list is copied; empty means beside defaults.json.
-        QString setAsideDir;
+        QString setAsideDir {};
         // Where pushes to a card linked to a cloud card go on to; nullptr: nowhere.
         CloudCardPusher *cloudPusher = nullptr;
         // Whether the cloud account is signed in, asked only before a push would go on to the

@@ -1,9 +1,9 @@
 // CardManager: the export document and importing one.
 #include "engine/CardManager.h"
 
+#include "model/Clock.h"
 #include "model/Json.h"
 #include "model/records/CardExport.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 

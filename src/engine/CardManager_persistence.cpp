@@ -1,13 +1,12 @@
 // CardManager: the card list in the user defaults, its secrets kept apart by the credentials.
 #include "engine/CardManager.h"
 
+#include "model/Clock.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
-#include "platform/linux/JsonFileUserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,7 +33,7 @@ void CardManager::setAsideUnreadableConfigs(const Json &stored, const std::strin
 {
     QString dir = m_services.setAsideDir;
     if (dir.isEmpty())
-        dir = QFileInfo(JsonFileUserDefaults::standardPath()).absolutePath();
+        dir = AppPaths::configDir();
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(m_services.clock.now().time_since_epoch()).count();
     const QString stamp =

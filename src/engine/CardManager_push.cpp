@@ -2,10 +2,10 @@
 #include "engine/CardManager.h"
 
 #include "engine/CloudCardPusher.h"
+#include "model/Clock.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ void CardManager::handlePush(const PushData &message, bool fromCloud)
 
     const Clock &clock = m_services.clock;
     std::vector<CardData> items = message.toCardItems(config.defaultMenuBar, config.defaultMenuBarBackground,
-                                                      config.defaultMenuBarTextColor, [&clock] { return clock.now(); });
+                                                      config.defaultMenuBarTextColor, clock);
     const std::int64_t columns = message.columns
         ? *message.columns
         : static_cast<std::int64_t>(std::min<std::size_t>(items.size(), 3));

@@ -4,8 +4,8 @@
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
 #include "engine/WidgetSnapshotWriter.h"
+#include "model/Clock.h"
 #include "model/Json.h"
-#include "platform/Clock.h"
 
 #include <QPointer>
 

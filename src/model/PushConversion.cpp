@@ -19,9 +19,9 @@ enum class Road { item, bareValue };
 // Below this a timer target is a number of seconds from now; from it on, an absolute time.
 constexpr double kRelativeTimerLimit = 1'000'000'000.0;
 
-double secondsSinceEpoch(const TimeSource &now)
+double secondsSinceEpoch(const Clock &clock)
 {
-    return std::chrono::duration<double>(now().time_since_epoch()).count();
+    return std::chrono::duration<double>(clock.now().time_since_epoch()).count();
 }
 
 // The objects under `key` when that member is an array of objects.
@@ -79,7 +79,7 @@ CardValue statusValue(const AnyCodable &value, const std::optional<std::string> 
     return CardValue::status(label, level ? *level : statusLevelFromKeyword(label));
 }
 
-TimerData timerData(const AnyCodable &value, const TimeSource &now)
+TimerData timerData(const AnyCodable &value, const Clock &clock)
 {
     TimerData t;
     if (const Object *object = value.object()) {
@@ -87,9 +87,9 @@ TimerData timerData(const AnyCodable &value, const TimeSource &now)
         t.mode = textAt(*object, "mode");
         t.format = textAt(*object, "format");
         if ((!t.mode || *t.mode == "countdown") && t.target > 0 && t.target < kRelativeTimerLimit)
-            t.target += secondsSinceEpoch(now);
+            t.target += secondsSinceEpoch(clock);
     } else if (auto n = numberOrInteger(value)) {
-        t.target = *n < kRelativeTimerLimit ? *n + secondsSinceEpoch(now) : *n;
+        t.target = *n < kRelativeTimerLimit ? *n + secondsSinceEpoch(clock) : *n;
     }
     return t;
 }
@@ -277,7 +277,7 @@ StagesData stagesData(const AnyCodable &value, Road road)
 
 // The value of one kind, read from a pushed value along one road.
 CardValue readValue(CardValueType kind, const AnyCodable &value, const std::optional<std::string> &itemLevel,
-                    Road road, const TimeSource &now)
+                    Road road, const Clock &clock)
 {
     const Object *object = value.object();
     const std::string *text = value.string();
@@ -305,7 +305,7 @@ CardValue readValue(CardValueType kind, const AnyCodable &value, const std::opti
         return CardValue::map(std::move(map));
     }
     case CardValueType::timer:
-        return CardValue::timer(timerData(value, now));
+        return CardValue::timer(timerData(value, clock));
     case CardValueType::gauge:
         return CardValue::gauge(gaugeData(value, road));
     case CardValueType::link: {
@@ -380,17 +380,17 @@ CardValue inferValue(const AnyCodable &value)
 } // namespace
 
 CardValue pushedItemValue(CardValueType kind, const AnyCodable &value,
-                          const std::optional<std::string> &itemLevel, const TimeSource &now)
+                          const std::optional<std::string> &itemLevel, const Clock &clock)
 {
-    return readValue(kind, value, itemLevel, Road::item, now);
+    return readValue(kind, value, itemLevel, Road::item, clock);
 }
 
-CardValue pushedBareValue(CardValueType kind, const AnyCodable &value, const TimeSource &now)
+CardValue pushedBareValue(CardValueType kind, const AnyCodable &value, const Clock &clock)
 {
     // "text" asks for inference too, so a pushed 42 stays a number.
     if (kind == CardValueType::text)
         return inferValue(value);
-    return readValue(kind, value, std::nullopt, Road::bareValue, now);
+    return readValue(kind, value, std::nullopt, Road::bareValue, clock);
 }
 
 } // namespace quillpane

@@ -1,12 +1,12 @@
 #include "push/AgentHookRoutes.h"
 
+#include "model/Clock.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/Uuid.h"
 #include "model/records/CardConfig.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
-#include "platform/Clock.h"
 #include "push/AgentSessionText.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"

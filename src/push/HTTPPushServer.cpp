@@ -234,7 +234,7 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
     }
     const HTTPConnection handle(this, id);
     switch (progress) {
-    case HTTPRequestParser::Progress::NeedMore:
+    case HTTPRequestParser::Progress::needMore:
         if (connection->parser.takeContinueRequest()) {
             const std::string &buffer = connection->parser.buffer();
             const std::string_view head(buffer.data(), buffer.find("\r\n\r\n"));
@@ -247,15 +247,15 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
             writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
         }
         return;
-    case HTTPRequestParser::Progress::TooLarge:
+    case HTTPRequestParser::Progress::tooLarge:
         connection->handedOver = true;
         sendResponse(handle, 400, "Request too large", "text/plain");
         return;
-    case HTTPRequestParser::Progress::Malformed:
+    case HTTPRequestParser::Progress::malformed:
         connection->handedOver = true;
         sendResponse(handle, 400, "Invalid request", "text/plain");
         return;
-    case HTTPRequestParser::Progress::Complete:
+    case HTTPRequestParser::Progress::complete:
         parseRequest(id);
         return;
     }
@@ -284,16 +284,16 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
 
     const HTTPConnection handle(this, id);
     switch (outcome.kind) {
-    case HTTPRequestParser::Outcome::Kind::Error:
+    case HTTPRequestParser::Outcome::Kind::error:
         sendResponse(handle, outcome.status, outcome.body, outcome.contentType);
         return;
-    case HTTPRequestParser::Outcome::Kind::WebSocket:
+    case HTTPRequestParser::Outcome::Kind::webSocket:
         if (auto handler = m_webSocketHandler)
             handler(outcome.upgrade, handle);
         else
             sendResponse(handle, 404, "Not found", "text/plain");
         return;
-    case HTTPRequestParser::Outcome::Kind::Request:
+    case HTTPRequestParser::Outcome::Kind::request:
         if (auto handler = m_routeHandler)
             handler(outcome.request, handle);
         else

@@ -111,7 +111,7 @@ std::optional<std::string_view> headerValue(std::string_view head, std::string_v
 HTTPRequestParser::Outcome errorOutcome(int status, std::string body, std::string contentType)
 {
     HTTPRequestParser::Outcome out;
-    out.kind = HTTPRequestParser::Outcome::Kind::Error;
+    out.kind = HTTPRequestParser::Outcome::Kind::error;
     out.status = status;
     out.body = std::move(body);
     out.contentType = std::move(contentType);
@@ -128,7 +128,7 @@ HTTPRequestParser::Outcome forbidden(std::string message)
 
 HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
 {
-    if (m_progress != Progress::NeedMore)
+    if (m_progress != Progress::needMore)
         return m_progress;
     if (m_chunked) {
         m_raw.append(chunk);
@@ -144,18 +144,18 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
         if (pos == std::string::npos) {
             // Past this size no terminator can start within the head limit.
             if (m_buffer.size() > kMaxHeadBytes + kTerminator.size() - 1)
-                m_progress = Progress::TooLarge;
+                m_progress = Progress::tooLarge;
             return m_progress;
         }
         if (pos > kMaxHeadBytes)
-            return m_progress = Progress::TooLarge;
+            return m_progress = Progress::tooLarge;
         m_headEnd = pos;
         const std::string_view head(m_buffer.data(), pos);
         if (!text::isValidUtf8(head))
-            return m_progress = Progress::Complete; // parse() answers the encoding error
+            return m_progress = Progress::complete; // parse() answers the encoding error
         if (const auto coding = headerValue(head, "transfer-encoding:")) {
             if (!equalsIgnoringCase(*coding, "chunked"))
-                return m_progress = Progress::Complete; // parse() answers the unknown coding
+                return m_progress = Progress::complete; // parse() answers the unknown coding
             // The announced length means nothing beside a chunked body.
             m_chunked = true;
             m_raw = m_buffer.substr(pos + kTerminator.size());
@@ -163,7 +163,7 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
         } else {
             m_expectedBody = expectedBodyLength(head);
             if (m_expectedBody > kMaxBodyBytes)
-                return m_progress = Progress::TooLarge;
+                return m_progress = Progress::tooLarge;
         }
         const auto expect = headerValue(head, "expect:");
         m_expectsContinue = expect && equalsIgnoringCase(*expect, "100-continue");
@@ -173,7 +173,7 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
 
     const auto received = static_cast<std::int64_t>(m_buffer.size() - (m_headEnd + kTerminator.size()));
     if (received >= m_expectedBody)
-        m_progress = Progress::Complete;
+        m_progress = Progress::complete;
     return m_progress;
 }
 
@@ -188,64 +188,64 @@ HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
     };
     for (;;) {
         switch (m_chunk) {
-        case Chunk::Size: {
+        case Chunk::size: {
             const auto end = m_raw.find("\r\n", at);
             if (end == std::string::npos) {
                 if (m_raw.size() - at > kMaxChunkLineBytes)
-                    return consumed(Progress::Malformed);
-                return consumed(Progress::NeedMore);
+                    return consumed(Progress::malformed);
+                return consumed(Progress::needMore);
             }
             if (end - at > kMaxChunkLineBytes)
-                return consumed(Progress::Malformed);
+                return consumed(Progress::malformed);
             std::string_view line(m_raw.data() + at, end - at);
             line = line.substr(0, line.find(';'));
             line = text::trimBlanks(line);
             std::uint64_t size = 0;
             const auto [last, error] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
             if (line.empty() || error == std::errc::result_out_of_range)
-                return consumed(line.empty() ? Progress::Malformed : Progress::TooLarge);
+                return consumed(line.empty() ? Progress::malformed : Progress::tooLarge);
             if (error != std::errc() || last != line.data() + line.size())
-                return consumed(Progress::Malformed);
+                return consumed(Progress::malformed);
             const std::size_t decoded = m_buffer.size() - (m_headEnd + kTerminator.size());
             if (size > static_cast<std::uint64_t>(kMaxBodyBytes) - decoded)
-                return consumed(Progress::TooLarge);
+                return consumed(Progress::tooLarge);
             at = end + 2;
             m_chunkLeft = size;
-            m_chunk = size == 0 ? Chunk::Trailers : Chunk::Data;
+            m_chunk = size == 0 ? Chunk::trailers : Chunk::data;
             break;
         }
-        case Chunk::Data: {
+        case Chunk::data: {
             const std::size_t take = static_cast<std::size_t>(
                 std::min<std::uint64_t>(m_chunkLeft, m_raw.size() - at));
             m_buffer.append(m_raw, at, take);
             at += take;
             m_chunkLeft -= take;
             if (m_chunkLeft > 0)
-                return consumed(Progress::NeedMore);
-            m_chunk = Chunk::DataEnd;
+                return consumed(Progress::needMore);
+            m_chunk = Chunk::dataEnd;
             break;
         }
-        case Chunk::DataEnd:
+        case Chunk::dataEnd:
             if (m_raw.size() - at < 2)
-                return consumed(Progress::NeedMore);
+                return consumed(Progress::needMore);
             if (m_raw.compare(at, 2, "\r\n") != 0)
-                return consumed(Progress::Malformed);
+                return consumed(Progress::malformed);
             at += 2;
-            m_chunk = Chunk::Size;
+            m_chunk = Chunk::size;
             break;
-        case Chunk::Trailers: {
+        case Chunk::trailers: {
             const auto end = m_raw.find("\r\n", at);
             const std::size_t lineBytes = (end == std::string::npos ? m_raw.size() : end + 2) - at;
             if (m_headEnd + m_trailerBytes + lineBytes > kMaxHeadBytes)
-                return consumed(Progress::TooLarge);
+                return consumed(Progress::tooLarge);
             if (end == std::string::npos)
-                return consumed(Progress::NeedMore);
+                return consumed(Progress::needMore);
             m_trailerBytes += lineBytes;
             const bool last = end == at;
             at = end + 2;
             if (last) {
                 at = m_raw.size(); // nothing after the request is read
-                return consumed(Progress::Complete);
+                return consumed(Progress::complete);
             }
             break;
         }
@@ -255,7 +255,7 @@ HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
 
 bool HTTPRequestParser::takeContinueRequest()
 {
-    if (!m_expectsContinue || m_progress != Progress::NeedMore)
+    if (!m_expectsContinue || m_progress != Progress::needMore)
         return false;
     m_expectsContinue = false;
     // A client that sent body bytes anyway needs no go-ahead.
@@ -265,9 +265,9 @@ bool HTTPRequestParser::takeContinueRequest()
 
 bool HTTPRequestParser::finish()
 {
-    if (m_progress == Progress::NeedMore && m_headEnd != std::string::npos)
-        m_progress = Progress::Complete;
-    return m_progress == Progress::Complete;
+    if (m_progress == Progress::needMore && m_headEnd != std::string::npos)
+        m_progress = Progress::complete;
+    return m_progress == Progress::complete;
 }
 
 std::int64_t HTTPRequestParser::expectedBodyLength(std::string_view head)
@@ -334,7 +334,7 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
     for (const auto line : lines) {
         if (startsWithIgnoringCase(line, "upgrade: websocket")) {
             Outcome out;
-            out.kind = Outcome::Kind::WebSocket;
+            out.kind = Outcome::Kind::webSocket;
             out.upgrade = Upgrade { std::string(parts[0]), std::string(parts[1]), std::string(head),
                                     std::string(rest) };
             return out;
@@ -342,7 +342,7 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
     }
 
     Outcome out;
-    out.kind = Outcome::Kind::Request;
+    out.kind = Outcome::Kind::request;
     out.request.method = std::string(parts[0]);
     out.request.path = std::string(parts[1]);
     if (!rest.empty() && text::isValidUtf8(rest))

@@ -23,15 +23,15 @@ public:
     static constexpr std::int64_t kMaxBodyBytes = 16 * 1024 * 1024;
 
     enum class Progress {
-        NeedMore, // keep reading
-        Complete, // hand buffer() to parse()
-        TooLarge, // answer 400 "Request too large" and close
-        Malformed, // a chunked body that breaks its framing: answer 400 "Invalid request"
+        needMore, // keep reading
+        complete, // hand buffer() to parse()
+        tooLarge, // answer 400 "Request too large" and close
+        malformed, // a chunked body that breaks its framing: answer 400 "Invalid request"
     };
     // Longest chunk-size line (with its extensions) of a chunked body.
     static constexpr std::size_t kMaxChunkLineBytes = 4096;
 
-    // Appends one received chunk. Once Complete or TooLarge, further chunks are ignored.
+    // Appends one received chunk. Once complete or tooLarge, further chunks are ignored.
     Progress append(std::string_view chunk);
     // The peer finished sending. True when a head is there, so the request is handled
     // with the bytes that arrived; false means close without an answer.
@@ -66,11 +66,11 @@ public:
     // What the server does with a complete buffer.
     struct Outcome
     {
-        enum class Kind { Request, WebSocket, Error };
-        Kind kind = Kind::Error;
-        HTTPRequest request; // Kind::Request
-        Upgrade upgrade; // Kind::WebSocket
-        // Kind::Error: the answer to send.
+        enum class Kind { request, webSocket, error };
+        Kind kind = Kind::error;
+        HTTPRequest request; // Kind::request
+        Upgrade upgrade; // Kind::webSocket
+        // Kind::error: the answer to send.
         int status = 0;
         std::string body;
         std::string contentType;
@@ -84,18 +84,18 @@ public:
     static std::optional<Outcome> headError(std::string_view head, std::uint16_t port);
 
 private:
-    enum class Chunk { Size, Data, DataEnd, Trailers };
+    enum class Chunk { size, data, dataEnd, trailers };
 
     Progress decodeChunks();
 
     std::string m_buffer;
-    Progress m_progress = Progress::NeedMore;
+    Progress m_progress = Progress::needMore;
     std::size_t m_headEnd = std::string::npos; // index of CR LF CR LF once found
     std::int64_t m_expectedBody = 0;
     bool m_expectsContinue = false;
     bool m_chunked = false;
     std::string m_raw; // chunked bytes received and not yet decoded
-    Chunk m_chunk = Chunk::Size;
+    Chunk m_chunk = Chunk::size;
     std::uint64_t m_chunkLeft = 0;
     std::size_t m_trailerBytes = 0;
 };

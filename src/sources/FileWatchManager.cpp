@@ -1,10 +1,10 @@
 #include "sources/FileWatchManager.h"
 
 #include "model/CardDataResponse.h"
+#include "model/Clock.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"
-#include "platform/Clock.h"
 #include "sources/JSONPathError.h"
 #include "sources/JSONPathEvaluator.h"
 

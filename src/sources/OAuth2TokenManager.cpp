@@ -1,10 +1,10 @@
 #include "sources/OAuth2TokenManager.h"
 
+#include "model/Clock.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/records/OAuth2ErrorResponse.h"
 #include "model/records/OAuth2TokenResponse.h"
-#include "platform/Clock.h"
 #include "platform/SecretStore.h"
 #include "sources/SecureURLSession.h"
 

@@ -9,7 +9,7 @@
 // Everything runs on the thread the session lives on (the main thread for the program's one);
 // nothing blocks: results arrive through a callback on a later turn of the event loop.
 
-#include "platform/LocalHost.h"
+#include "sources/LocalHost.h"
 #include "sources/SecureURLResult.h"
 #include "sources/URLRequest.h"
 

@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<AIAgentManager> makeAgents(AgentHistoryWatcher::CheckpointRequest request = {})
     {
         return std::make_unique<AIAgentManager>(AIAgentManager::Services {
-            defaults, *cards, scheduler, [this] { return clock.now(); }, "UTC", homePath(), std::move(request) });
+            defaults, *cards, scheduler, clock, "UTC", homePath(), std::move(request) });
     }
 
     std::string homePath() const { return home.path().toStdString(); }

@@ -3,6 +3,7 @@
 #include "agents/LocalCalendar.h"
 
 #include "LogTree.h"
+#include "fakes/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,9 @@ AgentMessage message(const std::string &session, system_clock::time_point at)
 
 AgentHistoryLog claudeLog()
 {
+    static const FakeClock clock(kNow);
     static const ClaudeCodeTracker tracker;
-    return AgentHistoryLog([](std::string_view l) { return tracker.parseLine(l); }, [] { return kNow; },
+    return AgentHistoryLog([](std::string_view l) { return tracker.parseLine(l); }, clock,
                            "Europe/Berlin");
 }
 

@@ -1,6 +1,7 @@
 #include "agents/AIAgentTracker.h"
 #include "agents/AgentHistoryWatcher.h"
 #include "agents/AgentWatchError.h"
+#include "fakes/FakeClock.h"
 #include "sources/FileBookmark.h"
 #include "support/EventLoop.h"
 
@@ -41,7 +42,8 @@ struct Watched
     explicit Watched(const std::string &path, std::optional<std::vector<std::uint8_t>> bookmark = std::nullopt)
     {
         static const ClaudeCodeTracker tracker;
-        AgentHistoryWatcher::Environment environment { [] { return kNow; }, "UTC",
+        static const FakeClock clock(kNow);
+        AgentHistoryWatcher::Environment environment { clock, "UTC",
                                                        [this](const std::string &name, const std::string &project) {
                                                            checkpoints.emplace_back(name, project);
                                                        } };

@@ -1,6 +1,7 @@
+#include "LogTree.h"
 #include "agents/ClaudeProjectsParser.h"
 #include "agents/CodexSessionParser.h"
-#include "LogTree.h"
+#include "fakes/FakeClock.h"
 #include "model/Iso8601.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,7 @@ void appendAndCompare(const std::vector<std::string> &files, std::string (*line)
 {
     const LogTree tree;
     std::mt19937 random(seed);
-    system_clock::time_point now = *iso8601::parse("2025-06-01T23:30:00+02:00");
-    const TimeSource clock = [&now] { return now; };
+    FakeClock clock(*iso8601::parse("2025-06-01T23:30:00+02:00"));
     const std::string root = files.front().substr(0, files.front().find('/'));
     Parser cached(tree.path(root), clock, "Europe/Berlin");
     std::map<std::string, std::string> contents;
@@ -75,7 +75,7 @@ void appendAndCompare(const std::vector<std::string> &files, std::string (*line)
             bytes = line(random) + "\n" + line(random) + "\n";
             tree.replace(file, bytes);
         } else if (op == 17) {
-            now += minutes(std::uniform_int_distribution(1, 40)(random));
+            clock.current += minutes(std::uniform_int_distribution(1, 40)(random));
         } else if (op == 18 && !bytes.empty()) {
             std::filesystem::remove(tree.path(file));
             bytes.clear();

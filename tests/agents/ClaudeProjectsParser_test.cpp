@@ -1,6 +1,7 @@
+#include "LogTree.h"
 #include "agents/ClaudeProjectsParser.h"
 #include "agents/ModelPricing.h"
-#include "LogTree.h"
+#include "fakes/FakeClock.h"
 #include "model/Iso8601.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ std::string withId(const std::string &id)
     return R"(,"requestId":")" + id + "\"";
 }
 
-TimeSource fixed(const char *when)
+FakeClock fixed(const char *when)
 {
-    return [t = *iso8601::parse(when)] { return t; };
+    return FakeClock(*iso8601::parse(when));
 }
 
 } // namespace
@@ -59,7 +60,8 @@ TEST(ClaudeProjectsParser, CountsEachReplyOnceAndOnlyTheRightLinesAndFiles)
     tree.write("projects/.hidden/x.jsonl", reply(1 << 23) + "\n");
     tree.write("projects/p2/x.jsonl", reply(1 << 24, withId("r2")) + "\n");
 
-    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser parser(tree.path("projects"), clock, "UTC");
     const auto summary = parser.computeUsage();
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->total.inputTokens, 1 + 2 + 2 + 8 + 16 + 32 + 64 + 128);
@@ -82,7 +84,8 @@ TEST(ClaudeProjectsParser, PricesEachLineByItsModel)
                R"("usage":{"input_tokens":1000,"output_tokens":500,"cache_read_input_tokens":2000,"cache_creation_input_tokens":100}}})" "\n"
                R"({"type":"assistant","timestamp":"2025-05-31T23:59:00Z","message":{"model":"claude-opus-4-1-20250805",)"
                R"("usage":{"output_tokens":1000000}}})" "\n");
-    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser parser(tree.path("projects"), clock, "UTC");
     const auto summary = parser.computeUsage();
     ASSERT_TRUE(summary);
     EXPECT_DOUBLE_EQ(summary->today.totalCost, 0.010878);
@@ -104,7 +107,8 @@ TEST(ClaudeProjectsParser, ModelTotalsFollowTheSameRulesAndSumToTheTotal)
     tree.write("projects/p/b.jsonl", line("opus", 1, "r1") + line("sonnet", 2, "r1") + line("sonnet", 8, "r2"));
     tree.write("projects/q/c.jsonl", line("haiku", 2048, "r3") + line("opus", 16, "r4"));
 
-    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser parser(tree.path("projects"), clock, "UTC");
     EXPECT_TRUE(parser.modelUsage().empty());
     const auto summary = parser.computeUsage();
     ASSERT_TRUE(summary);
@@ -129,10 +133,12 @@ TEST(ClaudeProjectsParser, ModelTotalsFollowTheSameRulesAndSumToTheTotal)
 TEST(ClaudeProjectsParser, MissingOrEmptyFolderGivesZeroSummary)
 {
     const LogTree tree;
-    ClaudeProjectsParser missing(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock missingClock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser missing(tree.path("projects"), missingClock, "UTC");
     EXPECT_EQ(missing.computeUsage(), AgentUsageSummary {});
     tree.write("projects/p/empty.jsonl", "");
-    ClaudeProjectsParser empty(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock emptyClock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser empty(tree.path("projects"), emptyClock, "UTC");
     EXPECT_EQ(empty.computeUsage(), AgentUsageSummary {});
 }
 
@@ -141,7 +147,8 @@ TEST(ClaudeProjectsParser, RefreshReadsOnlyAppendedBytes)
     const LogTree tree;
     const std::string first = reply(1, withId("a")) + "\n";
     tree.write("projects/p/a.jsonl", first);
-    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser parser(tree.path("projects"), clock, "UTC");
     ASSERT_TRUE(parser.computeUsage());
     EXPECT_EQ(parser.bytesRead(), first.size());
     ASSERT_TRUE(parser.computeUsage());
@@ -158,7 +165,8 @@ TEST(ClaudeProjectsParser, CancelledScanGivesNothingAndTheNextOneIsWhole)
     const LogTree tree;
     tree.write("projects/p/a.jsonl", reply(1) + "\n");
     tree.write("projects/p/b.jsonl", reply(2) + "\n");
-    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser parser(tree.path("projects"), clock, "UTC");
     const std::atomic<bool> cancel { true };
     EXPECT_EQ(parser.computeUsage(&cancel), std::nullopt);
     const auto summary = parser.computeUsage();
@@ -170,7 +178,8 @@ TEST(ClaudeProjectsParser, FileRewrittenInPlaceAndLongerIsReadAgainWhole)
 {
     const LogTree tree;
     tree.write("projects/p/a.jsonl", reply(1, withId("a")) + "\n");
-    ClaudeProjectsParser parser(tree.path("projects"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    ClaudeProjectsParser parser(tree.path("projects"), clock, "UTC");
     ASSERT_EQ(parser.computeUsage()->total.inputTokens, 1);
     // Same inode, more bytes, but not an append: the old line is gone.
     tree.write("projects/p/a.jsonl", reply(20, withId("b")) + "\n" + reply(300, withId("c")) + "\n");

@@ -1,5 +1,6 @@
-#include "agents/CodexSessionParser.h"
 #include "LogTree.h"
+#include "agents/CodexSessionParser.h"
+#include "fakes/FakeClock.h"
 #include "model/Iso8601.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ std::string tokens(std::int64_t input, const std::string &timestamp = "2025-06-0
            R"(},"last_token_usage":{"input_tokens":1}}}})" "\n";
 }
 
-TimeSource fixed(const char *when)
+FakeClock fixed(const char *when)
 {
-    return [t = *iso8601::parse(when)] { return t; };
+    return FakeClock(*iso8601::parse(when));
 }
 
 } // namespace
@@ -55,7 +56,8 @@ TEST(CodexSessionParser, LastTotalUnderLastModelDatedByFirstDatedCount)
     tree.write(day + "S5.JSONL", tokens(1 << 25));
     tree.write(day + "deeper/x.jsonl", tokens(1 << 26));
 
-    CodexSessionParser parser(tree.path("sessions"), fixed("2025-06-02T12:00:00+02:00"), "Europe/Berlin");
+    const FakeClock clock = fixed("2025-06-02T12:00:00+02:00");
+    CodexSessionParser parser(tree.path("sessions"), clock, "Europe/Berlin");
     const auto summary = parser.computeUsage();
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->total.inputTokens, 400 + 1000 + 5000 + 2000);
@@ -91,7 +93,8 @@ TEST(CodexSessionParser, TenSessionsAreTenRequests)
     const LogTree tree;
     for (int i = 0; i < 10; ++i)
         tree.write("sessions/2025/06/0" + std::to_string(i) + "/s.jsonl", tokens(1));
-    CodexSessionParser parser(tree.path("sessions"), fixed("2025-06-01T12:00:00Z"), "UTC");
+    const FakeClock clock = fixed("2025-06-01T12:00:00Z");
+    CodexSessionParser parser(tree.path("sessions"), clock, "UTC");
     EXPECT_EQ(parser.computeUsage()->total.requestCount, 10);
     EXPECT_EQ(parser.findSessionFiles().size(), 10u);
 }

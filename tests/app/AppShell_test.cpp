@@ -12,7 +12,7 @@
 #include "fakes/FakeUserDefaults.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/SystemClock.h"
+#include "model/SystemClock.h"
 #include "app/UpdaterManager.h"
 #include "sources/SecureURLSession.h"
 #include "ui/main/ContentView.h"

@@ -5,6 +5,7 @@
 
 #include "cloud/APIClient.h"
 #include "cloud/SupabaseRealtimeManager.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 #include "engine/CardManagerFixture.h"
 #include "fakes/FakeNotificationServer.h"
 #include "fakes/FakeRealtimeServer.h"
@@ -12,7 +13,6 @@
 #include "model/Iso8601.h"
 #include "model/Json.h"
 #include "platform/AppNotificationCenter.h"
-#include "platform/WebSocketRealtimeClient.h"
 #include "platform/linux/FreedesktopNotificationService.h"
 #include "push/CardManagerPushTarget.h"
 #include "support/EventLoop.h"

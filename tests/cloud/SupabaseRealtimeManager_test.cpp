@@ -1,5 +1,6 @@
 #include "cloud/APIClient.h"
 #include "cloud/SupabaseRealtimeManager.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakePushTarget.h"
 #include "fakes/FakeRealtimeClient.h"
@@ -9,7 +10,6 @@
 #include "model/Iso8601.h"
 #include "model/records/PushNotification.h"
 #include "platform/PushNotificationPoster.h"
-#include "platform/WebSocketRealtimeClient.h"
 #include "support/EventLoop.h"
 #include "support/Lines.h"
 

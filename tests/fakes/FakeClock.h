@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "model/Clock.h"
 
 namespace quillpane {
 
@@ -8,6 +8,9 @@ namespace quillpane {
 class FakeClock : public Clock
 {
 public:
+    FakeClock() = default;
+    explicit FakeClock(std::chrono::system_clock::time_point at) : current(at) {}
+
     std::chrono::system_clock::time_point now() const override { return current; }
     void advance(std::chrono::system_clock::duration by) { current += by; }
 

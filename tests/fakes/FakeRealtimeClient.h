@@ -3,9 +3,9 @@
 // A realtime client that does nothing by itself: the test answers each connect and subscribe
 // when it chooses, and reads what was asked of it.
 
-#include "platform/RealtimeChangeStream.h"
-#include "platform/RealtimeChannel.h"
-#include "platform/RealtimeClient.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChannel.h"
+#include "cloud/realtime/RealtimeClient.h"
 
 #include <QTimer>
 

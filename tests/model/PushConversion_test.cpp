@@ -1,3 +1,4 @@
+#include "fakes/FakeClock.h"
 #include "model/CardData.h"
 #include "model/Json.h"
 #include "model/Uuid.h"
@@ -214,9 +215,7 @@ TEST(PushItemConversion, TimerTargetsBelowOneBillionCountFromNow)
 TEST(PushDataConversion, RelativeTimerTargetsCountFromTheGivenClock)
 {
     const std::chrono::system_clock::time_point fixed { std::chrono::seconds { 1'600'000'000 } };
-    const TimeSource clock = [fixed] {
-        return fixed;
-    };
+    const FakeClock clock(fixed);
     struct Case
     {
         const char *push;

@@ -18,7 +18,7 @@ constexpr std::uint16_t kPort = 9876;
 
 Progress feed(HTTPRequestParser &parser, const std::vector<std::string> &chunks)
 {
-    Progress p = Progress::NeedMore;
+    Progress p = Progress::needMore;
     for (const auto &chunk : chunks)
         p = parser.append(chunk);
     return p;
@@ -31,11 +31,11 @@ TEST(HTTPRequestReader, AssemblesHeadAndBodySplitAcrossChunks)
     HTTPRequestParser parser;
     // The terminator itself is split, then the body arrives in pieces.
     EXPECT_EQ(feed(parser, { "POST /push HTTP/1.1\r\nContent-Length: 11\r", "\n", "\r", "\nhello" }),
-              Progress::NeedMore);
-    EXPECT_EQ(parser.append(" worl"), Progress::NeedMore);
-    EXPECT_EQ(parser.append("d"), Progress::Complete);
+              Progress::needMore);
+    EXPECT_EQ(parser.append(" worl"), Progress::needMore);
+    EXPECT_EQ(parser.append("d"), Progress::complete);
     const auto out = HTTPRequestParser::parse(parser.buffer(), kPort);
-    ASSERT_EQ(out.kind, Kind::Request);
+    ASSERT_EQ(out.kind, Kind::request);
     EXPECT_EQ(out.request, (HTTPRequest { "POST", "/push", "hello world" }));
 }
 
@@ -67,13 +67,13 @@ TEST(HTTPRequestReader, CompletionWithoutOrWithNegativeLength)
 {
     // No Content-Length: complete with the head; bytes that came along become the body.
     HTTPRequestParser a;
-    EXPECT_EQ(a.append("POST /push HTTP/1.1\r\n\r\n{\"card\":\"x\"}"), Progress::Complete);
+    EXPECT_EQ(a.append("POST /push HTTP/1.1\r\n\r\n{\"card\":\"x\"}"), Progress::complete);
     EXPECT_EQ(HTTPRequestParser::parse(a.buffer(), kPort).request.body, "{\"card\":\"x\"}");
-    EXPECT_EQ(a.append("more"), Progress::Complete);
+    EXPECT_EQ(a.append("more"), Progress::complete);
     EXPECT_EQ(a.buffer().find("more"), std::string::npos);
 
     HTTPRequestParser b;
-    EXPECT_EQ(b.append("POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"), Progress::Complete);
+    EXPECT_EQ(b.append("POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"), Progress::complete);
 }
 
 TEST(HTTPRequestReader, BoundsHeadAndBody)
@@ -81,24 +81,24 @@ TEST(HTTPRequestReader, BoundsHeadAndBody)
     const std::string line = "X-Pad: " + std::string(1000, 'a') + "\r\n";
     HTTPRequestParser head;
     Progress p = head.append("GET / HTTP/1.1\r\n");
-    while (p == Progress::NeedMore && head.buffer().size() < 200 * 1024)
+    while (p == Progress::needMore && head.buffer().size() < 200 * 1024)
         p = head.append(line);
-    EXPECT_EQ(p, Progress::TooLarge);
+    EXPECT_EQ(p, Progress::tooLarge);
     EXPECT_LE(head.buffer().size(), HTTPRequestParser::kMaxHeadBytes + 1024 + 16);
 
     // Refused as soon as the length is read, before any body byte arrives.
     HTTPRequestParser big;
-    EXPECT_EQ(big.append("POST /push HTTP/1.1\r\nContent-Length: 16777217\r\n\r\n"), Progress::TooLarge);
+    EXPECT_EQ(big.append("POST /push HTTP/1.1\r\nContent-Length: 16777217\r\n\r\n"), Progress::tooLarge);
     HTTPRequestParser atCap;
-    EXPECT_EQ(atCap.append("POST /push HTTP/1.1\r\nContent-Length: 16777216\r\n\r\n"), Progress::NeedMore);
+    EXPECT_EQ(atCap.append("POST /push HTTP/1.1\r\nContent-Length: 16777216\r\n\r\n"), Progress::needMore);
 
     // A head of exactly the limit is fine.
     HTTPRequestParser exact;
     std::string request = "GET / HTTP/1.1\r\nX: ";
     request += std::string(HTTPRequestParser::kMaxHeadBytes - request.size(), 'b');
-    EXPECT_EQ(exact.append(request + "\r\n\r\n"), Progress::Complete);
+    EXPECT_EQ(exact.append(request + "\r\n\r\n"), Progress::complete);
     HTTPRequestParser over;
-    EXPECT_EQ(over.append(request + "b\r\n\r\n"), Progress::TooLarge);
+    EXPECT_EQ(over.append(request + "b\r\n\r\n"), Progress::tooLarge);
 }
 
 TEST(HTTPRequestReader, PeerFinishing)
@@ -136,11 +136,11 @@ TEST(HTTPRequestParse, ErrorsAndRequestLine)
     for (const auto &c : cases) {
         const auto out = HTTPRequestParser::parse(c.bytes, kPort);
         if (c.status == 0) {
-            ASSERT_EQ(out.kind, Kind::Request) << c.bytes;
+            ASSERT_EQ(out.kind, Kind::request) << c.bytes;
             EXPECT_EQ(out.request, (HTTPRequest { "get", "/health?x=1", std::nullopt }));
             continue;
         }
-        ASSERT_EQ(out.kind, Kind::Error) << c.bytes;
+        ASSERT_EQ(out.kind, Kind::error) << c.bytes;
         EXPECT_EQ(out.status, c.status) << c.bytes;
         EXPECT_EQ(out.body, c.body) << c.bytes;
         EXPECT_EQ(out.contentType, "text/plain");
@@ -150,7 +150,7 @@ TEST(HTTPRequestParse, ErrorsAndRequestLine)
 TEST(HTTPRequestParse, BodyThatIsNotUtf8IsAbsent)
 {
     const auto out = HTTPRequestParser::parse("POST /push HTTP/1.1\r\n\r\n\xc3\x28", kPort);
-    ASSERT_EQ(out.kind, Kind::Request);
+    ASSERT_EQ(out.kind, Kind::request);
     EXPECT_FALSE(out.request.body.has_value());
 }
 
@@ -169,7 +169,7 @@ TEST(HTTPRequestParse, WebSocketDetection)
         const std::string bytes =
             std::string("OPTIONS /anything HTTP/1.1\r\n") + c.header + "\r\n\r\n\x81\x85";
         const auto out = HTTPRequestParser::parse(bytes, kPort);
-        EXPECT_EQ(out.kind == Kind::WebSocket, c.upgrade) << c.header;
+        EXPECT_EQ(out.kind == Kind::webSocket, c.upgrade) << c.header;
         if (c.upgrade) {
             EXPECT_EQ(out.upgrade.path, "/anything");
             EXPECT_EQ(out.upgrade.head, std::string("OPTIONS /anything HTTP/1.1\r\n") + c.header);
@@ -207,10 +207,10 @@ TEST(HTTPRequestParse, HostAndOriginGate)
         const std::string bytes = std::string("POST /push HTTP/1.1\r\n") + c.headers + "\r\n{}";
         const auto out = HTTPRequestParser::parse(bytes, kPort);
         if (c.allowed) {
-            EXPECT_NE(out.kind, Kind::Error) << c.headers;
+            EXPECT_NE(out.kind, Kind::error) << c.headers;
             continue;
         }
-        ASSERT_EQ(out.kind, Kind::Error) << c.headers;
+        ASSERT_EQ(out.kind, Kind::error) << c.headers;
         EXPECT_EQ(out.status, 403) << c.headers;
         EXPECT_EQ(out.contentType, "application/json");
         const auto body = json::parse(out.body);
@@ -257,47 +257,47 @@ TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
     };
     const std::string huge = "1000001\r\n"; // one byte over 16 MiB announced by a single chunk
     const std::vector<Case> cases {
-        { "curl from a pipe", "c\r\n{\"value\":1}\n\r\n0\r\n\r\n", Progress::Complete, "{\"value\":1}\n" },
+        { "curl from a pipe", "c\r\n{\"value\":1}\n\r\n0\r\n\r\n", Progress::complete, "{\"value\":1}\n" },
         { "several chunks, extensions, trailers",
-          "3;name=v\r\n{\"v\r\nC \r\nalue\":12345}\r\n0\r\nX-Trailer: yes\r\n\r\n", Progress::Complete,
+          "3;name=v\r\n{\"v\r\nC \r\nalue\":12345}\r\n0\r\nX-Trailer: yes\r\n\r\n", Progress::complete,
           "{\"value\":12345}" },
-        { "upper-case hex", "1A\r\n" + std::string(26, 'z') + "\r\n0\r\n\r\n", Progress::Complete,
+        { "upper-case hex", "1A\r\n" + std::string(26, 'z') + "\r\n0\r\n\r\n", Progress::complete,
           std::string(26, 'z') },
         { "bytes after the last chunk are not read", "1\r\na\r\n0\r\n\r\nGET / HTTP/1.1\r\n\r\n",
-          Progress::Complete, "a" },
-        { "no final chunk yet", "1\r\na\r\n", Progress::NeedMore, "" },
-        { "not hex", "zz\r\nab\r\n0\r\n\r\n", Progress::Malformed, "" },
-        { "empty size", "\r\n", Progress::Malformed, "" },
-        { "data longer than its size", "1\r\nab\r\n0\r\n\r\n", Progress::Malformed, "" },
-        { "size line without end", std::string(5000, '1'), Progress::Malformed, "" },
-        { "one chunk over the body bound", huge, Progress::TooLarge, "" },
-        { "size past 64 bits", "10000000000000000\r\n", Progress::TooLarge, "" },
+          Progress::complete, "a" },
+        { "no final chunk yet", "1\r\na\r\n", Progress::needMore, "" },
+        { "not hex", "zz\r\nab\r\n0\r\n\r\n", Progress::malformed, "" },
+        { "empty size", "\r\n", Progress::malformed, "" },
+        { "data longer than its size", "1\r\nab\r\n0\r\n\r\n", Progress::malformed, "" },
+        { "size line without end", std::string(5000, '1'), Progress::malformed, "" },
+        { "one chunk over the body bound", huge, Progress::tooLarge, "" },
+        { "size past 64 bits", "10000000000000000\r\n", Progress::tooLarge, "" },
         { "chunks adding up past the body bound",
-          "800000\r\n" + std::string(0x800000, 'a') + "\r\n800001\r\n", Progress::TooLarge, "" },
-        { "trailers past the head bound", "0\r\nX: " + std::string(70 * 1024, 't'), Progress::TooLarge, "" },
+          "800000\r\n" + std::string(0x800000, 'a') + "\r\n800001\r\n", Progress::tooLarge, "" },
+        { "trailers past the head bound", "0\r\nX: " + std::string(70 * 1024, 't'), Progress::tooLarge, "" },
     };
     for (const auto &c : cases) {
         // At once, and in 7-byte pieces: the split never matters.
         for (std::size_t piece : { c.body.size() + 1, std::size_t(7) }) {
             HTTPRequestParser parser;
             Progress progress = parser.append(head);
-            for (std::size_t at = 0; at < c.body.size() && progress == Progress::NeedMore; at += piece)
+            for (std::size_t at = 0; at < c.body.size() && progress == Progress::needMore; at += piece)
                 progress = parser.append(std::string_view(c.body).substr(at, piece));
             EXPECT_EQ(progress, c.progress) << c.name << " piece " << piece;
             EXPECT_LE(parser.bufferedBytes(), head.size() + HTTPRequestParser::kMaxBodyBytes + 64 * 1024)
                 << c.name;
-            if (progress != Progress::Complete)
+            if (progress != Progress::complete)
                 continue;
             const auto outcome = HTTPRequestParser::parse(parser.buffer(), kPort);
-            ASSERT_EQ(outcome.kind, Kind::Request) << c.name;
+            ASSERT_EQ(outcome.kind, Kind::request) << c.name;
             EXPECT_EQ(outcome.request.body, c.decoded) << c.name << " piece " << piece;
         }
     }
     // Any other transfer coding cannot be read: 400 "Invalid request".
     HTTPRequestParser gzip;
-    EXPECT_EQ(gzip.append("POST /push HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\nxx"), Progress::Complete);
+    EXPECT_EQ(gzip.append("POST /push HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\nxx"), Progress::complete);
     const auto outcome = HTTPRequestParser::parse(gzip.buffer(), kPort);
-    EXPECT_EQ(outcome.kind, Kind::Error);
+    EXPECT_EQ(outcome.kind, Kind::error);
     EXPECT_EQ(outcome.status, 400);
     EXPECT_EQ(outcome.body, "Invalid request");
 }
@@ -306,14 +306,14 @@ TEST(HTTPRequestReader, ExpectContinueIsAskedForOnceBeforeTheBody)
 {
     HTTPRequestParser waiting;
     EXPECT_EQ(waiting.append("POST /push HTTP/1.1\r\nExpect: 100-Continue\r\nContent-Length: 2\r\n\r\n"),
-              Progress::NeedMore);
+              Progress::needMore);
     EXPECT_TRUE(waiting.takeContinueRequest());
     EXPECT_FALSE(waiting.takeContinueRequest());
-    EXPECT_EQ(waiting.append("{}"), Progress::Complete);
+    EXPECT_EQ(waiting.append("{}"), Progress::complete);
 
     HTTPRequestParser eager; // sent its body without waiting
     EXPECT_EQ(eager.append("POST /push HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n{}"),
-              Progress::NeedMore);
+              Progress::needMore);
     EXPECT_FALSE(eager.takeContinueRequest());
 
     HTTPRequestParser plain;

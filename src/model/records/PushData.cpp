@@ -62,14 +62,14 @@ void from_json(const Json &in, PushData &push)
 std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
                                             const std::optional<std::string> &defaultMenuBarBackground,
                                             const std::optional<std::string> &defaultMenuBarTextColor,
-                                            const TimeSource &now) const
+                                            const Clock &clock) const
 {
     std::vector<CardData> out;
     if (items) {
         out.reserve(items->size());
         for (const auto &item : *items)
             out.push_back(
-                item.toCardData(defaultMenuBar, defaultMenuBarBackground, defaultMenuBarTextColor, now));
+                item.toCardData(defaultMenuBar, defaultMenuBarBackground, defaultMenuBarTextColor, clock));
         return out;
     }
     if (!value)
@@ -81,7 +81,7 @@ std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
     CardData d;
     d.id = Uuid::random().toString();
     d.title = title.value_or("Value");
-    d.setValue(pushedBareValue(kind, *value, now));
+    d.setValue(pushedBareValue(kind, *value, clock));
     d.menuBar = menuBar.value_or(defaultMenuBar);
     d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
     d.format = format;

@@ -5,7 +5,7 @@
 // a present key of the wrong JSON kind fails the whole push.
 
 #include "model/JsonFwd.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/CardAction.h"
 #include "model/records/PushItem.h"
@@ -40,11 +40,11 @@ struct PushData
 
     // The display items of the card this push is for: `items` through
     // PushItem::toCardData when present (even empty), else one item built from `value`,
-    // else none. Never fails. Relative timer targets count from `now`.
+    // else none. Never fails. Relative timer targets count from `clock`'s now.
     std::vector<CardData> toCardItems(bool defaultMenuBar,
                                       const std::optional<std::string> &defaultMenuBarBackground,
                                       const std::optional<std::string> &defaultMenuBarTextColor,
-                                      const TimeSource &now = systemNow) const;
+                                      const Clock &clock = systemClock()) const;
 
     bool operator==(const PushData &) const = default;
 };

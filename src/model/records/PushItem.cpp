@@ -88,7 +88,7 @@ void from_json(const Json &in, PushItem &item)
 
 CardData PushItem::toCardData(bool defaultMenuBar, const std::optional<std::string> &defaultMenuBarBackground,
                               const std::optional<std::string> &defaultMenuBarTextColor,
-                              const TimeSource &now) const
+                              const Clock &clock) const
 {
     // "string" is the older name of the text kind; an unknown name also shows as text.
     std::optional<CardValueType> named = type == "string" ? std::nullopt : cardValueTypeFromRawValue(type);
@@ -97,7 +97,7 @@ CardData PushItem::toCardData(bool defaultMenuBar, const std::optional<std::stri
     CardData d;
     d.title = title.value_or(std::string());
     d.subtitle = subtitle;
-    d.setValue(pushedItemValue(kind, value, level, now));
+    d.setValue(pushedItemValue(kind, value, level, clock));
     d.id = id ? *id : CardData::generatedId(d.title, d.value);
     d.icon = icon;
     d.emoji = emoji;

@@ -5,7 +5,7 @@
 
 #include "model/DiffData.h"
 #include "model/JsonFwd.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/CardAction.h"
 #include "model/records/DisplayRule.h"
@@ -48,10 +48,10 @@ struct PushItem
     static PushItem fromJson(const Json &value, const std::string &path = {});
 
     // The display item this pushed item becomes on a card with the given status-bar
-    // defaults. Never fails. Relative timer targets count from `now`.
+    // defaults. Never fails. Relative timer targets count from `clock`'s now.
     CardData toCardData(bool defaultMenuBar, const std::optional<std::string> &defaultMenuBarBackground,
                         const std::optional<std::string> &defaultMenuBarTextColor,
-                        const TimeSource &now = systemNow) const;
+                        const Clock &clock = systemClock()) const;
 
     bool operator==(const PushItem &) const = default;
 };

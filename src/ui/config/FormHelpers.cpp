@@ -1,7 +1,7 @@
 #include "ui/config/FormHelpers.h"
 
 #include "engine/HTTPPull.h"
-#include "platform/LocalHost.h"
+#include "sources/LocalHost.h"
 
 #include <algorithm>
 

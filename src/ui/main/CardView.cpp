@@ -423,7 +423,7 @@ void CardView::updateAgentView()
     if (!p.agent)
         return;
     const AgentMetrics *metrics = p.agentManager ? p.agentManager->metrics(p.agent->trackerId()) : nullptr;
-    const auto now = m_services.now ? m_services.now() : systemNow();
+    const auto now = m_services.clock->now();
     p.agent->setMetrics(metrics, AgentTime(std::chrono::duration<double>(now.time_since_epoch())));
 }
 

@@ -6,7 +6,7 @@
 // state) survive pushes.
 
 #include "model/CardState.h"
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 #include "model/Uuid.h"
 #include "ui/actions/ActionRunFlow.h"
 #include "ui/items/ItemViewServices.h"
@@ -64,7 +64,7 @@ struct CardTileServices
     // Without the agent manager an agent card keeps its loading row.
     AIAgentManager *agents = nullptr;
     CheckpointManager *checkpoints = nullptr;
-    TimeSource now = systemNow;
+    const Clock *clock = &systemClock();
 };
 
 class CardView : public QWidget

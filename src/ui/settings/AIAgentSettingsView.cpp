@@ -93,12 +93,12 @@ std::string expandTilde(const std::string &path)
 
 } // namespace
 
-AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *picker, TimeSource now,
+AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *picker, const Clock &clock,
                                          QWidget *parent)
     : QScrollArea(parent)
     , m_manager(manager)
     , m_picker(picker)
-    , m_now(std::move(now))
+    , m_clock(clock)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -187,7 +187,7 @@ void AIAgentSettingsView::applyColors()
 
 void AIAgentSettingsView::refresh()
 {
-    const auto now = m_now ? m_now() : systemNow();
+    const auto now = m_clock.now();
     AgentSettingsModel model =
         agentSettingsModel(m_manager.enabledAgents(), m_manager.detectedAgents(), m_manager.agentMetrics(),
                            AgentTime(std::chrono::duration<double>(now.time_since_epoch())));

@@ -8,7 +8,7 @@
 // Qt's headers first: moc cannot read <chrono> before them.
 #include <QScrollArea>
 
-#include "model/TimeSource.h"
+#include "model/SystemClock.h"
 #include "ui/agents/AgentSettingsModel.h"
 
 #include <map>
@@ -33,7 +33,7 @@ class AIAgentSettingsView : public QScrollArea
 
 public:
     // Borrowed; `picker` null: every folder prompt behaves as cancelled.
-    AIAgentSettingsView(AIAgentManager &manager, FilePicker *picker, TimeSource now = systemNow,
+    AIAgentSettingsView(AIAgentManager &manager, FilePicker *picker, const Clock &clock = systemClock(),
                         QWidget *parent = nullptr);
     ~AIAgentSettingsView() override;
 
@@ -61,7 +61,7 @@ private:
 
     AIAgentManager &m_manager;
     FilePicker *m_picker;
-    TimeSource m_now;
+    const Clock &m_clock;
     AgentSettingsModel m_model;
     bool m_built = false;
 

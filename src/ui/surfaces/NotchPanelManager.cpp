@@ -1,7 +1,7 @@
 #include "ui/surfaces/NotchPanelManager.h"
 
+#include "model/Clock.h"
 #include "model/ConsoleLog.h"
-#include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "ui/surfaces/NotchPanelHost.h"
 

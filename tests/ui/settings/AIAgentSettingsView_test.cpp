@@ -37,8 +37,8 @@ protected:
     {
         cards = makeManager();
         agents = std::make_unique<AIAgentManager>(AIAgentManager::Services {
-            defaults, *cards, scheduler, [this] { return clock.now(); }, "UTC", home.path().toStdString(), {} });
-        view = std::make_unique<AIAgentSettingsView>(*agents, &picker, [this] { return clock.now(); });
+            defaults, *cards, scheduler, clock, "UTC", home.path().toStdString(), {} });
+        view = std::make_unique<AIAgentSettingsView>(*agents, &picker, clock);
         view->resize(520, 460);
         view->show();
         settle();

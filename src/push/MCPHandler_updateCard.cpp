@@ -1,5 +1,6 @@
 // update_card: pushes a value, a value list or items into a push card through the card
 // store's push merge, or posts a local notification.
+#include "model/Json.h"
 #include "model/Uuid.h"
 #include "model/records/PushData.h"
 #include "platform/NotificationService.h"
@@ -39,26 +40,19 @@ void MCPHandler::updateCardTool(const UpdateCardArguments &a, ToolDone done)
             item["value"] = *a.valueList;
         else
             item["value"] = *a.valueText;
-        if (a.icon)
-            item["icon"] = *a.icon;
-        if (a.emoji)
-            item["emoji"] = *a.emoji;
-        if (a.color)
-            item["color"] = *a.color;
+        json::putIfPresent(item, "icon", a.icon);
+        json::putIfPresent(item, "emoji", a.emoji);
+        json::putIfPresent(item, "color", a.color);
         items.push_back(std::move(item));
     }
 
     Json push = Json::object();
     push["card"] = a.card;
     push["items"] = std::move(items);
-    if (a.menuBar)
-        push["menuBar"] = *a.menuBar;
-    if (a.menuBarBackground)
-        push["menuBarBackground"] = *a.menuBarBackground;
-    if (a.columns)
-        push["columns"] = *a.columns;
-    if (a.actions)
-        push["actions"] = *a.actions;
+    json::putIfPresent(push, "menuBar", a.menuBar);
+    json::putIfPresent(push, "menuBarBackground", a.menuBarBackground);
+    json::putIfPresent(push, "columns", a.columns);
+    json::putIfPresent(push, "actions", a.actions);
 
     PushData data;
     try {

@@ -1,4 +1,4 @@
-#include "platform/RealtimeChangeEvent.h"
+#include "cloud/realtime/RealtimeChangeEvent.h"
 
 #include "model/records/EnumText.h"
 

@@ -1,10 +1,10 @@
-#include "platform/WebSocketRealtimeClient.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
-#include "platform/RealtimeChannel.h"
+#include "cloud/realtime/RealtimeChannel.h"
 #include "platform/Scheduler.h"
-#include "platform/WebSocketRealtimeChannel.h"
+#include "cloud/realtime/WebSocketRealtimeChannel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,9 +1,9 @@
-#include "platform/WebSocketRealtimeChannel.h"
+#include "cloud/realtime/WebSocketRealtimeChannel.h"
 
 #include "model/Json.h"
-#include "platform/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
 #include "platform/Scheduler.h"
-#include "platform/WebSocketRealtimeClient.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

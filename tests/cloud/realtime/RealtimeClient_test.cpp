@@ -1,6 +1,6 @@
-#include "platform/RealtimeChangeStream.h"
-#include "platform/RealtimeChannel.h"
-#include "platform/WebSocketRealtimeClient.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChannel.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 
 #include "fakes/FakeRealtimeServer.h"
 #include "fakes/FakeScheduler.h"

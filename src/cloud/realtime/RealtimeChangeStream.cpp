@@ -1,4 +1,4 @@
-#include "platform/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

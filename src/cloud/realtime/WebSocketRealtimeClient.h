@@ -5,8 +5,8 @@
 // rejoins after a drop, and TLS checked as every other connection of the program is. Every
 // delay runs on the Scheduler, so tests move time instead of waiting for it.
 
+#include "cloud/realtime/RealtimeClient.h"
 #include "model/JsonFwd.h"
-#include "platform/RealtimeClient.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "platform/RealtimeClient.h"
+#include "cloud/realtime/RealtimeClient.h"
 
-#include "platform/LocalHost.h"
+#include "sources/LocalHost.h"
 
 namespace quillpane {
 

@@ -1,4 +1,4 @@
-#include "platform/LocalHost.h"
+#include "sources/LocalHost.h"
 
 namespace quillpane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cloud/realtime/RealtimeChannel.h"
 #include "model/JsonFwd.h"
-#include "platform/RealtimeChannel.h"
 
 #include <QObject>
 

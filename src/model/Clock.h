@@ -4,7 +4,8 @@
 
 namespace quillpane {
 
-// The wall clock, behind an interface so tests can set the time.
+// The wall clock, behind an interface so tests can set the time. Plain C++: the model reads it
+// as well as the managers above it.
 class Clock
 {
 public:

@@ -6,9 +6,9 @@
 // is answered and followed by one injected row change. Runs until SIGTERM or SIGINT.
 #include "fakes/FakeRealtimeServer.h"
 #include "platform/QtTimerScheduler.h"
-#include "platform/RealtimeChangeStream.h"
-#include "platform/RealtimeChannel.h"
-#include "platform/WebSocketRealtimeClient.h"
+#include "cloud/realtime/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeChannel.h"
+#include "cloud/realtime/WebSocketRealtimeClient.h"
 #include "platform/linux/UnixSignalWatcher.h"
 
 #include <QCoreApplication>

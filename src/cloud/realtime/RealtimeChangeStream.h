@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RealtimeChangeEvent.h"
+#include "cloud/realtime/RealtimeChangeEvent.h"
 
 #include <QObject>
 #include <QPointer>
