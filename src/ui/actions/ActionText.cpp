@@ -22,8 +22,7 @@ QString buttonTitle(std::string_view text)
 
 QString tooltip(std::string_view text)
 {
-    // Marked as rich text so that the escaped characters show as themselves.
-    return QStringLiteral("<qt>") + plain(text).toHtmlEscaped() + QStringLiteral("</qt>");
+    return DisplayText::toolTip(plain(text));
 }
 
 } // namespace quillpane::actionText

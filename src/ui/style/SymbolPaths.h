@@ -33,5 +33,7 @@ const std::vector<NamedSymbol> &agentSymbols();
 const std::vector<NamedSymbol> &cloudSymbols();
 // The symbols of the item views (SymbolCatalog_items.cpp).
 const std::vector<NamedSymbol> &itemSymbols();
+// The symbols of the card editor and the settings forms (SymbolCatalog_forms.cpp).
+const std::vector<NamedSymbol> &formSymbols();
 
 } // namespace quillpane::symbolPaths

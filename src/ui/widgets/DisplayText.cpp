@@ -35,4 +35,9 @@ QString DisplayText::bounded(std::string_view utf8, int maxCharacters, int maxLi
     return shown.size() == head.size() ? head + kEllipsis : shown;
 }
 
+QString DisplayText::toolTip(const QString &text)
+{
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 } // namespace quillpane

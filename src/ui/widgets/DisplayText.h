@@ -24,6 +24,9 @@ public:
     static QString bounded(const QString &text, int maxCharacters = kMaxCharacters, int maxLines = kMaxLines);
     // The same for UTF-8, converting only what is kept.
     static QString bounded(std::string_view utf8, int maxCharacters = kMaxCharacters, int maxLines = kMaxLines);
+    // A tooltip that shows `text` as it stands: Qt would take text with tags for rich text, so
+    // it is escaped and marked as rich text.
+    static QString toolTip(const QString &text);
 };
 
 } // namespace quillpane

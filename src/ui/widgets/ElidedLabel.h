@@ -11,11 +11,19 @@ class ElidedLabel : public QLabel
 {
 public:
     explicit ElidedLabel(QWidget *parent = nullptr);
+    // Where the ellipsis goes (the end by default; the middle keeps both ends of a path).
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return m_elideMode; }
+    // The text as painted at the current width.
+    QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 } // namespace quillpane

@@ -2,7 +2,9 @@
 
 #include "ui/style/SymbolCatalog.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QTextDocumentFragment>
 
 namespace quillpane {
 
@@ -28,6 +30,13 @@ void PlainSymbolButton::setSymbolOpacity(double opacity)
 QSize PlainSymbolButton::sizeHint() const
 {
     return { m_pixels + 2, m_pixels + 2 };
+}
+
+bool PlainSymbolButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleName(QTextDocumentFragment::fromHtml(toolTip()).toPlainText());
+    return QAbstractButton::event(event);
 }
 
 void PlainSymbolButton::paintEvent(QPaintEvent *)

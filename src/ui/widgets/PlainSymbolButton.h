@@ -1,6 +1,7 @@
 #pragma once
 
-// A borderless button that is only its symbol, in an adaptive colour, at a given opacity.
+// A borderless button that is only its symbol, in an adaptive colour, at a given opacity. Its
+// tooltip is also its accessible name, which a symbol cannot give.
 
 #include "ui/style/CardColors.h"
 
@@ -22,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     std::string m_symbol;

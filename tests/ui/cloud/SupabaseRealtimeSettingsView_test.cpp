@@ -7,8 +7,8 @@
 #include "fakes/FakeSessionValidator.h"
 #include "fakes/FakeUserDefaults.h"
 #include "support/Artefacts.h"
-#include "ui/settings/SettingsCard.h"
-#include "ui/settings/SettingsCardHeader.h"
+#include "ui/widgets/SettingsCard.h"
+#include "ui/widgets/SettingsCardHeader.h"
 #include "support/Lines.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "sources/FileBookmark.h"
 #include "ui/agents/DetectedAgentRow.h"
 #include "ui/agents/EnabledAgentRow.h"
-#include "ui/settings/SettingsCard.h"
+#include "ui/widgets/SettingsCard.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/ThemeManager.h"
 #include "ui/widgets/PlainSymbolButton.h"

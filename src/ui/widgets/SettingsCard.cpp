@@ -1,4 +1,4 @@
-#include "ui/settings/SettingsCard.h"
+#include "ui/widgets/SettingsCard.h"
 
 #include "ui/style/CardColors.h"
 

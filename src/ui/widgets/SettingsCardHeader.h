@@ -10,7 +10,7 @@ namespace quillpane {
 class SettingsCardHeader : public QWidget
 {
 public:
-    static constexpr int kFontPixels = 11;
+    static constexpr int kFontPoints = 11;
     static constexpr qreal kTracking = 0.5;
 
     explicit SettingsCardHeader(const QString &title, QWidget *parent = nullptr);

@@ -1,5 +1,5 @@
-#include "ui/settings/SettingsCard.h"
-#include "ui/settings/SettingsCardHeader.h"
+#include "ui/widgets/SettingsCard.h"
+#include "ui/widgets/SettingsCardHeader.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/ThemeManager.h"
 
@@ -18,7 +18,7 @@ TEST(SettingsCard, HeaderIsUpperCasedPlainText)
 {
     const SettingsCardHeader header(QStringLiteral("Enabled <b>Agents</b> & ß"));
     EXPECT_EQ(header.shownText(), QStringLiteral("ENABLED <B>AGENTS</B> & SS"));
-    EXPECT_EQ(header.font().pixelSize(), 11);
+    EXPECT_DOUBLE_EQ(header.font().pointSizeF(), QFont().pointSizeF() * 11 / 13);
     EXPECT_EQ(header.font().weight(), QFont::DemiBold);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/settings/SettingsCardHeader.h"
+#include "ui/widgets/SettingsCardHeader.h"
 
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
@@ -12,7 +12,7 @@ SettingsCardHeader::SettingsCardHeader(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_text(title.toUpper())
 {
-    QFont headerFont = pixelFont(kFontPixels, QFont::DemiBold, font());
+    QFont headerFont = scaledFont(kFontPoints, QFont::DemiBold, font());
     headerFont.setLetterSpacing(QFont::AbsoluteSpacing, kTracking);
     setFont(headerFont);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
