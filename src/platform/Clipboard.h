@@ -11,6 +11,8 @@ class Clipboard
 public:
     virtual ~Clipboard() = default;
 
+    // Empties the clipboard, whatever formats it held.
+    virtual void clear() = 0;
     // Replaces the clipboard's content with `text` (UTF-8), unchanged, as plain text.
     virtual void setText(const std::string &text) = 0;
     // The clipboard's plain text; empty when it holds none.

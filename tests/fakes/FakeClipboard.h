@@ -8,6 +8,11 @@ namespace quillpane {
 class FakeClipboard : public Clipboard
 {
 public:
+    void clear() override
+    {
+        content.clear();
+        ++clears;
+    }
     void setText(const std::string &text) override
     {
         content = text;
@@ -17,6 +22,7 @@ public:
 
     std::string content;
     int writes = 0;
+    int clears = 0;
 };
 
 } // namespace quillpane

@@ -60,6 +60,8 @@ TEST(SystemClipboard, WritesAndReadsPlainTextUnchanged)
     clipboard.setText(text);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
     EXPECT_EQ(clipboard.text(), text);
+    clipboard.clear();
+    EXPECT_EQ(clipboard.text(), "");
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 namespace quillpane {
 
+void SystemClipboard::clear()
+{
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
 void SystemClipboard::setText(const std::string &text)
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);

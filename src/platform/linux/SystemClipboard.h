@@ -8,6 +8,7 @@ namespace quillpane {
 class SystemClipboard : public Clipboard
 {
 public:
+    void clear() override;
     void setText(const std::string &text) override;
     std::string text() const override;
 };
