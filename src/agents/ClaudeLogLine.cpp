@@ -1,9 +1,7 @@
 #include "agents/ClaudeLogLine.h"
 
-#include "agents/LogFileState.h"
-#include "agents/ModelPricing.h"
+#include "agents/LogLineObject.h"
 #include "model/Iso8601.h"
-#include "model/Json.h"
 
 namespace quillpane {
 
@@ -13,58 +11,64 @@ namespace {
 // plainly or with a \u escape somewhere in it.
 bool mayCount(std::string_view line)
 {
-    return line.find("assistant") != std::string_view::npos || line.find("\\u") != std::string_view::npos;
+    return logline::contains(line, "\"assistant\"") || logline::contains(line, "\\u");
+}
+
+template<typename Object> std::optional<ClaudeLogLine> readEntry(const Object &entry)
+{
+    const std::string_view type = entry.requireString("type");
+    const std::optional<std::string_view> timestamp = entry.string("timestamp");
+    entry.string("sessionId");
+    const std::optional<std::string_view> requestId = entry.string("requestId");
+    std::optional<std::string_view> model;
+    std::optional<std::int64_t> counts[4];
+    bool hasUsage = false;
+    if (const auto message = entry.object("message")) {
+        model = message->string("model");
+        if (const auto usage = message->object("usage")) {
+            hasUsage = true;
+            counts[0] = usage->int64("input_tokens");
+            counts[1] = usage->int64("output_tokens");
+            counts[2] = usage->int64("cache_creation_input_tokens");
+            counts[3] = usage->int64("cache_read_input_tokens");
+            usage->string("service_tier");
+        }
+    }
+    if (type != "assistant" || !hasUsage || !model || !timestamp)
+        return std::nullopt;
+    const auto when = iso8601::parse(*timestamp, iso8601::Fraction::Optional);
+    if (!when)
+        return std::nullopt;
+    ClaudeLogLine out;
+    out.requestId = requestId;
+    out.timestamp = *when;
+    out.model = *model;
+    for (std::size_t i = 0; i < 4; ++i)
+        out.tokens.counts[i] = counts[i].value_or(0);
+    return out;
 }
 
 } // namespace
 
-std::optional<ClaudeLogLine> ClaudeLogLine::parse(std::string_view line)
+ClaudeLogReader::ClaudeLogReader()
+    : m_parser(std::make_unique<logline::LineParser>())
+{
+}
+
+ClaudeLogReader::~ClaudeLogReader() = default;
+
+std::optional<ClaudeLogLine> ClaudeLogReader::read(std::string_view line, bool padded)
 {
     if (!mayCount(line))
         return std::nullopt;
-    const std::optional<Json> json = LogLineReader::object(line);
-    if (!json)
+    return m_parser->read(line, padded, [](const auto &entry) { return readEntry(entry); });
+}
+
+std::optional<ClaudeLogLine> ClaudeLogReader::readStrict(std::string_view line)
+{
+    if (!mayCount(line))
         return std::nullopt;
-    try {
-        const json::ObjectReader entry(*json);
-        const std::string type = entry.requireString("type");
-        const std::optional<std::string> timestamp = entry.optionalString("timestamp");
-        entry.optionalString("sessionId");
-        std::optional<std::string> requestId = entry.optionalString("requestId");
-        std::optional<std::string> model;
-        std::optional<std::int64_t> counts[4];
-        bool hasUsage = false;
-        if (const auto message = entry.optionalObject("message")) {
-            model = message->optionalString("model");
-            if (const auto usage = message->optionalObject("usage")) {
-                hasUsage = true;
-                counts[0] = usage->optionalInt64("input_tokens");
-                counts[1] = usage->optionalInt64("output_tokens");
-                counts[2] = usage->optionalInt64("cache_creation_input_tokens");
-                counts[3] = usage->optionalInt64("cache_read_input_tokens");
-                usage->optionalString("service_tier");
-            }
-        }
-        if (type != "assistant" || !hasUsage || !model || !timestamp)
-            return std::nullopt;
-        const auto when = iso8601::parse(*timestamp, iso8601::Fraction::Optional);
-        if (!when)
-            return std::nullopt;
-        ClaudeLogLine out;
-        out.requestId = std::move(requestId);
-        out.timestamp = *when;
-        out.stats.inputTokens = counts[0].value_or(0);
-        out.stats.outputTokens = counts[1].value_or(0);
-        out.stats.cacheCreationTokens = counts[2].value_or(0);
-        out.stats.cacheReadTokens = counts[3].value_or(0);
-        out.stats.totalCost = ModelPricing::claudePricing(*model).claudeCost(
-            out.stats.inputTokens, out.stats.outputTokens, out.stats.cacheReadTokens, out.stats.cacheCreationTokens);
-        out.stats.requestCount = 1;
-        out.model = std::move(*model);
-        return out;
-    } catch (const DecodeError &) {
-        return std::nullopt;
-    }
+    return m_parser->readStrict(line, [](const auto &entry) { return readEntry(entry); });
 }
 
 } // namespace quillpane

@@ -1,7 +1,9 @@
 #include "agents/ClaudeProjectsParser.h"
 
+#include "agents/ClaudeLogLine.h"
 #include "agents/LocalCalendar.h"
-#include "agents/UsageSummaryBuilder.h"
+#include "agents/ModelPricing.h"
+#include "agents/UsageScan.h"
 #include "model/ConsoleLog.h"
 
 #include <algorithm>
@@ -43,14 +45,62 @@ bool isLog(const fs::directory_entry &entry)
     return entry.path().extension() == ".jsonl" && entry.is_regular_file(ignored);
 }
 
+double claudePrice(std::string_view model, const AgentUsageStats &stats)
+{
+    return ModelPricing::claudePricing(model).claudeCost(stats.inputTokens, stats.outputTokens, stats.cacheReadTokens,
+                                                         stats.cacheCreationTokens);
+}
+
+constexpr std::uint32_t kNoId = UINT32_MAX;
+
 } // namespace
+
+struct ClaudeProjectsParser::File
+{
+    std::string path;
+    // Sorts as the listing does: project, its own logs before its sub-folders', then by name.
+    std::string order;
+    LogFileState state;
+    // Its lines held by the index, the unterminated last line's included.
+    std::vector<RequestIndex::Entry> entries;
+    // What its lines without a request id add, per bucket.
+    std::vector<std::pair<UsageTotals::Bucket, UsageTotals::Sums>> anonymous;
+    // What the unterminated last line counted; taken back when the log grows.
+    RequestIndex::Entry tailEntry = RequestIndex::kNone;
+    std::optional<std::pair<UsageTotals::Bucket, TokenCounts>> tailAnonymous;
+    bool listed = false;
+};
+
+// What one read of a log found, owned, so that reads may run on other threads.
+struct ClaudeProjectsParser::Batch
+{
+    struct Line
+    {
+        std::uint32_t idStart = 0;
+        std::uint32_t idLength = kNoId;
+        std::uint32_t model = 0;
+        std::int64_t day = 0;
+        TokenCounts tokens;
+    };
+    LogFollowed::Status status = LogFollowed::Status::Unchanged;
+    bool fromStart = false;
+    std::uint64_t bytesRead = 0;
+    std::vector<Line> lines;
+    std::optional<Line> tail;
+    // The request ids and model names the lines point into.
+    std::string ids;
+    std::vector<std::string> models;
+};
 
 ClaudeProjectsParser::ClaudeProjectsParser(std::string projectsPath, const Clock &clock, std::string zoneId)
     : m_projectsPath(std::move(projectsPath))
     , m_clock(clock)
     , m_zoneId(std::move(zoneId))
+    , m_index(m_totals, [this](std::uint32_t a, std::uint32_t b) { return m_files[a]->order < m_files[b]->order; })
 {
 }
+
+ClaudeProjectsParser::~ClaudeProjectsParser() = default;
 
 std::vector<std::string> ClaudeProjectsParser::findProjectDirectories() const
 {
@@ -80,113 +130,183 @@ std::vector<std::string> ClaudeProjectsParser::findLogFiles(const std::string &p
     return files;
 }
 
-std::optional<bool> ClaudeProjectsParser::update(const std::string &path, FileCache &cache,
-                                                 const std::atomic<bool> *cancel)
+void ClaudeProjectsParser::read(File &file, Batch &batch, ClaudeLogReader &reader, const LocalCalendar &calendar,
+                                const std::atomic<bool> *cancel) const
 {
-    const std::optional<LogFileState> now = LogFileState::examine(path);
-    if (!now) {
-        cache = {};
-        return true;
-    }
-    if (cache.state.unchangedIn(*now))
-        return false;
-    if (!cache.state.grewInto(*now, path))
-        cache = {};
-    const std::uint64_t from = cache.state.consumed;
-    const auto result = LogLineReader::read(
-        path, from, now->size,
-        [&cache](std::string_view line) {
-            std::optional<ClaudeLogLine> counted = ClaudeLogLine::parse(line);
-            if (!counted)
-                return;
-            if (counted->requestId && !cache.requestIds.insert(*counted->requestId).second)
-                return;
-            cache.lines.push_back(std::move(*counted));
+    const auto take = [&](std::string_view text, bool padded) -> std::optional<Batch::Line> {
+        const std::optional<ClaudeLogLine> line = reader.read(text, padded);
+        if (!line)
+            return std::nullopt;
+        Batch::Line out;
+        if (line->requestId) {
+            out.idStart = static_cast<std::uint32_t>(batch.ids.size());
+            out.idLength = static_cast<std::uint32_t>(line->requestId->size());
+            batch.ids.append(*line->requestId);
+        }
+        const auto model = std::find(batch.models.begin(), batch.models.end(), line->model);
+        out.model = static_cast<std::uint32_t>(model - batch.models.begin());
+        if (model == batch.models.end())
+            batch.models.emplace_back(line->model);
+        out.day = UsageTotals::dayOf(calendar, line->timestamp);
+        out.tokens = line->tokens;
+        return out;
+    };
+    const LogFollowed followed = followLog(
+        file.path, file.state, [&batch](bool fromStart) { batch.fromStart = fromStart; },
+        [&](std::string_view text) {
+            if (std::optional<Batch::Line> line = take(text, true))
+                batch.lines.push_back(*line);
         },
         cancel);
-    if (!result.completed) {
-        // Lines already taken from an unfinished read would be taken twice: start over next time.
-        cache = {};
-        if (cancel && cancel->load())
-            return std::nullopt;
-        return true;
-    }
-    m_bytesRead += now->size - from;
-    cache.state = *now;
-    cache.state.markConsumed(path, result.consumed);
-    cache.tail.reset();
-    if (result.tail && !result.tail->empty()) {
-        cache.tail = ClaudeLogLine::parse(*result.tail);
-        if (cache.tail && cache.tail->requestId && cache.requestIds.contains(*cache.tail->requestId))
-            cache.tail.reset();
-    }
-    return true;
+    batch.status = followed.status;
+    batch.bytesRead = followed.bytesRead;
+    if (followed.tail && !followed.tail->empty())
+        batch.tail = take(*followed.tail, false);
 }
 
-template<typename Count> void ClaudeProjectsParser::forEachCounted(Count count) const
+void ClaudeProjectsParser::drop(File &file, bool tailOnly)
 {
-    std::unordered_set<std::string_view> seen;
-    const auto once = [&](const ClaudeLogLine &line) {
-        if (line.requestId && !seen.insert(*line.requestId).second)
-            return;
-        count(line);
-    };
-    for (const std::string &path : m_listing) {
-        const FileCache &cache = m_files.at(path);
-        for (const ClaudeLogLine &line : cache.lines)
-            once(line);
-        if (cache.tail)
-            once(*cache.tail);
+    if (file.tailEntry != RequestIndex::kNone) {
+        // Held last, so it is the last entry of the log.
+        m_index.remove(file.tailEntry);
+        file.entries.pop_back();
+        file.tailEntry = RequestIndex::kNone;
     }
+    if (file.tailAnonymous) {
+        m_totals.add(file.tailAnonymous->first, file.tailAnonymous->second, 1, -1);
+        file.tailAnonymous.reset();
+    }
+    if (tailOnly)
+        return;
+    for (const RequestIndex::Entry entry : file.entries)
+        m_index.remove(entry);
+    file.entries.clear();
+    for (const auto &[bucket, sums] : file.anonymous)
+        m_totals.add(bucket, sums, -1);
+    file.anonymous.clear();
+}
+
+void ClaudeProjectsParser::merge(std::uint32_t id, Batch &batch)
+{
+    File &file = *m_files[id];
+    switch (batch.status) {
+    case LogFollowed::Status::Unchanged:
+        return;
+    case LogFollowed::Status::Gone:
+    case LogFollowed::Status::Cancelled:
+        drop(file, false);
+        return;
+    case LogFollowed::Status::Read:
+        drop(file, !batch.fromStart);
+        break;
+    }
+    m_bytesRead += batch.bytesRead;
+    const auto apply = [&](const Batch::Line &line, bool tail) {
+        const UsageTotals::Bucket bucket = m_totals.bucket(line.day, batch.models[line.model]);
+        if (line.idLength != kNoId) {
+            const std::string_view requestId(batch.ids.data() + line.idStart, line.idLength);
+            const RequestIndex::Entry entry = m_index.add(requestId, id, bucket, line.tokens);
+            if (entry == RequestIndex::kNone)
+                return;
+            file.entries.push_back(entry);
+            if (tail)
+                file.tailEntry = entry;
+            return;
+        }
+        m_totals.add(bucket, line.tokens, 1, +1);
+        if (tail) {
+            file.tailAnonymous.emplace(bucket, line.tokens);
+            return;
+        }
+        auto it = std::find_if(file.anonymous.begin(), file.anonymous.end(),
+                               [bucket](const auto &sums) { return sums.first == bucket; });
+        if (it == file.anonymous.end())
+            it = file.anonymous.insert(file.anonymous.end(), { bucket, {} });
+        it->second.add(line.tokens, 1, +1);
+    };
+    for (const Batch::Line &line : batch.lines)
+        apply(line, false);
+    if (batch.tail)
+        apply(*batch.tail, true);
 }
 
 ModelUsage ClaudeProjectsParser::modelUsage() const
 {
-    ModelUsage out;
-    forEachCounted([&out](const ClaudeLogLine &line) { out[line.model].add(line.stats); });
-    return out;
+    return m_complete ? m_totals.modelUsage(claudePrice) : ModelUsage {};
 }
 
 std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::atomic<bool> *cancel)
 {
     const LocalCalendar calendar(m_zoneId);
     const auto now = m_clock.now();
-    UsageSummaryBuilder builder(calendar, now);
-    const auto todayStart = calendar.startOfDay(now);
+    const bool first = m_byPath.empty();
 
-    std::vector<std::string> files;
-    for (const std::string &folder : findProjectDirectories())
-        for (std::string &file : findLogFiles(folder))
-            files.push_back(std::move(file));
-
-    // Logs that vanished drop out of the cache.
-    std::map<std::string, FileCache> kept;
-    bool changed = false;
-    for (const std::string &path : files) {
-        auto node = m_files.extract(path);
-        changed = changed || node.empty();
-        FileCache cache = node.empty() ? FileCache {} : std::move(node.mapped());
-        const std::optional<bool> updated = update(path, cache, cancel);
-        kept.emplace(path, std::move(cache));
-        if (!updated) {
-            kept.merge(m_files);
-            m_files = std::move(kept);
-            m_lastSummary.reset();
-            m_listing.clear();
-            return std::nullopt;
+    std::vector<std::uint32_t> work;
+    for (const auto &file : m_files)
+        if (file)
+            file->listed = false;
+    for (const std::string &project : findProjectDirectories()) {
+        for (std::string &path : findLogFiles(project)) {
+            const auto [it, added] = m_byPath.try_emplace(path, 0);
+            if (added) {
+                auto file = std::make_unique<File>();
+                // Relative to the project: "name" or "sub/name".
+                const std::string_view relative = std::string_view(path).substr(project.size() + 1);
+                const std::size_t slash = relative.rfind('/');
+                file->order = project + '\0' + (slash == std::string_view::npos ? "0" : "1") +
+                              std::string(relative.substr(0, slash == std::string_view::npos ? 0 : slash)) + '\0' +
+                              path;
+                file->path = path;
+                if (m_freeFiles.empty()) {
+                    it->second = static_cast<std::uint32_t>(m_files.size());
+                    m_files.push_back(std::move(file));
+                } else {
+                    it->second = m_freeFiles.back();
+                    m_freeFiles.pop_back();
+                    m_files[it->second] = std::move(file);
+                }
+            }
+            m_files[it->second]->listed = true;
+            work.push_back(it->second);
         }
-        changed = changed || *updated;
     }
-    changed = changed || !m_files.empty();
-    m_files = std::move(kept);
-    m_listing = std::move(files);
-    if (!changed && m_lastSummary && m_lastTodayStart == todayStart)
-        return m_lastSummary;
+    // Logs that vanished leave the sums.
+    for (auto it = m_byPath.begin(); it != m_byPath.end();) {
+        if (m_files[it->second]->listed) {
+            ++it;
+            continue;
+        }
+        drop(*m_files[it->second], false);
+        m_files[it->second].reset();
+        m_freeFiles.push_back(it->second);
+        it = m_byPath.erase(it);
+    }
 
-    forEachCounted([&builder](const ClaudeLogLine &line) { builder.add(line.stats, line.timestamp); });
-    m_lastSummary = builder.finish();
-    m_lastTodayStart = todayStart;
-    return m_lastSummary;
+    bool cancelled = false;
+    struct Reading
+    {
+        explicit Reading(const std::string &zoneId)
+            : calendar(zoneId)
+        {
+        }
+        ClaudeLogReader reader;
+        LocalCalendar calendar;
+    };
+    readLogs(
+        work.size(), first ? m_threads : 1, [this] { return std::make_unique<Reading>(m_zoneId); },
+        [&](std::size_t i, std::unique_ptr<Reading> &reading) {
+            Batch batch;
+            read(*m_files[work[i]], batch, reading->reader, reading->calendar, cancel);
+            return batch;
+        },
+        [&](std::size_t i, Batch batch) {
+            cancelled = cancelled || batch.status == LogFollowed::Status::Cancelled;
+            merge(work[i], batch);
+        });
+    m_complete = !cancelled && !(cancel && cancel->load());
+    if (!m_complete)
+        return std::nullopt;
+    return m_totals.summary(calendar, now, claudePrice);
 }
 
 } // namespace quillpane

@@ -1,28 +1,30 @@
 #pragma once
 
 #include "agents/AgentUsageStats.h"
-#include "agents/ClaudeLogLine.h"
 #include "agents/LogFileState.h"
+#include "agents/RequestIndex.h"
+#include "agents/UsageTotals.h"
 #include "model/SystemClock.h"
 
 #include <atomic>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace quillpane {
 
 // Totals Claude Code's token usage and cost from the project logs under one "projects"
-// folder. Keeps what it read of each log between computations, so a refresh reads only the
-// bytes appended since and still gives exactly what a fresh scan of the same bytes gives.
-// Not thread-safe: one computation at a time.
+// folder. Keeps exact sums per day and model and which line won each request id between
+// computations, so a refresh reads only the bytes appended since and still gives exactly
+// what a fresh scan of the same bytes gives. Not thread-safe: one computation at a time.
 class ClaudeProjectsParser
 {
 public:
     // `zoneId` names the time zone of the local days; empty for the system's.
     explicit ClaudeProjectsParser(std::string projectsPath, const Clock &clock = systemClock(), std::string zoneId = {});
+    ~ClaudeProjectsParser();
 
     // None only when cancelled; whatever cannot be read is left out of the sums.
     std::optional<AgentUsageSummary> computeUsage(const std::atomic<bool> *cancel = nullptr);
@@ -36,37 +38,37 @@ public:
     // after a cancelled one.
     ModelUsage modelUsage() const;
 
+    // Threads that read logs when nothing is known of them yet (the first computation); a
+    // refresh reads on the calling thread. The result does not depend on it.
+    void setFirstScanThreads(int threads) { m_threads = threads; }
+
     const std::string &projectsPath() const { return m_projectsPath; }
     // Bytes read from logs by all computations so far.
     std::uint64_t bytesRead() const { return m_bytesRead; }
 
 private:
-    struct FileCache
-    {
-        LogFileState state;
-        // Counted lines of complete lines, each request id's first only.
-        std::vector<ClaudeLogLine> lines;
-        std::unordered_set<std::string> requestIds;
-        // The unterminated last line, counted while it parses; read again when the file grows.
-        std::optional<ClaudeLogLine> tail;
-    };
+    struct File;
+    struct Batch;
 
-    // False when the file is as the cache last saw it; none when cancelled.
-    std::optional<bool> update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel);
-    // Calls `count` with each counted line of the cached logs in listing order: the first
-    // line of a request wins, across files as within them.
-    template<typename Count> void forEachCounted(Count count) const;
+    // Reads what is new in one log into `batch`; touches only that log's own state.
+    void read(File &file, Batch &batch, class ClaudeLogReader &reader, const LocalCalendar &calendar,
+              const std::atomic<bool> *cancel) const;
+    // Applies what a read found to the index and the sums.
+    void merge(std::uint32_t id, Batch &batch);
+    // Takes everything of one log out of the index and the sums.
+    void drop(File &file, bool tailOnly);
 
     std::string m_projectsPath;
     const Clock &m_clock;
     std::string m_zoneId;
-    std::map<std::string, FileCache> m_files;
-    // The listing of the last completed computation.
-    std::vector<std::string> m_listing;
+    int m_threads = 1;
+    UsageTotals m_totals;
+    std::vector<std::unique_ptr<File>> m_files;
+    std::vector<std::uint32_t> m_freeFiles;
+    std::unordered_map<std::string, std::uint32_t> m_byPath;
+    RequestIndex m_index;
     std::uint64_t m_bytesRead = 0;
-    // The last result and the day it was made on: with no log changed since, it stands.
-    std::optional<AgentUsageSummary> m_lastSummary;
-    std::chrono::system_clock::time_point m_lastTodayStart;
+    bool m_complete = false;
 };
 
 } // namespace quillpane

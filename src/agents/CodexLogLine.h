@@ -2,14 +2,20 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillpane {
 
+namespace logline {
+class LineParser;
+}
+
 // What one line of a Codex session log tells: a model (a "turn_context" line) or a
-// cumulative token count (a "token_count" event), or nothing.
+// cumulative token count (a "token_count" event), or nothing. The model is a view into the
+// line as its reader parsed it.
 struct CodexLogLine
 {
     struct Usage
@@ -21,15 +27,31 @@ struct CodexLogLine
         bool operator==(const Usage &) const = default;
     };
 
-    std::optional<std::string> model;
+    std::optional<std::string_view> model;
     std::optional<Usage> totalUsage;
     // The event's timestamp when it parses as an internet date-time; token-count events only.
     std::optional<std::chrono::system_clock::time_point> timestamp;
 
     bool operator==(const CodexLogLine &) const = default;
+};
 
-    // None for a line that fails strict decoding or tells neither.
-    static std::optional<CodexLogLine> parse(std::string_view line);
+// Reads Codex session log lines: none for a line that fails strict decoding or tells neither.
+// What a read returns stays valid until the next read. Not thread-safe: one reader per thread.
+class CodexLogReader
+{
+public:
+    CodexLogReader();
+    ~CodexLogReader();
+    CodexLogReader(const CodexLogReader &) = delete;
+    CodexLogReader &operator=(const CodexLogReader &) = delete;
+
+    // `padded`: the line is followed by LogLineReader::kPaddingBytes readable bytes.
+    std::optional<CodexLogLine> read(std::string_view line, bool padded = false);
+    // The same decision by the general JSON library alone.
+    std::optional<CodexLogLine> readStrict(std::string_view line);
+
+private:
+    std::unique_ptr<logline::LineParser> m_parser;
 };
 
 // The session so far: the last model named, the last cumulative total, the first dated total.

@@ -2,7 +2,7 @@
 
 #include "agents/LocalCalendar.h"
 #include "agents/ModelPricing.h"
-#include "agents/UsageSummaryBuilder.h"
+#include "agents/UsageScan.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,7 +45,25 @@ void collect(const fs::path &folder, int levelsLeft, std::vector<std::string> &o
     }
 }
 
+// Codex's cost: reasoning tokens (in the cache-creation slot) at the output price, cached
+// input (in the cache-read slot) at the cache-read price on top of the full input.
+double codexPrice(std::string_view model, const AgentUsageStats &stats)
+{
+    return ModelPricing::openAIPricing(model).codexCost(stats.inputTokens, stats.cacheReadTokens, stats.outputTokens,
+                                                        stats.cacheCreationTokens);
+}
+
 } // namespace
+
+// What one read of a session log found, owned, so that reads may run on other threads.
+struct CodexSessionParser::Batch
+{
+    LogFollowed::Status status = LogFollowed::Status::Unchanged;
+    std::uint64_t bytesRead = 0;
+    // The session after the complete lines, and with the unterminated last line too.
+    CodexSessionState session;
+    CodexSessionState withTail;
+};
 
 CodexSessionParser::CodexSessionParser(std::string sessionsPath, const Clock &clock, std::string zoneId)
     : m_sessionsPath(std::move(sessionsPath))
@@ -64,93 +82,96 @@ std::vector<std::string> CodexSessionParser::findSessionFiles() const
     return files;
 }
 
-std::optional<CodexSessionParser::SessionUsage> CodexSessionParser::sessionUsage(const CodexSessionState &state)
+void CodexSessionParser::uncount(FileCache &cache)
 {
-    if (!state.lastUsage)
-        return std::nullopt;
-    const CodexLogLine::Usage &usage = *state.lastUsage;
-    SessionUsage out;
-    out.model = state.model.value_or("gpt-5-codex");
-    out.stats.inputTokens = usage.input;
-    out.stats.outputTokens = usage.output;
-    out.stats.cacheCreationTokens = usage.reasoningOutput;
-    out.stats.cacheReadTokens = usage.cachedInput;
-    out.stats.totalCost = ModelPricing::openAIPricing(out.model)
-                              .codexCost(usage.input, usage.cachedInput, usage.output, usage.reasoningOutput);
-    out.stats.requestCount = 1;
-    out.timestamp = state.date;
-    return out;
+    if (cache.counted)
+        m_totals.add(cache.counted->first, cache.counted->second, 1, -1);
+    cache.counted.reset();
 }
 
-bool CodexSessionParser::update(const std::string &path, FileCache &cache, const std::atomic<bool> *cancel)
+void CodexSessionParser::merge(FileCache &cache, Batch &batch, const LocalCalendar &calendar)
 {
-    const std::optional<LogFileState> now = LogFileState::examine(path);
-    if (!now) {
-        cache = {};
-        return true;
+    if (batch.status == LogFollowed::Status::Unchanged)
+        return;
+    uncount(cache);
+    if (batch.status != LogFollowed::Status::Read) {
+        cache.session = {};
+        return;
     }
-    if (cache.state.unchangedIn(*now))
-        return true;
-    if (!cache.state.grewInto(*now, path))
-        cache = {};
-    const std::uint64_t from = cache.state.consumed;
-    const auto result = LogLineReader::read(
-        path, from, now->size,
-        [&cache](std::string_view line) {
-            if (const std::optional<CodexLogLine> told = CodexLogLine::parse(line))
-                cache.session.apply(*told);
-        },
-        cancel);
-    if (!result.completed) {
-        cache = {};
-        return !(cancel && cancel->load());
-    }
-    m_bytesRead += now->size - from;
-    cache.state = *now;
-    cache.state.markConsumed(path, result.consumed);
-    CodexSessionState withTail = cache.session;
-    if (result.tail && !result.tail->empty())
-        if (const std::optional<CodexLogLine> told = CodexLogLine::parse(*result.tail))
-            withTail.apply(*told);
-    cache.usage = sessionUsage(withTail);
-    return true;
+    m_bytesRead += batch.bytesRead;
+    cache.session = std::move(batch.session);
+    const CodexSessionState &state = batch.withTail;
+    // A session that never had a token total does not count, not even as a request.
+    if (!state.lastUsage)
+        return;
+    const CodexLogLine::Usage &usage = *state.lastUsage;
+    const std::int64_t day = state.date ? UsageTotals::dayOf(calendar, *state.date) : UsageTotals::kUndated;
+    const UsageTotals::Bucket bucket = m_totals.bucket(day, state.model.value_or("gpt-5-codex"));
+    const TokenCounts tokens { { usage.input, usage.output, usage.reasoningOutput, usage.cachedInput } };
+    m_totals.add(bucket, tokens, 1, +1);
+    cache.counted.emplace(bucket, tokens);
 }
 
 std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::atomic<bool> *cancel)
 {
     const LocalCalendar calendar(m_zoneId);
-    UsageSummaryBuilder builder(calendar, m_clock.now());
+    const auto now = m_clock.now();
+    const bool first = m_files.empty();
     const std::vector<std::string> files = findSessionFiles();
 
+    // Sessions that vanished leave the sums.
     std::map<std::string, FileCache> kept;
     for (const std::string &path : files) {
         auto node = m_files.extract(path);
-        FileCache cache = node.empty() ? FileCache {} : std::move(node.mapped());
-        const bool finished = update(path, cache, cancel);
-        kept.emplace(path, std::move(cache));
-        if (!finished) {
-            kept.merge(m_files);
-            m_files = std::move(kept);
-            m_listing.clear();
-            return std::nullopt;
-        }
+        kept.emplace(path, node.empty() ? FileCache {} : std::move(node.mapped()));
     }
+    for (auto &[path, cache] : m_files)
+        uncount(cache);
     m_files = std::move(kept);
-    m_listing = files;
 
+    std::vector<FileCache *> work;
     for (const std::string &path : files)
-        if (const auto &usage = m_files.at(path).usage)
-            builder.add(usage->stats, usage->timestamp);
-    return builder.finish();
+        work.push_back(&m_files.at(path));
+    bool cancelled = false;
+    readLogs(
+        files.size(), first ? m_threads : 1, [] { return std::make_unique<CodexLogReader>(); },
+        [&](std::size_t i, std::unique_ptr<CodexLogReader> &reader) {
+            Batch batch;
+            // Only this thread touches this log's state and session while it reads.
+            FileCache &cache = *work[i];
+            batch.session = cache.session;
+            const LogFollowed followed = followLog(
+                files[i], cache.state,
+                [&batch](bool fromStart) {
+                    if (fromStart)
+                        batch.session = {};
+                },
+                [&](std::string_view line) {
+                    if (const std::optional<CodexLogLine> told = reader->read(line, true))
+                        batch.session.apply(*told);
+                },
+                cancel);
+            batch.status = followed.status;
+            batch.bytesRead = followed.bytesRead;
+            batch.withTail = batch.session;
+            if (followed.tail && !followed.tail->empty())
+                if (const std::optional<CodexLogLine> told = reader->read(*followed.tail))
+                    batch.withTail.apply(*told);
+            return batch;
+        },
+        [&](std::size_t i, Batch batch) {
+            cancelled = cancelled || batch.status == LogFollowed::Status::Cancelled;
+            merge(*work[i], batch, calendar);
+        });
+    m_complete = !cancelled && !(cancel && cancel->load());
+    if (!m_complete)
+        return std::nullopt;
+    return m_totals.summary(calendar, now, codexPrice);
 }
 
 ModelUsage CodexSessionParser::modelUsage() const
 {
-    ModelUsage out;
-    for (const std::string &path : m_listing)
-        if (const auto &usage = m_files.at(path).usage)
-            out[usage->model].add(usage->stats);
-    return out;
+    return m_complete ? m_totals.modelUsage(codexPrice) : ModelUsage {};
 }
 
 } // namespace quillpane

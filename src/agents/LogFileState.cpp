@@ -1,12 +1,9 @@
 #include "agents/LogFileState.h"
 
-#include "model/Json.h"
-#include "model/Text.h"
-
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,26 +97,31 @@ LogLineReader::Result LogLineReader::read(const std::string &path, std::uint64_t
     const FileHandle file(path);
     if (file.fd() < 0)
         return result;
-    std::vector<char> chunk(kChunkBytes);
-    // The start of a line cut by a chunk end; `overlong` once it passed the limit.
+    // No bigger than the read, so that a refresh of one appended line stays small.
+    const std::size_t chunkBytes = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - std::min(from, size)));
+    // Left uninitialised: only what pread wrote is looked at, the padding only read past.
+    const auto chunk = std::make_unique_for_overwrite<char[]>(chunkBytes + kPaddingBytes);
+    // The start of a line cut by a chunk end; `overlong` once it passed the limit. Its
+    // capacity keeps the padding behind the line.
     std::string pending;
     bool overlong = false;
     std::uint64_t offset = from;
     while (offset < size) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return result;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - offset));
-        const ssize_t got = ::pread(file.fd(), chunk.data(), want, static_cast<off_t>(offset));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunkBytes, size - offset));
+        const ssize_t got = ::pread(file.fd(), chunk.get(), want, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break; // shorter than listed (truncated meanwhile): what was read stands
-        std::string_view data(chunk.data(), static_cast<std::size_t>(got));
+        std::string_view data(chunk.get(), static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
         while (!data.empty()) {
             const std::size_t newline = data.find('\n');
             if (newline == std::string_view::npos) {
                 if (!overlong && pending.size() + data.size() <= kMaxLineBytes) {
+                    pending.reserve(pending.size() + data.size() + kPaddingBytes);
                     pending.append(data);
                 } else {
                     overlong = true;
@@ -132,6 +134,7 @@ LogLineReader::Result LogLineReader::read(const std::string &path, std::uint64_t
                 if (pending.empty()) {
                     onLine(piece);
                 } else if (pending.size() + piece.size() <= kMaxLineBytes) {
+                    pending.reserve(pending.size() + piece.size() + kPaddingBytes);
                     pending.append(piece);
                     onLine(pending);
                 }
@@ -148,14 +151,36 @@ LogLineReader::Result LogLineReader::read(const std::string &path, std::uint64_t
     return result;
 }
 
-std::optional<Json> LogLineReader::object(std::string_view line)
+LogFollowed followLog(const std::string &path, LogFileState &state, const std::function<void(bool fromStart)> &start,
+                      const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel)
 {
-    if (!text::isValidUtf8(line))
-        return std::nullopt;
-    std::optional<Json> json = json::tryParse(line);
-    if (!json || !json->is_object())
-        return std::nullopt;
-    return json;
+    LogFollowed out;
+    const std::optional<LogFileState> now = LogFileState::examine(path);
+    if (!now) {
+        state = {};
+        out.status = LogFollowed::Status::Gone;
+        return out;
+    }
+    if (state.unchangedIn(*now))
+        return out;
+    const bool fromStart = !state.grewInto(*now, path);
+    if (fromStart)
+        state = {};
+    start(fromStart);
+    const std::uint64_t from = state.consumed;
+    LogLineReader::Result result = LogLineReader::read(path, from, now->size, onLine, cancel);
+    if (!result.completed) {
+        // Lines already handed over would be handed over twice: start over next time.
+        state = {};
+        out.status = cancel && cancel->load() ? LogFollowed::Status::Cancelled : LogFollowed::Status::Gone;
+        return out;
+    }
+    state = *now;
+    state.markConsumed(path, result.consumed);
+    out.status = LogFollowed::Status::Read;
+    out.tail = std::move(result.tail);
+    out.bytesRead = now->size - from;
+    return out;
 }
 
 } // namespace quillpane

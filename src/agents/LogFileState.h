@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/JsonFwd.h"
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -36,6 +34,29 @@ struct LogFileState
     void markConsumed(const std::string &path, std::uint64_t offset);
 };
 
+// What following one log found since the last time.
+struct LogFollowed
+{
+    enum class Status {
+        Unchanged, // nothing read: the same file, the same size and time
+        Read,      // the lines handed over, then `tail`
+        Gone,      // missing, not a regular file, or unreadable: nothing of it counts
+        Cancelled, // stopped between chunks: nothing of it counts
+    };
+    Status status = Status::Unchanged;
+    std::optional<std::string> tail;
+    std::uint64_t bytesRead = 0;
+};
+
+// Reads what is new in one append-only log since `state`: the bytes appended, or the whole
+// file when it was replaced, cut or rewritten in place. Before the first line `start` is told
+// which (true: from the start, so whatever the caller holds of the file is void; false: the
+// lines continue after the last one handed over, and only the previous tail is void). After
+// Gone or Cancelled the caller drops all it holds of the file, lines handed over included;
+// `state` then starts over.
+LogFollowed followLog(const std::string &path, LogFileState &state, const std::function<void(bool fromStart)> &start,
+                      const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel);
+
 // Streams a log in bounded chunks and splits it at "\n" only: Unicode line and paragraph
 // separators written raw inside JSON strings stay part of their line, and a CR before the LF
 // is JSON white space. A line longer than kMaxLineBytes is skipped whole, so a runaway line
@@ -45,6 +66,9 @@ class LogLineReader
 public:
     static constexpr std::size_t kChunkBytes = 1 << 20;
     static constexpr std::size_t kMaxLineBytes = 16 << 20;
+    // Every line handed over is followed by at least this many readable bytes, so a parser
+    // that reads ahead in wide blocks can take it in place.
+    static constexpr std::size_t kPaddingBytes = 64;
 
     struct Result
     {
@@ -57,10 +81,6 @@ public:
     // `cancel` is looked at between chunks.
     static Result read(const std::string &path, std::uint64_t from, std::uint64_t size,
                        const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel);
-
-    // A line that counts only as one JSON object: valid UTF-8, strict JSON, an object at the
-    // top; none otherwise.
-    static std::optional<Json> object(std::string_view line);
 };
 
 } // namespace quillpane
