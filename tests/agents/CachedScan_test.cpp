@@ -45,13 +45,15 @@ std::string codexLine(std::mt19937 &random)
 // Random appends, cuts and replacements; after each, a refresh of the long-lived parser must
 // equal a fresh parser's scan of the same bytes.
 template<typename Parser>
-void appendAndCompare(const std::vector<std::string> &files, std::string (*line)(std::mt19937 &), unsigned seed)
+void appendAndCompare(const std::vector<std::string> &files, std::string (*line)(std::mt19937 &), unsigned seed,
+                      int threads = 1)
 {
     const LogTree tree;
     std::mt19937 random(seed);
     FakeClock clock(*iso8601::parse("2025-06-01T23:30:00+02:00"));
     const std::string root = files.front().substr(0, files.front().find('/'));
     Parser cached(tree.path(root), clock, "Europe/Berlin");
+    cached.setFirstScanThreads(threads);
     std::map<std::string, std::string> contents;
 
     for (int step = 0; step < 300; ++step) {
@@ -81,7 +83,9 @@ void appendAndCompare(const std::vector<std::string> &files, std::string (*line)
             bytes.clear();
         }
         const std::optional<AgentUsageSummary> refreshed = cached.computeUsage();
-        const std::optional<AgentUsageSummary> fresh = Parser(tree.path(root), clock, "Europe/Berlin").computeUsage();
+        Parser freshParser(tree.path(root), clock, "Europe/Berlin");
+        freshParser.setFirstScanThreads(threads);
+        const std::optional<AgentUsageSummary> fresh = freshParser.computeUsage();
         ASSERT_TRUE(refreshed && fresh);
         ASSERT_EQ(*refreshed, *fresh) << "seed " << seed << ", step " << step << ", op " << op << ", " << file;
     }
@@ -103,4 +107,17 @@ TEST(CachedScan, CodexRefreshEqualsAFreshScanAfterEveryChange)
                                            "sessions/2025/06/02/c.jsonl" };
     for (unsigned seed : { 1u, 2u })
         appendAndCompare<CodexSessionParser>(files, &codexLine, seed);
+}
+
+// Fresh scans on four threads merge the logs in whatever order they finish; the name-order
+// rule and the exact sums must make that invisible.
+TEST(CachedScan, RefreshEqualsAFreshScanOnFourThreads)
+{
+    const std::vector<std::string> claude { "projects/a/1.jsonl", "projects/a/2.jsonl", "projects/b/1.jsonl",
+                                            "projects/b/sub/3.jsonl", "projects/0/new.jsonl", "projects/c/4.jsonl" };
+    for (unsigned seed : { 4u, 5u })
+        appendAndCompare<ClaudeProjectsParser>(claude, &claudeLine, seed, 4);
+    const std::vector<std::string> codex { "sessions/2025/06/01/a.jsonl", "sessions/2025/06/01/b.jsonl",
+                                           "sessions/2025/06/02/c.jsonl", "sessions/2025/06/03/d.jsonl" };
+    appendAndCompare<CodexSessionParser>(codex, &codexLine, 3, 4);
 }
