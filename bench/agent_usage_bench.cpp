@@ -1,11 +1,11 @@
-// bench_agent_usage [--codex] [--append] <folder>
+// bench_agent_usage [--codex] [--append] [--threads N] <folder>
 //
 // Scans <folder> as a Claude Code projects folder (or, with --codex, a Codex sessions folder)
 // with the program's own parser and prints, on its last line, one JSON object: the totals
-// (overall and per model), bytes read, the first scan's seconds, the seconds of a refresh with
-// nothing changed, the main-thread seconds of a refresh request and of handing its summary
-// over, and peak RSS. With --append it also adds one assistant line in a project folder of
-// its own, times that refresh, and removes the folder.
+// (overall and per model), bytes read, the first scan's seconds on N threads (1 unless
+// given), the seconds of a refresh with nothing changed, the main-thread seconds of a refresh
+// request and of handing its summary over, and peak RSS. With --append it also adds one line
+// with usage in a folder of its own, times that refresh, and removes the folder.
 
 #include "agents/AgentUsageService.h"
 #include "agents/ClaudeProjectsParser.h"
@@ -15,12 +15,15 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include <sys/resource.h>
 
@@ -61,8 +64,25 @@ double listingSeconds(const CodexSessionParser &parser)
     return seconds(start);
 }
 
-template<typename Parser> int run(Parser &parser, const std::string &folder, bool append)
+// One line with usage, in a log of a folder of its own that the scan will find.
+void appendLine(const std::string &folder, bool codex)
 {
+    const std::filesystem::path dir =
+        std::filesystem::path(folder) / "zz-bench-append" / (codex ? "06/01" : "");
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / "append.jsonl", std::ios::binary);
+    if (codex)
+        out << R"({"timestamp":"2025-06-01T10:00:00.000Z","type":"event_msg","payload":{"type":"token_count",)"
+               R"("info":{"total_token_usage":{"input_tokens":1,"output_tokens":1}}}})";
+    else
+        out << R"({"type":"assistant","timestamp":"2025-06-01T10:00:00.000Z","requestId":"bench-append",)"
+               R"("message":{"model":"claude-sonnet-4-20250514","usage":{"input_tokens":1,"output_tokens":1}}})";
+    out << '\n';
+}
+
+template<typename Parser> int run(Parser &parser, const std::string &folder, bool append, int threads)
+{
+    parser.setFirstScanThreads(threads);
     auto start = std::chrono::steady_clock::now();
     const std::optional<AgentUsageSummary> first = parser.computeUsage();
     const double firstScan = seconds(start);
@@ -104,6 +124,7 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
         models[model] = statsJson(stats);
     out["models"] = models;
     out["bytesRead"] = bytes;
+    out["threads"] = threads;
     out["firstScanSeconds"] = firstScan;
     out["firstScanMBps"] = firstScan > 0 ? static_cast<double>(bytes) / 1e6 / firstScan : 0.0;
     out["unchangedRefreshSeconds"] = unchanged;
@@ -112,16 +133,11 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
     out["mainThreadHandOverSeconds"] = handOver;
 
     if (append) {
-        const std::filesystem::path dir = std::filesystem::path(folder) / "zz-bench-append";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "append.jsonl", std::ios::binary)
-            << R"({"type":"assistant","timestamp":"2025-06-01T10:00:00.000Z","requestId":"bench-append",)"
-               R"("message":{"model":"claude-sonnet-4-20250514","usage":{"input_tokens":1,"output_tokens":1}}})"
-            << '\n';
+        appendLine(folder, std::is_same_v<Parser, CodexSessionParser>);
         start = std::chrono::steady_clock::now();
         parser.computeUsage();
         out["appendedLineRefreshSeconds"] = seconds(start);
-        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(std::filesystem::path(folder) / "zz-bench-append");
     }
 
     rusage usage {};
@@ -137,23 +153,26 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bool codex = false, append = false;
+    int threads = 1;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--codex") == 0)
             codex = true;
         else if (std::strcmp(argv[i], "--append") == 0)
             append = true;
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++i]));
         else
             folder = argv[i];
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: bench_agent_usage [--codex] [--append] <folder>\n");
+        std::fprintf(stderr, "usage: bench_agent_usage [--codex] [--append] [--threads N] <folder>\n");
         return 2;
     }
     if (codex) {
         CodexSessionParser parser(folder);
-        return run(parser, folder, false);
+        return run(parser, folder, append, threads);
     }
     ClaudeProjectsParser parser(folder);
-    return run(parser, folder, append);
+    return run(parser, folder, append, threads);
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <thread>
 
 namespace quillpane {
 
@@ -214,6 +215,14 @@ void AIAgentManager::handleMetricsUpdate(AgentMetrics metrics, const std::string
     refreshUsageStats(trackerId);
 }
 
+namespace {
+
+// The first scan of an agent's logs may read them on this many threads (no more than the
+// machine has); refreshes read what was appended on the scan's own thread.
+const int kFirstScanThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+
+} // namespace
+
 void AIAgentManager::refreshUsageStats(const std::string &trackerId)
 {
     const AgentInstallation *installation = this->installation(trackerId);
@@ -238,9 +247,11 @@ void AIAgentManager::refreshUsageStats(const std::string &trackerId)
         AgentUsageService::Scan scan;
         if (trackerId == "claude-code") {
             auto parser = std::make_shared<ClaudeProjectsParser>(folder + "projects", m_services.clock, m_services.zoneId);
+            parser->setFirstScanThreads(kFirstScanThreads);
             scan = [parser](const std::atomic<bool> *cancel) { return parser->computeUsage(cancel); };
         } else if (trackerId == "codex") {
             auto parser = std::make_shared<CodexSessionParser>(folder + "sessions", m_services.clock, m_services.zoneId);
+            parser->setFirstScanThreads(kFirstScanThreads);
             scan = [parser](const std::atomic<bool> *cancel) { return parser->computeUsage(cancel); };
         } else {
             return;
