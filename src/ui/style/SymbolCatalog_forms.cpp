@@ -13,10 +13,11 @@ namespace {
 
 QPainterPath plus()
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(6.75, 1.5, 2.5, 13), 1.25, 1.25);
-    path.addRoundedRect(QRectF(1.5, 6.75, 13, 2.5), 1.25, 1.25);
-    return path.simplified();
+    QPainterPath upright;
+    upright.addRoundedRect(QRectF(6.75, 1.5, 2.5, 13), 1.25, 1.25);
+    QPainterPath across;
+    across.addRoundedRect(QRectF(1.5, 6.75, 13, 2.5), 1.25, 1.25);
+    return upright.united(across);
 }
 
 QPainterPath globe()

@@ -1,0 +1,132 @@
+#pragma once
+
+// The window-modal sheet that creates a card or edits one: a header, the form's sections in a
+// scrolling column, an error banner and a footer with "Cancel" and the save button. It owns one
+// editor state; each section shows or hides from that state after every change, and a hidden
+// section's values stay in it. Saving checks the state and hands the finished card to onSave;
+// the presenter adds or updates the card and closes the sheet, as it does on onCancel.
+
+#include "model/records/CardConfig.h"
+#include "ui/config/CardEditorState.h"
+#include "ui/config/SheetSections.h"
+
+#include <QDialog>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quillpane {
+
+class CardCategoryButton;
+class CardManager;
+class Clipboard;
+class OAuth2TokenManager;
+class PlainSymbolButton;
+class PullSourceButton;
+class Scheduler;
+class SettingsManager;
+class ToneLabel;
+
+class AddEditCardSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Borrowed; all must outlive the sheet.
+    struct Services
+    {
+        CardManager &cards; // every card, for the duplicate-identifier check
+        SettingsManager &settings; // the default refresh interval and the signed-in state
+        OAuth2TokenManager &oauth2; // the client secret of OAuth2 cards
+        Scheduler &scheduler; // the error banner's and copy buttons' delays
+        Clipboard &clipboard;
+        bool enforceHTTPS = true; // the secure session's rule for plain-HTTP endpoints
+    };
+
+    static constexpr int kWidth = 520;
+    static constexpr int kHeight = 720;
+    static constexpr std::chrono::milliseconds kErrorShown { 3000 };
+
+    AddEditCardSheet(const Services &services, std::optional<CardConfig> config,
+                     std::function<void(const CardConfig &)> onSave, std::function<void()> onCancel,
+                     QWidget *parent = nullptr);
+    ~AddEditCardSheet() override;
+
+    bool isEditing() const { return m_config.has_value(); }
+    const CardEditorState &state() const { return m_state; }
+    // Changes the state as a section's control does, then brings every section up to date.
+    void editState(const std::function<void(CardEditorState &)> &change);
+
+    // The sections shown now, in form order, and each section's widget.
+    std::vector<SheetSection> shownSections() const;
+    QWidget *section(SheetSection section) const;
+    // Where a section's contents go (below its header, where it has one).
+    QVBoxLayout *sectionBody(SheetSection section) const;
+
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    PlainSymbolButton *closeButton() const { return m_close; }
+    QLineEdit *nameField() const { return m_name; }
+    QWidget *errorBanner() const { return m_banner; }
+    ToneLabel *errorLabel() const { return m_errorLabel; }
+    CardCategoryButton *categoryButton(CardCategory category) const;
+    PullSourceButton *sourceButton(PullSourceType source) const;
+
+    // The save button's action: shows the first failing check's message, or stores an OAuth2
+    // card's client secret and calls onSave with the finished card.
+    void validateAndSave();
+    // Shows the message in the banner and hides it kErrorShown later. Every call schedules its
+    // own hide, and none is cancelled.
+    void showError(const std::string &message);
+
+    // Escape, the close button and "Cancel": onCancel. The sheet stays until its presenter
+    // closes it.
+    void reject() override;
+
+signals:
+    // After every change of the state, once the sections are up to date.
+    void stateChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildForm();
+    QWidget *buildBanner();
+    QWidget *buildFooter();
+    QWidget *buildCardTypeSection();
+    QWidget *buildCardDetailsSection();
+    // A settings card titled `title` (none for "") around an empty body.
+    QWidget *buildSectionCard(const QString &title, QVBoxLayout **body, int spacing);
+    void loadOnAppear();
+    void clientSecretLoaded(const std::optional<std::string> &secret);
+    void refresh();
+
+    Services m_services;
+    std::optional<CardConfig> m_config;
+    std::function<void(const CardConfig &)> m_onSave;
+    std::function<void()> m_onCancel;
+    CardEditorState m_state;
+
+    std::map<SheetSection, QWidget *> m_sections;
+    std::map<SheetSection, QVBoxLayout *> m_bodies;
+    std::map<CardCategory, CardCategoryButton *> m_categoryTiles;
+    std::map<PullSourceType, PullSourceButton *> m_sourceTiles;
+    QWidget *m_sourceRow = nullptr;
+    QLineEdit *m_name = nullptr;
+    QWidget *m_banner = nullptr;
+    ToneLabel *m_errorLabel = nullptr;
+    PlainSymbolButton *m_close = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_save = nullptr;
+};
+
+} // namespace quillpane
