@@ -74,7 +74,14 @@ void AppDelegate::runStartupSequence()
         if (m_hooks.realtimeEnabled && m_hooks.realtimeEnabled() && m_settings.isLoggedIn() && m_hooks.connectRealtime)
             m_hooks.connectRealtime();
     });
-    // The desktop panels and the notch panel have no Linux counterpart yet: no tasks for them.
+    queue(this, [this] {
+        if (m_hooks.restorePanels)
+            m_hooks.restorePanels();
+    });
+    queue(this, [this] {
+        if (m_settings.notchPanelEnabled() && m_hooks.startNotchPanel)
+            m_hooks.startNotchPanel();
+    });
 }
 
 void AppDelegate::setupMainWindow(int look)

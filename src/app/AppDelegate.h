@@ -38,6 +38,9 @@ public:
         // The cloud realtime channel: whether its switch is on, and its connect.
         std::function<bool()> realtimeEnabled;
         std::function<void()> connectRealtime;
+        // The desktop panels' restore and the notch panel's start, the last two launch tasks.
+        std::function<void()> restorePanels;
+        std::function<void()> startNotchPanel;
     };
 
     AppDelegate(SettingsManager &settings, LocalPushServer &pushServer, PluginManager &plugins,

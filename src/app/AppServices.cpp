@@ -7,6 +7,7 @@
 #include "agents/GeminiHookInstaller.h"
 #include "app/AgentSettingsWindow.h"
 #include "app/AppDelegate.h"
+#include "app/NotchPanelForwarder.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
 #include "app/QuillpaneApp.h"
@@ -33,7 +34,6 @@
 #include "platform/AppNotificationCenter.h"
 #include "platform/AppPaths.h"
 #include "platform/KeyboardShortcuts.h"
-#include "platform/NullNotchPanelControl.h"
 #include "platform/QtTimerScheduler.h"
 #include "model/SystemClock.h"
 #include "platform/WidgetReloader.h"
@@ -60,6 +60,11 @@
 #include "ui/style/SymbolCatalog.h"
 #include "ui/items/ImageLoader.h"
 #include "ui/style/ThemeManager.h"
+#include "ui/surfaces/DesktopWidgetManager.h"
+#include "ui/surfaces/MenuBarItemsSheet.h"
+#include "ui/surfaces/NotchPanelManager.h"
+#include "ui/surfaces/QtDesktopPanelHost.h"
+#include "ui/surfaces/QtNotchPanelHost.h"
 #include "ui/widgets/DialogConfirmer.h"
 
 #include <QApplication>
@@ -151,7 +156,7 @@ void AppServices::buildPlatform()
     m_globalShortcuts = std::make_unique<KeyboardShortcuts>(*m_standardDefaults, m_hotKeys.get());
     m_dockPolicy = std::make_unique<TaskbarDockPolicy>();
     m_loginItem = std::make_unique<XdgAutostartLoginItem>(QCoreApplication::applicationFilePath());
-    m_notchPanel = std::make_unique<NullNotchPanelControl>();
+    m_notchPanel = std::make_unique<NotchPanelForwarder>();
     m_filePicker = std::make_unique<DialogFilePicker>();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_clipboard = std::make_unique<SystemClipboard>();
@@ -313,6 +318,7 @@ void AppServices::buildInterface()
     m_plugins = std::make_unique<PluginManager>();
     m_theme = std::make_unique<ThemeManager>(*m_standardDefaults);
     m_theme->followDesktopPortal(QDBusConnection::sessionBus());
+    buildSurfaces();
 
     m_app = std::make_unique<QuillpaneApp>(
         QuillpaneApp::Services {
@@ -321,6 +327,7 @@ void AppServices::buildInterface()
             .updater = *m_updater,
             .notifications = *m_notificationCenter,
             .pull = ContentView::PullActions::on(*m_pullEngine),
+            .desktopPins = m_desktopPanels.get(),
             .uploader = m_syncUploader.get(),
             .actions = ActionServices { .runner = m_actionRunner.get(), .scheduler = m_scheduler.get() },
             .items = ItemViewServices { .images = m_imageLoader.get(),
@@ -329,6 +336,7 @@ void AppServices::buildInterface()
                                         .clipboard = m_clipboard.get(),
                                         .clock = m_clock.get(),
                                         .scheduler = m_scheduler.get() },
+            .openMenuBarItems = [this](QWidget *window) { openMenuBarItems(window); },
         },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
@@ -362,12 +370,12 @@ void AppServices::buildInterface()
     m_updateResults = std::make_unique<UpdateResultPresenter>(*m_updater, [app] { return app->dialogParent(); });
     m_filePicker->setDialogParent([app] { return app->dialogParent(); });
 
-    // Floating desktop panels do not exist on this platform yet: nothing is open to close.
+    DesktopWidgetManager *desktop = m_desktopPanels.get();
     KeyboardShortcutManager::Actions actions {
         .toggleMainWindow = [statusBar] { statusBar->showOrToggleMainWindow(); },
-        .hasOpenPanels = [] { return false; },
-        .closeAllPanels = [] {},
-        .restorePanels = [] {},
+        .hasOpenPanels = [desktop] { return desktop->anyPanelOpen(); },
+        .closeAllPanels = [desktop] { desktop->closeAllPanels(); },
+        .restorePanels = [desktop] { desktop->restorePanels(); },
     };
     m_shortcutManager = std::make_unique<KeyboardShortcutManager>(*m_globalShortcuts, *m_standardDefaults, actions);
     m_toggleFloatingPanels = [actions] { KeyboardShortcutManager::toggleFloatingPanels(actions); };
@@ -384,8 +392,52 @@ void AppServices::buildInterface()
     JsonFileUserDefaults *standard = m_standardDefaults.get();
     hooks.realtimeEnabled = [standard] { return standard->boolValue(SupabaseRealtimeSettingsView::kEnabledKey); };
     hooks.connectRealtime = [realtime] { realtime->connect(); };
+    hooks.restorePanels = [desktop] { desktop->restorePanels(); };
+    hooks.startNotchPanel = [notch = m_notch.get()] { notch->start(); };
     m_delegate = std::make_unique<AppDelegate>(*m_settings, *m_pushServer, *m_plugins, *m_notifications, *m_dockPolicy,
                                                *m_remotePush, hooks);
+}
+
+void AppServices::buildSurfaces()
+{
+    ThemeManager *theme = m_theme.get();
+    CardManager *cards = m_cards.get();
+    m_desktopHost = std::make_unique<QtDesktopPanelHost>(ActionServices { m_actionRunner.get(), m_scheduler.get() },
+                                                         [theme](QWidget *window) { theme->applyTo(window); });
+    m_desktopPanels = std::make_unique<DesktopWidgetManager>(DesktopWidgetManager::Services {
+        *m_desktopHost, *m_standardDefaults, *m_scheduler,
+        [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
+        [pull = m_pullEngine.get()](const Uuid &cardId) { pull->refreshCard(cardId); } });
+    m_desktopHost->setManager(m_desktopPanels.get());
+    DesktopWidgetManager *desktop = m_desktopPanels.get();
+    connect(cards, &CardManager::cardStatesChanged, this, [desktop, cards] { desktop->refreshPanels(cards->cardStates()); });
+    connect(theme, &ThemeManager::appearanceModeChanged, this, [desktop] { desktop->applyAppearance(); });
+
+    AIAgentManager *agents = m_agents.get();
+    SystemClock *clock = m_clock.get();
+    m_notchHost = std::make_unique<QtNotchPanelHost>(QtNotchPanelHost::Services {
+        [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
+        [agents]() -> const std::map<std::string, AgentMetrics> & { return agents->agentMetrics(); },
+        [clock] { return AgentTime(clock->now()); } });
+    m_notch = std::make_unique<NotchPanelManager>(NotchPanelManager::Services { *m_notchHost, *m_clock, *m_scheduler, {} });
+    m_notchHost->setManager(m_notch.get());
+    m_notchPanel->setTarget(m_notch.get());
+    QtNotchPanelHost *notchHost = m_notchHost.get();
+    connect(cards, &CardManager::cardStatesChanged, notchHost, [notchHost] { notchHost->contentChanged(); });
+    connect(agents, &AIAgentManager::agentMetricsChanged, notchHost, [notchHost] { notchHost->contentChanged(); });
+}
+
+void AppServices::openMenuBarItems(QWidget *window)
+{
+    CardManager *cards = m_cards.get();
+    auto *sheet = new MenuBarItemsSheet(
+        MenuBarItemsSheet::Services { [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
+                                      [cards](const CardConfig &config) { cards->updateCard(config); }, {} },
+        window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(cards, &CardManager::cardStatesChanged, sheet, [sheet] { sheet->cardStatesChanged(); });
+    m_theme->applyTo(sheet);
+    sheet->open();
 }
 
 void AppServices::start()

@@ -50,7 +50,11 @@ class LibsecretStore;
 class RemotePushManager;
 class LocalPushServer;
 class MCPHandler;
-class NullNotchPanelControl;
+class NotchPanelForwarder;
+class NotchPanelManager;
+class QtNotchPanelHost;
+class DesktopWidgetManager;
+class QtDesktopPanelHost;
 class PluginManager;
 class QtTimerScheduler;
 class QuillpaneApp;
@@ -100,6 +104,8 @@ private:
     void buildActions();
     void buildPush();
     void buildInterface();
+    void buildSurfaces();
+    void openMenuBarItems(QWidget *window);
 
     // Platform layers.
     std::unique_ptr<JsonFileUserDefaults> m_standardDefaults;
@@ -114,7 +120,7 @@ private:
     std::unique_ptr<KeyboardShortcuts> m_globalShortcuts;
     std::unique_ptr<TaskbarDockPolicy> m_dockPolicy;
     std::unique_ptr<XdgAutostartLoginItem> m_loginItem;
-    std::unique_ptr<NullNotchPanelControl> m_notchPanel;
+    std::unique_ptr<NotchPanelForwarder> m_notchPanel; // to the notch manager, once built
     std::unique_ptr<DialogFilePicker> m_filePicker;
     std::unique_ptr<DesktopUrlOpener> m_urlOpener;
     std::unique_ptr<SystemClipboard> m_clipboard;
@@ -162,6 +168,10 @@ private:
     std::unique_ptr<UpdaterManager> m_updater;
     std::unique_ptr<PluginManager> m_plugins;
     std::unique_ptr<ThemeManager> m_theme;
+    std::unique_ptr<QtDesktopPanelHost> m_desktopHost;
+    std::unique_ptr<DesktopWidgetManager> m_desktopPanels;
+    std::unique_ptr<QtNotchPanelHost> m_notchHost;
+    std::unique_ptr<NotchPanelManager> m_notch;
     std::unique_ptr<QuillpaneApp> m_app;
     std::unique_ptr<StatusBarManager> m_statusBar;
     std::unique_ptr<UpdateResultPresenter> m_updateResults;

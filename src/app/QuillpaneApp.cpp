@@ -52,9 +52,10 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     // never needs: they are made at the window's first show.
     m_makeContentView = [this, &cards, &settings, &updater, pull = services.pull, footer,
                          pins = services.desktopPins, uploader = services.uploader, actions = services.actions,
-                         items = services.items] {
-        return new ContentView({ cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions, items },
-                               m_mainWindow);
+                         items = services.items, openMenuBarItems = services.openMenuBarItems] {
+        return new ContentView(
+            { cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions, items, openMenuBarItems },
+            m_mainWindow);
     };
     m_mainWindow->installEventFilter(this);
 

@@ -57,6 +57,7 @@ public:
         CardSyncUploader *uploader = nullptr; // must outlive queued uploads
         ActionServices actions = {}; // the runner and scheduler must outlive the window
         ItemViewServices items = {}; // each must outlive the window
+        std::function<void(QWidget *window)> openMenuBarItems = {}; // the menu-bar items sheet
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);

@@ -88,7 +88,12 @@ CardContentView::~CardContentView() = default;
 
 void CardContentView::setCardState(const CardState &state)
 {
-    m_plan = planContent(state);
+    setCardState(state, planContent(state));
+}
+
+void CardContentView::setCardState(const CardState &state, const ContentPlan &plan)
+{
+    m_plan = plan;
     const CardFetchResult::Structured *structured = state.result.asStructured();
     updateItems(structured ? structured->items : std::vector<CardData> {}, state.config);
     updateResultViews(state);
@@ -165,7 +170,7 @@ void CardContentView::updateEntry(const PlannedItem &planned, const CardData &it
     if (planned.withActions) {
         if (!entry.actions) {
             // The tile shows an item's buttons while the pointer is over them.
-            entry.actions = new ItemActionButtons(m_actionServices, false, entry.row);
+            entry.actions = new ItemActionButtons(m_actionServices, m_alwaysShowItemActions, entry.row);
             // Centred beside the view; the row itself keeps no alignment, which would hold
             // a wrapping view to its one-line height.
             static_cast<QHBoxLayout *>(entry.row->layout())->addWidget(entry.actions, 0, Qt::AlignVCenter);

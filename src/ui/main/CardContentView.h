@@ -41,6 +41,10 @@ public:
     ~CardContentView() override;
 
     void setCardState(const CardState &state);
+    // The same with another surface's plan (its own grid rules).
+    void setCardState(const CardState &state, const ContentPlan &plan);
+    // Item buttons always shown, as on the desktop, rather than while hovered.
+    void setAlwaysShowItemActions(bool always) { m_alwaysShowItemActions = always; }
     const ContentPlan &plan() const { return m_plan; }
 
     // The kept view of an item, or nullptr.
@@ -84,6 +88,7 @@ private:
 
     ActionServices m_actionServices;
     ItemViewServices m_itemServices;
+    bool m_alwaysShowItemActions = false;
     ContentPlan m_plan;
     Arrangement m_arrangement;
     QVBoxLayout *m_layout;

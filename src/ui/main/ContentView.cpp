@@ -113,6 +113,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     , m_pull(services.pull)
     , m_footerActions(services.footer)
     , m_desktopPins(services.desktopPins)
+    , m_openMenuBarItems(services.openMenuBarItems)
     , m_uploader(services.uploader)
     , m_actions(services.actions)
     , m_items(services.items)
@@ -209,11 +210,14 @@ void ContentView::buildHeader()
     for (QAbstractButton *button : { m_menuBarButton, m_hiddenToggle, m_addButton, m_refreshButton })
         row->addWidget(button);
 
-    // The menu-bar manager and the add sheet open in a later version; their buttons are
-    // there but cannot be used yet.
-    m_menuBarButton->setEnabled(false);
+    // The add sheet opens in a later version; its button is there but cannot be used yet.
+    m_menuBarButton->setEnabled(static_cast<bool>(m_openMenuBarItems));
     m_addButton->setEnabled(false);
-    connect(m_menuBarButton, &QAbstractButton::clicked, this, [this] { m_showingMenuBarManager = true; });
+    connect(m_menuBarButton, &QAbstractButton::clicked, this, [this] {
+        m_showingMenuBarManager = true;
+        if (m_openMenuBarItems)
+            m_openMenuBarItems(window());
+    });
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { m_showingAddSheet = true; });
     connect(m_hiddenToggle, &QAbstractButton::clicked, this, [this] {
         m_showHiddenCards = !m_showHiddenCards;

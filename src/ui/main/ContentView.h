@@ -74,6 +74,8 @@ public:
         ActionServices actions = {};
         // What the tiles' item views reach outside with.
         ItemViewServices items = {};
+        // Opens the menu-bar items sheet over the window; empty: the button stays disabled.
+        std::function<void(QWidget *window)> openMenuBarItems = {};
     };
 
     explicit ContentView(const Services &services, QWidget *parent = nullptr);
@@ -152,6 +154,7 @@ private:
     PullActions m_pull;
     MainWindowFooter::Actions m_footerActions;
     DesktopPinService *m_desktopPins;
+    std::function<void(QWidget *)> m_openMenuBarItems;
     CardSyncUploader *m_uploader;
     ActionServices m_actions;
     ItemViewServices m_items;

@@ -1,0 +1,74 @@
+#pragma once
+
+// The drop-down notch panel: a black sheet continuing the notch, a handle, and the cards pinned
+// to the notch (agent metrics, or a header and the card's result), at most 350 pt of them before
+// the list scrolls. Each card's item views are kept by item and place and fed in place.
+
+#include "agents/AgentMetrics.h"
+#include "model/CardState.h"
+#include "ui/surfaces/NotchPanelModel.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillpane {
+
+class AgentDateFormatter;
+class CardItemView;
+
+class NotchCardDetailView : public QWidget
+{
+public:
+    explicit NotchCardDetailView(const AgentDateFormatter &dates, QWidget *parent = nullptr);
+
+    void setCard(const CardState &state, const NotchCardModel &model, AgentTime now);
+    const NotchCardModel &model() const { return m_model; }
+    CardItemView *itemView(const ItemKey &key) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const AgentDateFormatter &m_dates;
+    NotchCardModel m_model;
+    QVBoxLayout *m_column;
+    QWidget *m_header = nullptr;
+    QWidget *m_body = nullptr;
+    std::map<ItemKey, QWidget *> m_items;
+};
+
+class NotchPanelView : public QWidget
+{
+public:
+    NotchPanelView(double panelWidth, QWidget *parent = nullptr);
+    ~NotchPanelView() override;
+
+    void setCards(const std::vector<CardState> &states, const std::map<std::string, AgentMetrics> &metrics,
+                  AgentTime now);
+    // The height the content asks for at the panel's width.
+    int fittingHeight() const;
+
+    NotchCardDetailView *detail(const Uuid &cardId) const;
+    bool showsEmptyState() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::unique_ptr<AgentDateFormatter> m_dates;
+    QScrollArea *m_scroll;
+    QWidget *m_list;
+    QVBoxLayout *m_listColumn;
+    QWidget *m_empty;
+    std::vector<Uuid> m_order;
+    std::map<Uuid, NotchCardDetailView *> m_details;
+};
+
+} // namespace quillpane

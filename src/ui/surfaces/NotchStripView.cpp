@@ -1,0 +1,97 @@
+#include "ui/surfaces/NotchStripView.h"
+
+#include "ui/style/SymbolCatalog.h"
+#include "ui/style/TextStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillpane {
+
+namespace {
+
+constexpr qreal kBottomRadius = 14;
+constexpr int kChipSpacing = 8;
+constexpr int kOuterPadding = 12;
+constexpr int kInnerPadding = 6;
+constexpr int kIconSize = 9;
+constexpr int kIconGap = 4;
+
+// Width of one chip in `font`.
+qreal chipWidth(const NotchChip &chip, const QFontMetricsF &metrics)
+{
+    qreal width = metrics.horizontalAdvance(QString::fromStdString(chip.value));
+    if (chip.icon)
+        width += kIconSize + kIconGap;
+    return width;
+}
+
+} // namespace
+
+NotchStripView::NotchStripView(double notchWidth, QWidget *parent)
+    : QWidget(parent)
+    , m_notchWidth(notchWidth)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void NotchStripView::setChips(std::vector<NotchChip> chips)
+{
+    if (chips == m_chips)
+        return;
+    m_chips = std::move(chips);
+    update();
+}
+
+void NotchStripView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QPainterPath band;
+    band.moveTo(bounds.topLeft());
+    band.lineTo(bounds.topRight());
+    band.lineTo(bounds.right(), bounds.bottom() - kBottomRadius);
+    band.quadTo(bounds.bottomRight(), QPointF(bounds.right() - kBottomRadius, bounds.bottom()));
+    band.lineTo(bounds.left() + kBottomRadius, bounds.bottom());
+    band.quadTo(bounds.bottomLeft(), QPointF(bounds.left(), bounds.bottom() - kBottomRadius));
+    band.closeSubpath();
+    painter.fillPath(band, Qt::black);
+
+    const QFont font = pixelFont(11, QFont::Medium);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const std::size_t left = leftChipCount(m_chips.size());
+    // Each side has what the notch leaves of the strip; longer chips are cut at its edge.
+    const qreal side = (bounds.width() - m_notchWidth) / 2;
+    const auto drawSide = [&](std::size_t from, std::size_t to, qreal start, qreal end) {
+        painter.save();
+        painter.setClipRect(QRectF(start, 0, std::max<qreal>(0, end - start), bounds.height()));
+        qreal x = start;
+        for (std::size_t i = from; i < to; ++i) {
+            const NotchChip &chip = m_chips[i];
+            const QColor colour = chipColor(chip);
+            if (chip.icon) {
+                SymbolCatalog::paint(painter, QRectF(x, (bounds.height() - kIconSize) / 2, kIconSize, kIconSize),
+                                     *chip.icon, colour);
+                x += kIconSize + kIconGap;
+            }
+            const QString text = QString::fromStdString(chip.value);
+            painter.setPen(colour);
+            painter.drawText(QRectF(x, 0, metrics.horizontalAdvance(text) + 1, bounds.height()),
+                             Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+            x += metrics.horizontalAdvance(text) + kChipSpacing;
+        }
+        painter.restore();
+    };
+    drawSide(0, left, kOuterPadding, side - kInnerPadding);
+    // The right group hugs the strip's right end.
+    qreal rightWidth = 0;
+    for (std::size_t i = left; i < m_chips.size(); ++i)
+        rightWidth += chipWidth(m_chips[i], metrics) + (i > left ? kChipSpacing : 0);
+    const qreal rightStart = std::max(bounds.width() - side + kInnerPadding,
+                                      bounds.width() - kOuterPadding - rightWidth);
+    drawSide(left, m_chips.size(), rightStart, bounds.width() - kOuterPadding);
+}
+
+} // namespace quillpane

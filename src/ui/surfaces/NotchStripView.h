@@ -1,0 +1,28 @@
+#pragma once
+
+// The notch strip: a black band a little wider than the notch, its bottom corners rounded, with
+// the value chips of the pinned cards at its two ends. Painted from the chip list alone.
+
+#include "ui/surfaces/NotchChips.h"
+
+#include <QWidget>
+
+namespace quillpane {
+
+class NotchStripView : public QWidget
+{
+public:
+    NotchStripView(double notchWidth, QWidget *parent = nullptr);
+
+    void setChips(std::vector<NotchChip> chips);
+    const std::vector<NotchChip> &chips() const { return m_chips; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_notchWidth;
+    std::vector<NotchChip> m_chips;
+};
+
+} // namespace quillpane

@@ -1,0 +1,47 @@
+#pragma once
+
+// The desktop panels as Qt windows on the real screens, for the desktop widget manager. It keeps
+// one clock tick for the ages of all panels while any is open.
+
+#include "ui/actions/ActionRunFlow.h"
+#include "ui/surfaces/DesktopPanelHost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace quillpane {
+
+class DesktopPanelWindow;
+class DesktopWidgetManager;
+
+class QtDesktopPanelHost : public QObject, public DesktopPanelHost
+{
+public:
+    QtDesktopPanelHost(ActionServices actions, std::function<void(QWidget *)> applyTheme);
+    ~QtDesktopPanelHost() override;
+
+    // The manager the panels report to; set once, before any panel is made.
+    void setManager(DesktopWidgetManager *manager) { m_manager = manager; }
+
+    std::unique_ptr<DesktopPanel> makePanel(const Uuid &cardId, DesktopWidgetSize size) override;
+    std::optional<PanelRect> mainAvailable() const override;
+    std::vector<PanelRect> availableAreas() const override;
+
+    // The panels on screen.
+    std::vector<DesktopPanelWindow *> windows() const;
+
+private:
+    void tick();
+
+    ActionServices m_actions;
+    std::function<void(QWidget *)> m_applyTheme;
+    DesktopWidgetManager *m_manager = nullptr;
+    std::vector<QPointer<DesktopPanelWindow>> m_windows;
+    QTimer m_ticker;
+};
+
+} // namespace quillpane

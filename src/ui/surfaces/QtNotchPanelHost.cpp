@@ -1,0 +1,198 @@
+#include "ui/surfaces/QtNotchPanelHost.h"
+
+#include "ui/surfaces/NotchPanelManager.h"
+#include "ui/surfaces/NotchPanelView.h"
+#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/ScreenCoordinates.h"
+#include "ui/surfaces/WakeWatcher.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace quillpane {
+
+namespace {
+
+QWidget *makeWindow(bool takesInput)
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+    if (!takesInput)
+        flags |= Qt::WindowTransparentForInput;
+    auto *window = new QWidget(nullptr, flags);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Always dark, whatever the appearance setting.
+    QPalette dark = window->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, Qt::black);
+    window->setPalette(dark);
+    return window;
+}
+
+bool nativeWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+QtNotchPanelHost::QtNotchPanelHost(Services services)
+    : m_services(std::move(services))
+{
+    m_poll.setInterval(kPollMilliseconds);
+    connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+}
+
+QtNotchPanelHost::~QtNotchPanelHost()
+{
+    stopWatching();
+    destroyPanels();
+}
+
+std::optional<NotchScreen> QtNotchPanelHost::notchScreen() const
+{
+    if (nativeWayland())
+        return std::nullopt;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect primary = screen->geometry();
+    return NotchScreen { screenFrame(*screen, primary), screenAvailable(*screen, primary) };
+}
+
+void QtNotchPanelHost::createPanels(double notchWidth)
+{
+    destroyPanels();
+    m_content = makeWindow(true);
+    m_content->setObjectName(QStringLiteral("notchPanel"));
+    m_panelView = new NotchPanelView(contentWidth(notchWidth), m_content);
+    m_content->layout()->addWidget(m_panelView);
+    m_strip = makeWindow(false);
+    m_strip->setObjectName(QStringLiteral("notchStrip"));
+    m_stripView = new NotchStripView(notchWidth, m_strip);
+    m_strip->layout()->addWidget(m_stripView);
+    contentChanged();
+}
+
+void QtNotchPanelHost::destroyPanels()
+{
+    delete m_strip;
+    delete m_content;
+    m_stripView = nullptr;
+    m_panelView = nullptr;
+}
+
+void QtNotchPanelHost::contentChanged()
+{
+    if (!m_panelView || !m_stripView)
+        return;
+    const std::vector<CardState> &states = m_services.cardStates();
+    const auto &metrics = m_services.agentMetrics();
+    const AgentTime now = m_services.now();
+    m_stripView->setChips(notchChips(states, metrics, now));
+    m_panelView->setCards(states, metrics, now);
+}
+
+void QtNotchPanelHost::place(QWidget *window, const PanelRect &frame)
+{
+    const std::optional<QRect> primary = primaryGeometry();
+    if (!window || !primary)
+        return;
+    window->setGeometry(toQtGeometry(frame, *primary));
+    window->show();
+    window->raise();
+}
+
+void QtNotchPanelHost::showStrip(const PanelRect &frame)
+{
+    place(m_strip, frame);
+}
+
+void QtNotchPanelHost::hideStrip()
+{
+    if (m_strip)
+        m_strip->hide();
+}
+
+std::optional<double> QtNotchPanelHost::contentFittingHeight() const
+{
+    if (!m_panelView)
+        return std::nullopt;
+    return m_panelView->fittingHeight();
+}
+
+void QtNotchPanelHost::showContent(const PanelRect &frame)
+{
+    place(m_content, frame);
+}
+
+void QtNotchPanelHost::hideContent()
+{
+    if (m_content)
+        m_content->hide();
+}
+
+void QtNotchPanelHost::watchScreen(QScreen *screen)
+{
+    const auto changed = [this] {
+        if (m_manager)
+            m_manager->screensChanged();
+    };
+    m_watches.push_back(connect(screen, &QScreen::geometryChanged, this, changed));
+    m_watches.push_back(connect(screen, &QScreen::availableGeometryChanged, this, changed));
+}
+
+void QtNotchPanelHost::startWatching()
+{
+    m_lastPointer = QPoint(-1000000, -1000000);
+    m_poll.start();
+    const auto changed = [this] {
+        if (m_manager)
+            m_manager->screensChanged();
+    };
+    m_watches.push_back(connect(qApp, &QGuiApplication::screenAdded, this, [this, changed](QScreen *screen) {
+        watchScreen(screen);
+        changed();
+    }));
+    m_watches.push_back(connect(qApp, &QGuiApplication::screenRemoved, this, changed));
+    m_watches.push_back(connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed));
+    for (QScreen *screen : QGuiApplication::screens())
+        watchScreen(screen);
+    m_watches.push_back(connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive && m_manager)
+            m_manager->applicationActivated();
+    }));
+    m_wake = std::make_unique<WakeWatcher>(changed);
+}
+
+void QtNotchPanelHost::stopWatching()
+{
+    m_poll.stop();
+    for (const QMetaObject::Connection &watch : m_watches)
+        disconnect(watch);
+    m_watches.clear();
+    m_wake.reset();
+}
+
+void QtNotchPanelHost::poll()
+{
+    const QPoint pointer = QCursor::pos();
+    if (pointer == m_lastPointer || !m_manager)
+        return;
+    m_lastPointer = pointer;
+    const std::optional<QRect> primary = primaryGeometry();
+    if (!primary)
+        return;
+    const PanelRect at = fromQtPoint(pointer, *primary);
+    m_manager->pointerMoved(at.x, at.y);
+}
+
+} // namespace quillpane

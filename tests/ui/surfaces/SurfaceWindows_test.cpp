@@ -1,0 +1,306 @@
+#include "ui/surfaces/DesktopCardView.h"
+#include "ui/surfaces/DesktopPanelWindow.h"
+#include "ui/surfaces/DesktopWidgetManager.h"
+#include "ui/surfaces/MenuBarItemsSheet.h"
+#include "ui/surfaces/NotchPanelView.h"
+#include "ui/surfaces/QtDesktopPanelHost.h"
+#include "ui/surfaces/ScreenCoordinates.h"
+
+#include "fakes/FakeScheduler.h"
+#include "fakes/FakeUserDefaults.h"
+#include "support/Artefacts.h"
+#include "ui/items/CardItemView.h"
+#include "ui/main/CardContentView.h"
+#include "ui/surfaces/SurfaceFixtures.h"
+#include "ui/widgets/PlainSymbolButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillpane;
+using namespace quillpane::surfacetest;
+
+namespace {
+
+QStringList texts(const QMenu &menu)
+{
+    QStringList out;
+    for (const QAction *action : menu.actions())
+        out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return out;
+}
+
+QMenu *submenu(const QMenu &menu, const QString &title)
+{
+    for (QAction *action : menu.actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+struct Calls
+{
+    int refresh = 0;
+    int close = 0;
+    std::vector<DesktopWidgetLayout> layouts;
+
+    DesktopCardView::Callbacks callbacks()
+    {
+        DesktopCardView::Callbacks c;
+        c.onRefresh = [this] { ++refresh; };
+        c.onClose = [this] { ++close; };
+        c.onLayout = [this](DesktopWidgetLayout l) { layouts.push_back(l); };
+        return c;
+    }
+};
+
+} // namespace
+
+TEST(DesktopCardView, ContextMenuBySource)
+{
+    Calls calls;
+    DesktopCardView view(calls.callbacks(), {});
+    view.setCardState(card("push"), DesktopWidgetLayout::col3);
+    std::unique_ptr<QMenu> push(view.buildContextMenu(nullptr));
+    EXPECT_EQ(texts(*push), (QStringList { "Size", "Layout", "Align", "-", "Close" }));
+    QMenu *layout = submenu(*push, "Layout");
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(texts(*layout), (QStringList { "Grid (Auto)", "Compact", "-", "Columns" }));
+    QMenu *columns = submenu(*layout, "Columns");
+    ASSERT_TRUE(columns);
+    int checked = 0;
+    for (QAction *action : columns->actions())
+        checked += action->isChecked();
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(columns->actions()[2]->isChecked()); // "3 Columns"
+    columns->actions()[2]->trigger(); // the current one still calls
+    EXPECT_EQ(calls.layouts, std::vector<DesktopWidgetLayout> { DesktopWidgetLayout::col3 });
+    EXPECT_EQ(texts(*submenu(*push, "Align")),
+              (QStringList { "Top", "Bottom", "Left", "Right", "-", "Top Left", "Top Right", "Bottom Left",
+                             "Bottom Right" }));
+
+    view.setCardState(card("file", {}, CardSource::pull(PullMode::file)), DesktopWidgetLayout::grid);
+    std::unique_ptr<QMenu> pull(view.buildContextMenu(nullptr));
+    EXPECT_EQ(texts(*pull), (QStringList { "Size", "Layout", "Align", "Refresh", "-", "Close" }));
+}
+
+TEST(DesktopCardView, RefreshButtonIsOffWhileLoading)
+{
+    Calls calls;
+    DesktopCardView view(calls.callbacks(), {});
+    CardState state = card("http", CardFetchResult::simple("42"), CardSource::pull(PullMode::http));
+    state.isLoading = true;
+    view.setCardState(state, DesktopWidgetLayout::grid);
+    view.resize(300, 200);
+    view.show();
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.refresh, 0);
+    EXPECT_DOUBLE_EQ(view.refreshButton()->symbolOpacity(), 0.4);
+    // The menu entry still refreshes.
+    std::unique_ptr<QMenu> menu(view.buildContextMenu(nullptr));
+    for (QAction *action : menu->actions())
+        if (action->text() == "Refresh")
+            action->trigger();
+    EXPECT_EQ(calls.refresh, 1);
+    state.isLoading = false;
+    view.setCardState(state, DesktopWidgetLayout::grid);
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.refresh, 2);
+    EXPECT_EQ(view.resultLabel()->text(), "42");
+
+    view.setCardState(card("push"), DesktopWidgetLayout::grid);
+    EXPECT_FALSE(view.refreshButton()->isVisible());
+    EXPECT_EQ(view.resultLabel()->text(), QString::fromUtf8("Waiting for data\u2026"));
+    view.grab().save(test::artefact("desktop-card-awaiting.png"));
+}
+
+namespace {
+
+struct DesktopFixture : ::testing::Test
+{
+    DesktopFixture()
+    {
+        states = { structuredCard("A", { numberItem("a", 1), textItem("b", "x") }, 2), card("B") };
+        host.setManager(&manager);
+    }
+    DesktopPanelWindow *window(const Uuid &id)
+    {
+        for (DesktopPanelWindow *w : host.windows())
+            if (w->cardId() == id)
+                return w;
+        return nullptr;
+    }
+
+    std::vector<CardState> states;
+    FakeUserDefaults defaults;
+    FakeScheduler scheduler;
+    QtDesktopPanelHost host { {}, {} };
+    DesktopWidgetManager manager { { host, defaults, scheduler,
+                                     [this]() -> const std::vector<CardState> & { return states; }, {} } };
+};
+
+} // namespace
+
+TEST_F(DesktopFixture, ItemViewsSurvivePushesToOtherCards)
+{
+    manager.showPanel(states[0].id);
+    manager.showPanel(states[1].id);
+    DesktopPanelWindow *panel = window(states[0].id);
+    ASSERT_TRUE(panel);
+    const ItemKey key = panel->cardView()->content()->plan().gridHead.at(0).key;
+    CardItemView *before = panel->cardView()->content()->itemView(key);
+    ASSERT_TRUE(before);
+    states[1].result = CardFetchResult::simple("new");
+    manager.refreshPanels(states);
+    states[0].result = CardFetchResult::structured({ numberItem("a", 2), textItem("b", "y") }, 2);
+    manager.refreshPanels(states);
+    EXPECT_EQ(panel->cardView()->content()->itemView(key), before);
+    panel->grab().save(test::artefact("desktop-panel.png"));
+}
+
+TEST_F(DesktopFixture, FarStoredFrameOpensOnScreen)
+{
+    defaults.setValue(kPanelStatesKey, panelStatesJson({ PanelState { states[0].id, -90000, 70000, "small", {}, {}, "grid" } }));
+    manager.restorePanels();
+    DesktopPanelWindow *panel = window(states[0].id);
+    ASSERT_TRUE(panel);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.intersects(panel->geometry())) << panel->geometry().x() << "," << panel->geometry().y();
+    EXPECT_EQ(panel->size(), QSize(200, 150));
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+TEST(ScreenCoordinates, ConversionOffTheOrigin)
+{
+    const QRect primary(100, 50, 1440, 900);
+    const PanelRect frame { 1124, 80, 300, 200 };
+    const QRect qt = toQtGeometry(frame, primary);
+    EXPECT_EQ(qt, QRect(1224, 670, 300, 200));
+    EXPECT_EQ(fromQtGeometry(qt, primary), frame);
+    // The primary screen's top-left pixel is at the top of the desktop's coordinates.
+    const PanelRect corner = fromQtPoint(QPoint(100, 50), primary);
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_EQ(corner.y, 899);
+}
+
+namespace {
+
+// The card store as the sheet sees it: saves replace the configuration and publish at once.
+struct CountingStore
+{
+    std::vector<CardState> states;
+    std::vector<CardConfig> saves;
+    MenuBarItemsSheet *sheet = nullptr;
+
+    MenuBarItemsSheet::Services services()
+    {
+        return { [this]() -> const std::vector<CardState> & { return states; },
+                 [this](const CardConfig &config) {
+                     saves.push_back(config);
+                     for (CardState &s : states)
+                         if (s.id == config.id)
+                             s.config = config;
+                     if (sheet)
+                         sheet->cardStatesChanged();
+                 },
+                 "en_US" };
+    }
+};
+
+CardData barItem(const std::string &id, const std::string &title, bool on)
+{
+    CardData d = numberItem(id, 1234.5678);
+    d.title = title;
+    d.menuBar = on;
+    return d;
+}
+
+} // namespace
+
+TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
+{
+    CountingStore store;
+    CardState twins = structuredCard("Twins", { barItem("a", "CPU", true), barItem("b", "CPU", true) });
+    CardState simple = card("Simple", CardFetchResult::simple("1"));
+    simple.config.defaultMenuBar = true;
+    CardState quiet = card("Quiet", CardFetchResult::simple("2"));
+    quiet.config.menuBarSuppressed = true;
+    CardState extractions = card("Ex", CardFetchResult::structured({ barItem("v", "temp", false) }, 1));
+    JSONPathExtraction e;
+    e.id = Uuid::random();
+    e.title = "temp";
+    e.menuBar = true;
+    extractions.config.jsonPathExtractions = { e };
+    CardState third = structuredCard("Third", { barItem("c", "RAM", true), barItem("d", "GPU", true) });
+    store.states = { twins, simple, quiet, extractions, third };
+
+    MenuBarItemsSheet sheet(store.services());
+    store.sheet = &sheet;
+    EXPECT_EQ(sheet.countLabel()->text(), "6 of 5 max");
+    EXPECT_EQ(sheet.countLabel()->palette().color(QPalette::WindowText), systemColor(SystemColor::red).light);
+    EXPECT_EQ(sheet.width(), 400);
+    auto rows = sheet.switchRows();
+    ASSERT_EQ(rows.size(), 7u);
+    MenuBarItemsSheet::Row *first = rows[0];
+
+    // One twin off: both follow the shared override, the other on the next turn with a save.
+    rows[0]->toggle()->click();
+    EXPECT_EQ(store.saves.size(), 1u);
+    EXPECT_FALSE(rows[1]->isOn());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.saves.size(), 2u);
+    EXPECT_EQ(sheet.switchRows()[0], first); // the row is kept
+    EXPECT_EQ(sheet.countLabel()->text(), "4 of 5 max");
+
+    // Hide All saves the cards that show something, then each row that was on saves once more.
+    store.saves.clear();
+    sheet.hideAllButton()->click();
+    EXPECT_EQ(store.saves.size(), 4u); // all but quiet, which was off and suppressed already
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.saves.size(), 4u + 4u); // simple's, ex's and third's two rows follow; the twins were off
+    EXPECT_EQ(sheet.countLabel()->text(), "0 of 5 max");
+    EXPECT_FALSE(sheet.hideAllButton()->isEnabled());
+    for (MenuBarItemsSheet::Row *row : sheet.switchRows())
+        EXPECT_FALSE(row->isOn());
+    sheet.grab().save(test::artefact("menu-bar-items-sheet.png"));
+}
+
+TEST(MenuBarItemsSheet, EmptyStateHasRoom)
+{
+    CountingStore store;
+    MenuBarItemsSheet sheet(store.services());
+    EXPECT_FALSE(sheet.hideAllButton()->isEnabled());
+    EXPECT_GE(sheet.height(), sheet.minimumSizeHint().height());
+}
+
+TEST(NotchPanelView, ItemsOverflowAndEmptyState)
+{
+    NotchPanelView view(380);
+    view.setCards({}, {}, AgentTime {});
+    EXPECT_TRUE(view.showsEmptyState());
+    std::vector<CardData> seven;
+    for (int i = 0; i < 7; ++i)
+        seven.push_back(numberItem("n" + std::to_string(i), i));
+    CardState pinned = structuredCard("Seven", seven);
+    pinned.config.showInNotch = true;
+    view.setCards({ pinned }, {}, AgentTime {});
+    EXPECT_FALSE(view.showsEmptyState());
+    NotchCardDetailView *detail = view.detail(pinned.id);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->model().items.size(), 4u);
+    bool overflow = false;
+    for (const QLabel *label : detail->findChildren<QLabel *>())
+        overflow |= label->text() == "+3 more";
+    EXPECT_TRUE(overflow);
+    EXPECT_GT(view.fittingHeight(), 100);
+    view.grab().save(test::artefact("notch-panel.png"));
+}
