@@ -329,13 +329,8 @@ void AppServices::buildInterface()
             .pull = ContentView::PullActions::on(*m_pullEngine),
             .desktopPins = m_desktopPanels.get(),
             .uploader = m_syncUploader.get(),
-            .actions = ActionServices { .runner = m_actionRunner.get(), .scheduler = m_scheduler.get() },
-            .items = ItemViewServices { .images = m_imageLoader.get(),
-                                        .opener = m_urlOpener.get(),
-                                        .confirmer = m_confirmer.get(),
-                                        .clipboard = m_clipboard.get(),
-                                        .clock = m_clock.get(),
-                                        .scheduler = m_scheduler.get() },
+            .actions = actionServices(),
+            .items = itemViewServices(),
             .openMenuBarItems = [this](QWidget *window) { openMenuBarItems(window); },
         },
         QuillpaneApp::Hooks {});
@@ -398,16 +393,35 @@ void AppServices::buildInterface()
                                                *m_remotePush, hooks);
 }
 
+ActionServices AppServices::actionServices() const
+{
+    return { .runner = m_actionRunner.get(), .scheduler = m_scheduler.get() };
+}
+
+ItemViewServices AppServices::itemViewServices() const
+{
+    return { .images = m_imageLoader.get(),
+             .opener = m_urlOpener.get(),
+             .confirmer = m_confirmer.get(),
+             .clipboard = m_clipboard.get(),
+             .clock = m_clock.get(),
+             .scheduler = m_scheduler.get() };
+}
+
 void AppServices::buildSurfaces()
 {
     ThemeManager *theme = m_theme.get();
     CardManager *cards = m_cards.get();
-    m_desktopHost = std::make_unique<QtDesktopPanelHost>(ActionServices { m_actionRunner.get(), m_scheduler.get() },
+    const auto cardStates = [cards]() -> const std::vector<CardState> & { return cards->cardStates(); };
+    m_desktopHost = std::make_unique<QtDesktopPanelHost>(actionServices(), itemViewServices(),
                                                          [theme](QWidget *window) { theme->applyTo(window); });
     m_desktopPanels = std::make_unique<DesktopWidgetManager>(DesktopWidgetManager::Services {
-        *m_desktopHost, *m_standardDefaults, *m_scheduler,
-        [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
-        [pull = m_pullEngine.get()](const Uuid &cardId) { pull->refreshCard(cardId); } });
+        .host = *m_desktopHost,
+        .defaults = *m_standardDefaults,
+        .scheduler = *m_scheduler,
+        .cardStates = cardStates,
+        .refreshCard = [pull = m_pullEngine.get()](const Uuid &cardId) { pull->refreshCard(cardId); },
+    });
     m_desktopHost->setManager(m_desktopPanels.get());
     DesktopWidgetManager *desktop = m_desktopPanels.get();
     connect(cards, &CardManager::cardStatesChanged, this, [desktop, cards] { desktop->refreshPanels(cards->cardStates()); });
@@ -416,10 +430,13 @@ void AppServices::buildSurfaces()
     AIAgentManager *agents = m_agents.get();
     SystemClock *clock = m_clock.get();
     m_notchHost = std::make_unique<QtNotchPanelHost>(QtNotchPanelHost::Services {
-        [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
-        [agents]() -> const std::map<std::string, AgentMetrics> & { return agents->agentMetrics(); },
-        [clock] { return AgentTime(clock->now()); } });
-    m_notch = std::make_unique<NotchPanelManager>(NotchPanelManager::Services { *m_notchHost, *m_clock, *m_scheduler, {} });
+        .cardStates = cardStates,
+        .agentMetrics = [agents]() -> const std::map<std::string, AgentMetrics> & { return agents->agentMetrics(); },
+        .now = [clock] { return AgentTime(clock->now()); },
+        .items = itemViewServices(),
+    });
+    m_notch = std::make_unique<NotchPanelManager>(NotchPanelManager::Services {
+        .host = *m_notchHost, .clock = *m_clock, .scheduler = *m_scheduler, .log = {} });
     m_notchHost->setManager(m_notch.get());
     m_notchPanel->setTarget(m_notch.get());
     QtNotchPanelHost *notchHost = m_notchHost.get();
@@ -431,8 +448,11 @@ void AppServices::openMenuBarItems(QWidget *window)
 {
     CardManager *cards = m_cards.get();
     auto *sheet = new MenuBarItemsSheet(
-        MenuBarItemsSheet::Services { [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
-                                      [cards](const CardConfig &config) { cards->updateCard(config); }, {} },
+        MenuBarItemsSheet::Services {
+            .cardStates = [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
+            .updateCard = [cards](const CardConfig &config) { cards->updateCard(config); },
+            .locale = {},
+        },
         window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(cards, &CardManager::cardStatesChanged, sheet, [sheet] { sheet->cardStatesChanged(); });

@@ -68,6 +68,8 @@ class ThemeManager;
 class UpdaterManager;
 class UpdateResultPresenter;
 class WidgetReloader;
+struct ActionServices;
+struct ItemViewServices;
 class WidgetSnapshotWriter;
 class XdgAutostartLoginItem;
 
@@ -105,6 +107,8 @@ private:
     void buildPush();
     void buildInterface();
     void buildSurfaces();
+    ActionServices actionServices() const;
+    ItemViewServices itemViewServices() const;
     void openMenuBarItems(QWidget *window);
 
     // Platform layers.

@@ -56,7 +56,7 @@ QString qt(std::string_view text)
 
 } // namespace
 
-DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, QWidget *parent)
+DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, ItemViewServices items, QWidget *parent)
     : QWidget(parent)
     , m_callbacks(std::move(callbacks))
     , m_dates(std::make_unique<AgentDateFormatter>())
@@ -101,7 +101,7 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, QW
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(10, 8, 10, 8);
     innerColumn->setSpacing(6);
-    m_content = new CardContentView(actions, inner);
+    m_content = new CardContentView(actions, items, inner);
     m_content->setAlwaysShowItemActions(true);
     m_resultLabel = new QLabel(inner);
     m_resultLabel->setTextFormat(Qt::PlainText);

@@ -7,6 +7,7 @@
 
 #include "model/CardState.h"
 #include "ui/actions/ActionRunFlow.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/DesktopCardModel.h"
 #include "ui/surfaces/DesktopWidgetLayout.h"
 #include "ui/surfaces/DesktopWidgetSize.h"
@@ -44,7 +45,7 @@ public:
         std::function<void()> onRefresh;
     };
 
-    DesktopCardView(Callbacks callbacks, ActionServices actions, QWidget *parent = nullptr);
+    DesktopCardView(Callbacks callbacks, ActionServices actions, ItemViewServices items, QWidget *parent = nullptr);
     ~DesktopCardView() override;
 
     void setCardState(const CardState &state, DesktopWidgetLayout layout);

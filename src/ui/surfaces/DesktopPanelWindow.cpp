@@ -55,7 +55,8 @@ QRect primaryOr(const QRect &fallback)
 
 } // namespace
 
-DesktopPanelWindow::DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions)
+DesktopPanelWindow::DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions,
+                                       ItemViewServices items)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_cardId(cardId)
     , m_hooks(std::move(hooks))
@@ -67,7 +68,7 @@ DesktopPanelWindow::DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionSe
     setMouseTracking(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new DesktopCardView(m_hooks.callbacks, actions, this);
+    m_view = new DesktopCardView(m_hooks.callbacks, actions, items, this);
     layout->addWidget(m_view);
     applyAppearance();
 }

@@ -7,6 +7,7 @@
 
 #include "model/Uuid.h"
 #include "ui/actions/ActionRunFlow.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/DesktopCardView.h"
 #include "ui/surfaces/DesktopPanelHost.h"
 
@@ -29,7 +30,7 @@ public:
         std::function<void(QWidget *)> applyTheme;
     };
 
-    DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions);
+    DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions, ItemViewServices items);
     ~DesktopPanelWindow() override;
 
     const Uuid &cardId() const { return m_cardId; }

@@ -105,9 +105,11 @@ void limitHeight(QWidget *view, std::optional<ItemViewKind> kind)
 
 } // namespace
 
-NotchCardDetailView::NotchCardDetailView(const AgentDateFormatter &dates, QWidget *parent)
+NotchCardDetailView::NotchCardDetailView(const AgentDateFormatter &dates, const ItemViewServices &items,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_dates(dates)
+    , m_itemServices(items)
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(10, 10, 10, 10);
@@ -210,7 +212,7 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
             }
             if (!view) {
                 if (planned.view)
-                    view = createItemView(*planned.view);
+                    view = createItemView(*planned.view, m_itemServices);
                 else
                     view = new PlainRow(nullptr);
                 limitHeight(view, planned.view);
@@ -268,9 +270,10 @@ void NotchCardDetailView::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
-NotchPanelView::NotchPanelView(double panelWidth, QWidget *parent)
+NotchPanelView::NotchPanelView(double panelWidth, ItemViewServices items, QWidget *parent)
     : QWidget(parent)
     , m_dates(std::make_unique<AgentDateFormatter>())
+    , m_items(items)
 {
     setFixedWidth(static_cast<int>(panelWidth));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -330,7 +333,7 @@ void NotchPanelView::setCards(const std::vector<CardState> &states, const std::m
             view = it->second;
             m_details.erase(it);
         } else {
-            view = new NotchCardDetailView(*m_dates, m_list);
+            view = new NotchCardDetailView(*m_dates, m_items, m_list);
         }
         view->setCard(*state, notchCardModel(*state, metrics, now), now);
         order.push_back(state->id);

@@ -6,6 +6,7 @@
 
 #include "agents/AgentMetrics.h"
 #include "model/CardState.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/NotchPanelModel.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ class CardItemView;
 class NotchCardDetailView : public QWidget
 {
 public:
-    explicit NotchCardDetailView(const AgentDateFormatter &dates, QWidget *parent = nullptr);
+    NotchCardDetailView(const AgentDateFormatter &dates, const ItemViewServices &items, QWidget *parent = nullptr);
 
     void setCard(const CardState &state, const NotchCardModel &model, AgentTime now);
     const NotchCardModel &model() const { return m_model; }
@@ -37,6 +38,7 @@ protected:
 
 private:
     const AgentDateFormatter &m_dates;
+    const ItemViewServices &m_itemServices;
     NotchCardModel m_model;
     QVBoxLayout *m_column;
     QWidget *m_header = nullptr;
@@ -47,7 +49,7 @@ private:
 class NotchPanelView : public QWidget
 {
 public:
-    NotchPanelView(double panelWidth, QWidget *parent = nullptr);
+    NotchPanelView(double panelWidth, ItemViewServices items = {}, QWidget *parent = nullptr);
     ~NotchPanelView() override;
 
     void setCards(const std::vector<CardState> &states, const std::map<std::string, AgentMetrics> &metrics,
@@ -63,6 +65,7 @@ protected:
 
 private:
     std::unique_ptr<AgentDateFormatter> m_dates;
+    ItemViewServices m_items;
     QScrollArea *m_scroll;
     QWidget *m_list;
     QVBoxLayout *m_listColumn;

@@ -54,8 +54,10 @@ private:
 
 } // namespace
 
-QtDesktopPanelHost::QtDesktopPanelHost(ActionServices actions, std::function<void(QWidget *)> applyTheme)
+QtDesktopPanelHost::QtDesktopPanelHost(ActionServices actions, ItemViewServices items,
+                                       std::function<void(QWidget *)> applyTheme)
     : m_actions(actions)
+    , m_items(items)
     , m_applyTheme(std::move(applyTheme))
 {
     m_ticker.setInterval(kTickMilliseconds);
@@ -78,7 +80,7 @@ std::unique_ptr<DesktopPanel> QtDesktopPanelHost::makePanel(const Uuid &cardId, 
                                               : DesktopWidgetManager::FrameChange::move);
     };
     hooks.applyTheme = m_applyTheme;
-    auto *window = new DesktopPanelWindow(cardId, std::move(hooks), m_actions);
+    auto *window = new DesktopPanelWindow(cardId, std::move(hooks), m_actions, m_items);
     const PanelSize d = defaultSize(size);
     window->resize(static_cast<int>(d.width), static_cast<int>(d.height));
     m_windows.push_back(window);

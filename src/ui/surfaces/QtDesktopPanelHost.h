@@ -4,6 +4,7 @@
 // one clock tick for the ages of all panels while any is open.
 
 #include "ui/actions/ActionRunFlow.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/DesktopPanelHost.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ class DesktopWidgetManager;
 class QtDesktopPanelHost : public QObject, public DesktopPanelHost
 {
 public:
-    QtDesktopPanelHost(ActionServices actions, std::function<void(QWidget *)> applyTheme);
+    QtDesktopPanelHost(ActionServices actions, ItemViewServices items, std::function<void(QWidget *)> applyTheme);
     ~QtDesktopPanelHost() override;
 
     // The manager the panels report to; set once, before any panel is made.
@@ -38,6 +39,7 @@ private:
     void tick();
 
     ActionServices m_actions;
+    ItemViewServices m_items;
     std::function<void(QWidget *)> m_applyTheme;
     DesktopWidgetManager *m_manager = nullptr;
     std::vector<QPointer<DesktopPanelWindow>> m_windows;

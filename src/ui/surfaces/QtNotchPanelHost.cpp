@@ -73,7 +73,7 @@ void QtNotchPanelHost::createPanels(double notchWidth)
     destroyPanels();
     m_content = makeWindow(true);
     m_content->setObjectName(QStringLiteral("notchPanel"));
-    m_panelView = new NotchPanelView(contentWidth(notchWidth), m_content);
+    m_panelView = new NotchPanelView(contentWidth(notchWidth), m_services.items, m_content);
     m_content->layout()->addWidget(m_panelView);
     m_strip = makeWindow(false);
     m_strip->setObjectName(QStringLiteral("notchStrip"));

@@ -8,6 +8,7 @@
 
 #include "agents/AgentMetrics.h"
 #include "model/CardState.h"
+#include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/NotchPanelHost.h"
 
 #include <QObject>
@@ -37,6 +38,7 @@ public:
         std::function<const std::vector<CardState> &()> cardStates;
         std::function<const std::map<std::string, AgentMetrics> &()> agentMetrics;
         std::function<AgentTime()> now;
+        ItemViewServices items = {};
     };
 
     static constexpr int kPollMilliseconds = 50;

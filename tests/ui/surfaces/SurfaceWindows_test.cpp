@@ -67,7 +67,7 @@ struct Calls
 TEST(DesktopCardView, ContextMenuBySource)
 {
     Calls calls;
-    DesktopCardView view(calls.callbacks(), {});
+    DesktopCardView view(calls.callbacks(), {}, {});
     view.setCardState(card("push"), DesktopWidgetLayout::col3);
     std::unique_ptr<QMenu> push(view.buildContextMenu(nullptr));
     EXPECT_EQ(texts(*push), (QStringList { "Size", "Layout", "Align", "-", "Close" }));
@@ -95,7 +95,7 @@ TEST(DesktopCardView, ContextMenuBySource)
 TEST(DesktopCardView, RefreshButtonIsOffWhileLoading)
 {
     Calls calls;
-    DesktopCardView view(calls.callbacks(), {});
+    DesktopCardView view(calls.callbacks(), {}, {});
     CardState state = card("http", CardFetchResult::simple("42"), CardSource::pull(PullMode::http));
     state.isLoading = true;
     view.setCardState(state, DesktopWidgetLayout::grid);
@@ -142,7 +142,7 @@ struct DesktopFixture : ::testing::Test
     std::vector<CardState> states;
     FakeUserDefaults defaults;
     FakeScheduler scheduler;
-    QtDesktopPanelHost host { {}, {} };
+    QtDesktopPanelHost host { {}, {}, {} };
     DesktopWidgetManager manager { { host, defaults, scheduler,
                                      [this]() -> const std::vector<CardState> & { return states; }, {} } };
 };
