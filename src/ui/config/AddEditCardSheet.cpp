@@ -42,6 +42,8 @@ QString qs(std::string_view text)
 // The header's icon: a 32-point rounded square, purple fading down to 70 %, with a white symbol.
 class HeaderIcon : public QWidget
 {
+    Q_OBJECT
+
 public:
     HeaderIcon(std::string symbol, QWidget *parent)
         : QWidget(parent)
@@ -72,6 +74,8 @@ private:
 // The error banner's ground: orange at 10 % across the sheet.
 class BannerFrame : public QWidget
 {
+    Q_OBJECT
+
 public:
     using QWidget::QWidget;
 
@@ -442,3 +446,5 @@ void AddEditCardSheet::clientSecretLoaded(const std::optional<std::string> &secr
 }
 
 } // namespace quillpane
+
+#include "AddEditCardSheet.moc"

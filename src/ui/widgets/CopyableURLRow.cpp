@@ -6,10 +6,10 @@
 #include "ui/widgets/CopyButton.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/LabelTone.h"
 #include "ui/widgets/SymbolView.h"
 #include "ui/widgets/ToneLabel.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -47,6 +47,7 @@ CopyableURLRow::CopyableURLRow(std::string symbol, const QString &label, std::op
     mono.setPointSizeF(scaledFont(11, QFont::Normal).pointSizeF());
     m_value->setFont(mono);
     m_value->setElideMode(Qt::ElideMiddle);
+    setLabelTone(m_value, systemColor(SystemColor::secondary));
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(m_value, 1);
     line->addSpacing(4);
@@ -68,13 +69,6 @@ void CopyableURLRow::setRowEnabled(bool isEnabled)
     refresh();
 }
 
-void CopyableURLRow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        setLabelColor(m_value, resolvedColor(systemColor(SystemColor::secondary), *this));
-}
-
 void CopyableURLRow::refresh()
 {
     m_icon->setColor(systemColor(m_enabled ? SystemColor::secondary : SystemColor::tertiary));
@@ -84,7 +78,6 @@ void CopyableURLRow::refresh()
     const QString text = QString::fromStdString(m_valueText.value_or(std::string()));
     m_value->setText(text);
     m_value->setToolTip(text.isEmpty() ? QString() : DisplayText::toolTip(text));
-    setLabelColor(m_value, resolvedColor(systemColor(SystemColor::secondary), *this));
     m_copy->setValue(m_valueText.value_or(std::string()));
 }
 

@@ -35,9 +35,6 @@ public:
     CopyButton *copyButton() const { return m_copy; }
     ToneLabel *disabledLabel() const { return m_disabled; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void refresh();
 

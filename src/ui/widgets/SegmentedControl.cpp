@@ -15,6 +15,8 @@ constexpr qreal kRadius = 6;
 
 class Segment : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     Segment(const QString &title, QWidget *parent)
         : QAbstractButton(parent)
@@ -111,3 +113,5 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 }
 
 } // namespace quillpane
+
+#include "SegmentedControl.moc"

@@ -1,8 +1,7 @@
 #include "ui/widgets/ToneLabel.h"
 
 #include "ui/style/TextStyle.h"
-
-#include <QEvent>
+#include "ui/widgets/LabelTone.h"
 
 namespace quillpane {
 
@@ -13,28 +12,13 @@ ToneLabel::ToneLabel(const QString &text, AdaptiveColor tone, qreal points, QFon
     setTextFormat(Qt::PlainText);
     setText(text);
     setFont(scaledFont(points, weight));
-    applyTone();
+    setLabelTone(this, m_tone);
 }
 
 void ToneLabel::setTone(AdaptiveColor tone)
 {
     m_tone = std::move(tone);
-    applyTone();
-}
-
-void ToneLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyTone();
-}
-
-void ToneLabel::applyTone()
-{
-    const QColor color = resolvedColor(m_tone, *this);
-    // Setting the colour changes the palette again; the second round finds it in place.
-    if (palette().color(QPalette::WindowText) != color)
-        setLabelColor(this, color);
+    setLabelTone(this, m_tone);
 }
 
 } // namespace quillpane

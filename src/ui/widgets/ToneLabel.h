@@ -1,7 +1,7 @@
 #pragma once
 
-// Plain text in a kit font and an adaptive colour, which follows the window between light and
-// dark. Text is never markup.
+// Plain text in a kit font and a tone that follows the window between light and dark
+// (setLabelTone). Text is never markup.
 
 #include "ui/style/CardColors.h"
 
@@ -20,12 +20,7 @@ public:
     void setTone(AdaptiveColor tone);
     const AdaptiveColor &tone() const { return m_tone; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void applyTone();
-
     AdaptiveColor m_tone;
 };
 
