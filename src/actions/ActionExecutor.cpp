@@ -5,11 +5,11 @@
 #include "engine/HTTPPull.h"
 #include "model/Base64.h"
 #include "model/Json.h"
+#include "platform/RunLater.h"
 #include "sources/OAuth2TokenManager.h"
 #include "sources/SecureURLSession.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace quillpane {
 
@@ -108,7 +108,7 @@ void ActionExecutor::executeHTTP(const ActionExec &exec, const ActionContext &co
 {
     done = guarded(receiver, std::move(done));
     auto fail = [this, &done](std::string message) {
-        QTimer::singleShot(0, this, [done = std::move(done), message = std::move(message)] {
+        runLater(this, [done = std::move(done), message = std::move(message)] {
             done(ActionOutcome::failure(message));
         });
     };
@@ -207,16 +207,16 @@ void ActionExecutor::finishRequest(const std::shared_ptr<HTTPRun> &run)
         // A JSON text here is an object or an array, as the body of a request to a web API;
         // a bare scalar is refused rather than sent.
         if (body.kind() != AnyCodable::Kind::Object && body.kind() != AnyCodable::Kind::Array) {
-            QTimer::singleShot(0, this, [run] {
-                run->done(ActionOutcome::failure(
-                    "Failed to serialize body: Invalid top-level type in JSON write"));
+            runLater(this, [run] {
+                run->done(
+                    ActionOutcome::failure("Failed to serialize body: Invalid top-level type in JSON write"));
             });
             return;
         }
         try {
             run->request.body = QByteArray::fromStdString(json::dump(toJson(body)));
         } catch (const std::exception &error) {
-            QTimer::singleShot(0, this, [run, reason = std::string(error.what())] {
+            runLater(this, [run, reason = std::string(error.what())] {
                 run->done(ActionOutcome::failure("Failed to serialize body: " + reason));
             });
             return;

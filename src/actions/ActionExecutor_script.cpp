@@ -1,13 +1,13 @@
 #include "actions/ActionExecutor.h"
 
 #include "model/Text.h"
+#include "platform/RunLater.h"
 #include "sources/ProcessRun.h"
 #include "sources/ScriptExecutor.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -55,9 +55,8 @@ void ActionExecutor::executeScript(const ActionExec &exec, const ActionContext &
                 done(std::move(outcome));
         });
     auto failLater = [this, finish](std::string message) {
-        QTimer::singleShot(0, this, [finish, message = std::move(message)] {
-            (*finish)(ActionOutcome::failure(message));
-        });
+        runLater(this,
+                 [finish, message = std::move(message)] { (*finish)(ActionOutcome::failure(message)); });
     };
 
     // What the confirmation showed is what runs: the same resolution, nothing added.

@@ -8,6 +8,7 @@
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/Uuid.h"
+#include "platform/RunLater.h"
 #include "platform/UserDefaults.h"
 #include "sources/FileBookmark.h"
 
@@ -57,7 +58,7 @@ AIAgentManager::AIAgentManager(const Services &services, QObject *parent)
     startWatchers();
     scheduleRefresh();
     // The card store may still be finishing its own start: the cards come one turn later.
-    QMetaObject::invokeMethod(this, [this] { ensureAgentCards(); }, Qt::QueuedConnection);
+    runLater(this, [this] { ensureAgentCards(); });
 }
 
 AIAgentManager::~AIAgentManager()
@@ -177,7 +178,7 @@ void AIAgentManager::retireWatcher(const std::string &trackerId)
     // Stopping may happen inside the watcher's own delivery: it goes on the next turn.
     m_retired.push_back(std::move(it->second));
     m_watchers.erase(it);
-    QMetaObject::invokeMethod(this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
+    runLater(this, [this] { m_retired.clear(); });
 }
 
 void AIAgentManager::startWatcher(const AgentInstallation &installation, const AIAgentTracker &tracker)

@@ -1,9 +1,9 @@
 #include "agents/AgentHistoryWatcher.h"
 
 #include "agents/AgentWatchError.h"
+#include "platform/RunLater.h"
 #include "sources/FileBookmark.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThreadPool>
@@ -73,14 +73,11 @@ struct AgentHistoryWatcher::Worker : std::enable_shared_from_this<Worker>
             std::lock_guard lock(mutex);
             if (!open || !receiver)
                 continue;
-            QMetaObject::invokeMethod(
-                receiver,
-                [self = shared_from_this(), update = std::move(*update)] {
-                    // `owner` is valid while open: stop() closes before the watcher goes.
-                    if (self->isOpen())
-                        self->owner->deliver(update);
-                },
-                Qt::QueuedConnection);
+            runLater(receiver, [self = shared_from_this(), update = std::move(*update)] {
+                // `owner` is valid while open: stop() closes before the watcher goes.
+                if (self->isOpen())
+                    self->owner->deliver(update);
+            });
         }
     }
 

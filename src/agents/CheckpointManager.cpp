@@ -2,12 +2,12 @@
 
 #include "model/Clock.h"
 #include "model/Text.h"
+#include "platform/RunLater.h"
 #include "sources/ProcessRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QPointer>
 #include <QUuid>
 
@@ -153,10 +153,9 @@ void CheckpointManager::createCheckpoint(const std::string &projectName, const s
             done(std::move(error));
     };
     const auto failLater = [&](CheckpointError error) {
-        QMetaObject::invokeMethod(
-            this,
-            [finish = std::move(finish), error = std::move(error)]() mutable { finish(std::move(error)); },
-            Qt::QueuedConnection);
+        runLater(this, [finish = std::move(finish), error = std::move(error)]() mutable {
+            finish(std::move(error));
+        });
     };
     if (projectPath.empty() || !QFileInfo::exists(qtText(projectPath)))
         return failLater(CheckpointError::directoryNotFound());
@@ -342,8 +341,7 @@ void CheckpointManager::clearCheckpoints(const std::string &projectName, const s
                        });
     };
     // Started on a later turn like every other operation, even with nothing to delete.
-    QMetaObject::invokeMethod(
-        this, [step] { (*step)(0); }, Qt::QueuedConnection);
+    runLater(this, [step] { (*step)(0); });
 }
 
 void CheckpointManager::store(const std::string &projectName, std::vector<Checkpoint> checkpoints)

@@ -5,6 +5,7 @@
 #include "cloud/RemotePushManager.h"
 #include "engine/SettingsManager.h"
 #include "platform/DockPolicy.h"
+#include "platform/RunLater.h"
 #include "push/LocalPushServer.h"
 
 #include <QApplication>
@@ -21,11 +22,6 @@ void printLogLine(const std::string &line)
 {
     if (!line.empty())
         printLine(line);
-}
-
-void queue(QObject *context, std::function<void()> task)
-{
-    QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -55,22 +51,22 @@ void AppDelegate::runStartupSequence()
     setupMainWindow(0);
 
     // Each task runs in its own event-loop turn, in this order.
-    queue(this, [this] {
+    runLater(this, [this] {
         if (m_pushServer.serverEnabled())
             m_pushServer.start();
     });
-    queue(this, [this] {
+    runLater(this, [this] {
         m_plugins.ensurePluginDirectory();
         m_plugins.startMonitoring();
     });
     // The notification service routes its own clicks; nothing to attach here.
-    queue(this, [this] { askNotificationPermission(); });
+    runLater(this, [this] { askNotificationPermission(); });
     // Registration only: the system answers through the manager (on Linux, always with an error).
-    queue(this, [this] {
+    runLater(this, [this] {
         if (m_remotePush.isEnabled())
             m_remotePush.registerForRemoteNotifications();
     });
-    queue(this, [this] {
+    runLater(this, [this] {
         if (m_hooks.realtimeEnabled && m_hooks.realtimeEnabled() && m_settings.isLoggedIn() && m_hooks.connectRealtime)
             m_hooks.connectRealtime();
     });

@@ -24,6 +24,7 @@
 #include "cloud/SupabaseRealtimeManager.h"
 #include "engine/CardManager.h"
 #include "cloud/realtime/WebSocketRealtimeClient.h"
+#include "platform/RunLater.h"
 #include "ui/cloud/SupabaseRealtimeSettingsView.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
@@ -463,22 +464,16 @@ void AppServices::openMenuBarItems(QWidget *window)
 void AppServices::start()
 {
     m_updater->startAutomaticChecks();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_delegate->runStartupSequence();
-            // Queued behind the launch tasks, so it tells what the push server actually opened.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    printLine(StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
-                                                 AppPaths::defaultsFile().toStdString())
-                                  .line());
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, [this] { m_statusBar->followTrayHost(); }, Qt::QueuedConnection);
+    runLater(this, [this] {
+        m_delegate->runStartupSequence();
+        // Queued behind the launch tasks, so it tells what the push server actually opened.
+        runLater(this, [this] {
+            printLine(StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
+                                         AppPaths::defaultsFile().toStdString())
+                          .line());
+        });
+    });
+    runLater(this, [this] { m_statusBar->followTrayHost(); });
 }
 
 void AppServices::handleRequest(const QString &request)

@@ -1,5 +1,7 @@
 #include "app/DropDownFrame.h"
 
+#include "platform/RunLater.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -96,7 +98,10 @@ bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_window || !m_rounded)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
-        QMetaObject::invokeMethod(this, [this] { if (m_window) clipContent(); }, Qt::QueuedConnection);
+        runLater(this, [this] {
+            if (m_window)
+                clipContent();
+        });
         return false;
     }
     if (event->type() != QEvent::Paint)

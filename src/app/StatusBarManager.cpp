@@ -5,6 +5,7 @@
 #include "app/StatusItemDisplay.h"
 #include "app/StatusItemRenderer.h"
 #include "model/ConsoleLog.h"
+#include "platform/RunLater.h"
 #include "ui/style/SymbolCatalog.h"
 #include "platform/linux/SystemSoundPlayer.h"
 #include "engine/CardManager.h"
@@ -95,7 +96,7 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
     // Where nothing says otherwise the host is taken to be there; followTrayHost() checks.
     if (!m_isTrayAvailable || m_isTrayAvailable()) {
         m_trayIcon->show();
-        QMetaObject::invokeMethod(this, &StatusBarManager::watchXEmbedIcon, Qt::QueuedConnection);
+        runLater(this, [this] { watchXEmbedIcon(); });
     }
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &StatusBarManager::handleApplicationState);
@@ -329,25 +330,21 @@ void StatusBarManager::fitXEmbedIcon()
 bool StatusBarManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_xembedIcon && event->type() == QEvent::Resize)
-        QMetaObject::invokeMethod(this, &StatusBarManager::fitXEmbedIcon, Qt::QueuedConnection);
+        runLater(this, [this] { fitXEmbedIcon(); });
     if (watched == m_window && event->type() == QEvent::Close) {
         setWindowVisible(false);
         removeClickOutsideMonitor();
         // Without a tray the window is the program: closing it is Quit.
         if (m_windowOnly)
-            QMetaObject::invokeMethod(this, [this] { m_quit ? m_quit() : QCoreApplication::quit(); },
-                                      Qt::QueuedConnection);
+            runLater(this, [this] { m_quit ? m_quit() : QCoreApplication::quit(); });
     }
     if (watched == m_menu &&
         (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange ||
          event->type() == QEvent::ThemeChange || event->type() == QEvent::StyleChange))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_shownDisplay.reset(); // the same texts, drawn in the new colours
-                updateMenuBarItems(m_cards.cardStates());
-            },
-            Qt::QueuedConnection);
+        runLater(this, [this] {
+            m_shownDisplay.reset(); // the same texts, drawn in the new colours
+            updateMenuBarItems(m_cards.cardStates());
+        });
     return QObject::eventFilter(watched, event);
 }
 

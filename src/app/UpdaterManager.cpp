@@ -1,6 +1,7 @@
 #include "app/UpdaterManager.h"
 
 #include "model/Json.h"
+#include "platform/RunLater.h"
 #include "sources/SecureURLSession.h"
 
 #include <QByteArray>
@@ -130,7 +131,7 @@ void UpdaterManager::startAutomaticChecks(std::chrono::milliseconds interval)
         connect(m_automaticChecks, &QTimer::timeout, this, &UpdaterManager::checkInBackground);
     }
     m_automaticChecks->start(interval);
-    QMetaObject::invokeMethod(this, &UpdaterManager::checkInBackground, Qt::QueuedConnection);
+    runLater(this, [this] { checkInBackground(); });
 }
 
 void UpdaterManager::check(bool userInitiated)

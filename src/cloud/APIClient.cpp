@@ -11,9 +11,8 @@
 #include "model/cloud/RealtimeToken.h"
 #include "model/cloud/SyncResult.h"
 #include "model/cloud/WorkspacesResponse.h"
+#include "platform/RunLater.h"
 #include "sources/URLRequest.h"
-
-#include <QTimer>
 
 #include <exception>
 
@@ -125,7 +124,7 @@ void APIClient::send(const URLRequest &request, std::function<void(SecureURLResu
 
 template<typename T> void APIClient::failLater(const Done<T> &done, APIFailure why)
 {
-    QTimer::singleShot(0, this, [done, why = std::move(why)] { done(APIResult<T>::failed(why)); });
+    runLater(this, [done, why = std::move(why)] { done(APIResult<T>::failed(why)); });
 }
 
 template<typename T> void APIClient::perform(const URLRequest &request, Done<T> done)
@@ -235,7 +234,7 @@ void APIClient::validateSession(std::function<void(bool valid)> done)
     std::optional<APIFailure> refusal;
     std::optional<URLRequest> request = buildRequest("GET", "me", &refusal);
     if (!request || !authorise(*request)) {
-        QTimer::singleShot(0, this, [done = std::move(done)] { done(false); });
+        runLater(this, [done = std::move(done)] { done(false); });
         return;
     }
     send(*request, [done = std::move(done)](SecureURLResult result) {
@@ -314,14 +313,14 @@ void APIClient::syncNext(std::shared_ptr<SyncBatch> batch)
         return;
     }
     // Deferred, so an empty or wholly refused list still answers on a later turn.
-    QTimer::singleShot(0, this, [batch] { batch->done(std::move(batch->results)); });
+    runLater(this, [batch] { batch->done(std::move(batch->results)); });
 }
 
 void APIClient::pushCardData(const std::string &cardId, const std::vector<CardData> &items, std::int64_t columns,
                              CloudCardPusher::Done done)
 {
     const auto fail = [this, &done](std::string why) {
-        QTimer::singleShot(0, this, [done, why = std::move(why)] { done(false, why); });
+        runLater(this, [done, why = std::move(why)] { done(false, why); });
     };
     const std::optional<QByteArray> card = pathSegment(cardId);
     if (!card)

@@ -5,8 +5,7 @@
 #include "cloud/SyncCardStore.h"
 #include "model/cloud/APICardsResponse.h"
 #include "model/cloud/CardSyncConversion.h"
-
-#include <QTimer>
+#include "platform/RunLater.h"
 
 namespace quillpane {
 
@@ -129,7 +128,7 @@ void CardSyncPicker::pullSelected()
 
 void CardSyncPicker::reloadLater()
 {
-    QTimer::singleShot(0, this, [this] { loadCards(); });
+    runLater(this, [this] { loadCards(); });
 }
 
 } // namespace quillpane

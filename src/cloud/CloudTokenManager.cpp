@@ -4,10 +4,10 @@
 #include "model/Clock.h"
 #include "model/Iso8601.h"
 #include "model/Json.h"
+#include "platform/RunLater.h"
 #include "sources/SecureURLSession.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace quillpane {
 
@@ -51,7 +51,7 @@ CloudTokenError CloudTokenManager::ownError(CloudTokenError::Kind kind, int stat
 void CloudTokenManager::token(QObject *context, Completion done)
 {
     if (m_cachedToken && m_expiresAt && *m_expiresAt - m_services.clock.now() > renewalMargin) {
-        QTimer::singleShot(0, this, [token = *m_cachedToken, done = guarded(context, std::move(done))] {
+        runLater(this, [token = *m_cachedToken, done = guarded(context, std::move(done))] {
             done(Result { token, std::nullopt });
         });
         return;
@@ -63,7 +63,7 @@ void CloudTokenManager::fetchToken(QObject *context, Completion done)
 {
     done = guarded(context, std::move(done));
     auto failLater = [this, &done](CloudTokenError error) {
-        QTimer::singleShot(0, this, [error = std::move(error), done = std::move(done)] {
+        runLater(this, [error = std::move(error), done = std::move(done)] {
             done(Result { std::nullopt, error });
         });
     };

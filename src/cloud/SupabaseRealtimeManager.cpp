@@ -8,8 +8,7 @@
 #include "platform/PushNotificationPoster.h"
 #include "cloud/realtime/RealtimeChangeStream.h"
 #include "cloud/realtime/RealtimeChannel.h"
-
-#include <QMetaObject>
+#include "platform/RunLater.h"
 
 #include <cmath>
 #include <cstdint>
@@ -182,9 +181,7 @@ void SupabaseRealtimeManager::handleCardDataChange(const RowChangeEvent &event)
     if (data.notification) {
         printLine(std::string(kLog) + "Sending notification for '" + cardId + "' — \"" + data.notification->title +
                   "\"");
-        QMetaObject::invokeMethod(
-            this, [this, notification = *data.notification] { m_notifications.post(notification); },
-            Qt::QueuedConnection);
+        runLater(this, [this, notification = *data.notification] { m_notifications.post(notification); });
     }
 }
 

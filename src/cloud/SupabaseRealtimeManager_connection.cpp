@@ -5,9 +5,9 @@
 #include "model/Clock.h"
 #include "cloud/realtime/RealtimeChangeStream.h"
 #include "cloud/realtime/RealtimeChannel.h"
+#include "platform/RunLater.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <utility>
 
@@ -284,7 +284,7 @@ void SupabaseRealtimeManager::closeLater(std::shared_ptr<RealtimeChannel> channe
     // outlive the scheduler they run on).
     if (client)
         m_closing.push_back(client);
-    QTimer::singleShot(0, this, [this, channel = std::move(channel), client = std::move(client)] {
+    runLater(this, [this, channel = std::move(channel), client = std::move(client)] {
         QPointer<SupabaseRealtimeManager> self(this);
         auto finish = [self, client] {
             if (client)

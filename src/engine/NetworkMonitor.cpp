@@ -1,7 +1,8 @@
 #include "engine/NetworkMonitor.h"
 
+#include "platform/RunLater.h"
+
 #include <QNetworkInformation>
-#include <QTimer>
 
 namespace quillpane {
 
@@ -17,7 +18,7 @@ void NetworkMonitor::start()
     if (QNetworkInformation *info = QNetworkInformation::instance()) {
         connect(info, &QNetworkInformation::reachabilityChanged, this, &NetworkMonitor::report);
     }
-    QTimer::singleShot(0, this, &NetworkMonitor::report);
+    runLater(this, [this] { report(); });
 }
 
 bool NetworkMonitor::isSatisfied() const

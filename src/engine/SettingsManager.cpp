@@ -7,10 +7,10 @@
 #include "platform/GlobalShortcuts.h"
 #include "platform/LoginItem.h"
 #include "platform/NotchPanelControl.h"
+#include "platform/RunLater.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 namespace quillpane {
@@ -199,8 +199,7 @@ void SettingsManager::setNotchPanelEnabled(bool value)
     m_services.defaults.setBool(kNotchPanelEnabledKey, m_notchPanelEnabled);
     // Deferred so that, at start, it runs before the launch step that starts the panel; it
     // applies whatever the setting is by then.
-    QMetaObject::invokeMethod(
-        this, [this] { m_services.notchPanel.setEnabled(m_notchPanelEnabled); }, Qt::QueuedConnection);
+    runLater(this, [this] { m_services.notchPanel.setEnabled(m_notchPanelEnabled); });
 }
 
 #undef QP_ASSIGN

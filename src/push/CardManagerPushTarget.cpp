@@ -1,6 +1,7 @@
 #include "push/CardManagerPushTarget.h"
 
 #include "engine/CardManager.h"
+#include "platform/RunLater.h"
 
 namespace quillpane {
 
@@ -59,7 +60,7 @@ void CardManagerPushTarget::setPushCardsChangedHandler(std::function<void()> han
 
 void CardManagerPushTarget::queue(std::function<void()> task)
 {
-    QMetaObject::invokeMethod(&m_tasks, std::move(task), Qt::QueuedConnection);
+    runLater(&m_tasks, std::move(task));
 }
 
 } // namespace quillpane

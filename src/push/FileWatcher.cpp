@@ -5,6 +5,7 @@
 #include "model/records/PushData.h"
 #include "model/records/PushItem.h"
 #include "model/records/PushResponse.h"
+#include "platform/RunLater.h"
 #include "sources/WorkerChannel.h"
 
 #include <QFileSystemWatcher>
@@ -128,7 +129,7 @@ bool FileWatcher::start(std::string *error)
     m_isRunning = true;
     m_worker = std::make_unique<WorkerChannel>(this);
     // The first scan pushes, and a push waits for its handler: never inside start().
-    QMetaObject::invokeMethod(this, &FileWatcher::scan, Qt::QueuedConnection);
+    runLater(this, [this] { scan(); });
     m_pollTimer.start(m_pollInterval);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "push/HTTPConnection.h"
 
+#include "platform/RunLater.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPResponseWriter.h"
 
@@ -46,12 +47,10 @@ void HTTPConnection::sendResponse(int status, std::string_view body, std::string
         return;
     if (onServerThread(server))
         return server->sendResponse(*this, status, body, contentType);
-    QMetaObject::invokeMethod(
-        server,
-        [server, handle = *this, status, body = std::string(body), type = std::string(contentType)] {
-            server->sendResponse(handle, status, body, type);
-        },
-        Qt::QueuedConnection);
+    runLater(server,
+             [server, handle = *this, status, body = std::string(body), type = std::string(contentType)] {
+                 server->sendResponse(handle, status, body, type);
+             });
 }
 
 void HTTPConnection::sendPushResponse(int status, const PushResponse &response) const
@@ -66,9 +65,7 @@ void HTTPConnection::setLongLived(bool longLived) const
         return;
     if (onServerThread(server))
         return server->setLongLived(*this, longLived);
-    QMetaObject::invokeMethod(
-        server, [server, handle = *this, longLived] { server->setLongLived(handle, longLived); },
-        Qt::QueuedConnection);
+    runLater(server, [server, handle = *this, longLived] { server->setLongLived(handle, longLived); });
 }
 
 } // namespace quillpane

@@ -1,6 +1,7 @@
 #include "push/HTTPPushServer.h"
 
 #include "model/ConsoleLog.h"
+#include "platform/RunLater.h"
 #include "push/HTTPResponseWriter.h"
 
 #include <QSocketNotifier>
@@ -347,7 +348,7 @@ void HTTPPushServer::writeBytes(Connection &connection, std::string_view bytes)
                 // The peer is gone: nothing more can be delivered.
                 connection.handedOver = true;
                 connection.answered = true;
-                QTimer::singleShot(0, this, [this, id = connection.id] { removeConnection(id); });
+                runLater(this, [this, id = connection.id] { removeConnection(id); });
                 return;
             }
             break;

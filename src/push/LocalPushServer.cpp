@@ -7,6 +7,7 @@
 #include "model/records/PushResponse.h"
 #include "platform/AppPaths.h"
 #include "platform/PushNotificationPoster.h"
+#include "platform/RunLater.h"
 #include "platform/UserDefaults.h"
 #include "push/FileWatcher.h"
 #include "push/HTTPPushRoutes.h"
@@ -210,13 +211,10 @@ bool LocalPushServer::startHttpServer(std::string *error)
         // hooks are handled on the main thread and answered from there, after the pushes
         // answered before them: a client reads what it pushed.
         m_routes->setCardStoreRunner([this](std::function<void()> work) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, work = std::move(work)] {
-                    applyWaitingPushes();
-                    work();
-                },
-                Qt::QueuedConnection);
+            runLater(this, [this, work = std::move(work)] {
+                applyWaitingPushes();
+                work();
+            });
         });
         m_routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
         m_routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
@@ -280,13 +278,10 @@ LocalPushServer::PushOffer LocalPushServer::offerPush(PushData &data, std::size_
         m_waiting.applyQueued = true;
     }
     if (queueApply) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_applyTimer->isActive())
-                    m_applyTimer->start();
-            },
-            Qt::QueuedConnection);
+        runLater(this, [this] {
+            if (!m_applyTimer->isActive())
+                m_applyTimer->start();
+        });
     }
     return PushOffer::taken;
 }
@@ -345,13 +340,10 @@ PushResponse LocalPushServer::applyPush(const PushData &data)
     if (data.notification && m_services.notifications) {
         // Posted after the reply is built, as a separate turn of the loop.
         PushNotification notification = *data.notification;
-        QMetaObject::invokeMethod(
-            this,
-            [this, notification] {
-                if (m_services.notifications)
-                    m_services.notifications->post(notification);
-            },
-            Qt::QueuedConnection);
+        runLater(this, [this, notification] {
+            if (m_services.notifications)
+                m_services.notifications->post(notification);
+        });
     }
     return PushResponse::success(data.card);
 }

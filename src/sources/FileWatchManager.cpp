@@ -5,6 +5,7 @@
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"
+#include "platform/RunLater.h"
 #include "sources/JSONPathError.h"
 #include "sources/JSONPathEvaluator.h"
 
@@ -107,15 +108,12 @@ void FileWatchManager::startWatching(const Uuid &cardId, const CardConfig &confi
         // Handled from the event queue; a delivery of a watch that has since been stopped or
         // replaced is dropped, so a removed card gets no result and an old configuration
         // never overwrites the new one's.
-        QMetaObject::invokeMethod(
-            this,
-            [this, cardId, config, serial, result] {
-                const auto it = m_watchers.find(cardId);
-                if (it == m_watchers.end() || it->second.serial != serial)
-                    return;
-                handleWatchResult(cardId, result, config);
-            },
-            Qt::QueuedConnection);
+        runLater(this, [this, cardId, config, serial, result] {
+            const auto it = m_watchers.find(cardId);
+            if (it == m_watchers.end() || it->second.serial != serial)
+                return;
+            handleWatchResult(cardId, result, config);
+        });
     };
 
     try {

@@ -5,11 +5,11 @@
 #include "model/Text.h"
 #include "model/records/OAuth2ErrorResponse.h"
 #include "model/records/OAuth2TokenResponse.h"
+#include "platform/RunLater.h"
 #include "platform/SecretStore.h"
 #include "sources/SecureURLSession.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -108,7 +108,7 @@ void OAuth2TokenManager::getToken(const Uuid &cardId, const OAuth2Config &config
     auto finish = guarded<OAuth2Result<std::string>>(context, std::move(done));
     const auto cached = m_tokenCache.find(cardId);
     if (cached != m_tokenCache.end() && isFresh(cached->second)) {
-        QTimer::singleShot(0, this, [finish, token = cached->second.accessToken] {
+        runLater(this, [finish, token = cached->second.accessToken] {
             finish(OAuth2Result<std::string>::success(token));
         });
         return;
@@ -135,9 +135,8 @@ void OAuth2TokenManager::requestNewToken(const Uuid &cardId, const OAuth2Config 
 {
     const auto secret = loadClientSecret(cardId);
     if (!secret || secret->empty()) {
-        QTimer::singleShot(0, context, [done] {
-            done(OAuth2Result<std::string>::failure(OAuth2Error::missingClientSecret()));
-        });
+        runLater(context,
+                 [done] { done(OAuth2Result<std::string>::failure(OAuth2Error::missingClientSecret())); });
         return;
     }
     requestClientCredentialsToken(config.tokenURL, config.clientId, *secret, config.scopes, config.audience,
@@ -183,9 +182,8 @@ void OAuth2TokenManager::requestToken(Grant grant, const std::string &tokenURL, 
     auto finish = guarded<OAuth2Result<OAuth2Token>>(context, std::move(done));
     const QUrl url(QString::fromStdString(tokenURL), QUrl::StrictMode);
     if (tokenURL.empty() || !url.isValid()) {
-        QTimer::singleShot(0, this, [finish] {
-            finish(OAuth2Result<OAuth2Token>::failure(OAuth2Error::invalidTokenURL()));
-        });
+        runLater(this,
+                 [finish] { finish(OAuth2Result<OAuth2Token>::failure(OAuth2Error::invalidTokenURL())); });
         return;
     }
     URLRequest request(url);

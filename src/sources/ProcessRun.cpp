@@ -1,7 +1,8 @@
 #include "sources/ProcessRun.h"
 
+#include "platform/RunLater.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -148,10 +149,9 @@ void ProcessRun::deliver(Outcome outcome)
     QObject *target = m_hasContext ? m_context.data() : QCoreApplication::instance();
     if (!target || !m_done)
         return;
-    QMetaObject::invokeMethod(
-        target,
-        [done = std::move(m_done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); },
-        Qt::QueuedConnection);
+    runLater(target, [done = std::move(m_done), outcome = std::move(outcome)]() mutable {
+        done(std::move(outcome));
+    });
 }
 
 void ProcessRun::capture(QByteArray &buffer, const QByteArray &chunk)

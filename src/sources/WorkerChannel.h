@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMetaObject>
+#include "platform/RunLater.h"
+
 #include <QObject>
 
 #include <functional>
@@ -35,13 +36,11 @@ public:
             std::lock_guard lock(shared->mutex);
             if (!shared->receiver)
                 return;
-            QMetaObject::invokeMethod(
-                shared->receiver,
-                [shared, done = std::move(done), result = std::move(result)]() mutable {
-                    if (shared->open)
-                        done(std::move(result));
-                },
-                Qt::QueuedConnection);
+            runLater(shared->receiver,
+                     [shared, done = std::move(done), result = std::move(result)]() mutable {
+                         if (shared->open)
+                             done(std::move(result));
+                     });
         }).detach();
     }
 

@@ -1,7 +1,8 @@
 #include "cloud/realtime/RealtimeChangeStream.h"
 
+#include "platform/RunLater.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <utility>
 
@@ -57,26 +58,23 @@ void RealtimeChangeStream::answerLater()
     m_answerQueued = true;
     // Posted to the application object with a guard, not to the stream itself, so a consumer
     // may drop the last reference to the stream from inside its handler.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, guard = QPointer<RealtimeChangeStream>(this)] {
-            if (!guard)
-                return;
-            m_answerQueued = false;
-            if (m_cancelled || !m_handler)
-                return;
-            std::optional<RealtimeChangeEvent> event;
-            if (!m_pending.empty()) {
-                event = std::move(m_pending.front());
-                m_pending.pop_front();
-            } else if (!m_ended) {
-                return;
-            }
-            Next handler = std::move(m_handler);
-            m_handler = nullptr;
-            handler(std::move(event));
-        },
-        Qt::QueuedConnection);
+    runLater(QCoreApplication::instance(), [this, guard = QPointer<RealtimeChangeStream>(this)] {
+        if (!guard)
+            return;
+        m_answerQueued = false;
+        if (m_cancelled || !m_handler)
+            return;
+        std::optional<RealtimeChangeEvent> event;
+        if (!m_pending.empty()) {
+            event = std::move(m_pending.front());
+            m_pending.pop_front();
+        } else if (!m_ended) {
+            return;
+        }
+        Next handler = std::move(m_handler);
+        m_handler = nullptr;
+        handler(std::move(event));
+    });
 }
 
 } // namespace quillpane

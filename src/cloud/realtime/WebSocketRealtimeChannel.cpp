@@ -2,11 +2,11 @@
 
 #include "model/Json.h"
 #include "cloud/realtime/RealtimeChangeStream.h"
+#include "platform/RunLater.h"
 #include "platform/Scheduler.h"
 #include "cloud/realtime/WebSocketRealtimeClient.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -331,13 +331,11 @@ void WebSocketRealtimeChannel::post(std::function<void()> work)
 {
     // Through the application object with a guard: the callback may drop the last reference to
     // this channel.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard = QPointer<WebSocketRealtimeChannel>(this), work = std::move(work)] {
-            if (guard)
-                work();
-        },
-        Qt::QueuedConnection);
+    runLater(QCoreApplication::instance(),
+             [guard = QPointer<WebSocketRealtimeChannel>(this), work = std::move(work)] {
+                 if (guard)
+                     work();
+             });
 }
 
 } // namespace quillpane

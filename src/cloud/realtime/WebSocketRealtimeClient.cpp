@@ -3,11 +3,11 @@
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "cloud/realtime/RealtimeChannel.h"
+#include "platform/RunLater.h"
 #include "platform/Scheduler.h"
 #include "cloud/realtime/WebSocketRealtimeChannel.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -280,13 +280,11 @@ void WebSocketRealtimeClient::runConnectWaiters()
     m_connectWaiters.clear();
     // Through the application object with a guard: a waiter may drop the last reference to the client.
     for (auto &waiter : waiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard = QPointer<WebSocketRealtimeClient>(this), waiter = std::move(waiter)] {
-                if (guard)
-                    waiter();
-            },
-            Qt::QueuedConnection);
+        runLater(QCoreApplication::instance(),
+                 [guard = QPointer<WebSocketRealtimeClient>(this), waiter = std::move(waiter)] {
+                     if (guard)
+                         waiter();
+                 });
 }
 
 void WebSocketRealtimeClient::end(const std::string &reason)

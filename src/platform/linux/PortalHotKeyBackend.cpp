@@ -3,6 +3,7 @@
 #include "model/ConsoleLog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/GlobalShortcuts.h"
+#include "platform/RunLater.h"
 #include "platform/linux/PortalRequest.h"
 
 #include <QDBusMessage>
@@ -186,10 +187,10 @@ void PortalHotKeyBackend::scheduleBind()
         return;
     m_bindQueued = true;
     // Names enabled in one turn go to the desktop in one request (one dialog at most).
-    QMetaObject::invokeMethod(this, [this] {
+    runLater(this, [this] {
         m_bindQueued = false;
         bind();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void PortalHotKeyBackend::bind()

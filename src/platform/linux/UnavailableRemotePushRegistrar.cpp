@@ -1,14 +1,13 @@
 #include "platform/linux/UnavailableRemotePushRegistrar.h"
 
-#include <QMetaObject>
+#include "platform/RunLater.h"
 
 namespace quillpane {
 
 void UnavailableRemotePushRegistrar::registerForRemoteNotifications(TokenReceived /*onToken*/,
                                                                     RegistrationFailed onError)
 {
-    QMetaObject::invokeMethod(
-        &m_context, [onError = std::move(onError)] { onError(kUnavailableMessage); }, Qt::QueuedConnection);
+    runLater(&m_context, [onError = std::move(onError)] { onError(kUnavailableMessage); });
 }
 
 } // namespace quillpane

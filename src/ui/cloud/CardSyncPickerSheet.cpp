@@ -1,5 +1,6 @@
 #include "ui/cloud/CardSyncPickerSheet.h"
 
+#include "platform/RunLater.h"
 #include "ui/cloud/CardSyncPickerViewModel.h"
 #include "ui/cloud/CardSyncRowDelegate.h"
 #include "ui/cloud/CardSyncRowList.h"
@@ -18,7 +19,6 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillpane {
@@ -177,7 +177,7 @@ CardSyncPickerSheet::CardSyncPickerSheet(CardSyncPicker::Services services, QWid
     });
     connect(m_action, &QPushButton::clicked, this, [this] {
         // On a later turn, as the button's own task.
-        QTimer::singleShot(0, m_picker, [this] {
+        runLater(m_picker, [this] {
             if (m_picker->selectedTab() == CardSyncPicker::Tab::push)
                 m_picker->pushSelected();
             else

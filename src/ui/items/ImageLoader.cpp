@@ -1,11 +1,11 @@
 #include "ui/items/ImageLoader.h"
 
 #include "model/Base64.h"
+#include "platform/RunLater.h"
 #include "sources/SecureURLSession.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <numeric>
@@ -97,7 +97,7 @@ void ImageLoader::load(const QString &source, QSize bound, QObject *context, Don
     Waiter waiter { bound, context, context != nullptr, std::move(done) };
     if (auto picture = cached(source, bound)) {
         touch(source);
-        QTimer::singleShot(0, this, [waiter = std::move(waiter), image = *picture]() mutable {
+        runLater(this, [waiter = std::move(waiter), image = *picture]() mutable {
             answer(waiter, Result { true, image });
         });
         return;
@@ -132,7 +132,7 @@ void ImageLoader::fetch(const QString &source)
     }
     const QUrl url(source, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
-        QTimer::singleShot(0, this, [this, source] { gotBytes(source, std::nullopt); });
+        runLater(this, [this, source] { gotBytes(source, std::nullopt); });
         return;
     }
     // A plain request: no card's headers or credentials ever go with a picture.

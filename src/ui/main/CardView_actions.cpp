@@ -4,6 +4,7 @@
 #include "ui/main/CardView.h"
 
 #include "cloud/CardSyncUploader.h"
+#include "platform/RunLater.h"
 #include "ui/main/DesktopPinService.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/SymbolCatalog.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 namespace quillpane {
 
@@ -137,9 +137,8 @@ void CardView::syncCardToAPI(const CardConfig &config)
     CardSyncUploader *uploader = m_services.uploader;
     if (!workspaceId || !uploader)
         return;
-    QTimer::singleShot(0, uploader, [uploader, config, workspace = *workspaceId] {
-        uploader->syncCard(workspace, config);
-    });
+    runLater(uploader,
+             [uploader, config, workspace = *workspaceId] { uploader->syncCard(workspace, config); });
 }
 
 void CardView::toggleDesktopPin()

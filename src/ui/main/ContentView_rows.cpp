@@ -5,6 +5,7 @@
 
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
+#include "platform/RunLater.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
 #include "ui/main/ContentViewModel.h"
@@ -21,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -416,7 +416,7 @@ void ContentView::scheduleTileBuild()
     if (m_tileBuildPending || !isVisible())
         return;
     m_tileBuildPending = true;
-    QTimer::singleShot(0, this, [this] {
+    runLater(this, [this] {
         if (m_tileBuildPending)
             buildTilesNearView();
     });
