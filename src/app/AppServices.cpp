@@ -24,8 +24,8 @@
 #include "cloud/SupabaseRealtimeManager.h"
 #include "engine/CardManager.h"
 #include "cloud/realtime/WebSocketRealtimeClient.h"
+#include "engine/SettingsKeys.h"
 #include "platform/RunLater.h"
-#include "ui/cloud/SupabaseRealtimeSettingsView.h"
 #include "engine/CardPullEngine.h"
 #include "engine/CardStateCache.h"
 #include "engine/FileBookmarkManager.h"
@@ -386,7 +386,7 @@ void AppServices::buildInterface()
     };
     SupabaseRealtimeManager *realtime = m_realtime.get();
     JsonFileUserDefaults *standard = m_standardDefaults.get();
-    hooks.realtimeEnabled = [standard] { return standard->boolValue(SupabaseRealtimeSettingsView::kEnabledKey); };
+    hooks.realtimeEnabled = [standard] { return standard->boolValue(settingskeys::kSupabaseRealtimeEnabled); };
     hooks.connectRealtime = [realtime] { realtime->connect(); };
     hooks.restorePanels = [desktop] { desktop->restorePanels(); };
     hooks.startNotchPanel = [notch = m_notch.get()] { notch->start(); };

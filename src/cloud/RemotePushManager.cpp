@@ -1,6 +1,7 @@
 #include "cloud/RemotePushManager.h"
 
 #include "engine/CardPushSink.h"
+#include "engine/SettingsKeys.h"
 #include "model/ConsoleLog.h"
 #include "model/records/PushData.h"
 #include "platform/RemotePushRegistrar.h"
@@ -87,7 +88,7 @@ RemotePushManager::RemotePushManager(UserDefaults &defaults, SecretStore &secret
     , m_cards(cards)
     , m_registrar(registrar)
 {
-    setEnabled(m_defaults.boolValue(kEnabledKey));
+    setEnabled(m_defaults.boolValue(settingskeys::kRemotePushEnabled));
 }
 
 const std::optional<std::string> &RemotePushManager::deviceToken() const
@@ -103,7 +104,7 @@ void RemotePushManager::setEnabled(bool enabled)
 {
     const bool changed = enabled != m_isEnabled;
     m_isEnabled = enabled;
-    m_defaults.setBool(kEnabledKey, enabled);
+    m_defaults.setBool(settingskeys::kRemotePushEnabled, enabled);
     if (changed)
         emit enabledChanged(enabled);
 }

@@ -28,7 +28,6 @@ class RemotePushManager : public QObject, public RemoteNotificationHandler
     Q_OBJECT
 
 public:
-    static constexpr const char *kEnabledKey = "remotePushEnabled";
     static constexpr const char *kTokenAccount = "device-token"; // under keychain::kRemotePushService
 
     // All borrowed; they must outlive the manager. Reads the stored switch (writing it back,

@@ -1,6 +1,7 @@
 #include "engine/SettingsManager.h"
 
 #include "engine/SessionValidator.h"
+#include "engine/SettingsKeys.h"
 #include "model/ConsoleLog.h"
 #include "model/Text.h"
 #include "platform/DockPolicy.h"
@@ -56,24 +57,24 @@ SettingsManager::SettingsManager(const Services &services, QObject *parent)
 {
     const UserDefaults &d = m_services.defaults;
     // The order matters: it is the order in which the system is touched at start.
-    setEmail(d.stringValue(kEmailKey).value_or(std::string()));
-    setUserName(d.stringValue(kUserNameKey).value_or(std::string()));
-    setUserId(storedInteger(d, kUserIdKey));
+    setEmail(d.stringValue(settingskeys::kEmail).value_or(std::string()));
+    setUserName(d.stringValue(settingskeys::kUserName).value_or(std::string()));
+    setUserId(storedInteger(d, settingskeys::kUserId));
     setApiToken(loadAPIToken());
-    setLaunchAtLogin(d.boolValue(kLaunchAtLoginKey));
-    setDefaultRefreshInterval(d.doubleValue(kDefaultRefreshIntervalKey));
+    setLaunchAtLogin(d.boolValue(settingskeys::kLaunchAtLogin));
+    setDefaultRefreshInterval(d.doubleValue(settingskeys::kDefaultRefreshInterval));
     if (m_defaultRefreshInterval < kMinimumStoredRefreshInterval)
         setDefaultRefreshInterval(kFallbackRefreshInterval);
-    setGlobalShortcutEnabled(storedBool(d, kGlobalShortcutEnabledKey).value_or(true));
-    setPersistCardState(storedBool(d, kPersistCardStateKey).value_or(true));
-    setCurrentWorkspaceId(d.stringValue(kCurrentWorkspaceIdKey));
-    setCurrentWorkspaceName(d.stringValue(kCurrentWorkspaceNameKey));
-    setHasPromptedForSync(d.boolValue(kHasPromptedForSyncKey));
-    setWeatherLocation(d.stringValue(kWeatherLocationKey).value_or(std::string()));
-    setShowInDock(storedBool(d, kShowInDockKey).value_or(false));
-    setHideOnClickOutside(storedBool(d, kHideOnClickOutsideKey).value_or(false));
-    setFloatingPanelsShortcutEnabled(storedBool(d, kFloatingPanelsShortcutEnabledKey).value_or(true));
-    setNotchPanelEnabled(storedBool(d, kNotchPanelEnabledKey).value_or(false));
+    setGlobalShortcutEnabled(storedBool(d, settingskeys::kGlobalShortcutEnabled).value_or(true));
+    setPersistCardState(storedBool(d, settingskeys::kPersistCardState).value_or(true));
+    setCurrentWorkspaceId(d.stringValue(settingskeys::kCurrentWorkspaceId));
+    setCurrentWorkspaceName(d.stringValue(settingskeys::kCurrentWorkspaceName));
+    setHasPromptedForSync(d.boolValue(settingskeys::kHasPromptedForSync));
+    setWeatherLocation(d.stringValue(settingskeys::kWeatherLocation).value_or(std::string()));
+    setShowInDock(storedBool(d, settingskeys::kShowInDock).value_or(false));
+    setHideOnClickOutside(storedBool(d, settingskeys::kHideOnClickOutside).value_or(false));
+    setFloatingPanelsShortcutEnabled(storedBool(d, settingskeys::kFloatingPanelsShortcutEnabled).value_or(true));
+    setNotchPanelEnabled(storedBool(d, settingskeys::kNotchPanelEnabled).value_or(false));
 }
 
 SettingsManager::~SettingsManager()
@@ -97,19 +98,19 @@ bool SettingsManager::isLoggedIn() const
 void SettingsManager::setEmail(const std::string &value)
 {
     QP_ASSIGN(m_email, value, emailChanged);
-    m_services.defaults.setString(kEmailKey, m_email);
+    m_services.defaults.setString(settingskeys::kEmail, m_email);
 }
 
 void SettingsManager::setUserId(std::optional<std::int64_t> value)
 {
     QP_ASSIGN(m_userId, value, userIdChanged);
-    storeOptional(m_services.defaults, kUserIdKey, m_userId);
+    storeOptional(m_services.defaults, settingskeys::kUserId, m_userId);
 }
 
 void SettingsManager::setUserName(const std::string &value)
 {
     QP_ASSIGN(m_userName, value, userNameChanged);
-    m_services.defaults.setString(kUserNameKey, m_userName);
+    m_services.defaults.setString(settingskeys::kUserName, m_userName);
 }
 
 void SettingsManager::setApiToken(const std::optional<std::string> &value)
@@ -120,19 +121,19 @@ void SettingsManager::setApiToken(const std::optional<std::string> &value)
 void SettingsManager::setCurrentWorkspaceId(const std::optional<std::string> &value)
 {
     QP_ASSIGN(m_currentWorkspaceId, value, currentWorkspaceIdChanged);
-    storeOptional(m_services.defaults, kCurrentWorkspaceIdKey, m_currentWorkspaceId);
+    storeOptional(m_services.defaults, settingskeys::kCurrentWorkspaceId, m_currentWorkspaceId);
 }
 
 void SettingsManager::setCurrentWorkspaceName(const std::optional<std::string> &value)
 {
     QP_ASSIGN(m_currentWorkspaceName, value, currentWorkspaceNameChanged);
-    storeOptional(m_services.defaults, kCurrentWorkspaceNameKey, m_currentWorkspaceName);
+    storeOptional(m_services.defaults, settingskeys::kCurrentWorkspaceName, m_currentWorkspaceName);
 }
 
 void SettingsManager::setHasPromptedForSync(bool value)
 {
     QP_ASSIGN(m_hasPromptedForSync, value, hasPromptedForSyncChanged);
-    m_services.defaults.setBool(kHasPromptedForSyncKey, m_hasPromptedForSync);
+    m_services.defaults.setBool(settingskeys::kHasPromptedForSync, m_hasPromptedForSync);
 }
 
 void SettingsManager::setIsSessionValid(bool value)
@@ -143,39 +144,39 @@ void SettingsManager::setIsSessionValid(bool value)
 void SettingsManager::setLaunchAtLogin(bool value)
 {
     QP_ASSIGN(m_launchAtLogin, value, launchAtLoginChanged);
-    m_services.defaults.setBool(kLaunchAtLoginKey, m_launchAtLogin);
+    m_services.defaults.setBool(settingskeys::kLaunchAtLogin, m_launchAtLogin);
     updateLaunchAtLogin();
 }
 
 void SettingsManager::setDefaultRefreshInterval(double seconds)
 {
     QP_ASSIGN(m_defaultRefreshInterval, seconds, defaultRefreshIntervalChanged);
-    m_services.defaults.setDouble(kDefaultRefreshIntervalKey, m_defaultRefreshInterval);
+    m_services.defaults.setDouble(settingskeys::kDefaultRefreshInterval, m_defaultRefreshInterval);
 }
 
 void SettingsManager::setGlobalShortcutEnabled(bool value)
 {
     QP_ASSIGN(m_globalShortcutEnabled, value, globalShortcutEnabledChanged);
-    m_services.defaults.setBool(kGlobalShortcutEnabledKey, m_globalShortcutEnabled);
+    m_services.defaults.setBool(settingskeys::kGlobalShortcutEnabled, m_globalShortcutEnabled);
     updateGlobalShortcut();
 }
 
 void SettingsManager::setPersistCardState(bool value)
 {
     QP_ASSIGN(m_persistCardState, value, persistCardStateChanged);
-    m_services.defaults.setBool(kPersistCardStateKey, m_persistCardState);
+    m_services.defaults.setBool(settingskeys::kPersistCardState, m_persistCardState);
 }
 
 void SettingsManager::setWeatherLocation(const std::string &value)
 {
     QP_ASSIGN(m_weatherLocation, value, weatherLocationChanged);
-    m_services.defaults.setString(kWeatherLocationKey, m_weatherLocation);
+    m_services.defaults.setString(settingskeys::kWeatherLocation, m_weatherLocation);
 }
 
 void SettingsManager::setShowInDock(bool value)
 {
     QP_ASSIGN(m_showInDock, value, showInDockChanged);
-    m_services.defaults.setBool(kShowInDockKey, m_showInDock);
+    m_services.defaults.setBool(settingskeys::kShowInDock, m_showInDock);
     m_services.dock.setActivationPolicy(m_showInDock ? ActivationPolicy::Regular
                                                      : ActivationPolicy::Accessory);
 }
@@ -183,20 +184,20 @@ void SettingsManager::setShowInDock(bool value)
 void SettingsManager::setHideOnClickOutside(bool value)
 {
     QP_ASSIGN(m_hideOnClickOutside, value, hideOnClickOutsideChanged);
-    m_services.defaults.setBool(kHideOnClickOutsideKey, m_hideOnClickOutside);
+    m_services.defaults.setBool(settingskeys::kHideOnClickOutside, m_hideOnClickOutside);
 }
 
 void SettingsManager::setFloatingPanelsShortcutEnabled(bool value)
 {
     QP_ASSIGN(m_floatingPanelsShortcutEnabled, value, floatingPanelsShortcutEnabledChanged);
-    m_services.defaults.setBool(kFloatingPanelsShortcutEnabledKey, m_floatingPanelsShortcutEnabled);
+    m_services.defaults.setBool(settingskeys::kFloatingPanelsShortcutEnabled, m_floatingPanelsShortcutEnabled);
     updateFloatingPanelsShortcut();
 }
 
 void SettingsManager::setNotchPanelEnabled(bool value)
 {
     QP_ASSIGN(m_notchPanelEnabled, value, notchPanelEnabledChanged);
-    m_services.defaults.setBool(kNotchPanelEnabledKey, m_notchPanelEnabled);
+    m_services.defaults.setBool(settingskeys::kNotchPanelEnabled, m_notchPanelEnabled);
     // Deferred so that, at start, it runs before the launch step that starts the panel; it
     // applies whatever the setting is by then.
     runLater(this, [this] { m_services.notchPanel.setEnabled(m_notchPanelEnabled); });

@@ -38,22 +38,6 @@ public:
         SessionValidator &sessionValidator;
     };
 
-    // User-defaults keys.
-    static constexpr const char *kEmailKey = "userEmail";
-    static constexpr const char *kUserIdKey = "userId";
-    static constexpr const char *kUserNameKey = "userName";
-    static constexpr const char *kCurrentWorkspaceIdKey = "currentWorkspaceId";
-    static constexpr const char *kCurrentWorkspaceNameKey = "currentWorkspaceName";
-    static constexpr const char *kHasPromptedForSyncKey = "hasPromptedForSync";
-    static constexpr const char *kLaunchAtLoginKey = "launchAtLogin";
-    static constexpr const char *kDefaultRefreshIntervalKey = "defaultRefreshInterval";
-    static constexpr const char *kGlobalShortcutEnabledKey = "globalShortcutEnabled";
-    static constexpr const char *kPersistCardStateKey = "persistCardState";
-    static constexpr const char *kWeatherLocationKey = "weatherLocation";
-    static constexpr const char *kShowInDockKey = "showInDock";
-    static constexpr const char *kHideOnClickOutsideKey = "hideOnClickOutside";
-    static constexpr const char *kFloatingPanelsShortcutEnabledKey = "floatingPanelsShortcutEnabled";
-    static constexpr const char *kNotchPanelEnabledKey = "notchPanelEnabled";
     // The account token's keychain item (its service is keychain::kApiTokenService).
     static constexpr const char *kApiTokenAccount = "userApiToken";
 

@@ -1,5 +1,6 @@
 #include "push/LocalPushServer.h"
 
+#include "engine/SettingsKeys.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/Text.h"
@@ -73,31 +74,31 @@ void LocalPushServer::loadSettings()
         auto v = m_services.defaults.value(key);
         return v && v->is_boolean() ? v->get<bool>() : fallback;
     };
-    m_serverEnabled = boolOr("localPushServerEnabled", false);
-    m_httpServerEnabled = boolOr("localPushHttpServerEnabled", true);
-    if (auto v = m_services.defaults.value("localPushHttpPort"); v && v->is_number()) {
+    m_serverEnabled = boolOr(settingskeys::kLocalPushServerEnabled, false);
+    m_httpServerEnabled = boolOr(settingskeys::kLocalPushHttpServerEnabled, true);
+    if (auto v = m_services.defaults.value(settingskeys::kLocalPushHttpPort); v && v->is_number()) {
         // Only a number that is exactly a 16-bit port counts.
         auto port = json::toInt64(*v);
         if (port && *port >= 0 && *port <= std::numeric_limits<std::uint16_t>::max())
             m_httpPort = static_cast<std::uint16_t>(*port);
     }
-    m_unixSocketEnabled = boolOr("localPushUnixSocketEnabled", true);
-    if (auto v = m_services.defaults.value("localPushUnixSocketPath"); v && v->is_string())
+    m_unixSocketEnabled = boolOr(settingskeys::kLocalPushUnixSocketEnabled, true);
+    if (auto v = m_services.defaults.value(settingskeys::kLocalPushUnixSocketPath); v && v->is_string())
         m_unixSocketPath = v->get<std::string>();
-    m_fileWatcherEnabled = boolOr("localPushFileWatcherEnabled", true);
-    if (auto v = m_services.defaults.value("localPushWatchDirectory"); v && v->is_string())
+    m_fileWatcherEnabled = boolOr(settingskeys::kLocalPushFileWatcherEnabled, true);
+    if (auto v = m_services.defaults.value(settingskeys::kLocalPushWatchDirectory); v && v->is_string())
         m_watchDirectory = v->get<std::string>();
 }
 
 void LocalPushServer::saveSettings()
 {
-    m_services.defaults.setBool("localPushServerEnabled", m_serverEnabled);
-    m_services.defaults.setBool("localPushHttpServerEnabled", m_httpServerEnabled);
-    m_services.defaults.setInteger("localPushHttpPort", m_httpPort);
-    m_services.defaults.setBool("localPushUnixSocketEnabled", m_unixSocketEnabled);
-    m_services.defaults.setString("localPushUnixSocketPath", m_unixSocketPath);
-    m_services.defaults.setBool("localPushFileWatcherEnabled", m_fileWatcherEnabled);
-    m_services.defaults.setString("localPushWatchDirectory", m_watchDirectory);
+    m_services.defaults.setBool(settingskeys::kLocalPushServerEnabled, m_serverEnabled);
+    m_services.defaults.setBool(settingskeys::kLocalPushHttpServerEnabled, m_httpServerEnabled);
+    m_services.defaults.setInteger(settingskeys::kLocalPushHttpPort, m_httpPort);
+    m_services.defaults.setBool(settingskeys::kLocalPushUnixSocketEnabled, m_unixSocketEnabled);
+    m_services.defaults.setString(settingskeys::kLocalPushUnixSocketPath, m_unixSocketPath);
+    m_services.defaults.setBool(settingskeys::kLocalPushFileWatcherEnabled, m_fileWatcherEnabled);
+    m_services.defaults.setString(settingskeys::kLocalPushWatchDirectory, m_watchDirectory);
 }
 
 void LocalPushServer::start()

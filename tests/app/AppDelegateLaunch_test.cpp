@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "cloud/RemotePushManager.h"
+#include "engine/SettingsKeys.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotificationService.h"
@@ -46,13 +47,13 @@ TEST(AppDelegateLaunch, SettingsDecideWhatStarts)
         SCOPED_TRACE(c.serverEnabled);
         TempHome home;
         FakeUserDefaults defaults;
-        defaults.setBool(SettingsManager::kShowInDockKey, c.showInDock);
-        defaults.setBool(SettingsManager::kGlobalShortcutEnabledKey, c.shortcutEnabled);
+        defaults.setBool(settingskeys::kShowInDock, c.showInDock);
+        defaults.setBool(settingskeys::kGlobalShortcutEnabled, c.shortcutEnabled);
         defaults.setBool("localPushServerEnabled", c.serverEnabled);
         defaults.setInteger("localPushHttpPort", test::freePort());
         defaults.setBool("localPushUnixSocketEnabled", false);
         defaults.setBool("localPushFileWatcherEnabled", false);
-        defaults.setBool(RemotePushManager::kEnabledKey, c.remotePushEnabled);
+        defaults.setBool(settingskeys::kRemotePushEnabled, c.remotePushEnabled);
         FakeSecretStore secrets;
         FakeLoginItem loginItem;
         FakeGlobalShortcuts shortcuts;

@@ -1,4 +1,5 @@
 #include "cloud/RemotePushManager.h"
+#include "engine/SettingsKeys.h"
 #include "fakes/FakePushTarget.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FakeUserDefaults.h"
@@ -43,20 +44,20 @@ std::string received(const char *payload)
 
 TEST_F(RemotePushManagerTest, CreationWritesTheSwitchBackAndLoadsTheToken)
 {
-    ASSERT_TRUE(defaults.contains(RemotePushManager::kEnabledKey));
-    EXPECT_EQ(defaults.value(RemotePushManager::kEnabledKey), Json(false));
+    ASSERT_TRUE(defaults.contains(settingskeys::kRemotePushEnabled));
+    EXPECT_EQ(defaults.value(settingskeys::kRemotePushEnabled), Json(false));
     EXPECT_FALSE(manager.isEnabled());
     EXPECT_FALSE(manager.deviceToken());
 
     FakeUserDefaults stored;
-    stored.setBool(RemotePushManager::kEnabledKey, true);
+    stored.setBool(settingskeys::kRemotePushEnabled, true);
     FakeSecretStore keychain;
     keychain.save(keychain::kRemotePushService, "device-token", "ab12");
     RemotePushManager again(stored, keychain, cards, registrar);
     EXPECT_TRUE(again.isEnabled());
     EXPECT_EQ(again.deviceToken(), "ab12");
     again.setEnabled(false);
-    EXPECT_EQ(stored.value(RemotePushManager::kEnabledKey), Json(false));
+    EXPECT_EQ(stored.value(settingskeys::kRemotePushEnabled), Json(false));
 }
 
 TEST_F(RemotePushManagerTest, DeviceTokenIsHexStoredOnceAndLoggedShort)

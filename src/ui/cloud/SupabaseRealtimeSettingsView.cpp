@@ -1,6 +1,7 @@
 #include "ui/cloud/SupabaseRealtimeSettingsView.h"
 
 #include "cloud/RealtimeConnectionControl.h"
+#include "engine/SettingsKeys.h"
 #include "engine/SettingsManager.h"
 #include "model/ConsoleLog.h"
 #include "platform/UserDefaults.h"
@@ -199,7 +200,7 @@ SupabaseRealtimeSettingsView::SupabaseRealtimeSettingsView(RealtimeConnectionCon
 
 bool SupabaseRealtimeSettingsView::isEnabled() const
 {
-    return m_defaults.boolValue(kEnabledKey);
+    return m_defaults.boolValue(settingskeys::kSupabaseRealtimeEnabled);
 }
 
 CloudSyncPaneInputs SupabaseRealtimeSettingsView::inputs() const
@@ -228,7 +229,7 @@ void SupabaseRealtimeSettingsView::refresh()
 
 void SupabaseRealtimeSettingsView::onSwitchToggled(bool enabled)
 {
-    m_defaults.setBool(kEnabledKey, enabled);
+    m_defaults.setBool(settingskeys::kSupabaseRealtimeEnabled, enabled);
     react(onSwitchChange(enabled, m_settings.isLoggedIn()));
     refresh();
 }

@@ -26,8 +26,6 @@ class SupabaseRealtimeSettingsView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr const char *kEnabledKey = "supabaseRealtimeEnabled";
-
     // The settings window's card header, made by the window that hosts the pane.
     using HeaderFactory = std::function<QWidget *(const QString &title)>;
 
