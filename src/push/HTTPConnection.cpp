@@ -13,6 +13,8 @@ namespace quillpane {
 namespace {
 // An answer may be computed on another thread (the card store's) than the server's, where
 // the connection lives: it is handed over, and dropped with the server if that goes first.
+// Reading m_server there is safe by construction: the server is destroyed on its own thread
+// while the main thread waits in LocalPushServer::onHttpThread.
 bool onServerThread(const HTTPPushServer *server)
 {
     return server->thread() == QThread::currentThread();
