@@ -56,6 +56,7 @@
 #include "push/MCPHandler.h"
 #include "cloud/ScriptTokenManager.h"
 #include "sources/OAuth2TokenManager.h"
+#include "sources/ScriptExecutor.h"
 #include "sources/SecureURLSession.h"
 #include "ui/actions/ExecutorActionRunner.h"
 #include "ui/style/SymbolCatalog.h"
@@ -205,6 +206,9 @@ void AppServices::buildEngine()
     m_stateCache = std::make_unique<CardStateCache>(*m_scheduler);
     m_widgetSnapshot = std::make_unique<WidgetSnapshotWriter>(m_appGroupDefaults.get(), *m_widgetReloader, *m_scheduler);
     m_checkpoints = std::make_unique<CheckpointManager>(*m_clock);
+    // Scripts see the weather location the settings hold at each run.
+    SettingsManager *weather = m_settings.get();
+    m_scripts = std::make_unique<ScriptExecutor>([weather] { return weather->weatherLocation(); });
     m_pullEngine = std::make_unique<CardPullEngine>(CardPullEngine::Services {
         .scheduler = *m_scheduler,
         .clock = *m_clock,
@@ -213,6 +217,7 @@ void AppServices::buildEngine()
         .oauth2 = *m_oauth2,
         .bookmarks = *m_bookmarks,
         .scriptTokens = *m_scriptTokens,
+        .scripts = *m_scripts,
     });
     SettingsManager *settings = m_settings.get();
     m_cards = std::make_unique<CardManager>(CardManager::Services {

@@ -33,6 +33,7 @@ class GeminiHookInstaller;
 class GeminiSessionStore;
 class FileBookmarkManager;
 class OAuth2TokenManager;
+class ScriptExecutor;
 class ScriptTokenManager;
 class SecureURLSession;
 class DialogConfirmer;
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<CardStateCache> m_stateCache;
     std::unique_ptr<WidgetSnapshotWriter> m_widgetSnapshot;
     std::unique_ptr<CheckpointManager> m_checkpoints;
+    std::unique_ptr<ScriptExecutor> m_scripts;
     std::unique_ptr<CardPullEngine> m_pullEngine;
     std::unique_ptr<CardManager> m_cards;
     std::unique_ptr<AIAgentManager> m_agents;

@@ -209,11 +209,11 @@ void CardPullEngine::runScript(const CardConfig &config, Done done)
     if (m_manager)
         m_manager->setLoading(config.id, true);
     QPointer<CardPullEngine> self(this);
-    ScriptExecutor::execute(*config.scriptPath, std::nullopt, this,
-                            [self, config, done = std::move(done)](ScriptResult result) {
-                                if (self)
-                                    self->record(config.id, ScriptOutput::read(result, config), done);
-                            });
+    m_services.scripts.execute(*config.scriptPath, std::nullopt, this,
+                               [self, config, done = std::move(done)](ScriptResult result) {
+                                   if (self)
+                                       self->record(config.id, ScriptOutput::read(result, config), done);
+                               });
 }
 
 // ---- Timers ----

@@ -30,6 +30,7 @@ class Clock;
 class FileBookmarkManager;
 class NetworkMonitor;
 class OAuth2TokenManager;
+class ScriptExecutor;
 class SecureURLSession;
 class UserDefaults;
 struct CardConfig;
@@ -50,6 +51,8 @@ public:
         FileBookmarkManager &bookmarks;
         // Cards addressed to the cloud's worker hosts are sent with its script token.
         ScriptTokenSource &scriptTokens;
+        // Runs the script cards' scripts, with the user's weather location.
+        const ScriptExecutor &scripts;
         AgentRefresher *agents = nullptr; // nullptr: agent cards refresh nothing
         FileWatchManager *fileWatches = nullptr; // nullptr: the engine keeps its own
         // Empty: <Application Support>/scripts.

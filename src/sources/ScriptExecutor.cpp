@@ -21,12 +21,6 @@ static_assert(ScriptExecutor::killGraceMilliseconds == ProcessRun::killGraceMill
 
 namespace {
 
-std::function<std::string()> &weatherLocationSource()
-{
-    static std::function<std::string()> source;
-    return source;
-}
-
 // Reads at most 256 bytes. A FIFO or device must not block the main thread, so only regular
 // files are read.
 std::optional<std::string> readHead(const std::string &path)
@@ -110,13 +104,13 @@ ScriptResult scriptResult(ProcessRun::Outcome outcome)
 
 } // namespace
 
-void ScriptExecutor::setWeatherLocationSource(std::function<std::string()> source)
+ScriptExecutor::ScriptExecutor(WeatherLocation weatherLocation)
+    : m_weatherLocation(std::move(weatherLocation))
 {
-    weatherLocationSource() = std::move(source);
 }
 
 void ScriptExecutor::execute(const std::string &path, std::optional<double> timeoutSeconds, QObject *context,
-                             Completion done)
+                             Completion done) const
 {
     // Checks made before anything runs arrive the same way as a run's result would.
     const auto failLater = [&](ScriptResult result) {
@@ -155,8 +149,8 @@ void ScriptExecutor::execute(const std::string &path, std::optional<double> time
     }
     request.workingDirectory = info.absolutePath().toStdString();
     request.environment.emplace_back("PATH", std::string(searchPath));
-    if (const auto &source = weatherLocationSource()) {
-        std::string location = source();
+    if (m_weatherLocation) {
+        std::string location = m_weatherLocation();
         if (!location.empty())
             request.environment.emplace_back(std::string(weatherLocationVariable), std::move(location));
     }

@@ -29,17 +29,19 @@ public:
     static constexpr int killGraceMilliseconds = 2000;
 
     using Completion = std::function<void(ScriptResult)>;
+    // The weather location handed to scripts (the user's setting), read at every run.
+    using WeatherLocation = std::function<std::string()>;
 
-    // Where the weather location handed to scripts comes from (the user's settings). Without a
-    // source, or when it gives empty text, the variable is left as the environment has it.
-    static void setWeatherLocationSource(std::function<std::string()> source);
+    // Without a weather location, or when it gives empty text, scripts get no
+    // weatherLocationVariable.
+    explicit ScriptExecutor(WeatherLocation weatherLocation = {});
 
     // Runs the script at path (used as given, no "~" or variable expansion). timeoutSeconds
     // absent means defaultTimeout. done is called exactly once, on the main thread, on a later
     // turn of the event loop (never from inside execute); it is dropped when context is given
     // and has been destroyed by then. Without context it runs in the application object.
-    static void execute(const std::string &path, std::optional<double> timeoutSeconds, QObject *context,
-                        Completion done);
+    void execute(const std::string &path, std::optional<double> timeoutSeconds, QObject *context,
+                 Completion done) const;
 
     // The interpreter to run the script with: its "#!" line, else its extension; absent when the
     // file is to be run itself.
@@ -49,6 +51,9 @@ public:
     static std::optional<double> parseInterval(std::string_view text);
     // "cpu.5m.sh" -> 300: the interval between the last two dots of a name with at least three parts.
     static std::optional<double> intervalFromFileName(std::string_view name);
+
+private:
+    WeatherLocation m_weatherLocation;
 };
 
 } // namespace quillpane

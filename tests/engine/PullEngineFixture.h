@@ -18,6 +18,7 @@
 #include "model/records/CardConfig.h"
 #include "platform/WidgetReloader.h"
 #include "sources/OAuth2TokenManager.h"
+#include "sources/ScriptExecutor.h"
 #include "sources/SecureURLSession.h"
 
 #include <QDir>
@@ -54,7 +55,8 @@ protected:
                                             .session = session,
                                             .oauth2 = oauth2,
                                             .bookmarks = bookmarks,
-                                            .scriptTokens = *scriptTokenSource };
+                                            .scriptTokens = *scriptTokenSource,
+                                            .scripts = scripts };
         services.scriptsFolder = home.path() + "/scripts";
         services.samplesBaseURL = std::string();
         services.watchNetwork = false;
@@ -140,6 +142,7 @@ protected:
     FakeScriptTokenSource scriptTokens;
     // What the engine asks for script tokens; a test may put a real source in its place.
     ScriptTokenSource *scriptTokenSource = &scriptTokens;
+    ScriptExecutor scripts;
     std::unique_ptr<CardPullEngine> engine;
     std::unique_ptr<CardManager> manager;
 };

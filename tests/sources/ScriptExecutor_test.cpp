@@ -21,8 +21,6 @@ namespace {
 class ScriptExecutorTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { ScriptExecutor::setWeatherLocationSource({}); }
-
     std::string write(const std::string &name, const std::string &content, mode_t mode = 0755)
     {
         const std::string path = dir.path().toStdString() + "/" + name;
@@ -31,11 +29,12 @@ protected:
         return path;
     }
 
-    static ScriptResult run(const std::string &path, std::optional<double> timeout = 10)
+    static ScriptResult run(const std::string &path, std::optional<double> timeout = 10,
+                            const ScriptExecutor &executor = ScriptExecutor())
     {
         std::optional<ScriptResult> result;
         QEventLoop loop;
-        ScriptExecutor::execute(path, timeout, &loop, [&](ScriptResult r) {
+        executor.execute(path, timeout, &loop, [&](ScriptResult r) {
             result = std::move(r);
             loop.quit();
         });
@@ -89,8 +88,7 @@ bool executable(const char *path)
 TEST_F(ScriptExecutorTest, MissingOrNonExecutableScriptsFailBeforeStarting)
 {
     bool called = false;
-    ScriptExecutor::execute("/no/such/script.sh", std::nullopt, nullptr,
-                            [&](ScriptResult) { called = true; });
+    ScriptExecutor().execute("/no/such/script.sh", std::nullopt, nullptr, [&](ScriptResult) { called = true; });
     EXPECT_FALSE(called) << "the result must arrive on a later turn of the loop";
 
     EXPECT_EQ(run("/no/such/script.sh"), ScriptResult::error("Script not found: /no/such/script.sh"));
@@ -180,10 +178,10 @@ TEST_F(ScriptExecutorTest, EnvironmentPathWorkingDirectoryAndStandardInput)
 
     // An empty setting leaves an inherited value alone; a set one replaces it.
     ::setenv("QUILLPANE_WEATHER_LOCATION", "Inherited", 1);
-    ScriptExecutor::setWeatherLocationSource([] { return std::string(); });
-    EXPECT_EQ(run(script), ScriptResult::success(path + "\nInherited\n" + folder + "\n"));
-    ScriptExecutor::setWeatherLocationSource([] { return std::string("Zürich, CH"); });
-    EXPECT_EQ(run(script), ScriptResult::success(path + "\nZürich, CH\n" + folder + "\n"));
+    const ScriptExecutor emptySetting([] { return std::string(); });
+    EXPECT_EQ(run(script, 10, emptySetting), ScriptResult::success(path + "\nInherited\n" + folder + "\n"));
+    const ScriptExecutor setOne([] { return std::string("Zürich, CH"); });
+    EXPECT_EQ(run(script, 10, setOne), ScriptResult::success(path + "\nZürich, CH\n" + folder + "\n"));
     ::unsetenv("QUILLPANE_WEATHER_LOCATION");
 }
 
@@ -219,8 +217,8 @@ TEST_F(ScriptExecutorTest, UnstartableProgramAndDestroyedContext)
 
     bool called = false;
     auto *context = new QObject;
-    ScriptExecutor::execute(write("ok.sh", "#!/bin/sh\necho ok\ntouch done\n"), std::nullopt, context,
-                            [&](ScriptResult) { called = true; });
+    ScriptExecutor().execute(write("ok.sh", "#!/bin/sh\necho ok\ntouch done\n"), std::nullopt, context,
+                             [&](ScriptResult) { called = true; });
     delete context;
     const QString done = dir.filePath("done");
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(done); }));

@@ -260,11 +260,11 @@ TEST(ScriptMenuParser, ScriptRunEndToEnd)
 {
     std::optional<ScriptResult> result;
     QEventLoop loop;
-    ScriptExecutor::execute(std::string(QUILLPANE_TEST_DATA) + "/scripts/cpu.5m.sh", 10, &loop,
-                            [&](ScriptResult r) {
-                                result = std::move(r);
-                                loop.quit();
-                            });
+    ScriptExecutor().execute(std::string(QUILLPANE_TEST_DATA) + "/scripts/cpu.5m.sh", 10, &loop,
+                             [&](ScriptResult r) {
+                                 result = std::move(r);
+                                 loop.quit();
+                             });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(result && result->isSuccess());
