@@ -130,10 +130,13 @@ TEST(ProgramCrashTest, KillDuringPushesKeepsCardsAndEveryFileParses)
         EXPECT_EQ(stored["name"], "Nightly builds") << stored.dump();
         EXPECT_EQ(stored["defaultMenuBar"], true);
 
-        // Pushes for longer than the writers' window, then a kill right after an answer.
+        // Pushes for longer than the writers' window, and until both writers have written once
+        // (a loaded machine may take longer), then a kill right after an answer.
         QDeadlineTimer pushing(1600);
+        QDeadlineTimer giveUp(20000);
+        const auto written = [&] { return QFile::exists(groupPath) && QFile::exists(cachePath); };
         int n = 0;
-        while (!pushing.hasExpired()) {
+        while (!pushing.hasExpired() || (!written() && !giveUp.hasExpired())) {
             const std::string pushed =
                 request(port, "POST", "/push/builds", R"({"title":"Run","value":)" + std::to_string(++n) + "}");
             EXPECT_EQ(pushed.rfind("HTTP/1.1 200 ", 0), 0u) << pushed;
