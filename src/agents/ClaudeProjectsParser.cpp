@@ -2,48 +2,19 @@
 
 #include "agents/ClaudeLogLine.h"
 #include "agents/LocalCalendar.h"
+#include "agents/LogFolder.h"
 #include "agents/ModelPricing.h"
 #include "agents/UsageScan.h"
 #include "model/ConsoleLog.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <string_view>
+#include <system_error>
 
 namespace quillpane {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// Entries of one folder, hidden ones skipped, sorted by name; `wanted` picks among them.
-template<typename Wanted>
-std::vector<std::string> listSorted(const std::string &folder, Wanted wanted, std::error_code &error)
-{
-    std::vector<std::string> out;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.'))
-            continue;
-        if (wanted(*it))
-            out.push_back(it->path().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool isDirectory(const fs::directory_entry &entry)
-{
-    std::error_code ignored;
-    return entry.is_directory(ignored);
-}
-
-bool isLog(const fs::directory_entry &entry)
-{
-    std::error_code ignored;
-    return entry.path().extension() == ".jsonl" && entry.is_regular_file(ignored);
-}
 
 double claudePrice(std::string_view model, const AgentUsageStats &stats)
 {
@@ -102,35 +73,96 @@ ClaudeProjectsParser::ClaudeProjectsParser(std::string projectsPath, const Clock
 
 ClaudeProjectsParser::~ClaudeProjectsParser() = default;
 
+namespace {
+
+bool isLog(const LogFolder::Entry &entry)
+{
+    return entry.regular && LogFolder::isLogName(entry.name);
+}
+
+// Calls visit(folder, sub, name) for each log of a project: its own, then those one folder
+// below, each listing sorted by name, hidden entries skipped; `sub` is empty for its own.
+template<typename Visit> void forEachLog(const LogFolder &project, LogListings &listings, Visit visit)
+{
+    const std::vector<LogFolder::Entry> *entries = listings.entries(project, false);
+    if (!entries)
+        return;
+    for (const LogFolder::Entry &entry : *entries)
+        if (isLog(entry))
+            visit(project, std::string_view(), entry.name);
+    for (const LogFolder::Entry &sub : *entries) {
+        if (!sub.directory)
+            continue;
+        const std::optional<LogFolder> folder = project.child(sub.name);
+        const std::vector<LogFolder::Entry> *below = folder ? listings.entries(*folder, false) : nullptr;
+        if (below)
+            for (const LogFolder::Entry &entry : *below)
+                if (isLog(entry))
+                    visit(*folder, std::string_view(sub.name), entry.name);
+    }
+}
+
+} // namespace
+
+template<typename Visit> void ClaudeProjectsParser::forEachProject(LogListings &listings, Visit visit) const
+{
+    int error = 0;
+    const std::optional<LogFolder> root = LogFolder::open(m_projectsPath, &error);
+    const std::vector<LogFolder::Entry> *entries = root ? listings.entries(*root, false, &error) : nullptr;
+    if (!entries) {
+        // A folder that is not there yet is no error.
+        if (error != ENOENT)
+            printLine("ClaudeProjectsParser: Error listing projects: " + std::generic_category().message(error));
+        return;
+    }
+    for (const LogFolder::Entry &entry : *entries)
+        if (entry.directory)
+            visit(*root, entry.name);
+}
+
 std::vector<std::string> ClaudeProjectsParser::findProjectDirectories() const
 {
-    std::error_code error;
-    if (!fs::exists(m_projectsPath, error))
-        return {};
-    std::vector<std::string> folders = listSorted(m_projectsPath, isDirectory, error);
-    if (error) {
-        printLine("ClaudeProjectsParser: Error listing projects: " + error.message());
-        return {};
-    }
-    return folders;
+    std::vector<std::string> out;
+    LogListings listings;
+    forEachProject(listings, [&out](const LogFolder &root, const std::string &name) { out.push_back(root.pathOf(name)); });
+    return out;
 }
 
 std::vector<std::string> ClaudeProjectsParser::findLogFiles(const std::string &projectDirectory) const
 {
-    std::error_code error;
-    std::vector<std::string> files = listSorted(projectDirectory, isLog, error);
-    if (error)
-        files.clear();
-    for (const std::string &sub : listSorted(projectDirectory, isDirectory, error)) {
-        std::error_code subError;
-        std::vector<std::string> more = listSorted(sub, isLog, subError);
-        if (!subError)
-            files.insert(files.end(), more.begin(), more.end());
-    }
-    return files;
+    std::vector<std::string> out;
+    LogListings listings;
+    if (const std::optional<LogFolder> project = LogFolder::open(projectDirectory))
+        forEachLog(*project, listings, [&out](const LogFolder &folder, std::string_view, const std::string &name) {
+            out.push_back(folder.pathOf(name));
+        });
+    return out;
 }
 
-void ClaudeProjectsParser::read(File &file, Batch &batch, ClaudeLogReader &reader, const LocalCalendar &calendar,
+std::vector<ClaudeProjectsParser::Listed> ClaudeProjectsParser::listLogs()
+{
+    std::vector<Listed> out;
+    out.reserve(m_byPath.size());
+    forEachProject(m_listings, [&](const LogFolder &root, const std::string &name) {
+        const std::optional<LogFolder> project = root.child(name);
+        if (!project)
+            return;
+        forEachLog(*project, m_listings, [&](const LogFolder &folder, std::string_view sub, const std::string &file) {
+            Listed listed;
+            listed.path = folder.pathOf(file);
+            listed.now = folder.examine(file);
+            // Sorts as listed: by project, its own logs before those below, by folder, by name.
+            if (!m_byPath.contains(listed.path))
+                listed.order = project->path() + '\0' + (sub.empty() ? '0' : '1') + std::string(sub) + '\0' + file;
+            out.push_back(std::move(listed));
+        });
+    });
+    m_listings.sweep();
+    return out;
+}
+
+void ClaudeProjectsParser::read(File &file, const std::optional<LogFileState> &now, Batch &batch,
+                                ClaudeLogReader &reader, const LocalCalendar &calendar,
                                 const std::atomic<bool> *cancel) const
 {
     const auto take = [&](std::string_view text, bool padded) -> std::optional<Batch::Line> {
@@ -152,7 +184,7 @@ void ClaudeProjectsParser::read(File &file, Batch &batch, ClaudeLogReader &reade
         return out;
     };
     const LogFollowed followed = followLog(
-        file.path, file.state, [&batch](bool fromStart) { batch.fromStart = fromStart; },
+        file.path, now, file.state, [&batch](bool fromStart) { batch.fromStart = fromStart; },
         [&](std::string_view text) {
             if (std::optional<Batch::Line> line = take(text, true))
                 batch.lines.push_back(*line);
@@ -241,34 +273,28 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
     const auto now = m_clock.now();
     const bool first = m_byPath.empty();
 
+    std::vector<Listed> listing = listLogs();
     std::vector<std::uint32_t> work;
     for (const auto &file : m_files)
         if (file)
             file->listed = false;
-    for (const std::string &project : findProjectDirectories()) {
-        for (std::string &path : findLogFiles(project)) {
-            const auto [it, added] = m_byPath.try_emplace(path, 0);
-            if (added) {
-                auto file = std::make_unique<File>();
-                // Relative to the project: "name" or "sub/name".
-                const std::string_view relative = std::string_view(path).substr(project.size() + 1);
-                const std::size_t slash = relative.rfind('/');
-                file->order = project + '\0' + (slash == std::string_view::npos ? "0" : "1") +
-                              std::string(relative.substr(0, slash == std::string_view::npos ? 0 : slash)) + '\0' +
-                              path;
-                file->path = path;
-                if (m_freeFiles.empty()) {
-                    it->second = static_cast<std::uint32_t>(m_files.size());
-                    m_files.push_back(std::move(file));
-                } else {
-                    it->second = m_freeFiles.back();
-                    m_freeFiles.pop_back();
-                    m_files[it->second] = std::move(file);
-                }
+    for (Listed &listed : listing) {
+        const auto [it, added] = m_byPath.try_emplace(listed.path, 0);
+        if (added) {
+            auto file = std::make_unique<File>();
+            file->path = listed.path;
+            file->order = std::move(listed.order);
+            if (m_freeFiles.empty()) {
+                it->second = static_cast<std::uint32_t>(m_files.size());
+                m_files.push_back(std::move(file));
+            } else {
+                it->second = m_freeFiles.back();
+                m_freeFiles.pop_back();
+                m_files[it->second] = std::move(file);
             }
-            m_files[it->second]->listed = true;
-            work.push_back(it->second);
         }
+        m_files[it->second]->listed = true;
+        work.push_back(it->second);
     }
     // Logs that vanished leave the sums.
     for (auto it = m_byPath.begin(); it != m_byPath.end();) {
@@ -296,7 +322,7 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
         work.size(), first ? m_threads : 1, [this] { return std::make_unique<Reading>(m_zoneId); },
         [&](std::size_t i, std::unique_ptr<Reading> &reading) {
             Batch batch;
-            read(*m_files[work[i]], batch, reading->reader, reading->calendar, cancel);
+            read(*m_files[work[i]], listing[i].now, batch, reading->reader, reading->calendar, cancel);
             return batch;
         },
         [&](std::size_t i, Batch batch) {

@@ -2,6 +2,7 @@
 
 #include "agents/AgentUsageStats.h"
 #include "agents/LogFileState.h"
+#include "agents/LogFolder.h"
 #include "agents/RequestIndex.h"
 #include "agents/UsageTotals.h"
 #include "model/SystemClock.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace quillpane {
+
+class ClaudeLogReader;
 
 // Totals Claude Code's token usage and cost from the project logs under one "projects"
 // folder. Keeps exact sums per day and model and which line won each request id between
@@ -49,10 +52,20 @@ public:
 private:
     struct File;
     struct Batch;
+    struct Listed
+    {
+        std::string path;
+        std::string order;
+        std::optional<LogFileState> now;
+    };
 
+    // Calls visit(root, name) for each project folder, in listing order.
+    template<typename Visit> void forEachProject(LogListings &listings, Visit visit) const;
+    // Every log in listing order, looked at as it is listed; the order key only for new ones.
+    std::vector<Listed> listLogs();
     // Reads what is new in one log into `batch`; touches only that log's own state.
-    void read(File &file, Batch &batch, class ClaudeLogReader &reader, const LocalCalendar &calendar,
-              const std::atomic<bool> *cancel) const;
+    void read(File &file, const std::optional<LogFileState> &now, Batch &batch, ClaudeLogReader &reader,
+              const LocalCalendar &calendar, const std::atomic<bool> *cancel) const;
     // Applies what a read found to the index and the sums.
     void merge(std::uint32_t id, Batch &batch);
     // Takes everything of one log out of the index and the sums.
@@ -67,6 +80,7 @@ private:
     std::vector<std::uint32_t> m_freeFiles;
     std::unordered_map<std::string, std::uint32_t> m_byPath;
     RequestIndex m_index;
+    LogListings m_listings;
     std::uint64_t m_bytesRead = 0;
     bool m_complete = false;
 };

@@ -1,46 +1,29 @@
 #include "agents/CodexSessionParser.h"
 
 #include "agents/LocalCalendar.h"
+#include "agents/LogFolder.h"
 #include "agents/ModelPricing.h"
 #include "agents/UsageScan.h"
 
-#include <algorithm>
-#include <filesystem>
 
 namespace quillpane {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// One level of a folder, hidden entries included, sorted; failures contribute nothing.
-std::vector<fs::directory_entry> entries(const fs::path &folder)
+// Calls visit(folder, name) for every log `levelsLeft` folder levels below `folder`, hidden
+// entries included, each listing sorted; a listing that fails contributes nothing.
+template<typename Visit> void collect(const LogFolder &folder, int levelsLeft, LogListings &listings, Visit &visit)
 {
-    std::vector<fs::directory_entry> out;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error))
-        out.push_back(*it);
-    if (error)
-        out.clear();
-    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.path() < b.path(); });
-    return out;
-}
-
-bool isDirectory(const fs::directory_entry &entry)
-{
-    std::error_code ignored;
-    return entry.is_directory(ignored);
-}
-
-void collect(const fs::path &folder, int levelsLeft, std::vector<std::string> &out)
-{
-    for (const fs::directory_entry &entry : entries(folder)) {
+    const std::vector<LogFolder::Entry> *entries = listings.entries(folder, true);
+    if (!entries)
+        return;
+    for (const LogFolder::Entry &entry : *entries) {
         if (levelsLeft > 0) {
-            if (isDirectory(entry))
-                collect(entry.path(), levelsLeft - 1, out);
-        } else if (entry.path().extension() == ".jsonl") {
-            out.push_back(entry.path().string());
+            if (entry.directory)
+                if (const std::optional<LogFolder> child = folder.child(entry.name))
+                    collect(*child, levelsLeft - 1, listings, visit);
+        } else if (LogFolder::isLogName(entry.name)) {
+            visit(folder, entry.name);
         }
     }
 }
@@ -72,13 +55,17 @@ CodexSessionParser::CodexSessionParser(std::string sessionsPath, const Clock &cl
 {
 }
 
+template<typename Visit> void CodexSessionParser::forEachSessionFile(LogListings &listings, Visit visit) const
+{
+    if (const std::optional<LogFolder> root = LogFolder::open(m_sessionsPath))
+        collect(*root, 3, listings, visit);
+}
+
 std::vector<std::string> CodexSessionParser::findSessionFiles() const
 {
     std::vector<std::string> files;
-    std::error_code error;
-    if (!fs::exists(m_sessionsPath, error))
-        return files;
-    collect(m_sessionsPath, 3, files);
+    LogListings listings;
+    forEachSessionFile(listings, [&files](const LogFolder &folder, const std::string &name) { files.push_back(folder.pathOf(name)); });
     return files;
 }
 
@@ -117,7 +104,13 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
     const LocalCalendar calendar(m_zoneId);
     const auto now = m_clock.now();
     const bool first = m_files.empty();
-    const std::vector<std::string> files = findSessionFiles();
+    std::vector<std::string> files;
+    std::vector<std::optional<LogFileState>> examined;
+    forEachSessionFile(m_listings, [&](const LogFolder &folder, const std::string &name) {
+        files.push_back(folder.pathOf(name));
+        examined.push_back(folder.examine(name));
+    });
+    m_listings.sweep();
 
     // Sessions that vanished leave the sums.
     std::map<std::string, FileCache> kept;
@@ -141,7 +134,7 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
             FileCache &cache = *work[i];
             batch.session = cache.session;
             const LogFollowed followed = followLog(
-                files[i], cache.state,
+                files[i], examined[i], cache.state,
                 [&batch](bool fromStart) {
                     if (fromStart)
                         batch.session = {};

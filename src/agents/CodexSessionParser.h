@@ -3,6 +3,7 @@
 #include "agents/AgentUsageStats.h"
 #include "agents/CodexLogLine.h"
 #include "agents/LogFileState.h"
+#include "agents/LogFolder.h"
 #include "agents/UsageTotals.h"
 #include "model/SystemClock.h"
 
@@ -48,6 +49,9 @@ private:
     };
     struct Batch;
 
+    // Calls visit(folder, name) for every session log, in listing order.
+    template<typename Visit> void forEachSessionFile(LogListings &listings, Visit visit) const;
+
     void merge(FileCache &cache, Batch &batch, const LocalCalendar &calendar);
     void uncount(FileCache &cache);
 
@@ -57,6 +61,7 @@ private:
     int m_threads = 1;
     std::map<std::string, FileCache> m_files;
     UsageTotals m_totals;
+    LogListings m_listings;
     std::uint64_t m_bytesRead = 0;
     bool m_complete = false;
 };

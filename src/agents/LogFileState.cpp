@@ -13,8 +13,13 @@ namespace quillpane {
 
 std::optional<LogFileState> LogFileState::examine(const std::string &path)
 {
+    return examineAt(AT_FDCWD, path.c_str());
+}
+
+std::optional<LogFileState> LogFileState::examineAt(int folder, const char *name)
+{
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstatat(folder, name, &info, 0) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     LogFileState state;
     state.device = static_cast<std::uint64_t>(info.st_dev);
@@ -154,8 +159,14 @@ LogLineReader::Result LogLineReader::read(const std::string &path, std::uint64_t
 LogFollowed followLog(const std::string &path, LogFileState &state, const std::function<void(bool fromStart)> &start,
                       const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel)
 {
+    return followLog(path, LogFileState::examine(path), state, start, onLine, cancel);
+}
+
+LogFollowed followLog(const std::string &path, const std::optional<LogFileState> &now, LogFileState &state,
+                      const std::function<void(bool fromStart)> &start,
+                      const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel)
+{
     LogFollowed out;
-    const std::optional<LogFileState> now = LogFileState::examine(path);
     if (!now) {
         state = {};
         out.status = LogFollowed::Status::Gone;

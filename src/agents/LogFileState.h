@@ -26,6 +26,8 @@ struct LogFileState
 
     // The identity and size of `path` now; none when it cannot be examined.
     static std::optional<LogFileState> examine(const std::string &path);
+    // The same for `name` in the folder open as `folder` (AT_FDCWD: the working folder).
+    static std::optional<LogFileState> examineAt(int folder, const char *name);
     // True when `now` is the same file as before, unchanged.
     bool unchangedIn(const LogFileState &now) const;
     // True when `now` is this file with bytes appended, so reading can resume at `consumed`.
@@ -55,6 +57,10 @@ struct LogFollowed
 // Gone or Cancelled the caller drops all it holds of the file, lines handed over included;
 // `state` then starts over.
 LogFollowed followLog(const std::string &path, LogFileState &state, const std::function<void(bool fromStart)> &start,
+                      const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel);
+// The same with the log examined already (by its listing): `now` is none when it is gone.
+LogFollowed followLog(const std::string &path, const std::optional<LogFileState> &now, LogFileState &state,
+                      const std::function<void(bool fromStart)> &start,
                       const std::function<void(std::string_view)> &onLine, const std::atomic<bool> *cancel);
 
 // Streams a log in bounded chunks and splits it at "\n" only: Unicode line and paragraph
