@@ -70,11 +70,11 @@ void AppDelegate::runStartupSequence()
         if (m_hooks.realtimeEnabled && m_hooks.realtimeEnabled() && m_settings.isLoggedIn() && m_hooks.connectRealtime)
             m_hooks.connectRealtime();
     });
-    queue(this, [this] {
+    runLater(this, [this] {
         if (m_hooks.restorePanels)
             m_hooks.restorePanels();
     });
-    queue(this, [this] {
+    runLater(this, [this] {
         if (m_settings.notchPanelEnabled() && m_hooks.startNotchPanel)
             m_hooks.startNotchPanel();
     });
