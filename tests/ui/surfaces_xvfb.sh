@@ -1,10 +1,13 @@
 #!/bin/sh
 # Runs the surface tests of ui_tests on a private X server of their own (the display number is
 # the one Xvfb picks and reports), with the real pointer moved by xdotool.
-# Usage: surfaces_xvfb.sh <path to ui_tests>. Exits 77 (skipped) when a tool is missing.
+# Usage: surfaces_xvfb.sh <tests binary> <gtest filter> <number of tests>. Exits 77 (skipped)
+# when a tool is missing.
 set -u
 
-ui_tests=$1
+tests=$1
+filter=$2
+count=$3
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -24,12 +27,11 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
-log=$(DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 \
-      "$ui_tests" --gtest_filter='SurfacesUnderX11.*' 2>&1)
+log=$(DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 "$tests" --gtest_filter="$filter" 2>&1)
 status=$?
 echo "$log"
 # A run where everything skipped itself proves nothing.
-if [ $status -eq 0 ] && ! echo "$log" | grep -q 'PASSED.*2 tests'; then
+if [ $status -eq 0 ] && ! echo "$log" | grep -q "PASSED.* $count test"; then
     echo "the surface tests did not run"
     status=1
 fi

@@ -102,6 +102,8 @@ void DesktopPanelWindow::setSizeLimits(PanelSize minimum, PanelSize maximum)
 
 void DesktopPanelWindow::setContent(const CardState &state, DesktopWidgetLayout layout)
 {
+    // The card's name names the window for the window list and for tools such as xdotool.
+    setWindowTitle(QString::fromStdString(state.config.name));
     m_view->setCardState(state, layout);
 }
 

@@ -1,0 +1,130 @@
+// The built program on a private X server (surfaces_xvfb.sh): a desktop-pinned card's panel
+// comes back to its place after a restart, and the floating-panels request closes and restores
+// the same set. Skipped elsewhere.
+
+#include "support/ProgramHome.h"
+
+#include "app/SingleInstance.h"
+#include "model/Json.h"
+#include "model/records/CardConfig.h"
+#include "ui/surfaces/PanelState.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace quillpane;
+
+namespace {
+
+QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The top-left corner of the shown window titled `name`; none while there is none.
+std::optional<QPoint> shownWindow(const QString &name)
+{
+    const QString id = xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" }).section('\n', 0, 0);
+    if (id.isEmpty())
+        return std::nullopt;
+    int x = -1, y = -1;
+    for (const QString &line : xdotool({ "getwindowgeometry", "--shell", id }).split('\n')) {
+        if (line.startsWith("X="))
+            x = line.mid(2).toInt();
+        if (line.startsWith("Y="))
+            y = line.mid(2).toInt();
+    }
+    return QPoint(x, y);
+}
+
+// Polls `done` for up to ten seconds, letting the program run meanwhile.
+template<typename Done> bool waitUntil(Done done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+struct Program
+{
+    QProcessEnvironment env;
+    QProcess process;
+
+    void start()
+    {
+        process.setProcessEnvironment(env);
+        process.start(test::programPath(), {});
+        ASSERT_TRUE(process.waitForStarted());
+    }
+    void request(const QString &argument)
+    {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(test::programPath(), { argument });
+        ASSERT_TRUE(second.waitForFinished(10000));
+    }
+    void stop()
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        process.waitForFinished(10000);
+    }
+};
+
+} // namespace
+
+TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceAndTheShortcutTogglesTheSameSet)
+{
+    if (!qEnvironmentVariableIsSet("QUILLPANE_SURFACES_X11") || !QFileInfo(test::programPath()).isExecutable())
+        GTEST_SKIP() << "needs the built program and the X server of surfaces_xvfb.sh";
+    QTemporaryDir home;
+    CardConfig card;
+    card.id = Uuid::random();
+    card.name = "Nightly builds";
+    card.source = CardSource::push("builds");
+    // Left edge 200 and top 600 pt above the primary screen's bottom (800 high): X's (200, 200).
+    Json defaults = Json::object();
+    defaults["cardConfigs"] = toJson(std::vector<CardConfig> { card });
+    defaults[kPanelStatesKey] = panelStatesJson({ PanelState { card.id, 200, 600, "small", {}, {}, "col2" } });
+    const QString configDir = home.path() + "/.config/quillpane";
+    QDir().mkpath(configDir);
+    QFile file(configDir + "/defaults.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(json::dump(defaults)));
+    file.close();
+
+    Program program;
+    program.env = test::programEnvironment(home.path());
+    program.env.insert("QT_QPA_PLATFORM", "xcb");
+    program.start();
+    const QString name = QString::fromStdString(card.name);
+    ASSERT_TRUE(waitUntil([&] { return shownWindow(name).has_value(); }));
+    EXPECT_EQ(shownWindow(name), QPoint(200, 200));
+
+    program.request("--toggle-floating-panels");
+    EXPECT_TRUE(waitUntil([&] { return !shownWindow(name); }));
+    program.request("--toggle-floating-panels");
+    EXPECT_TRUE(waitUntil([&] { return shownWindow(name) == QPoint(200, 200); }));
+
+    program.stop();
+    EXPECT_FALSE(shownWindow(name).has_value());
+    program.start();
+    EXPECT_TRUE(waitUntil([&] { return shownWindow(name) == QPoint(200, 200); }));
+    program.stop();
+}
