@@ -7,7 +7,10 @@
 // cards, so their pushes also go on to a local stand-in of the cloud API (on its own thread).
 // With --actions every structured push also carries two card actions and three actions on
 // one item (an inline button and the overflow menu), and the tiles have an action runner.
-// Usage: bench_main_window [--cloud-sync] [--actions] [cards] [pushes]
+// With --surfaces ten structured cards also float on the desktop in panels of their own and five
+// are pinned to the notch, whose strip and panel follow every push too; the widget count before
+// and after the burst shows that the surfaces feed their views in place.
+// Usage: bench_main_window [--cloud-sync] [--actions] [--surfaces] [cards] [pushes]
 #include "BenchHome.h"
 #include "BenchSettings.h"
 #include "BenchStats.h"
@@ -30,6 +33,10 @@
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "ui/actions/ActionRunner.h"
 #include "ui/main/ContentView.h"
+#include "ui/surfaces/DesktopWidgetManager.h"
+#include "ui/surfaces/NotchPanelManager.h"
+#include "ui/surfaces/QtDesktopPanelHost.h"
+#include "ui/surfaces/QtNotchPanelHost.h"
 
 #include <QApplication>
 #include <QThread>
@@ -69,6 +76,8 @@ std::string pushIdentifier(int card)
 }
 
 bool withActions = false;
+constexpr int kDesktopPanels = 10;
+constexpr int kNotchCards = 5;
 
 // The buttons only need a runner to be enabled; nothing is pressed.
 class IdleActionRunner : public ActionRunner
@@ -157,12 +166,15 @@ int main(int argc, char **argv)
     const bench::ScratchHome home;
     QApplication app(argc, argv);
     bool cloudSync = false;
+    bool surfaces = false;
     std::vector<char *> positional;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--actions")
             withActions = true;
         else if (std::string(argv[i]) == "--cloud-sync")
             cloudSync = true;
+        else if (std::string(argv[i]) == "--surfaces")
+            surfaces = true;
         else
             positional.push_back(argv[i]);
     }
@@ -232,6 +244,34 @@ int main(int argc, char **argv)
     std::size_t builtTiles = 0;
     for (const Uuid &id : view.rowOrder())
         builtTiles += view.cardView(id) != nullptr;
+    // The surfaces follow the store as the program wires them.
+    const std::map<std::string, AgentMetrics> noMetrics;
+    QtDesktopPanelHost desktopHost(ActionServices { &runner, &scheduler }, {}, {});
+    DesktopWidgetManager desktop({ desktopHost, defaults, scheduler,
+                                   [&cards]() -> const std::vector<CardState> & { return cards.cardStates(); }, {} });
+    desktopHost.setManager(&desktop);
+    QtNotchPanelHost notchHost({ [&cards]() -> const std::vector<CardState> & { return cards.cardStates(); },
+                                 [&noMetrics]() -> const std::map<std::string, AgentMetrics> & { return noMetrics; },
+                                 [&clock] { return AgentTime(clock.now()); } });
+    NotchPanelManager notch({ notchHost, clock, scheduler, [](const std::string &) {} });
+    notchHost.setManager(&notch);
+    if (surfaces) {
+        for (int i = 0, pinned = 0; i < cardCount && pinned < kNotchCards; i += 2, ++pinned) {
+            CardConfig config = cards.cardStates()[static_cast<std::size_t>(i)].config;
+            config.showInNotch = true;
+            cards.updateCard(config);
+        }
+        QObject::connect(&cards, &CardManager::cardStatesChanged, &app, [&] {
+            desktop.refreshPanels(cards.cardStates());
+            notchHost.contentChanged();
+        });
+        for (int i = 0, shown = 0; i < cardCount && shown < kDesktopPanels; i += 2, ++shown)
+            desktop.showPanel(ids[static_cast<std::size_t>(i)]);
+        notch.setEnabled(true);
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+    }
+    const qsizetype widgetsBefore = QApplication::allWidgets().size();
     const long rssAfterBuild = peakRssKiB();
 
     // The pushes are decoded before the clock runs: what is timed is the card store and the view.
@@ -268,6 +308,7 @@ int main(int argc, char **argv)
         total.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
     const long rssAfterBurst = peakRssKiB();
+    const qsizetype widgetsAfter = QApplication::allWidgets().size();
     int forwarded = 0;
     if (cloudSync) {
         // Let the forwards still in flight land, so none is cut off and the count is exact.
@@ -285,6 +326,11 @@ int main(int argc, char **argv)
     if (cloudSync)
         std::printf("  cloud sync on: %d of %d structured cards linked; %d forwards reached the local API\n",
                     (cardCount + 3) / 4, (cardCount + 1) / 2, forwarded);
+    if (surfaces)
+        std::printf("  surfaces on: %zu desktop panels, %d cards pinned to the notch (strip %s)\n",
+                    desktopHost.windows().size(), kNotchCards, notch.hasPanels() ? "up" : "missing");
+    std::printf("  widgets: %lld before the burst, %lld after\n", static_cast<long long>(widgetsBefore),
+                static_cast<long long>(widgetsAfter));
     std::printf("main-thread time per update (store + event-loop turn with tile update and paint):\n");
     print("total", statsOf(total));
     print("card store", statsOf(store));

@@ -3,6 +3,7 @@
 #include "ui/actions/CardActionsBar.h"
 #include "ui/agents/AgentDateFormatter.h"
 #include "ui/main/CardContentView.h"
+#include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -124,6 +125,10 @@ DesktopCardView::~DesktopCardView() = default;
 
 void DesktopCardView::setCardState(const CardState &state, DesktopWidgetLayout layout)
 {
+    // A publish of the whole store reaches every panel; only the changed card is fed again.
+    if (m_fed && layout == m_layout && !contentView::tileNeedsUpdate(m_state, state))
+        return;
+    m_fed = true;
     m_state = state;
     m_layout = layout;
     m_header = desktopHeader(state);
@@ -167,6 +172,12 @@ void DesktopCardView::updateResult(const CardState &state)
         m_resultLabel->setText(QString::fromUtf8(kDesktopWaitingText));
         setLabelColor(m_resultLabel, secondary);
     }
+}
+
+void DesktopCardView::refreshAppearance()
+{
+    m_fed = false;
+    setCardState(CardState(m_state), m_layout);
 }
 
 void DesktopCardView::tick(std::chrono::system_clock::time_point now)

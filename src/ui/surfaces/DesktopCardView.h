@@ -49,6 +49,8 @@ public:
     ~DesktopCardView() override;
 
     void setCardState(const CardState &state, DesktopWidgetLayout layout);
+    // Draws the same state again, in colours of the current appearance.
+    void refreshAppearance();
     // Redraws the age against `now`.
     void tick(std::chrono::system_clock::time_point now);
 
@@ -68,6 +70,7 @@ private:
     void updateResult(const CardState &state);
 
     Callbacks m_callbacks;
+    bool m_fed = false;
     CardState m_state;
     DesktopWidgetLayout m_layout = DesktopWidgetLayout::grid;
     DesktopHeader m_header;

@@ -111,6 +111,7 @@ void DesktopPanelWindow::applyAppearance()
 {
     if (m_hooks.applyTheme)
         m_hooks.applyTheme(this);
+    m_view->refreshAppearance();
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/agents/CostSparklineChart.h"
 #include "ui/items/CardItemView.h"
 #include "ui/main/CardContentView.h"
+#include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -124,6 +125,11 @@ CardItemView *NotchCardDetailView::itemView(const ItemKey &key) const
 
 void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &model, AgentTime now)
 {
+    // Only a changed card or changed metrics rebuild the small header and body.
+    if (m_fed && model == m_model && !contentView::tileNeedsUpdate(m_state, state))
+        return;
+    m_fed = true;
+    m_state = state;
     m_model = model;
     // Header and body are small and rebuilt; item views are kept across updates.
     for (const auto &[key, view] : m_items)

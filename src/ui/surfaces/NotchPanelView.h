@@ -39,6 +39,8 @@ protected:
 private:
     const AgentDateFormatter &m_dates;
     const ItemViewServices &m_itemServices;
+    bool m_fed = false;
+    CardState m_state;
     NotchCardModel m_model;
     QVBoxLayout *m_column;
     QWidget *m_header = nullptr;
