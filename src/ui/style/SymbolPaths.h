@@ -35,5 +35,7 @@ const std::vector<NamedSymbol> &cloudSymbols();
 const std::vector<NamedSymbol> &itemSymbols();
 // The symbols of the card editor and the settings forms (SymbolCatalog_forms.cpp).
 const std::vector<NamedSymbol> &formSymbols();
+// The symbols of the desktop panels and the notch (SymbolCatalog_surfaces.cpp).
+const std::vector<NamedSymbol> &surfaceSymbols();
 
 } // namespace quillpane::symbolPaths

@@ -11,6 +11,7 @@
 #include "support/Artefacts.h"
 #include "ui/items/CardItemView.h"
 #include "ui/main/CardContentView.h"
+#include "ui/style/SymbolCatalog.h"
 #include "ui/surfaces/SurfaceFixtures.h"
 #include "ui/widgets/PlainSymbolButton.h"
 
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -303,4 +305,23 @@ TEST(NotchPanelView, ItemsOverflowAndEmptyState)
     EXPECT_TRUE(overflow);
     EXPECT_GT(view.fittingHeight(), 100);
     view.grab().save(test::artefact("notch-panel.png"));
+}
+
+TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
+{
+    const char *names[] = { "arrow.down.to.line", "doc.text.magnifyingglass", "arrow.triangle.2.circlepath",
+                            "exclamationmark.triangle.fill", "arrow.clockwise", "brain", "globe", "doc", "terminal",
+                            "arrow.down.circle", "pin.slash", "message", "clock", "circle.fill", "circle",
+                            "dollarsign.circle", "menubar.dock.rectangle" };
+    QImage sheet(16 * 40, 40, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int x = 0;
+    for (const char *name : names) {
+        EXPECT_TRUE(SymbolCatalog::contains(name)) << name;
+        SymbolCatalog::paint(painter, QRectF(x + 4, 4, 32, 32), name, Qt::black);
+        x += 40;
+    }
+    painter.end();
+    sheet.save(test::artefact("surface-symbols.png"));
 }
