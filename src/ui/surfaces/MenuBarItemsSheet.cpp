@@ -1,6 +1,7 @@
 #include "ui/surfaces/MenuBarItemsSheet.h"
 
 #include "model/ValueTextContext.h"
+#include "platform/RunLater.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
 #include "ui/widgets/SymbolView.h"
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -263,7 +263,7 @@ void MenuBarItemsSheet::cardStatesChanged()
     for (auto &[row, on] : followUps) {
         row->setOn(on);
         // Saved on the next turn: this runs inside the store's publish of the change.
-        QTimer::singleShot(0, row, [this, row, on] {
+        runLater(row, [this, row, on] {
             if (const CardState *state = stateOf(row->model().key.cardId))
                 if (const auto config = flippedConfig(row->model(), state->config, on))
                     m_services.updateCard(*config);
