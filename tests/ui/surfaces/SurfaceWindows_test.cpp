@@ -126,11 +126,21 @@ TEST(DesktopCardView, RefreshButtonIsOffWhileLoading)
 
 namespace {
 
+CardData timerItem()
+{
+    CardData timer = item("t", CardValueType::timer);
+    TimerData data;
+    data.target = 3600;
+    data.mode = "countdown";
+    timer.setValue(CardValue::timer(data));
+    return timer;
+}
+
 struct DesktopFixture : ::testing::Test
 {
     DesktopFixture()
     {
-        states = { structuredCard("A", { numberItem("a", 1), textItem("b", "x") }, 2), card("B") };
+        states = { structuredCard("A", { numberItem("a", 1), textItem("b", "x"), timerItem() }, 2), card("B") };
         host.setManager(&manager);
     }
     DesktopPanelWindow *window(const Uuid &id)
@@ -157,14 +167,22 @@ TEST_F(DesktopFixture, ItemViewsSurvivePushesToOtherCards)
     manager.showPanel(states[1].id);
     DesktopPanelWindow *panel = window(states[0].id);
     ASSERT_TRUE(panel);
-    const ItemKey key = panel->cardView()->content()->plan().gridHead.at(0).key;
-    CardItemView *before = panel->cardView()->content()->itemView(key);
-    ASSERT_TRUE(before);
+    // The timer keeps its view, and so its count, across pushes to other cards and its own.
+    const ItemKey tile = panel->cardView()->content()->plan().gridHead.at(0).key;
+    const ItemKey timer = panel->cardView()->content()->plan().fullWidth.at(0).key;
+    CardItemView *tileView = panel->cardView()->content()->itemView(tile);
+    CardItemView *timerView = panel->cardView()->content()->itemView(timer);
+    ASSERT_TRUE(tileView && timerView);
     states[1].result = CardFetchResult::simple("new");
+    states[1].revision = 2;
     manager.refreshPanels(states);
-    states[0].result = CardFetchResult::structured({ numberItem("a", 2), textItem("b", "y") }, 2);
+    EXPECT_EQ(panel->cardView()->content()->itemView(timer), timerView);
+    states[0].result = CardFetchResult::structured({ numberItem("a", 2), textItem("b", "y"), timerItem() }, 2);
+    states[0].revision = 3;
     manager.refreshPanels(states);
-    EXPECT_EQ(panel->cardView()->content()->itemView(key), before);
+    EXPECT_EQ(panel->cardView()->content()->itemView(tile), tileView);
+    EXPECT_EQ(panel->cardView()->content()->itemView(timer), timerView);
+    EXPECT_EQ(tileView->card().value.get<CardValueType::number>(), 2);
     panel->grab().save(test::artefact("desktop-panel.png"));
 }
 
