@@ -112,19 +112,24 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
     });
     m_listings.sweep();
 
-    // Sessions that vanished leave the sums.
-    std::map<std::string, FileCache> kept;
-    for (const std::string &path : files) {
-        auto node = m_files.extract(path);
-        kept.emplace(path, node.empty() ? FileCache {} : std::move(node.mapped()));
-    }
-    for (auto &[path, cache] : m_files)
-        uncount(cache);
-    m_files = std::move(kept);
-
     std::vector<FileCache *> work;
-    for (const std::string &path : files)
-        work.push_back(&m_files.at(path));
+    work.reserve(files.size());
+    for (auto &[path, cache] : m_files)
+        cache.listed = false;
+    for (const std::string &path : files) {
+        FileCache &cache = m_files[path];
+        cache.listed = true;
+        work.push_back(&cache);
+    }
+    // Sessions that vanished leave the sums.
+    for (auto it = m_files.begin(); it != m_files.end();) {
+        if (it->second.listed) {
+            ++it;
+            continue;
+        }
+        uncount(it->second);
+        it = m_files.erase(it);
+    }
     bool cancelled = false;
     readLogs(
         files.size(), first ? m_threads : 1, [] { return std::make_unique<CodexLogReader>(); },
@@ -132,12 +137,11 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
             Batch batch;
             // Only this thread touches this log's state and session while it reads.
             FileCache &cache = *work[i];
-            batch.session = cache.session;
             const LogFollowed followed = followLog(
                 files[i], examined[i], cache.state,
-                [&batch](bool fromStart) {
-                    if (fromStart)
-                        batch.session = {};
+                [&](bool fromStart) {
+                    if (!fromStart)
+                        batch.session = cache.session;
                 },
                 [&](std::string_view line) {
                     if (const std::optional<CodexLogLine> told = reader->read(line, true))
@@ -146,6 +150,8 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
                 cancel);
             batch.status = followed.status;
             batch.bytesRead = followed.bytesRead;
+            if (followed.status != LogFollowed::Status::Read)
+                return batch;
             batch.withTail = batch.session;
             if (followed.tail && !followed.tail->empty())
                 if (const std::optional<CodexLogLine> told = reader->read(*followed.tail))

@@ -8,7 +8,7 @@
 #include "model/SystemClock.h"
 
 #include <atomic>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +46,7 @@ private:
         CodexSessionState session;
         // What the session adds to the sums now.
         std::optional<std::pair<UsageTotals::Bucket, TokenCounts>> counted;
+        bool listed = false;
     };
     struct Batch;
 
@@ -59,7 +60,7 @@ private:
     const Clock &m_clock;
     std::string m_zoneId;
     int m_threads = 1;
-    std::map<std::string, FileCache> m_files;
+    std::unordered_map<std::string, FileCache> m_files;
     UsageTotals m_totals;
     LogListings m_listings;
     std::uint64_t m_bytesRead = 0;
