@@ -34,9 +34,8 @@ std::size_t RequestIndex::slotOf(std::string_view id, std::uint32_t hash) const
 {
     const std::size_t mask = m_table.size() - 1;
     std::size_t slot = hash & mask;
-    while (m_table[slot] != kNone) {
-        const Line &line = m_lines[m_table[slot]];
-        if (line.hash == hash && idOf(line) == id)
+    while (m_table[slot].head != kNone) {
+        if (m_table[slot].hash == hash && idOf(m_lines[m_table[slot].head]) == id)
             return slot;
         slot = (slot + 1) & mask;
     }
@@ -45,16 +44,16 @@ std::size_t RequestIndex::slotOf(std::string_view id, std::uint32_t hash) const
 
 void RequestIndex::grow()
 {
-    std::vector<Entry> old = std::move(m_table);
-    m_table.assign(old.empty() ? 1024 : old.size() * 2, kNone);
+    std::vector<Slot> old = std::move(m_table);
+    m_table.assign(old.empty() ? 1024 : old.size() * 2, Slot {});
     const std::size_t mask = m_table.size() - 1;
-    for (const Entry head : old) {
-        if (head == kNone)
+    for (const Slot &used : old) {
+        if (used.head == kNone)
             continue;
-        std::size_t slot = m_lines[head].hash & mask;
-        while (m_table[slot] != kNone)
+        std::size_t slot = used.hash & mask;
+        while (m_table[slot].head != kNone)
             slot = (slot + 1) & mask;
-        m_table[slot] = head;
+        m_table[slot] = used;
     }
 }
 
@@ -72,7 +71,7 @@ RequestIndex::Entry RequestIndex::add(std::string_view id, std::uint32_t file, U
     const std::uint32_t hash = hashOf(id);
     const std::size_t slot = slotOf(id, hash);
     Entry winner = kNone;
-    for (Entry other = m_table[slot]; other != kNone; other = m_lines[other].next) {
+    for (Entry other = m_table[slot].head; other != kNone; other = m_lines[other].next) {
         if (m_lines[other].file == file)
             return kNone;
         if (m_lines[other].winner)
@@ -111,11 +110,11 @@ RequestIndex::Entry RequestIndex::add(std::string_view id, std::uint32_t file, U
     }
     ++m_count;
 
-    if (m_table[slot] == kNone) {
-        m_table[slot] = entry;
+    if (m_table[slot].head == kNone) {
+        m_table[slot] = Slot { hash, entry };
         ++m_ids;
     } else {
-        Line &head = m_lines[m_table[slot]];
+        Line &head = m_lines[m_table[slot].head];
         m_lines[entry].next = head.next;
         head.next = entry;
     }
@@ -134,24 +133,24 @@ void RequestIndex::remove(Entry entry)
 {
     Line &line = m_lines[entry];
     const std::size_t slot = slotOf(idOf(line), line.hash);
-    Entry head = m_table[slot];
+    Entry head = m_table[slot].head;
     if (head == entry) {
         head = line.next;
         if (head != kNone) {
-            m_table[slot] = head;
+            m_table[slot].head = head;
         } else {
             // Backward-shift deletion: later lines of the probe run move up so no probe stops early.
             const std::size_t mask = m_table.size() - 1;
             std::size_t hole = slot;
-            for (std::size_t next = (hole + 1) & mask; m_table[next] != kNone; next = (next + 1) & mask) {
-                const std::size_t home = m_lines[m_table[next]].hash & mask;
+            for (std::size_t next = (hole + 1) & mask; m_table[next].head != kNone; next = (next + 1) & mask) {
+                const std::size_t home = m_table[next].hash & mask;
                 const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
                 if (stays)
                     continue;
                 m_table[hole] = m_table[next];
                 hole = next;
             }
-            m_table[hole] = kNone;
+            m_table[hole] = Slot {};
             --m_ids;
         }
     } else {

@@ -64,8 +64,14 @@ private:
     std::vector<Entry> m_freeLines;
     std::vector<std::string> m_long;
     std::vector<std::size_t> m_freeLong;
-    // Open addressing with linear probing: each slot the first line of one id, or kNone.
-    std::vector<Entry> m_table;
+    // Open addressing with linear probing: each slot the first line of one id (kNone when
+    // empty) with its hash, so a probe touches the lines only where the hash matches.
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        Entry head = kNone;
+    };
+    std::vector<Slot> m_table;
     std::size_t m_ids = 0;
     std::size_t m_count = 0;
 };
