@@ -3,6 +3,7 @@
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
 #include "sources/OAuth2TokenManager.h"
+#include "platform/RunLater.h"
 #include "platform/Scheduler.h"
 #include "ui/config/CardCategoryButton.h"
 #include "ui/config/CardEditorBuild.h"
@@ -25,7 +26,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -429,7 +429,7 @@ void AddEditCardSheet::loadOnAppear()
     QPointer<AddEditCardSheet> sheet(this);
     OAuth2TokenManager &oauth2 = m_services.oauth2;
     const Uuid cardId = m_config->id;
-    QTimer::singleShot(0, &oauth2, [sheet, &oauth2, cardId] {
+    runLater(&oauth2, [sheet, &oauth2, cardId] {
         if (!sheet)
             return;
         const std::optional<std::string> secret = oauth2.loadClientSecret(cardId);
