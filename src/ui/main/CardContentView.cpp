@@ -1,5 +1,6 @@
 #include "ui/main/CardContentView.h"
 
+#include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/HeaderBodyCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
@@ -36,7 +37,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new ProgressCardItemView;
     if (kind == itemViewKind(CardValueType::status))
         return new StatusCardItemView;
-    (void)services;
+    if (kind == itemViewKind(CardValueType::avatarGroup))
+        return new AvatarGroupCardItemView(services);
     return new FallbackCardItemView;
 }
 

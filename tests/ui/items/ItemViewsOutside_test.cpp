@@ -1,9 +1,18 @@
+#include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/style/SymbolCatalog.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 namespace quillpane {
 namespace {
+
+// An item from its JSON, as pushes carry it.
+CardData item(const std::string &json)
+{
+    return CardData::fromJson(Json::parse(json));
+}
 
 TEST(ItemViewSymbols, EveryFixedSymbolOfTheViewsIsDrawn)
 {
@@ -19,6 +28,89 @@ TEST(ItemViewSymbols, EveryFixedSymbolOfTheViewsIsDrawn)
         EXPECT_GT(painted, 32 * 32 / 10) << name;
         EXPECT_LT(painted, 32 * 32 * 9 / 10) << name;
     }
+}
+
+// --- Avatar group
+
+std::string members(int count, const std::string &extra = {})
+{
+    std::string users;
+    for (int i = 0; i < count; ++i)
+        users += (i ? "," : "") + std::string(R"({"name":"M)") + std::to_string(i) + R"("})";
+    return R"({"title":"Team","type":"avatarGroup","value":{"users":[)" + users + "]" + extra + "}}";
+}
+
+TEST(AvatarGroupModel, DisplayLimitAndBubble)
+{
+    const struct
+    {
+        std::string json;
+        std::size_t shown;
+        long long hidden;
+    } cases[] = {
+        { members(7), 5, 2 },
+        { members(7, R"(,"maxDisplay":0)"), 0, 7 },
+        { members(7, R"(,"maxDisplay":-1)"), 0, 7 },
+        { members(7, R"(,"maxDisplay":7)"), 7, 0 },
+        { members(3, R"(,"maxDisplay":9)"), 3, 0 },
+        { members(0), 0, 0 },
+        { R"({"title":"Team","type":"text","value":"not a group"})", 0, 0 },
+    };
+    for (const auto &c : cases) {
+        const AvatarGroupModel model = avatarGroupModel(item(c.json));
+        EXPECT_EQ(model.shown.size(), c.shown) << c.json;
+        EXPECT_EQ(model.hidden, c.hidden) << c.json;
+    }
+}
+
+TEST(AvatarGroupModel, OnlineCountSizesAndPresence)
+{
+    const auto model = avatarGroupModel(item(R"({"title":"T","type":"avatarGroup","value":{"users":[
+        {"name":"A","status":"active"},{"name":"B","status":"active"},{"name":"C","status":"away"},{"name":"D"}]}})"));
+    EXPECT_EQ(model.onlineText, "2 online");
+    EXPECT_EQ(avatarGroupModel(item(members(0))).onlineText, "0 online");
+    // A dot for each member with a status, in the status's colour.
+    ASSERT_EQ(model.shown.size(), 4u);
+    EXPECT_EQ(model.shown[0].presence, systemColor(SystemColor::green));
+    EXPECT_EQ(model.shown[2].presence, systemColor(SystemColor::yellow));
+    EXPECT_FALSE(model.shown[3].presence);
+    const auto off = avatarGroupModel(item(R"({"title":"T","type":"avatarGroup","value":{"showPresence":false,
+        "users":[{"name":"A","status":"busy"}]}})"));
+    EXPECT_FALSE(off.shown[0].presence);
+
+    const std::pair<std::optional<std::string>, AvatarSizes> sizes[] = {
+        { "small", { 28, 10, 8 } }, { "medium", { 36, 12, 10 } }, { "large", { 44, 16, 14 } },
+        { "Large", { 36, 12, 10 } }, { "huge", { 36, 12, 10 } }, { std::nullopt, { 36, 12, 10 } },
+    };
+    for (const auto &[size, expected] : sizes)
+        EXPECT_EQ(avatarSizes(size), expected) << size.value_or("(none)");
+}
+
+TEST(AvatarGroupModel, InitialsTooltipsAndColours)
+{
+    const auto model = avatarGroupModel(item(R"({"title":"","type":"avatarGroup","value":{"maxDisplay":10,"users":[
+        {"name":"Ada Lovelace"},{"name":"ada"},{"name":"Ada Byron King"},{"name":"Ada","initials":"x"},
+        {"name":"Ada","role":"Lead","status":"busy"},{"name":"Ada","status":"active"},{"name":"Ada","role":"Lead"},
+        {"name":"Ada","color":"red"},{"name":"Ada","color":"not a colour"},
+        {"name":"Ada","avatar":"https://example.com/a.png"},{"name":"Ada","avatar":"has space"}]}})"));
+    ASSERT_EQ(model.shown.size(), 10u);
+    const char *initials[] = { "AL", "AD", "AB", "x" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(model.shown[std::size_t(i)].initials, initials[i]);
+    EXPECT_EQ(model.shown[4].tooltip, "Ada (Lead) - busy");
+    EXPECT_EQ(model.shown[5].tooltip, "Ada - active");
+    EXPECT_EQ(model.shown[6].tooltip, "Ada (Lead)");
+    EXPECT_EQ(model.shown[3].tooltip, "Ada");
+    EXPECT_EQ(model.shown[2].firstName, "Ada");
+    // Without a colour, a palette entry that the name alone decides, the same in every run.
+    EXPECT_EQ(avatarPaletteIndex("Ada"), 5);
+    EXPECT_EQ(model.shown[3].color, systemColor(SystemColor::indigo));
+    EXPECT_EQ(model.shown[7].color, systemColor(SystemColor::red));
+    EXPECT_EQ(model.shown[8].color, systemColor(SystemColor::blue));
+    EXPECT_EQ(model.shown[9].picture, "https://example.com/a.png");
+    const auto last = avatarGroupModel(item(R"({"title":"","type":"avatarGroup","value":{"users":[
+        {"name":"Ada","avatar":"has space"}]}})"));
+    EXPECT_FALSE(last.shown[0].picture);
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+// The item views that reach outside, shown offscreen: what they paint, what a click or a key
+// reaches, what a push keeps.
+
+#include "ui/items/AvatarGroupCardItemView.h"
+#include "ui/items/CapsuleBadge.h"
+#include "ui/items/ItemHeaderRow.h"
+
+#include "support/Artefacts.h"
+#include "support/EventLoop.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace quillpane {
+namespace {
+
+using test::artefact;
+
+CardData item(const std::string &json)
+{
+    return CardData::fromJson(Json::parse(json));
+}
+
+// A white window holding item views one under the other, at a tile's width.
+struct Host
+{
+    QWidget window;
+    QVBoxLayout *column;
+
+    explicit Host(int width = 360)
+        : column(new QVBoxLayout(&window))
+    {
+        window.setPalette(QPalette(Qt::black, Qt::white));
+        window.setAutoFillBackground(true);
+        column->setContentsMargins(0, 0, 0, 0);
+        window.resize(width, 400);
+    }
+    template<typename View> View *add(View *view)
+    {
+        column->addWidget(view);
+        return view;
+    }
+    void show()
+    {
+        column->addStretch();
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    QImage grab(QWidget *part) const { return part->grab().toImage(); }
+};
+
+QPoint centreOf(const QRectF &rect)
+{
+    return rect.center().toPoint();
+}
+
+TEST(AvatarGroupView, TheFirstAvatarLiesOnTopAndGrowsUnderThePointer)
+{
+    Host host;
+    auto *view = host.add(new AvatarGroupCardItemView);
+    view->setCard(item(R"({"title":"<b>x</b>","type":"avatarGroup","value":{"showPresence":false,"users":[
+        {"name":"Ada","color":"red","status":"active"},{"name":"Bob","color":"blue"},{"name":"Cy","color":"green"},
+        {"name":"Di"},{"name":"Ed"},{"name":"Flo"},{"name":"Gus"}]}})"));
+    host.show();
+    EXPECT_EQ(view->header()->titleLabel()->text(), "<b>x</b>");
+    EXPECT_EQ(view->header()->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view->onlineBadge()->label()->text(), "1 online");
+
+    AvatarStackView *stack = view->stack();
+    const auto discs = stack->avatarRects();
+    ASSERT_EQ(discs.size(), 5u);
+    ASSERT_TRUE(stack->bubbleRect());
+    // Each avatar covers 30 % of its right neighbour; where they overlap the first is seen.
+    EXPECT_NEAR(discs[1].left() - discs[0].left(), 36 * 0.7, 0.01);
+    const QImage image = host.grab(stack);
+    const QColor overlap = image.pixelColor(int(discs[0].right() - 5), int(discs[0].center().y()));
+    EXPECT_GT(overlap.red(), 150);
+    EXPECT_LT(overlap.blue(), 150);
+    EXPECT_TRUE(host.window.grab().save(artefact("avatar_group_item.png")));
+
+    // Pointing at the second avatar grows it to 1.1 and shrinks it back when the pointer goes.
+    QTest::mouseMove(stack, centreOf(discs[1]));
+    ASSERT_TRUE(test::waitUntil([&] { return stack->hovered() == 1u; }));
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(stack->scaleOf(1) - 1.1) < 1e-6; }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(stack, &leave);
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(stack->scaleOf(1) - 1.0) < 1e-6; }));
+}
+
+TEST(AvatarGroupView, NamesGridKeepsEveryCellAsTallAndWraps)
+{
+    Host host(200);
+    auto *view = host.add(new AvatarGroupCardItemView);
+    view->setCard(item(R"({"title":"","type":"avatarGroup","value":{"showNames":true,"size":"large","users":[
+        {"name":"Ada Lovelace","role":"Lead"},{"name":"Bob"},{"name":"Cy"},{"name":"Di"}]}})"));
+    host.show();
+    EXPECT_FALSE(view->header()->isVisible());
+    const auto discs = view->stack()->avatarRects();
+    ASSERT_EQ(discs.size(), 4u);
+    // 64-point cells: two fit beside each other in 176 points; rows are equally tall.
+    EXPECT_EQ(discs[0].top(), discs[1].top());
+    EXPECT_GT(discs[2].top(), discs[0].bottom());
+    EXPECT_EQ(discs[2].top() - discs[0].top(), discs[3].top() - discs[1].top());
+    EXPECT_GE(view->stack()->height(), view->stack()->heightForWidth(view->stack()->width()));
+    EXPECT_TRUE(host.window.grab().save(artefact("avatar_group_names.png")));
+}
+
+} // namespace
+} // namespace quillpane
