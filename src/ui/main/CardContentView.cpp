@@ -1,6 +1,7 @@
 #include "ui/main/CardContentView.h"
 
 #include "ui/items/AvatarGroupCardItemView.h"
+#include "ui/items/CodeCardItemView.h"
 #include "ui/items/HeaderBodyCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
@@ -39,6 +40,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new StatusCardItemView;
     if (kind == itemViewKind(CardValueType::avatarGroup))
         return new AvatarGroupCardItemView(services);
+    if (kind == itemViewKind(CardValueType::code))
+        return new CodeCardItemView(services);
     return new FallbackCardItemView;
 }
 

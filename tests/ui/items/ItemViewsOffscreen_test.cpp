@@ -3,12 +3,20 @@
 
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CapsuleBadge.h"
+#include "ui/items/CodeCardItemView.h"
+#include "ui/items/ItemEmptyState.h"
 #include "ui/items/ItemHeaderRow.h"
 
+#include "fakes/FakeScheduler.h"
+#include "platform/linux/SystemClipboard.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -108,6 +116,76 @@ TEST(AvatarGroupView, NamesGridKeepsEveryCellAsTallAndWraps)
     EXPECT_EQ(discs[2].top() - discs[0].top(), discs[3].top() - discs[1].top());
     EXPECT_GE(view->stack()->height(), view->stack()->heightForWidth(view->stack()->width()));
     EXPECT_TRUE(host.window.grab().save(artefact("avatar_group_names.png")));
+}
+
+// --- Code
+
+CardData codeItem(const std::string &source)
+{
+    Json json = Json::parse(R"({"title":"Snippet","type":"code","value":{"language":"bash"}})");
+    json["value"]["source"] = source;
+    return CardData::fromJson(json);
+}
+
+TEST(CodeView, CopyPutsTheExactSourceOnTheClipboardUntilTwoSecondsAfterTheFirstPress)
+{
+    using namespace std::chrono_literals;
+    FakeScheduler scheduler;
+    SystemClipboard clipboard;
+    ItemViewServices services;
+    services.clipboard = &clipboard;
+    services.scheduler = &scheduler;
+    Host host;
+    auto *view = host.add(new CodeCardItemView(services));
+    const std::string source = "first\r\nsecond\n";
+    view->setCard(codeItem(source));
+    host.show();
+    ASSERT_TRUE(view->copyButton()->isVisible());
+    QTest::mouseClick(view->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(source));
+    EXPECT_TRUE(view->showsCopied());
+    EXPECT_TRUE(host.window.grab().save(artefact("code_item_copied.png")));
+
+    scheduler.advance(1s);
+    QTest::mouseClick(view->copyButton(), Qt::LeftButton);
+    // A push to the same item keeps the confirmation.
+    CardData pushed = codeItem(source);
+    pushed.title = "Renamed";
+    view->setCard(pushed);
+    EXPECT_TRUE(view->showsCopied());
+    scheduler.advance(999ms);
+    EXPECT_TRUE(view->showsCopied());
+    scheduler.advance(1ms);
+    EXPECT_FALSE(view->showsCopied());
+    scheduler.advance(2s);
+    EXPECT_FALSE(view->showsCopied());
+}
+
+TEST(CodeView, TheBoxIsAtMost200HighScrollsBothWaysAndPaintsOnlyTheRowsInView)
+{
+    Host host;
+    auto *view = host.add(new CodeCardItemView);
+    std::string source;
+    for (int i = 1; i <= 50; ++i)
+        source += "line " + std::to_string(i) + "\n";
+    source += std::string(300, 'x');
+    view->setCard(codeItem(source));
+    auto *empty = host.add(new CodeCardItemView);
+    empty->setCard(codeItem(""));
+    host.show();
+    EXPECT_EQ(view->codeBox()->height(), 200);
+    EXPECT_GT(view->codeBox()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(view->codeBox()->horizontalScrollBar()->maximum(), 0);
+    view->codeBox()->viewport()->repaint();
+    EXPECT_GT(view->canvas()->paintedRows(), 5u);
+    EXPECT_LE(view->canvas()->paintedRows(), 200u / 16 + 2);
+    EXPECT_EQ(view->lineCountLabel()->text(), "51 lines");
+
+    EXPECT_TRUE(empty->placeholder()->isVisible());
+    EXPECT_EQ(empty->placeholder()->text(), "No code");
+    EXPECT_FALSE(empty->codeBox()->isVisible());
+    EXPECT_FALSE(empty->copyButton()->isVisible());
+    EXPECT_TRUE(host.window.grab().save(artefact("code_item.png")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/items/AvatarGroupCardItemView.h"
+#include "ui/items/CodeCardItemView.h"
 #include "ui/style/SymbolCatalog.h"
 
 #include <nlohmann/json.hpp>
@@ -111,6 +112,77 @@ TEST(AvatarGroupModel, InitialsTooltipsAndColours)
     const auto last = avatarGroupModel(item(R"({"title":"","type":"avatarGroup","value":{"users":[
         {"name":"Ada","avatar":"has space"}]}})"));
     EXPECT_FALSE(last.shown[0].picture);
+}
+
+// --- Code
+
+CardData codeItem(const std::string &source, const std::string &extra = {})
+{
+    Json value = Json::object();
+    value["source"] = source;
+    Json json = Json::parse(R"({"title":"Snippet","type":"code"})");
+    json["value"] = value;
+    if (!extra.empty())
+        json.update(Json::parse(extra));
+    return CardData::fromJson(json);
+}
+
+TEST(CodeModel, EveryLineBreakEndsALine)
+{
+    const struct
+    {
+        std::string source;
+        std::size_t lines;
+        const char *text;
+    } cases[] = {
+        { "a\nb", 2, "2 lines" },
+        { "a\rb", 2, "2 lines" },
+        { "a\r\nb", 3, "3 lines" }, // two breaks, an empty line between
+        { "a\vb", 2, "2 lines" },
+        { "a\fb", 2, "2 lines" },
+        { "a\u0085b", 2, "2 lines" },
+        { "a\u2028b", 2, "2 lines" },
+        { "a\u2029b", 2, "2 lines" },
+        { "one\ntwo\nthree\n", 4, "4 lines" }, // a trailing break adds an empty line
+        { "one", 1, "1 line" },
+        { "", 1, "1 line" },
+    };
+    for (const auto &c : cases) {
+        const std::string &source = c.source;
+        const CodeModel model = codeModel(codeItem(source));
+        EXPECT_EQ(model.lineCount, c.lines) << c.source;
+        EXPECT_EQ(model.lineCountText, c.text) << c.source;
+        EXPECT_EQ(model.hasSource, !source.empty()) << c.source;
+    }
+    // Another kind: the placeholder, one line.
+    const CodeModel other = codeModel(item(R"({"title":"x","type":"text","value":"a\nb"})"));
+    EXPECT_FALSE(other.hasSource);
+    EXPECT_EQ(other.lineCountText, "1 line");
+}
+
+TEST(CodeModel, HeaderSymbolColourAndLanguage)
+{
+    const struct
+    {
+        std::string extra;
+        ItemLead lead;
+        std::optional<std::string> language;
+    } cases[] = {
+        { "{}", { ItemLead::Kind::symbol, "chevron.left.forwardslash.chevron.right", systemColor(SystemColor::orange) },
+          std::nullopt },
+        { R"({"icon":"link","emoji":"x","color":"red"})", { ItemLead::Kind::symbol, "link", systemColor(SystemColor::red) },
+          std::nullopt },
+        { R"({"emoji":"🚀","iconColor":"nope","color":"green"})",
+          { ItemLead::Kind::emoji, "🚀", systemColor(SystemColor::green) }, std::nullopt },
+        { R"({"iconColor":"blue","color":"green","value":{"source":"x","language":""}})",
+          { ItemLead::Kind::symbol, "chevron.left.forwardslash.chevron.right", systemColor(SystemColor::blue) },
+          std::string() },
+    };
+    for (const auto &c : cases) {
+        const CodeModel model = codeModel(codeItem("x", c.extra));
+        EXPECT_EQ(model.lead, c.lead) << c.extra;
+        EXPECT_EQ(model.language, c.language) << c.extra;
+    }
 }
 
 } // namespace
