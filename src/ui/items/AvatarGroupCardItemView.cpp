@@ -4,6 +4,7 @@
 #include "ui/items/CapsuleBadge.h"
 #include "ui/items/ImageLoader.h"
 #include "ui/items/ItemHeaderRow.h"
+#include "ui/items/ParsedURL.h"
 #include "ui/style/TextStyle.h"
 #include "ui/widgets/DisplayText.h"
 
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -54,7 +54,7 @@ AvatarModel avatarModel(const AvatarUser &user, bool showPresence)
 {
     AvatarModel model;
     model.name = user.name;
-    if (user.avatar && QUrl(QString::fromStdString(*user.avatar), QUrl::StrictMode).isValid() && !user.avatar->empty())
+    if (user.avatar && parsedURL(*user.avatar))
         model.picture = *user.avatar;
     model.initials = user.displayInitials();
     model.color = user.color ? colorFromString(user.color).value_or(systemColor(SystemColor::blue))

@@ -3,6 +3,7 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CodeCardItemView.h"
 #include "ui/items/HeaderBodyCardItemView.h"
+#include "ui/items/LinkCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
 #include "ui/style/CardColors.h"
@@ -42,6 +43,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new AvatarGroupCardItemView(services);
     if (kind == itemViewKind(CardValueType::code))
         return new CodeCardItemView(services);
+    if (kind == itemViewKind(CardValueType::link))
+        return new LinkCardItemView(services);
     return new FallbackCardItemView;
 }
 

@@ -5,14 +5,18 @@
 #include "ui/items/CapsuleBadge.h"
 #include "ui/items/CodeCardItemView.h"
 #include "ui/items/ItemEmptyState.h"
+#include "ui/items/LinkCardItemView.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/items/ItemHeaderRow.h"
 
 #include "fakes/FakeScheduler.h"
+#include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/SystemClipboard.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -60,6 +64,31 @@ struct Host
         QCoreApplication::processEvents();
     }
     QImage grab(QWidget *part) const { return part->grab().toImage(); }
+};
+
+// Takes what the desktop would have opened, for every scheme the views hand over.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.push_back(url); }
+
+private:
+    static constexpr const char *kSchemes[] = { "http", "https", "file", "mailto" };
 };
 
 QPoint centreOf(const QRectF &rect)
@@ -188,5 +217,48 @@ TEST(CodeView, TheBoxIsAtMost200HighScrollsBothWaysAndPaintsOnlyTheRowsInView)
     EXPECT_TRUE(host.window.grab().save(artefact("code_item.png")));
 }
 
+// --- Link
+
+TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
+{
+    UrlCatcher catcher;
+    DesktopUrlOpener opener;
+    ItemViewServices services;
+    services.opener = &opener;
+    Host host;
+    auto *view = host.add(new LinkCardItemView(services));
+    view->setCard(item(R"({"title":"<b>x</b>","type":"link","value":{"url":"HTTPS://Example.com/a%20b?q=1#f.","label":"Read"}})"));
+    auto *bare = host.add(new LinkCardItemView(services));
+    bare->setCard(item(R"({"title":"","type":"link","value":{"url":"example.com/page"}})"));
+    auto *broken = host.add(new LinkCardItemView(services));
+    broken->setCard(item(R"({"title":"","type":"link","value":{"url":"https://example.com/%zz"}})"));
+    auto *file = host.add(new LinkCardItemView(services));
+    file->setCard(item(R"({"title":"","type":"link","value":{"url":"file:///tmp/report.txt"}})"));
+    host.show();
+    EXPECT_EQ(view->titleLabel()->text(), "<b>x</b>");
+    EXPECT_EQ(view->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view->linkLabel()->text(), "Read");
+
+    // The far right of the row, over the free space, counts too.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 40, view->height() / 2));
+    QTest::mouseClick(bare, Qt::LeftButton);
+    QTest::mouseClick(broken, Qt::LeftButton);
+    QTest::mouseClick(file, Qt::LeftButton);
+    ASSERT_EQ(catcher.urls.size(), 2u);
+    EXPECT_EQ(catcher.urls[0], QUrl("HTTPS://Example.com/a%20b?q=1#f."));
+    EXPECT_EQ(catcher.urls[1], QUrl("file:///tmp/report.txt"));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(view->isHovering());
+    EXPECT_TRUE(view->linkLabel()->font().underline());
+    EXPECT_TRUE(host.window.grab().save(artefact("link_item.png")));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->linkLabel()->font().underline());
+}
+
 } // namespace
 } // namespace quillpane
+
+#include "ItemViewsOffscreen_test.moc"

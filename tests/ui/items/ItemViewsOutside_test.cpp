@@ -1,5 +1,6 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CodeCardItemView.h"
+#include "ui/items/LinkCardItemView.h"
 #include "ui/style/SymbolCatalog.h"
 
 #include <nlohmann/json.hpp>
@@ -182,6 +183,34 @@ TEST(CodeModel, HeaderSymbolColourAndLanguage)
         const CodeModel model = codeModel(codeItem("x", c.extra));
         EXPECT_EQ(model.lead, c.lead) << c.extra;
         EXPECT_EQ(model.language, c.language) << c.extra;
+    }
+}
+
+// --- Link
+
+TEST(LinkModel, TextGlyphAndAddress)
+{
+    const struct
+    {
+        std::string json;
+        std::string text;
+        std::string url;
+        ItemLead lead;
+    } cases[] = {
+        { R"({"title":"Docs","type":"link","value":{"url":"https://a.example/x","label":"Read"}})", "Read",
+          "https://a.example/x", { ItemLead::Kind::symbol, "link", systemColor(SystemColor::blue) } },
+        { R"({"title":"Docs","type":"link","value":{"url":"https://a.example/x","label":""},"icon":"map","color":"red"})",
+          "", "https://a.example/x", { ItemLead::Kind::symbol, "map", systemColor(SystemColor::red) } },
+        { R"({"title":"","type":"link","value":{"url":"https://a.example/x"},"emoji":"📎","iconColor":"green"})",
+          "https://a.example/x", "https://a.example/x", { ItemLead::Kind::emoji, "📎", systemColor(SystemColor::green) } },
+        { R"({"title":"Docs","type":"text","value":"https://a.example/x"})", "", "",
+          { ItemLead::Kind::symbol, "link", systemColor(SystemColor::blue) } },
+    };
+    for (const auto &c : cases) {
+        const LinkModel model = linkModel(item(c.json));
+        EXPECT_EQ(model.linkText, c.text) << c.json;
+        EXPECT_EQ(model.url, c.url) << c.json;
+        EXPECT_EQ(model.lead, c.lead) << c.json;
     }
 }
 
