@@ -3,6 +3,7 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CodeCardItemView.h"
 #include "ui/items/HeaderBodyCardItemView.h"
+#include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
@@ -45,6 +46,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new CodeCardItemView(services);
     if (kind == itemViewKind(CardValueType::link))
         return new LinkCardItemView(services);
+    if (kind == itemViewKind(CardValueType::image))
+        return new ImageCardItemView(services);
     return new FallbackCardItemView;
 }
 

@@ -4,17 +4,22 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CapsuleBadge.h"
 #include "ui/items/CodeCardItemView.h"
+#include "ui/items/ImageCardItemView.h"
+#include "ui/items/ImageLoader.h"
 #include "ui/items/ItemEmptyState.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/items/ItemHeaderRow.h"
 
 #include "fakes/FakeScheduler.h"
+#include "fakes/FixtureHTTPServer.h"
+#include "sources/SecureURLSession.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/SystemClipboard.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -50,7 +55,7 @@ struct Host
         window.setPalette(QPalette(Qt::black, Qt::white));
         window.setAutoFillBackground(true);
         column->setContentsMargins(0, 0, 0, 0);
-        window.resize(width, 400);
+        window.resize(width, 900);
     }
     template<typename View> View *add(View *view)
     {
@@ -256,6 +261,79 @@ TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
     EXPECT_FALSE(view->linkLabel()->font().underline());
+}
+
+// --- Image
+
+QByteArray png(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::string imageItem(const std::string &source)
+{
+    Json json = Json::parse(R"({"title":"Chart","type":"image","subtitle":"Today"})");
+    json["value"] = source;
+    return json.dump();
+}
+
+TEST(ImageView, PicturesFromDataAndURLsAndTheirFailures)
+{
+    FixtureHTTPServer server([](const FixtureRequest &request) {
+        FixtureResponse response = FixtureResponse::text(200, "<html>no picture</html>");
+        if (request.path() == "/page")
+            response.delayMs = 100;
+        return response;
+    });
+    ASSERT_TRUE(server.start());
+    SecureURLSession session;
+    ImageLoader loader(session);
+    ItemViewServices services;
+    services.images = &loader;
+    Host host(360);
+    auto *tall = host.add(new ImageCardItemView(services));
+    tall->setCard(item(imageItem("data:image/jpeg;base64," + png(QSize(50, 400), Qt::red).toBase64().toStdString())));
+    auto *noComma = host.add(new ImageCardItemView(services));
+    noComma->setCard(item(imageItem("data:image/png;base64" + png(QSize(4, 4), Qt::red).toBase64().toStdString())));
+    auto *page = host.add(new ImageCardItemView(services));
+    page->setCard(item(imageItem(server.url("/page").toStdString())));
+    auto *empty = host.add(new ImageCardItemView(services));
+    empty->setCard(item(imageItem("")));
+    host.show();
+
+    EXPECT_EQ(page->phase(), ImageCardItemView::Phase::loading);
+    EXPECT_TRUE(page->loadingPlaceholder()->isVisible());
+    EXPECT_EQ(empty->phase(), ImageCardItemView::Phase::noImage);
+    EXPECT_EQ(empty->noImagePlaceholder()->text(), "No image");
+    ASSERT_TRUE(test::waitUntil([&] {
+        return tall->phase() == ImageCardItemView::Phase::loaded && noComma->phase() == ImageCardItemView::Phase::failed &&
+               page->phase() == ImageCardItemView::Phase::failed;
+    }));
+    EXPECT_EQ(noComma->errorBox()->text(), "Invalid base64 image");
+    EXPECT_EQ(page->errorBox()->text(), "Failed to load image");
+    QCoreApplication::processEvents();
+
+    // At most 200 high, its aspect kept, centred across the width.
+    PictureView *picture = tall->picture();
+    EXPECT_EQ(picture->height(), 200);
+    const QRectF drawn = picture->pictureRect(picture->width());
+    EXPECT_NEAR(drawn.width(), 25, 1);
+    EXPECT_NEAR(drawn.center().x(), picture->width() / 2.0, 1);
+    const QImage pixels = picture->grab().toImage();
+    EXPECT_EQ(pixels.pixelColor(picture->width() / 2, 100), QColor(Qt::red));
+    EXPECT_NE(pixels.pixelColor(5, 100), QColor(Qt::red));
+    EXPECT_TRUE(host.window.grab().save(artefact("image_items.png")));
+    // A push that keeps the source keeps the picture without asking again.
+    const int requests = server.requests.size();
+    page->setCard(item(imageItem(server.url("/page").toStdString())));
+    EXPECT_EQ(page->phase(), ImageCardItemView::Phase::failed);
+    EXPECT_EQ(server.requests.size(), requests);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CodeCardItemView.h"
+#include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/style/SymbolCatalog.h"
 
@@ -211,6 +212,32 @@ TEST(LinkModel, TextGlyphAndAddress)
         EXPECT_EQ(model.linkText, c.text) << c.json;
         EXPECT_EQ(model.url, c.url) << c.json;
         EXPECT_EQ(model.lead, c.lead) << c.json;
+    }
+}
+
+// --- Image
+
+TEST(ImageModel, SourceKinds)
+{
+    using Source = ImageModel::Source;
+    const struct
+    {
+        std::string json;
+        Source kind;
+        std::string failure;
+    } cases[] = {
+        { R"({"title":"","type":"image","value":"data:image/png;base64,iVBO"})", Source::data, "Invalid base64 image" },
+        { R"({"title":"","type":"image","value":"data:no comma"})", Source::data, "Invalid base64 image" },
+        { R"({"title":"","type":"image","value":"https://example.com/a.png"})", Source::url, "Failed to load image" },
+        { R"({"title":"","type":"image","value":"Data:image/png;base64,iVBO"})", Source::url, "Failed to load image" },
+        { R"({"title":"","type":"image","value":""})", Source::none, "" },
+        { R"({"title":"","type":"image","value":"not a url"})", Source::none, "" },
+        { R"({"title":"","type":"text","value":"https://example.com/a.png"})", Source::none, "" },
+    };
+    for (const auto &c : cases) {
+        const ImageModel model = imageModel(item(c.json));
+        EXPECT_EQ(model.kind, c.kind) << c.json;
+        EXPECT_EQ(model.failure, c.failure) << c.json;
     }
 }
 
