@@ -2,29 +2,24 @@
 
 #include "model/CodeData.h"
 #include "model/Text.h"
-#include "platform/Clipboard.h"
-#include "platform/Scheduler.h"
 #include "ui/items/CapsuleBadge.h"
 #include "ui/items/ItemEmptyState.h"
 #include "ui/items/RoundedBox.h"
 #include "ui/style/FixedPitchFont.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/CopyButton.h"
 #include "ui/widgets/LabelTone.h"
 #include "ui/widgets/ThinScrollBar.h"
 #include "ui/widgets/WrappingLabel.h"
 
-#include <QEasingCurve>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
-#include <chrono>
 
 namespace quillpane {
 
@@ -153,77 +148,6 @@ void CodeCanvas::paintEvent(QPaintEvent *event)
     }
 }
 
-// --- CopyButton
-
-CopyButton::CopyButton(QWidget *parent)
-    : QAbstractButton(parent)
-    , m_animation(new QVariantAnimation(this))
-{
-    setCursor(Qt::PointingHandCursor);
-    setFont(pixelFont(10, QFont::Medium));
-    m_animation->setDuration(200);
-    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_fade = value.toDouble();
-        update();
-    });
-}
-
-void CopyButton::setCopied(bool copied)
-{
-    if (copied == m_copied)
-        return;
-    m_copied = copied;
-    updateGeometry();
-    m_animation->stop();
-    m_animation->start();
-}
-
-QSize CopyButton::sizeHint() const
-{
-    const int text = m_copied ? 3 + fontMetrics().horizontalAdvance(QStringLiteral("Copied")) : 0;
-    return { 6 + 10 + text + 6, 3 + std::max(10, fontMetrics().height()) + 3 };
-}
-
-void CopyButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = resolvedColor(systemColor(SystemColor::primary), *this);
-    if (m_hovering) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(primary, 0.08 / primary.alphaF()));
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-    const QColor color = m_copied  ? resolvedColor(systemColor(SystemColor::green), *this)
-                         : m_hovering ? primary
-                                      : resolvedColor(systemColor(SystemColor::secondary), *this);
-    painter.setOpacity(m_fade);
-    const QRectF symbol(6, (height() - 10) / 2.0, 10, 10);
-    SymbolCatalog::paint(painter, symbol, m_copied ? "checkmark" : "doc.on.doc", color);
-    if (m_copied) {
-        painter.setPen(color);
-        painter.drawText(QRect(6 + 10 + 3, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Copied"));
-    }
-}
-
-void CopyButton::enterEvent(QEnterEvent *event)
-{
-    m_hovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CopyButton::leaveEvent(QEvent *event)
-{
-    m_hovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 // --- CodeCardItemView
 
 CodeCardItemView::CodeCardItemView(ItemViewServices services, QWidget *parent)
@@ -232,7 +156,6 @@ CodeCardItemView::CodeCardItemView(ItemViewServices services, QWidget *parent)
     , m_header(new ItemHeaderRow(this))
     , m_language(new CapsuleBadge(languageLook()))
     , m_lineCount(new QLabel)
-    , m_copyButton(new CopyButton)
     , m_placeholder(new ItemEmptyState(EmptyStateLook { .symbol = kCodeSymbol,
                                                         .symbolPixels = 20,
                                                         .fillTone = systemColor(SystemColor::textBackground),
@@ -251,11 +174,16 @@ CodeCardItemView::CodeCardItemView(ItemViewServices services, QWidget *parent)
     setLabelTone(m_lineCount, systemColor(SystemColor::tertiary));
     m_header->addTrailing(m_language);
     m_header->addTrailing(m_lineCount);
-    m_header->addTrailing(m_copyButton);
+    if (services.clipboard && services.scheduler) {
+        m_copyButton = new CopyButton(CopyButton::Style::codeHeader, *services.clipboard, *services.scheduler);
+        m_header->addTrailing(m_copyButton);
+    }
     column->addWidget(m_header);
     column->addWidget(m_placeholder);
 
     m_box->setFrameShape(QFrame::NoFrame);
+    // As tall as its rows (at most 200): a taller tile never stretches it.
+    m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_box->setVerticalScrollBar(new ThinScrollBar(Qt::Vertical, m_box));
     m_box->setHorizontalScrollBar(new ThinScrollBar(Qt::Horizontal, m_box));
     m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -270,7 +198,6 @@ CodeCardItemView::CodeCardItemView(ItemViewServices services, QWidget *parent)
     setLabelTone(m_caption, systemColor(SystemColor::secondary));
     column->addWidget(m_caption);
 
-    connect(m_copyButton, &QAbstractButton::clicked, this, [this] { copy(); });
     setCard({});
 }
 
@@ -283,7 +210,10 @@ void CodeCardItemView::setCard(const CardData &card)
     m_language->setVisible(m_model.language.has_value());
     m_language->setText(m_model.language.value_or(std::string()));
     m_lineCount->setText(QString::fromStdString(m_model.lineCountText));
-    m_copyButton->setVisible(m_model.hasSource);
+    if (m_copyButton) {
+        m_copyButton->setVisible(m_model.hasSource);
+        m_copyButton->setValue(codeOf(m_card).source);
+    }
 
     m_placeholder->setVisible(!m_model.hasSource);
     m_box->setVisible(m_model.hasSource);
@@ -300,18 +230,13 @@ void CodeCardItemView::setCard(const CardData &card)
 
 void CodeCardItemView::copy()
 {
-    if (!m_services.clipboard || !m_model.hasSource)
-        return;
-    m_services.clipboard->setText(codeOf(m_card).source);
-    m_copyButton->setCopied(true);
-    // Each press ends its own confirmation 2 s later; a later press does not put it off.
-    if (m_services.scheduler) {
-        QPointer<CopyButton> button = m_copyButton;
-        m_services.scheduler->schedule(std::chrono::seconds(2), [button] {
-            if (button)
-                button->setCopied(false);
-        });
-    }
+    if (m_copyButton && m_model.hasSource)
+        m_copyButton->click();
+}
+
+bool CodeCardItemView::showsCopied() const
+{
+    return m_copyButton && m_copyButton->isShowingCopied();
 }
 
 } // namespace quillpane

@@ -4,13 +4,12 @@
 // then the source in a fixed-width font with line numbers in a box at most 200 high that
 // scrolls both ways, and an optional caption. The text is shown unchanged: no colouring, no
 // wrapping. The copy button puts the whole source on the clipboard and says "Copied" for two
-// seconds. What shows is worked out by codeModel; the widgets only paint it.
+// seconds (without a clipboard and a scheduler there is no button). What shows is worked out
+// by codeModel; the widgets only paint it.
 
 #include "ui/items/CardItemView.h"
 #include "ui/items/ItemHeaderRow.h"
 #include "ui/items/ItemViewServices.h"
-
-#include <QAbstractButton>
 
 #include <optional>
 #include <string>
@@ -19,11 +18,11 @@
 
 class QLabel;
 class QScrollArea;
-class QVariantAnimation;
 
 namespace quillpane {
 
 class CapsuleBadge;
+class CopyButton;
 class ItemEmptyState;
 
 struct CodeModel
@@ -68,28 +67,6 @@ private:
     std::size_t m_painted = 0;
 };
 
-// The copy button: a symbol, "Copied" while confirmed, a faint fill under the pointer.
-class CopyButton : public QAbstractButton
-{
-public:
-    explicit CopyButton(QWidget *parent = nullptr);
-    void setCopied(bool copied);
-    bool isCopied() const { return m_copied; }
-    bool isHovering() const { return m_hovering; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    bool m_copied = false;
-    bool m_hovering = false;
-    double m_fade = 1.0; // the shown label's opacity, 0 to 1 over 0.2 s after a change
-    QVariantAnimation *m_animation;
-};
-
 class CodeCardItemView : public CardItemView
 {
 public:
@@ -98,13 +75,14 @@ public:
     void setCard(const CardData &card) override;
     const CodeModel &model() const { return m_model; }
 
-    // The press of the copy button.
+    // A press of the copy button, when there is one.
     void copy();
-    bool showsCopied() const { return m_copyButton->isCopied(); }
+    bool showsCopied() const;
 
     ItemHeaderRow *header() const { return m_header; }
     CapsuleBadge *languageBadge() const { return m_language; }
     QLabel *lineCountLabel() const { return m_lineCount; }
+    // Null without a clipboard and a scheduler.
     CopyButton *copyButton() const { return m_copyButton; }
     ItemEmptyState *placeholder() const { return m_placeholder; }
     QScrollArea *codeBox() const { return m_box; }
@@ -117,7 +95,7 @@ private:
     ItemHeaderRow *m_header;
     CapsuleBadge *m_language;
     QLabel *m_lineCount;
-    CopyButton *m_copyButton;
+    CopyButton *m_copyButton = nullptr;
     ItemEmptyState *m_placeholder;
     QScrollArea *m_box;
     CodeCanvas *m_canvas;

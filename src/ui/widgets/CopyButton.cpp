@@ -43,14 +43,25 @@ QString CopyButton::shownText() const
     case Style::addressRow: return m_copied ? tr("Copied") : QString();
     case Style::symbolOnly: return {};
     case Style::labelled: return m_copied ? tr("Copied") : tr("Copy");
+    case Style::codeHeader: return m_copied ? tr("Copied") : QString();
     }
     return {};
+}
+
+std::chrono::milliseconds CopyButton::feedback() const
+{
+    return m_style == Style::codeHeader ? std::chrono::milliseconds(2000) : kFeedback;
 }
 
 QSize CopyButton::sizeHint() const
 {
     if (m_style == Style::symbolOnly)
         return { kSymbol + 6, kSymbol + 6 };
+    if (m_style == Style::codeHeader) {
+        const QFontMetrics metrics(font());
+        const int text = m_copied ? 3 + metrics.horizontalAdvance(tr("Copied")) : 0;
+        return { 6 + kSymbol + text + 6, 3 + std::max(kSymbol, metrics.height()) + 3 };
+    }
     // Wide enough for either state, so the row does not jump when "Copied" shows.
     const QFontMetrics metrics(font());
     const int widest = std::max(metrics.horizontalAdvance(tr("Copied")),
@@ -65,7 +76,7 @@ void CopyButton::copy()
     m_clipboard.setText(m_value);
     setCopied(true);
     QPointer<CopyButton> self(this);
-    m_scheduler.schedule(kFeedback, [self] {
+    m_scheduler.schedule(feedback(), [self] {
         if (self)
             self->setCopied(false);
     });
@@ -76,6 +87,8 @@ void CopyButton::setCopied(bool copied)
     if (m_copied == copied)
         return;
     m_copied = copied;
+    if (m_style == Style::codeHeader)
+        updateGeometry(); // "Copied" comes and goes beside the symbol
     update();
 }
 
@@ -104,6 +117,9 @@ void CopyButton::paintEvent(QPaintEvent *)
     case Style::addressRow:
     case Style::symbolOnly: tint = m_copied ? green : resolvedColor(systemColor(SystemColor::secondary), *this); break;
     case Style::labelled: tint = m_copied ? green : palette().color(QPalette::Highlight); break;
+    case Style::codeHeader:
+        tint = m_copied ? green : m_hovering ? primary : resolvedColor(systemColor(SystemColor::secondary), *this);
+        break;
     }
     if (isDown())
         painter.setOpacity(0.7);
@@ -112,6 +128,20 @@ void CopyButton::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(primary, m_hovering || m_copied ? 0.08 : 0.04));
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    } else if (m_style == Style::codeHeader) {
+        if (m_hovering) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(primary, 0.08));
+            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        const QRectF mark(6, (height() - kSymbol) / 2.0, kSymbol, kSymbol);
+        SymbolCatalog::paint(painter, mark, m_copied ? "checkmark" : "doc.on.doc", tint);
+        if (m_copied) {
+            painter.setPen(tint);
+            painter.drawText(QRect(6 + kSymbol + 3, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             tr("Copied"));
+        }
+        return;
     } else if (m_style == Style::labelled) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(tint, 0.1));

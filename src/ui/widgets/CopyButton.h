@@ -1,8 +1,9 @@
 #pragma once
 
 // A button that copies one text: it empties the clipboard, writes the text as plain text and
-// shows "copied" feedback for 1.5 s. Every press schedules its own reset and none is cancelled,
-// so a second press within the 1.5 s still ends the feedback 1.5 s after the first.
+// shows "copied" feedback for 1.5 s (2 s in a code item's header). Every press schedules its
+// own reset and none is cancelled, so a second press within that time still ends the feedback
+// that long after the first.
 
 #include <QAbstractButton>
 
@@ -29,6 +30,9 @@ public:
         symbolOnly,
         // The symbol and "Copy", then a checkmark and "Copied", on a shade of the tint.
         labelled,
+        // The copy symbol, then a green checkmark and "Copied"; a faint shade only under the
+        // pointer (a code item's header).
+        codeHeader,
     };
 
     CopyButton(Style style, Clipboard &clipboard, Scheduler &scheduler, QWidget *parent = nullptr);
@@ -38,6 +42,8 @@ public:
     void setValue(std::string value) { m_value = std::move(value); }
     const std::string &value() const { return m_value; }
 
+    // How long "copied" shows after a press.
+    std::chrono::milliseconds feedback() const;
     bool isShowingCopied() const { return m_copied; }
     bool isHovering() const { return m_hovering; }
     // The text painted beside the symbol ("" for none).

@@ -8,9 +8,11 @@
 #include "ui/items/ImageLoader.h"
 #include "ui/items/ItemEmptyState.h"
 #include "ui/items/LinkCardItemView.h"
+#include "ui/widgets/CopyButton.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/items/ItemHeaderRow.h"
 
+#include "fakes/FakeClipboard.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FixtureHTTPServer.h"
 #include "sources/SecureURLSession.h"
@@ -178,6 +180,7 @@ TEST(CodeView, CopyPutsTheExactSourceOnTheClipboardUntilTwoSecondsAfterTheFirstP
     QTest::mouseClick(view->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(source));
     EXPECT_TRUE(view->showsCopied());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(host.window.grab().save(artefact("code_item_copied.png")));
 
     scheduler.advance(1s);
@@ -197,14 +200,19 @@ TEST(CodeView, CopyPutsTheExactSourceOnTheClipboardUntilTwoSecondsAfterTheFirstP
 
 TEST(CodeView, TheBoxIsAtMost200HighScrollsBothWaysAndPaintsOnlyTheRowsInView)
 {
+    FakeClipboard clipboard;
+    FakeScheduler scheduler;
+    ItemViewServices services;
+    services.clipboard = &clipboard;
+    services.scheduler = &scheduler;
     Host host;
-    auto *view = host.add(new CodeCardItemView);
+    auto *view = host.add(new CodeCardItemView(services));
     std::string source;
     for (int i = 1; i <= 50; ++i)
         source += "line " + std::to_string(i) + "\n";
     source += std::string(300, 'x');
     view->setCard(codeItem(source));
-    auto *empty = host.add(new CodeCardItemView);
+    auto *empty = host.add(new CodeCardItemView(services));
     empty->setCard(codeItem(""));
     host.show();
     EXPECT_EQ(view->codeBox()->height(), 200);
