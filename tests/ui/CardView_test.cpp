@@ -14,6 +14,8 @@
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/DesktopPinService.h"
 #include "ui/items/FallbackCardItemView.h"
+#include "ui/items/LinkCardItemView.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ModernIconButton.h"
 
 #include <QAction>
@@ -539,17 +541,18 @@ TEST_F(CardViewTest, LongTextsOfPlainItemFacesDoNotWidenTheTile)
     settle();
     EXPECT_LT(tile.minimumSizeHint().width(), 360);
     EXPECT_LE(tile.content()->width(), 360);
-    // With room enough, each value gets the height of all its wrapped lines.
+    // The link's address is cut in the middle within the tile.
+    auto *linkView = dynamic_cast<LinkCardItemView *>(tile.content()->itemView({ ItemPlace::list, "l", 0 }));
+    ASSERT_TRUE(linkView);
+    EXPECT_LE(linkView->linkLabel()->width(), 360);
+    // With room enough, the message gets the height of all its wrapped lines.
     tile.resize(360, 1000);
     settle();
-    for (const char *id : { "m", "l" }) {
-        auto *face =
-            qobject_cast<FallbackCardItemView *>(tile.content()->itemView({ ItemPlace::list, id, 0 }));
-        ASSERT_TRUE(face);
-        QLabel *value = face->valueLabel();
-        EXPECT_GT(value->height(), 5 * value->fontMetrics().height()) << id;
-        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << id;
-    }
+    auto *face = qobject_cast<FallbackCardItemView *>(tile.content()->itemView({ ItemPlace::list, "m", 0 }));
+    ASSERT_TRUE(face);
+    QLabel *value = face->valueLabel();
+    EXPECT_GT(value->height(), 5 * value->fontMetrics().height());
+    EXPECT_GE(value->height(), value->heightForWidth(value->width()));
     EXPECT_TRUE(tile.grab().save(artefact("card_view_long_texts.png")));
 }
 

@@ -1,7 +1,6 @@
 #include "ui/main/CardView.h"
 #include "cloud/CardSyncUploader.h"
 
-#include "ui/widgets/DisplayText.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include "agents/AIAgentManager.h"
@@ -360,7 +359,7 @@ void CardView::refresh()
     p.cloud->setSymbol(m_model.cloud.symbol, systemColor(m_model.cloud.tint));
     // The failure's description comes from the server: never read as markup.
     const QString cloudTip = QString::fromStdString(m_model.cloud.tooltip);
-    p.cloud->setToolTip(DisplayText::toolTip(cloudTip));
+    p.cloud->setToolTip(Qt::mightBeRichText(cloudTip) ? Qt::convertFromPlainText(cloudTip) : cloudTip);
 
     // Buttons are kept while the same set is shown, so a spin or hover carries over.
     std::vector<TileAction> actions;
