@@ -5,8 +5,11 @@
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
+#include "fakes/FakeUrlOpener.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "platform/AppNotificationCenter.h"
+#include "ui/items/ListCardItemView.h"
+#include "ui/widgets/DialogConfirmer.h"
 
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
@@ -16,6 +19,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -178,6 +183,38 @@ TEST_F(StatusBarManagerTest, HidesOnFocusLossOnlyWithTheSettingAndIgnoresTheClic
     EXPECT_FALSE(window->isVisible());
     emit manager->trayIcon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(StatusBarManagerTest, AListsOpenLinkQuestionLeavesTheWindowShownWithHideOnClickOutside)
+{
+    settings->setHideOnClickOutside(true);
+    DialogConfirmer confirmer;
+    FakeUrlOpener opener;
+    ItemViewServices services;
+    services.opener = &opener;
+    services.confirmer = &confirmer;
+    auto *list = new ListCardItemView(services);
+    (new QVBoxLayout(window.get()))->addWidget(list);
+    CardData row;
+    row.title = "Links";
+    ListItemData link;
+    link.text = "Docs";
+    link.url = "https://docs.example/";
+    row.setValue(CardValue::list({ link }));
+    list->setCard(row);
+    manager->setupWindow(window.get());
+    manager->showMainWindow();
+    QCoreApplication::processEvents();
+
+    list->tap(0);
+    ASSERT_TRUE(test::waitUntil([&] { return confirmer.dialog() && confirmer.dialog()->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(confirmer.dialog()->parentWidget(), window.get());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(manager->isWindowVisible());
+    confirmer.dialog()->reject();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(StatusBarManagerTest, SettingsHideTheWindowFirst)

@@ -5,6 +5,7 @@
 #include "ui/items/HeaderBodyCardItemView.h"
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
+#include "ui/items/ListCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
 #include "ui/style/CardColors.h"
@@ -48,6 +49,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new LinkCardItemView(services);
     if (kind == itemViewKind(CardValueType::image))
         return new ImageCardItemView(services);
+    if (kind == itemViewKind(CardValueType::list))
+        return new ListCardItemView(services);
     return new FallbackCardItemView;
 }
 

@@ -11,6 +11,7 @@ namespace quillpane {
 
 WrappingLabel::WrappingLabel(int pixels, QFont::Weight weight, QWidget *parent)
     : QLabel(parent)
+    , m_maxLines(DisplayText::kMaxLines)
 {
     setTextFormat(Qt::PlainText); // card texts never render as markup
     QFont f = font();
@@ -26,6 +27,14 @@ void WrappingLabel::setMinimumWidthCap(int cap)
 {
     m_minimumWidthCap = std::max(0, cap);
     updateGeometry();
+}
+
+void WrappingLabel::setMaximumLines(int lines)
+{
+    m_maxLines = std::clamp(lines, 1, int(DisplayText::kMaxLines));
+    m_cachedWidth = -1;
+    updateGeometry();
+    update();
 }
 
 QString WrappingLabel::shownText() const
@@ -82,7 +91,7 @@ void WrappingLabel::paintEvent(QPaintEvent *)
 
 qreal WrappingLabel::laidOut(QTextLayout &layout, int width) const
 {
-    // Only the beginning of a huge text is laid out, in at most kMaxLines lines.
+    // Only the beginning of a huge text is laid out, in at most m_maxLines lines.
     QString all = shownText();
     all.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setFont(font());
@@ -100,7 +109,7 @@ qreal WrappingLabel::laidOut(QTextLayout &layout, int width) const
             line.setPosition(QPointF(0, y));
             y += line.height();
             end = line.textStart() + line.textLength();
-            if (++count == DisplayText::kMaxLines)
+            if (++count == m_maxLines)
                 break;
         }
         layout.endLayout();
@@ -109,7 +118,7 @@ qreal WrappingLabel::laidOut(QTextLayout &layout, int width) const
     const auto [height, end] = layOut(all);
     if (end >= all.size())
         return height;
-    // More than kMaxLines wrapped lines: the last one shown ends in "…".
+    // More than m_maxLines wrapped lines: the last one shown ends in "…".
     int keep = std::max(0, end - 1);
     if (keep > 0 && all.at(keep - 1).isHighSurrogate())
         --keep;

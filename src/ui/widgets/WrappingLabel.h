@@ -17,6 +17,8 @@ public:
     // The narrowest the label lets a layout make it: its natural width up to `cap` (0 by
     // default, so the text always yields). A side label keeps a short text whole this way.
     void setMinimumWidthCap(int cap);
+    // At most this many wrapped lines, the last ended with "…" when the text goes on.
+    void setMaximumLines(int lines);
 
     // What is laid out: the beginning of a huge text, ended with "…".
     QString shownText() const;
@@ -36,6 +38,7 @@ private:
     qreal laidOut(QTextLayout &layout, int width) const;
 
     int m_minimumWidthCap = 0;
+    int m_maxLines;
     // The last height laid out, by width, text and font: a layout pass asks several times.
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;

@@ -8,12 +8,18 @@
 #include "ui/items/ImageLoader.h"
 #include "ui/items/ItemEmptyState.h"
 #include "ui/items/LinkCardItemView.h"
+#include "ui/items/ListCardItemView.h"
+#include "ui/items/MoreLine.h"
+#include "ui/items/RoundedBox.h"
+#include "ui/widgets/DialogConfirmer.h"
 #include "ui/widgets/CopyButton.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/items/ItemHeaderRow.h"
 
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeConfirmer.h"
 #include "fakes/FakeScheduler.h"
+#include "fakes/FakeUrlOpener.h"
 #include "fakes/FixtureHTTPServer.h"
 #include "sources/SecureURLSession.h"
 #include "platform/linux/DesktopUrlOpener.h"
@@ -26,6 +32,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -342,6 +350,101 @@ TEST(ImageView, PicturesFromDataAndURLsAndTheirFailures)
     page->setCard(item(imageItem(server.url("/page").toStdString())));
     EXPECT_EQ(page->phase(), ImageCardItemView::Phase::failed);
     EXPECT_EQ(server.requests.size(), requests);
+}
+
+// --- List
+
+QPushButton *button(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == text)
+            return static_cast<QPushButton *>(b);
+    return nullptr;
+}
+
+TEST(ListView, ALinkOpensOnlyAfterTheUserSaysSo)
+{
+    UrlCatcher catcher;
+    DesktopUrlOpener opener;
+    DialogConfirmer confirmer;
+    ItemViewServices services;
+    services.opener = &opener;
+    services.confirmer = &confirmer;
+    Host host;
+    auto *view = host.add(new ListCardItemView(services));
+    view->setCard(item(R"({"title":"<b>x</b>","type":"list","subtitle":"footnote","value":[
+        {"text":"Docs","url":"https://docs.example/a?b=c"},{"text":"Plain"},{"text":"Host","subtitle":"host.example"},
+        {"text":"Bare","url":"example.com/page"},
+        {"text":"5"},{"text":"6"},{"text":"7"},{"text":"8"},{"text":"9"},{"text":"10"},{"text":"11"},{"text":"12"}]})"));
+    host.show();
+    EXPECT_EQ(view->header()->titleLabel()->text(), "<b>x</b>");
+    EXPECT_EQ(view->countBadge()->label()->text(), "12");
+    EXPECT_TRUE(view->moreLine()->isVisible());
+    EXPECT_EQ(view->moreLine()->text(), "+2 more");
+    int dividers = 0;
+    for (QWidget *divider : view->dividers())
+        dividers += divider->isVisible() ? 1 : 0;
+    EXPECT_EQ(dividers, 9);
+    EXPECT_TRUE(view->rowViews()[0]->arrow()->isVisible());
+    EXPECT_FALSE(view->rowViews()[1]->arrow()->isVisible());
+    EXPECT_TRUE(host.window.grab().save(artefact("list_item.png")));
+
+    // A row without a link asks nothing.
+    QTest::mouseClick(view->rowViews()[1], Qt::LeftButton);
+    EXPECT_FALSE(confirmer.dialog());
+
+    // Cancel: nothing opens and nothing waits.
+    QTest::mouseClick(view->rowViews()[0], Qt::LeftButton, {}, QPoint(view->rowViews()[0]->width() - 30, 5));
+    ASSERT_TRUE(confirmer.dialog());
+    EXPECT_EQ(confirmer.dialog()->text(), "Open Link");
+    EXPECT_EQ(confirmer.dialog()->informativeText(), "https://docs.example/a?b=c");
+    EXPECT_EQ(confirmer.dialog()->windowModality(), Qt::WindowModal);
+    button(confirmer.dialog(), "Cancel")->click();
+    EXPECT_FALSE(view->urlToOpen());
+    EXPECT_TRUE(catcher.urls.empty());
+
+    // "Open in Browser" opens the exact address; a host name gets https in front.
+    view->tap(2);
+    ASSERT_TRUE(test::waitUntil([&] { return confirmer.dialog() != nullptr; }));
+    EXPECT_EQ(confirmer.dialog()->informativeText(), "https://host.example");
+    button(confirmer.dialog(), "Open in Browser")->click();
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0], QUrl("https://host.example"));
+    EXPECT_FALSE(view->urlToOpen());
+
+    // Without a scheme the question is asked, but nothing opens.
+    view->tap(3);
+    ASSERT_TRUE(test::waitUntil([&] { return confirmer.dialog() != nullptr; }));
+    button(confirmer.dialog(), "Open in Browser")->click();
+    EXPECT_EQ(catcher.urls.size(), 1u);
+}
+
+TEST(ListView, AQuestionOutlivesAPushAndEmptyListsSaySo)
+{
+    FakeUrlOpener opener;
+    FakeConfirmer confirmer;
+    ItemViewServices services;
+    services.opener = &opener;
+    services.confirmer = &confirmer;
+    Host host;
+    auto *view = host.add(new ListCardItemView(services));
+    view->setCard(item(R"({"title":"T","type":"list","value":[{"text":"Docs","url":"https://docs.example/"}]})"));
+    auto *empty = host.add(new ListCardItemView(services));
+    empty->setCard(item(R"({"title":"Nothing","type":"list","value":[]})"));
+    host.show();
+    view->tap(0);
+    ASSERT_TRUE(confirmer.isAsking());
+    view->setCard(item(R"({"title":"T","type":"list","value":[{"text":"Other"}]})"));
+    EXPECT_EQ(view->urlToOpen(), QUrl("https://docs.example/"));
+    confirmer.answer(true);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl("https://docs.example/"));
+
+    EXPECT_TRUE(empty->emptyState()->isVisible());
+    EXPECT_EQ(empty->emptyState()->text(), "No items");
+    EXPECT_FALSE(empty->countBadge()->isVisible());
+    EXPECT_TRUE(empty->header()->isVisible());
+    EXPECT_FALSE(empty->listBox()->isVisible());
 }
 
 } // namespace

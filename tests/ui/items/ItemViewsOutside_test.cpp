@@ -2,6 +2,9 @@
 #include "ui/items/CodeCardItemView.h"
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
+#include "ui/items/ListCardItemView.h"
+#include "model/ListItemData.h"
+#include "ui/items/MoreLine.h"
 #include "ui/style/SymbolCatalog.h"
 
 #include <nlohmann/json.hpp>
@@ -238,6 +241,92 @@ TEST(ImageModel, SourceKinds)
         const ImageModel model = imageModel(item(c.json));
         EXPECT_EQ(model.kind, c.kind) << c.json;
         EXPECT_EQ(model.failure, c.failure) << c.json;
+    }
+}
+
+// --- List
+
+std::string listJson(int rows, const std::string &extra = {})
+{
+    Json json = Json::parse(R"({"title":"Tasks","type":"list","value":[]})");
+    for (int i = 0; i < rows; ++i)
+        json["value"].push_back({ { "text", "Row " + std::to_string(i) } });
+    if (!extra.empty())
+        json.update(Json::parse(extra));
+    return json.dump();
+}
+
+TEST(ListModel, ShownRowsOverflowAndCount)
+{
+    const struct
+    {
+        std::string json;
+        std::size_t shown;
+        long long hidden;
+        std::size_t count;
+    } cases[] = {
+        { listJson(10), 10, 0, 10 },
+        { listJson(11), 10, 1, 11 },
+        { listJson(25), 10, 15, 25 },
+        { listJson(1), 1, 0, 1 },
+        { listJson(0), 0, 0, 0 },
+        { R"({"title":"Tasks","type":"text","value":"a"})", 0, 0, 0 },
+    };
+    for (const auto &c : cases) {
+        const ListModel model = listModel(item(c.json));
+        EXPECT_EQ(model.rows.size(), c.shown) << c.json;
+        EXPECT_EQ(model.hidden, c.hidden) << c.json;
+        EXPECT_EQ(model.count, c.count) << c.json;
+    }
+    EXPECT_EQ(moreText(4), "+4 more");
+    EXPECT_EQ(moreText(15), "+15 more");
+}
+
+TEST(ListModel, RowColoursFallThroughToTheItemsColours)
+{
+    const ListModel model = listModel(item(R"({"title":"T","type":"list","iconColor":"red","color":"green","value":[
+        {"text":"a"},{"text":"b","color":"purple"},{"text":"c","color":"not a colour"}]})"));
+    EXPECT_EQ(model.rows[0].color, systemColor(SystemColor::red));
+    EXPECT_EQ(model.rows[1].color, systemColor(SystemColor::purple));
+    EXPECT_EQ(model.rows[2].color, systemColor(SystemColor::red));
+    EXPECT_EQ(model.lead.tint, systemColor(SystemColor::red));
+    const ListModel plain = listModel(item(R"({"title":"T","type":"list","value":[{"text":"a"}]})"));
+    EXPECT_EQ(plain.rows[0].color, systemColor(SystemColor::blue));
+    EXPECT_EQ(plain.lead.kind, ItemLead::Kind::none);
+    const ListModel green = listModel(item(R"({"title":"T","type":"list","color":"green","icon":"map","value":[{"text":"a"}]})"));
+    EXPECT_EQ(green.rows[0].color, systemColor(SystemColor::green));
+    EXPECT_EQ(green.lead, (ItemLead { ItemLead::Kind::symbol, "map", systemColor(SystemColor::green) }));
+}
+
+TEST(ListModel, ItemURL)
+{
+    const struct
+    {
+        std::optional<std::string> url;
+        std::optional<std::string> subtitle;
+        std::optional<std::string> expected;
+    } cases[] = {
+        { "https://a.example/x", std::nullopt, "https://a.example/x" },
+        { "https://a.example/x", "b.example", "https://a.example/x" }, // the url wins
+        { std::nullopt, "github.com/quill", "https://github.com/quill" },
+        { "not a url", "b.example", "https://b.example" }, // a url that does not parse falls through
+        { std::nullopt, "ftp://files.example/a", "ftp://files.example/a" },
+        { std::nullopt, "see b.example now", std::nullopt }, // a space
+        { std::nullopt, "no dot here", std::nullopt },
+        { std::nullopt, "version 1.2", std::nullopt },
+        { std::nullopt, std::nullopt, std::nullopt },
+        { "example.com", std::nullopt, "example.com" }, // parses, without a scheme
+    };
+    for (const auto &c : cases) {
+        ListItemData row;
+        row.text = "t";
+        row.url = c.url;
+        row.subtitle = c.subtitle;
+        const auto url = listItemURL(row);
+        ASSERT_EQ(url.has_value(), c.expected.has_value()) << c.url.value_or("-") << " " << c.subtitle.value_or("-");
+        if (url) {
+            EXPECT_EQ(url->toString(QUrl::FullyEncoded).toStdString(), *c.expected);
+        }
     }
 }
 
