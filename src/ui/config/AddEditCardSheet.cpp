@@ -2,9 +2,9 @@
 
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
-#include "sources/OAuth2TokenManager.h"
 #include "platform/RunLater.h"
 #include "platform/Scheduler.h"
+#include "sources/OAuth2TokenManager.h"
 #include "ui/config/CardCategoryButton.h"
 #include "ui/config/CardEditorBuild.h"
 #include "ui/config/PullSourceButton.h"
