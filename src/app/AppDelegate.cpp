@@ -45,8 +45,12 @@ void AppDelegate::runStartupSequence()
     if (m_settings.globalShortcutEnabled() && m_hooks.enableMainWindowShortcut)
         m_hooks.enableMainWindowShortcut();
 
-    for (QWidget *window : QApplication::topLevelWidgets())
-        window->hide();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        // The tray icon is a window too, but the tray host's to show: hidden, it stays an
+        // empty slot that never paints nor takes its size.
+        if (window->objectName() != QLatin1String("QSystemTrayIconSys"))
+            window->hide();
+    }
 
     setupMainWindow(0);
 

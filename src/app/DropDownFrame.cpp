@@ -67,14 +67,13 @@ void DropDownFrame::apply(QWidget *window, bool rounded)
     m_rounded = rounded;
     if (!window)
         return;
-    window->setAttribute(Qt::WA_TranslucentBackground, rounded);
-    window->setAttribute(Qt::WA_NoSystemBackground, rounded);
+    window->setAttribute(Qt::WA_TranslucentBackground, true);
+    window->setAttribute(Qt::WA_NoSystemBackground, true);
     const int margin = rounded ? kShadowMargin : 0;
     if (QLayout *layout = window->layout())
         layout->setContentsMargins(margin, margin, margin, margin);
     window->removeEventFilter(this);
-    if (rounded)
-        window->installEventFilter(this);
+    window->installEventFilter(this);
     clipContent();
     window->update();
 }
@@ -95,9 +94,9 @@ void DropDownFrame::clipContent()
 
 bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || !m_rounded)
+    if (watched != m_window)
         return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+    if (m_rounded && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         runLater(this, [this] {
             if (m_window)
                 clipContent();
@@ -107,6 +106,10 @@ bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Paint)
         return false;
     QPainter painter(m_window);
+    if (!m_rounded) {
+        painter.fillRect(m_window->rect(), m_window->palette().color(QPalette::Window));
+        return false;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(m_window->rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
     // A soft shadow: rings of falling opacity around the card, a little lower than it.

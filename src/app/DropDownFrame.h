@@ -1,8 +1,13 @@
 #pragma once
 
-// The drop-down window's frame. Where a compositor runs, the window is translucent: its
-// content sits on a rounded rectangle (radius 12) with a soft shadow in a margin around it.
-// Without one, the window stays square and opaque.
+// The drop-down window's frame. Where a compositor runs, its content sits on a rounded
+// rectangle (radius 12) with a soft shadow in a transparent margin around it. Without one, the
+// window is square and painted opaque to its edges.
+//
+// The window always has an alpha channel: whether it has one is settled when its native
+// window is made, and a compositor may start or stop while the program runs. Painting the
+// square frame opaque keeps it right without a compositor, so the window never has to be
+// made again.
 
 #include <QObject>
 #include <QPointer>
@@ -24,8 +29,8 @@ public:
 
     explicit DropDownFrame(QObject *parent = nullptr);
 
-    // Rounded (with a shadow margin) or square; must be called while the window is hidden,
-    // before its flags are set, as translucency is chosen when the native window is made.
+    // Rounded (with a shadow margin) or square; called while the window is hidden. The first
+    // call must come before the window's native window is made.
     void apply(QWidget *window, bool rounded);
     bool isRounded() const { return m_rounded; }
 

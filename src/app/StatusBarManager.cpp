@@ -165,6 +165,9 @@ void StatusBarManager::setupWindow(QWidget *window)
     window->hide();
     setWindowVisible(false);
     applyDropDownFlags();
+    // Tooltips show under the pointer whether or not the window holds the focus, as on the
+    // tray icon: a drop-down shown from the tray is not always the active window.
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->installEventFilter(this);
     if (!window->findChild<QAction *>(QStringLiteral("hide-on-escape"), Qt::FindDirectChildrenOnly)) {
         // Esc closes the drop-down as a click elsewhere does; an ordinary window stays.

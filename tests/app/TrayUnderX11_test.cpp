@@ -129,7 +129,11 @@ TEST_F(TrayUnderX11Test, WithHostTheIconFillsTheHostAndTheDropDownTakesFocusAndH
     const QColor inside = shot.toImage().pixelColor(frame.center());
     EXPECT_EQ(corner != inside, composited) << corner.name().toStdString() << " inside "
                                             << inside.name().toStdString();
-    EXPECT_EQ(window->testAttribute(Qt::WA_TranslucentBackground), composited);
+    // Square, the frame is opaque to its edge: no black seam where an alpha channel shows.
+    if (!composited) {
+        EXPECT_EQ(shot.toImage().pixelColor(frame.left(), frame.center().y()),
+                  shot.toImage().pixelColor(frame.left() + 1, frame.center().y()));
+    }
 
     // Esc hides it.
     xdotool({ "key", "--clearmodifiers", "Escape" });

@@ -3,6 +3,7 @@
 #include "ui/widgets/DisplayText.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace quillpane {
 
@@ -27,9 +28,11 @@ QString shownLine(const QString &text)
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    const QFontMetrics metrics = fontMetrics();
-    return { metrics.horizontalAdvance(shownLine(text())) + margins.left() + margins.right(),
-             metrics.height() + margins.top() + margins.bottom() };
+    // Rounded up: glyph advances are fractional where the font is not hinted to whole pixels,
+    // and a width rounded down cuts the last letter of a name that fits.
+    const QFontMetricsF metrics(font());
+    return { qCeil(metrics.horizontalAdvance(shownLine(text()))) + margins.left() + margins.right(),
+             qCeil(metrics.height()) + margins.top() + margins.bottom() };
 }
 
 QSize ElidedLabel::minimumSizeHint() const

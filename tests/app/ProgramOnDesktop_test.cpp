@@ -1,0 +1,288 @@
+// The built program on a desktop of its own, as a user sees it: the tray icon in the tray
+// host, the drop-down window's frame with and without a compositor, tooltips, and the card
+// names in the tiles, in light and dark. Skipped where the X tools are not installed.
+
+#include "support/Artefacts.h"
+#include "support/PrivateDesktop.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quillpane::test {
+namespace {
+
+const QStringList kTools = { "Xvfb", "trayer", "xcompmgr", "openbox", "xdotool", "xwininfo", "xprop", "import" };
+
+// The drop-down's shadow margin under a compositor, its content width, and where its parts
+// are inside the content: the tiles' names start at x 34 in the rows of their headers, the
+// first tile's toolbar ends near the right edge of its header row.
+constexpr int kShadowMargin = 12;
+constexpr int kContentWidth = 450;
+constexpr QPoint kFirstTileHeader { 300, 65 };
+constexpr QPoint kFirstTileLastButton { 405, 65 };
+constexpr int kNameLeft = 34;
+
+int luminance(QRgb pixel)
+{
+    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114) / 1000;
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+        std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The share of the pixels of `area` that differ clearly from `ground`.
+double inkShare(const QImage &area, QRgb ground)
+{
+    int ink = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ink += !near(area.pixel(x, y), ground, 60);
+    return area.isNull() ? 0 : double(ink) / (area.width() * area.height());
+}
+
+// Text is readable when its ground is one colour and some pixels stand well apart from it.
+bool readable(const QImage &area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ++counts[area.pixel(x, y)];
+    if (counts.empty())
+        return false;
+    const QRgb ground =
+        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first;
+    for (const auto &[pixel, count] : counts)
+        if (std::abs(luminance(pixel) - luminance(ground)) >= 90)
+            return true;
+    return false;
+}
+
+// The names of the tiles in the content of the main window: for each, whether its last glyph
+// is a letter or digit (taller than the dots of an ellipsis, which a cut name ends in).
+std::vector<bool> tileNamesEndInALetter(const QImage &content)
+{
+    const auto ink = [&](int x, int y) {
+        // Against the tile's own ground just left of the name.
+        return std::abs(luminance(content.pixel(x, y)) - luminance(content.pixel(kNameLeft - 8, y))) >= 100;
+    };
+    std::vector<bool> names;
+    int y = 40;
+    while (y < content.height() - 40) {
+        bool startsName = false;
+        for (int x = kNameLeft - 2; x <= kNameLeft + 3 && !startsName; ++x)
+            startsName = ink(x, y);
+        if (!startsName) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        int bottom = y;
+        while (bottom + 1 < content.height() && [&] {
+            for (int x = kNameLeft - 2; x <= kNameLeft + 3; ++x)
+                if (ink(x, bottom + 1))
+                    return true;
+            return false;
+        }())
+            ++bottom;
+        // The row of the name: from its ascenders to its descenders.
+        const int from = std::max(0, top - 4), to = std::min(content.height() - 1, bottom + 4);
+        int last = -1;
+        for (int x = kNameLeft; x < 260; ++x)
+            for (int r = from; r <= to; ++r)
+                if (ink(x, r))
+                    last = x;
+        int first = last;
+        while (first - 1 >= kNameLeft && [&] {
+            for (int r = from; r <= to; ++r)
+                if (ink(first - 1, r))
+                    return true;
+            return false;
+        }())
+            --first;
+        int high = to, low = from;
+        for (int x = first; x <= last; ++x)
+            for (int r = from; r <= to; ++r)
+                if (ink(x, r)) {
+                    high = std::min(high, r);
+                    low = std::max(low, r);
+                }
+        names.push_back(last >= 0 && low - high + 1 > 4);
+        y = to + 1;
+    }
+    return names;
+}
+
+struct DesktopCase
+{
+    const char *name;
+    int hostHeight;
+    bool windowManager;
+    enum Compositor { none, before, afterFirstShow } compositor;
+    const char *appearance;
+};
+
+class ProgramOnDesktopTest : public ::testing::TestWithParam<DesktopCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(programPath()).isExecutable())
+            GTEST_SKIP() << "program not built";
+        if (const QString tool = PrivateDesktop::missingTool(kTools); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (tools/deps installs it)";
+    }
+
+    QString artefactName(const char *what) const
+    {
+        return artefact(QStringLiteral("desktop_%1_%2.png").arg(QLatin1String(GetParam().name), QLatin1String(what)));
+    }
+
+    // The drop-down shown under the icon; its content rectangle once drawn with its tiles.
+    std::optional<XWindow> showDropDown(PrivateDesktop &desktop, const XWindow &icon, bool composited)
+    {
+        desktop.click(icon.geometry.center());
+        const int width = kContentWidth + (composited ? 2 * kShadowMargin : 0);
+        return desktop.waitForWindow([width](const XWindow &w) {
+            return ProgramOnDesktop::shownWindow({ 400, 390 })(w) && w.geometry.width() == width;
+        });
+    }
+
+    // What the user sees in the window: the frame, the names of the tiles, a tooltip.
+    void checkWindow(PrivateDesktop &desktop, const XWindow &window, bool composited, const char *stage)
+    {
+        SCOPED_TRACE(stage);
+        const QRect content =
+            composited ? window.geometry.adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin)
+                       : window.geometry;
+        // Drawn once both tiles have their names.
+        QImage shot;
+        std::vector<bool> names;
+        waitUntil([&] {
+            shot = desktop.screenshot();
+            names = tileNamesEndInALetter(shot.copy(content));
+            return names.size() >= 2;
+        }, 10s);
+        shot.copy(window.geometry.adjusted(-30, -30, 30, 30))
+            .save(artefactName(QStringLiteral("window_%1").arg(stage).toLatin1()));
+        ASSERT_GE(names.size(), 2u) << "the tiles' names were not found";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(names[i]) << "the name of tile " << i + 1 << " is cut";
+
+        if (composited) {
+            // The margin shows the desktop (darkened by the shadow near the card), never black.
+            const int middle = window.geometry.center().y();
+            const QRgb outside = shot.pixel(window.geometry.left() - 3, middle);
+            EXPECT_TRUE(near(shot.pixel(window.geometry.left() + 1, middle), outside, 12))
+                << "the margin is " << QColor(shot.pixel(window.geometry.left() + 1, middle)).name().toStdString();
+            EXPECT_TRUE(near(shot.pixel(window.geometry.center().x(), window.geometry.top() + 1),
+                             shot.pixel(window.geometry.center().x(), window.geometry.top() - 3), 12));
+            // The card's corner is cut round: its corner pixel is not the card's colour.
+            const QRgb card = shot.pixel(content.left() + 6, content.center().y());
+            EXPECT_FALSE(near(shot.pixel(content.left() + 1, content.top() + 1), card, 8));
+        }
+
+        // A tooltip of the first tile's toolbar: drawn, and readable.
+        desktop.moveTo(content.topLeft() + kFirstTileHeader);
+        const QImage before = desktop.screenshot();
+        // The toolbar slides in under the pointer first; the button then hears it move.
+        std::optional<XWindow> tip;
+        for (int attempt = 0; attempt < 4 && !tip; ++attempt) {
+            desktop.moveTo(content.topLeft() + kFirstTileLastButton - QPoint(attempt + 1, 0));
+            desktop.moveTo(content.topLeft() + kFirstTileLastButton);
+            tip = desktop.waitForWindow([&](const XWindow &w) {
+                return ProgramOnDesktop::isProgramWindow(w) && w.viewable && !ProgramOnDesktop::isTrayIcon(w) &&
+                    w.geometry.height() >= 12 && w.geometry.height() <= 48 && w.geometry.width() < 300;
+            }, 1500ms);
+        }
+        ASSERT_TRUE(tip) << "no tooltip appeared" << desktop.describe();
+        QImage tipArea;
+        waitUntil([&] {
+            tipArea = desktop.screenshot().copy(tip->geometry.adjusted(2, 2, -2, -2));
+            return readable(tipArea) && inkShare(tipArea, before.copy(tip->geometry.adjusted(2, 2, -2, -2)).pixel(0, 0)) > 0;
+        }, 3s);
+        desktop.screenshot()
+            .copy(tip->geometry.united(QRect(content.topLeft() + kFirstTileLastButton, QSize(1, 1))).adjusted(-40, -30, 40, 20))
+            .save(artefactName(QStringLiteral("tooltip_%1").arg(stage).toLatin1()));
+        EXPECT_TRUE(readable(tipArea)) << "the tooltip is one colour";
+        // Shown at all: its pixels are not what was under it.
+        const QImage under = before.copy(tip->geometry.adjusted(2, 2, -2, -2));
+        int differing = 0;
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                differing += !near(under.pixel(x, y), tipArea.pixel(x, y), 16);
+        EXPECT_GT(differing, under.width() * under.height() / 10) << "the tooltip does not show";
+        desktop.moveTo(content.topLeft() + kFirstTileHeader);
+    }
+};
+
+TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
+{
+    const DesktopCase &c = GetParam();
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+    if (c.windowManager) {
+        ASSERT_TRUE(desktop.startWindowManager());
+    }
+    if (c.compositor == DesktopCase::before) {
+        ASSERT_TRUE(desktop.startCompositor());
+    }
+    ASSERT_TRUE(desktop.startTrayHost(c.hostHeight)) << desktop.describe();
+    ProgramOnDesktop program(desktop, QStringLiteral(R"({"appearanceMode": "%1"})").arg(c.appearance).toUtf8());
+    ASSERT_TRUE(program.start());
+
+    // The icon fills the host's height, square, and is drawn.
+    const std::optional<XWindow> embedded = desktop.waitForWindow(&ProgramOnDesktop::isTrayIcon);
+    ASSERT_TRUE(embedded) << "the tray host never showed the icon" << desktop.describe();
+    std::optional<XWindow> icon = desktop.waitForWindow([&](const XWindow &w) {
+        return ProgramOnDesktop::isTrayIcon(w) && w.geometry.width() == w.geometry.height() &&
+            w.geometry.height() >= c.hostHeight - 4;
+    }, 5s);
+    ASSERT_TRUE(icon) << "the icon is " << embedded->geometry.width() << "x" << embedded->geometry.height();
+    QImage iconArea;
+    const QRgb panel = desktop.screenshot().pixel(icon->geometry.left() - 2, icon->geometry.center().y());
+    waitUntil([&] {
+        iconArea = desktop.screenshot().copy(icon->geometry);
+        return inkShare(iconArea, panel) > 0.1;
+    }, 5s);
+    desktop.screenshot()
+        .copy(QRect(PrivateDesktop::kScreen.width() - 160, 0, 160, c.hostHeight + 8))
+        .scaled(480, (c.hostHeight + 8) * 3)
+        .save(artefactName("tray"));
+    EXPECT_GT(inkShare(iconArea, panel), 0.1) << "the icon's slot is blank";
+
+    const bool composited = c.compositor == DesktopCase::before;
+    std::optional<XWindow> window = showDropDown(desktop, *icon, composited);
+    ASSERT_TRUE(window) << "the drop-down did not show" << (composited ? " with its shadow margin" : "");
+    checkWindow(desktop, *window, composited, "first");
+
+    if (c.compositor == DesktopCase::afterFirstShow) {
+        // A compositor that starts while the program runs: the next show is rounded.
+        desktop.keys(window->id, { "Escape" });
+        ASSERT_TRUE(desktop.waitForWindow([&](const XWindow &w) { return w.id == window->id && !w.viewable; }, 5s));
+        ASSERT_TRUE(desktop.startCompositor());
+        window = showDropDown(desktop, *icon, true);
+        ASSERT_TRUE(window) << "the drop-down did not take its shadow margin";
+        checkWindow(desktop, *window, true, "composited");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ProgramOnDesktopTest,
+    ::testing::Values(DesktopCase { "trayer24_light", 24, false, DesktopCase::none, "Light" },
+                      DesktopCase { "trayer32_openbox_dark", 32, true, DesktopCase::none, "Dark" },
+                      DesktopCase { "xcompmgr_first_light", 24, false, DesktopCase::before, "Light" },
+                      DesktopCase { "openbox_xcompmgr_first_dark", 26, true, DesktopCase::before, "Dark" },
+                      DesktopCase { "xcompmgr_later_dark", 24, false, DesktopCase::afterFirstShow, "Dark" },
+                      DesktopCase { "openbox_xcompmgr_later_light", 24, true, DesktopCase::afterFirstShow,
+                                    "Light" }),
+    [](const ::testing::TestParamInfo<DesktopCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quillpane::test
