@@ -98,6 +98,14 @@ std::string toUpper(std::string_view s)
     return toUtf8(u);
 }
 
+std::string capitalized(std::string_view s)
+{
+    icu::UnicodeString u = toUnicode(s);
+    // A null break iterator makes ICU use the locale's word breaks.
+    u.toTitle(nullptr, icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
 std::string toNFC(std::string_view s)
 {
     UErrorCode status = U_ZERO_ERROR;

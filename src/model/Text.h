@@ -19,6 +19,9 @@ std::string graphemePrefix(std::string_view s, std::size_t n);
 
 std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);
+// Each word's first letter upper case and the rest lower case ("elapsed" -> "Elapsed",
+// "COUNT down" -> "Count Down"); words as the root locale's word breaks find them.
+std::string capitalized(std::string_view s);
 std::string toNFC(std::string_view s);
 // Canonically equivalent: equal after NFC normalisation of both sides.
 bool canonicallyEqual(std::string_view a, std::string_view b);

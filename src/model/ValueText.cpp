@@ -1,13 +1,11 @@
 #include "model/ValueText.h"
 
 #include "model/CardData.h"
+#include "model/DecimalFormat.h"
 #include "model/Json.h"
 #include "model/Numeric.h"
 #include "model/StageStatus.h"
 #include "model/Text.h"
-
-#include <unicode/locid.h>
-#include <unicode/numberformatter.h>
 
 #include <algorithm>
 #include <charconv>
@@ -19,8 +17,6 @@
 namespace quillpane {
 
 namespace {
-
-namespace icunum = icu::number;
 
 // printf("%.<digits>f") without any locale: std::to_chars always writes '.' and no grouping.
 std::string fixed(double value, int digits)
@@ -38,62 +34,6 @@ std::string twoDigits(std::int64_t n)
 bool isIntegral(double value)
 {
     return value - std::trunc(value) == 0.0; // NaN and the infinities give NaN here
-}
-
-// The precisions the value texts use.
-enum class Digits { integer, fixed0, fixed2, max2 };
-
-icunum::Precision precisionOf(Digits digits)
-{
-    switch (digits) {
-    case Digits::integer:
-        return icunum::Precision::integer();
-    case Digits::fixed0:
-        return icunum::Precision::fixedFraction(0);
-    case Digits::fixed2:
-        return icunum::Precision::fixedFraction(2);
-    case Digits::max2:
-        return icunum::Precision::maxFraction(2);
-    }
-    return icunum::Precision::integer();
-}
-
-// Building a formatter costs far more than formatting with one, and the snapshot and the
-// views format every number on every push, so each thread keeps the few it has used.
-const icunum::LocalizedNumberFormatter &formatterFor(const std::string &locale, Digits digits)
-{
-    struct Entry
-    {
-        std::string locale;
-        Digits digits;
-        icunum::LocalizedNumberFormatter formatter;
-    };
-    thread_local std::vector<Entry> cache;
-    for (const Entry &entry : cache)
-        if (entry.digits == digits && entry.locale == locale)
-            return entry.formatter;
-    if (cache.size() >= 16) // a changed user locale leaves old ones behind
-        cache.clear();
-    cache.push_back({ locale, digits,
-                      icunum::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
-                          .precision(precisionOf(digits))
-                          .roundingMode(UNUM_ROUND_HALFEVEN) });
-    return cache.back().formatter;
-}
-
-// Decimal style in the given locale, ties to even; nullopt when the formatter gives nothing.
-std::optional<std::string> decimal(double value, const std::string &locale, Digits digits)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icunum::FormattedNumber formatted = formatterFor(locale, digits).formatDouble(value, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    const icu::UnicodeString text = formatted.toString(status);
-    if (U_FAILURE(status) || text.isEmpty())
-        return std::nullopt;
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 std::string counted(std::size_t n, std::string_view singular, std::string_view plural)
@@ -132,8 +72,9 @@ std::string codeText(const CodeData &code)
 std::string metricDeltaText(const MetricDeltaData &metric, const std::string &locale)
 {
     const double current = metric.current;
-    std::string currentText = decimal(current, locale, isIntegral(current) ? Digits::integer : Digits::max2)
-                                  .value_or(fixed(current, 0));
+    std::string currentText =
+        decimalText(current, locale, isIntegral(current) ? DecimalDigits::integer : DecimalDigits::max2)
+            .value_or(fixed(current, 0));
     double change = 0;
     if (metric.delta)
         change = *metric.delta;
@@ -146,8 +87,8 @@ std::string metricDeltaText(const MetricDeltaData &metric, const std::string &lo
 std::string numberText(double value, const std::string &locale)
 {
     if (isIntegral(value))
-        return decimal(value, locale, Digits::integer).value_or(fixed(value, 2));
-    return decimal(value, locale, Digits::fixed2).value_or(fixed(value, 2));
+        return decimalText(value, locale, DecimalDigits::integer).value_or(fixed(value, 2));
+    return decimalText(value, locale, DecimalDigits::fixed2).value_or(fixed(value, 2));
 }
 
 std::string currencyText(double value, const std::string &code, bool cents, const std::string &locale)
@@ -155,7 +96,8 @@ std::string currencyText(double value, const std::string &code, bool cents, cons
     const double amount = cents ? value / 100 : value;
     const bool noMinorUnits = text::toUpper(code) == "JPY";
     const std::string symbol = currencySymbolForCode(code);
-    if (auto digits = decimal(amount, locale, noMinorUnits ? Digits::fixed0 : Digits::fixed2))
+    if (auto digits =
+            decimalText(amount, locale, noMinorUnits ? DecimalDigits::fixed0 : DecimalDigits::fixed2))
         return symbol + *digits;
     return symbol + fixed(amount, 2);
 }
@@ -392,7 +334,7 @@ std::string CardData::formattedValue(const ValueTextContext &context) const
     if (f.starts_with("currency_cents:"))
         return currencyText(v, f.substr(15), true, context.locale);
     if (f == "number") {
-        return decimal(v, context.locale, isIntegral(v) ? Digits::integer : Digits::fixed2)
+        return decimalText(v, context.locale, isIntegral(v) ? DecimalDigits::integer : DecimalDigits::fixed2)
             .value_or(fixed(v, 0));
     }
     if (f == "number:compact" || f == "number_compact")
