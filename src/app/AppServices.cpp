@@ -61,6 +61,7 @@
 #include "ui/actions/ExecutorActionRunner.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/items/ImageLoader.h"
+#include "ui/items/SecondTicker.h"
 #include "ui/style/ThemeManager.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/MenuBarItemsSheet.h"
@@ -319,6 +320,7 @@ void AppServices::buildInterface()
     pictures.maxResponseBytes = 16 * 1024 * 1024;
     m_imageSession = std::make_unique<SecureURLSession>(pictures);
     m_imageLoader = std::make_unique<ImageLoader>(*m_imageSession);
+    m_ticker = std::make_unique<SecondTicker>();
     m_updater = std::make_unique<UpdaterManager>(UpdaterManager::builtInFeedURL(),
                                                  QStringLiteral(QUILLPANE_VERSION), *m_session);
     m_plugins = std::make_unique<PluginManager>();
@@ -411,7 +413,8 @@ ItemViewServices AppServices::itemViewServices() const
              .confirmer = m_confirmer.get(),
              .clipboard = m_clipboard.get(),
              .clock = m_clock.get(),
-             .scheduler = m_scheduler.get() };
+             .scheduler = m_scheduler.get(),
+             .ticker = m_ticker.get() };
 }
 
 void AppServices::buildSurfaces()

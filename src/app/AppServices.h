@@ -63,6 +63,7 @@ class SettingsManager;
 class StatusBarManager;
 class SupabaseRealtimeManager;
 class SystemClipboard;
+class SecondTicker;
 class SystemClock;
 class TaskbarDockPolicy;
 class ThemeManager;
@@ -171,6 +172,7 @@ private:
     // Pictures of card items: a session of their own, never the cards' credentials.
     std::unique_ptr<SecureURLSession> m_imageSession;
     std::unique_ptr<ImageLoader> m_imageLoader;
+    std::unique_ptr<SecondTicker> m_ticker;
     std::unique_ptr<UpdaterManager> m_updater;
     std::unique_ptr<PluginManager> m_plugins;
     std::unique_ptr<ThemeManager> m_theme;

@@ -16,6 +16,8 @@
 #include "ui/items/FallbackCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/items/ItemHeaderRow.h"
+#include "ui/items/TableCardItemView.h"
 #include "ui/widgets/ModernIconButton.h"
 
 #include <QAction>
@@ -463,13 +465,11 @@ TEST_F(CardViewTest, TileLooksRight)
     settle();
 
     EXPECT_TRUE(tile->staleBanner()->isVisible());
-    // A kind without a view of its own yet shows its title and value text.
-    auto *table =
-        qobject_cast<FallbackCardItemView *>(tile->content()->itemView({ ItemPlace::fullWidth, "t", 0 }));
+    // An empty table shows its own view with its title and the "No data" state.
+    auto *table = dynamic_cast<TableCardItemView *>(tile->content()->itemView({ ItemPlace::fullWidth, "t", 0 }));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->titleLabel()->text(), "Table");
-    EXPECT_EQ(table->valueLabel()->text(),
-              QString::fromStdString(stale.result.asStructured()->items[3].formattedValue()));
+    EXPECT_EQ(table->headerRow()->titleLabel()->text(), "Table");
+    EXPECT_TRUE(table->model().empty);
     for (QLabel *label : host.findChildren<QLabel *>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     EXPECT_EQ(tile->nameLabel()->text(), QString::fromStdString(stale.config.name));

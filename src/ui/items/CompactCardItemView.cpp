@@ -3,6 +3,7 @@
 #include "ui/style/SymbolCatalog.h"
 #include "model/Text.h"
 #include "ui/items/CompactFormat.h"
+#include "ui/items/TextLines.h"
 #include "ui/style/StatusStyle.h"
 #include "ui/style/TextStyle.h"
 
@@ -105,51 +106,7 @@ public:
     }
 
     // The lines drawn within `width`.
-    QStringList shownLines(int width) const
-    {
-        const QFontMetrics metrics(font());
-        QString all = text();
-        all.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(all, font());
-        QTextOption option;
-        option.setWrapMode(m_maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                          : QTextOption::ManualWrap);
-        layout.setTextOption(option);
-        std::vector<std::pair<int, int>> spans;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            spans.emplace_back(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-
-        const auto lineText = [&](int start, int length) {
-            QString s = all.mid(start, length);
-            while (!s.isEmpty() && (s.back() == QChar::LineSeparator || s.back().isSpace()))
-                s.chop(1);
-            return s;
-        };
-        QStringList lines;
-        const int kept = std::min<int>(int(spans.size()), m_maxLines);
-        for (int i = 0; i + 1 < kept; ++i)
-            lines << lineText(spans[i].first, spans[i].second);
-        if (kept == 0)
-            return lines;
-        const auto [start, length] = spans[kept - 1];
-        const QString line = lineText(start, length);
-        const bool more = int(spans.size()) > kept;
-        // A single line that runs too long (no wrapping) is cut short by the metrics.
-        QString shown = metrics.elidedText(line, Qt::ElideRight, width);
-        if (more && shown == line) {
-            shown = line + kEllipsis;
-            if (metrics.horizontalAdvance(shown) > width)
-                shown =
-                    metrics.elidedText(line, Qt::ElideRight, width - metrics.horizontalAdvance(kEllipsis)) +
-                    kEllipsis;
-        }
-        lines << shown;
-        return lines;
-    }
+    QStringList shownLines(int width) const { return shownTextLines(text(), font(), width, m_maxLines); }
 
     QSize sizeHint() const override
     {

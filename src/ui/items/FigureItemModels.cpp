@@ -3,6 +3,7 @@
 #include "model/Numeric.h"
 #include "model/Text.h"
 #include "ui/items/MetricFormat.h"
+#include "ui/items/MoreLine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,34 +41,13 @@ std::string integerText(std::int64_t n)
     return std::string(buffer, end);
 }
 
-std::string moreText(std::int64_t hidden)
-{
-    return "+" + integerText(hidden) + " more";
-}
-
 ItemHeader itemHeader(const CardData &card, const AdaptiveColor &fallback, bool withItemColor,
-                      const char *defaultSymbol)
+                      const std::string &defaultSymbol)
 {
-    ItemHeader header;
-    header.title = card.title;
-    if (card.icon) {
-        header.mark = ItemHeader::Mark::symbol;
-        header.markText = *card.icon;
-    } else if (card.emoji) {
-        header.mark = ItemHeader::Mark::emoji;
-        header.markText = *card.emoji;
-        return header;
-    } else if (defaultSymbol) {
-        header.mark = ItemHeader::Mark::symbol;
-        header.markText = defaultSymbol;
-    } else {
-        return header;
-    }
-    std::optional<AdaptiveColor> color = colorFromString(card.iconColor);
-    if (!color && withItemColor)
-        color = colorFromString(card.color);
-    header.markColor = color.value_or(fallback);
-    return header;
+    std::optional<AdaptiveColor> tint = colorFromString(card.iconColor);
+    if (!tint && withItemColor)
+        tint = colorFromString(card.color);
+    return { itemLead(card, tint.value_or(fallback), defaultSymbol), card.title };
 }
 
 AdaptiveColor faded(const AdaptiveColor &color, double alpha)

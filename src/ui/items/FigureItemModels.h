@@ -5,6 +5,7 @@
 
 #include "model/CardData.h"
 #include "ui/items/CompactCardItemView.h"
+#include "ui/items/ItemHeaderRow.h"
 #include "ui/style/CardColors.h"
 
 #include <cstdint>
@@ -17,25 +18,19 @@ namespace quillpane {
 // The header row most item views open with: a symbol or an emoji, then the title.
 struct ItemHeader
 {
-    enum class Mark { none, symbol, emoji };
-
-    Mark mark = Mark::none;
-    std::string markText; // the symbol's name or the emoji
-    AdaptiveColor markColor;
+    ItemLead lead;
     std::string title;
 
     bool operator==(const ItemHeader &) const = default;
 };
 
-// The item's icon, else its emoji, else `defaultSymbol` (none: no mark). A symbol takes the
+// The item's icon, else its emoji, else `defaultSymbol` (empty: no lead). A symbol takes the
 // first colour of iconColor, then color when `withItemColor`, then `fallback`.
 ItemHeader itemHeader(const CardData &card, const AdaptiveColor &fallback, bool withItemColor,
-                      const char *defaultSymbol = nullptr);
+                      const std::string &defaultSymbol = {});
 
 // printf("%lld") without any locale.
 std::string integerText(std::int64_t n);
-// "+5 more": the overflow line of a cut list.
-std::string moreText(std::int64_t hidden);
 
 // `color` with both of its values at `alpha` of their opacity.
 AdaptiveColor faded(const AdaptiveColor &color, double alpha);

@@ -12,6 +12,7 @@ class Clock;
 class Confirmer;
 class ImageLoader;
 class Scheduler;
+class SecondTicker;
 class UrlOpener;
 
 struct ItemViewServices
@@ -22,6 +23,8 @@ struct ItemViewServices
     Clipboard *clipboard = nullptr;
     const Clock *clock = nullptr;
     Scheduler *scheduler = nullptr;
+    // The one tick of every timer view; without it a timer shows the time it was last given.
+    SecondTicker *ticker = nullptr;
 };
 
 } // namespace quillpane

@@ -2,6 +2,7 @@
 
 #include "model/StageStatus.h"
 #include "model/Text.h"
+#include "ui/items/MoreLine.h"
 
 #include <algorithm>
 
@@ -353,7 +354,7 @@ MenuItemModel menuItemModel(const CardData &card)
     const AdaptiveColor disabled = faded(named(SystemColor::gray), 0.5);
     for (std::size_t i = 0; i < shown; ++i) {
         const MenuItemData &item = data->items[i];
-        MenuEntryModel entry;
+        MenuRowModel entry;
         if (item.isSeparator) {
             entry.separator = true;
             model.fullWidth = true;
@@ -364,11 +365,11 @@ MenuItemModel menuItemModel(const CardData &card)
         const std::int64_t level = std::max<std::int64_t>(0, item.submenuLevel);
         entry.indent = double(level) * 16;
         if (item.icon) {
-            entry.lead = MenuEntryModel::Lead::symbol;
+            entry.lead = MenuRowModel::Lead::symbol;
             entry.symbol = *item.icon;
             entry.symbolColor = item.isDisabled ? disabled : color;
         } else if (level >= 1) {
-            entry.lead = MenuEntryModel::Lead::chevron;
+            entry.lead = MenuRowModel::Lead::chevron;
             entry.symbol = "chevron.right";
             entry.symbolColor = named(SystemColor::tertiary);
         }

@@ -194,7 +194,7 @@ LogItemModel logItemModel(const CardData &card);
 
 // --- Menu
 
-struct MenuEntryModel
+struct MenuRowModel
 {
     enum class Lead { none, symbol, chevron };
 
@@ -211,12 +211,12 @@ struct MenuEntryModel
     bool hasLink = false;
     std::string href;
 
-    bool operator==(const MenuEntryModel &) const = default;
+    bool operator==(const MenuRowModel &) const = default;
 };
 
 struct MenuItemModel
 {
-    std::vector<MenuEntryModel> entries; // the first fifteen
+    std::vector<MenuRowModel> entries; // the first fifteen
     std::optional<std::string> overflow;
     bool fullWidth = false; // a separator or a value spans the view
     std::optional<std::string> subtitle;

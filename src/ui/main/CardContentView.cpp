@@ -13,7 +13,17 @@
 #include "ui/main/CardStateWidgets.h"
 #include "ui/items/CompactCardItemView.h"
 #include "ui/items/CompactItemViews.h"
+#include "ui/items/ChecklistCardItemView.h"
 #include "ui/items/FallbackCardItemView.h"
+#include "ui/items/GaugeCardItemView.h"
+#include "ui/items/LogCardItemView.h"
+#include "ui/items/MenuCardItemView.h"
+#include "ui/items/MetricDeltaCardItemView.h"
+#include "ui/items/PipelineCardItemView.h"
+#include "ui/items/StagesCardItemView.h"
+#include "ui/items/StatusGroupCardItemView.h"
+#include "ui/items/TableCardItemView.h"
+#include "ui/items/TimerCardItemView.h"
 #include "ui/items/SimpleCardValueView.h"
 
 #include <QFrame>
@@ -51,6 +61,26 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new ImageCardItemView(services);
     if (kind == itemViewKind(CardValueType::list))
         return new ListCardItemView(services);
+    if (kind == itemViewKind(CardValueType::gauge))
+        return new GaugeCardItemView;
+    if (kind == itemViewKind(CardValueType::checklist))
+        return new ChecklistCardItemView;
+    if (kind == itemViewKind(CardValueType::metricDelta))
+        return new MetricDeltaCardItemView;
+    if (kind == itemViewKind(CardValueType::timer))
+        return new TimerCardItemView(services);
+    if (kind == itemViewKind(CardValueType::table))
+        return new TableCardItemView;
+    if (kind == itemViewKind(CardValueType::stages))
+        return new StagesCardItemView;
+    if (kind == itemViewKind(CardValueType::pipeline))
+        return new PipelineCardItemView;
+    if (kind == itemViewKind(CardValueType::statusGroup))
+        return new StatusGroupCardItemView(services);
+    if (kind == itemViewKind(CardValueType::log))
+        return new LogCardItemView;
+    if (kind == itemViewKind(CardValueType::menu))
+        return new MenuCardItemView(services);
     return new FallbackCardItemView;
 }
 

@@ -206,6 +206,8 @@ const std::map<std::string, Builder, std::less<>> &builders()
             names.emplace(symbol.first, symbol.second);
         for (const NamedSymbol &symbol : surfaceSymbols())
             names.emplace(symbol.first, symbol.second);
+        for (const NamedSymbol &symbol : figureSymbols())
+            names.emplace(symbol.first, symbol.second);
         return names;
     }();
     return table;

@@ -37,5 +37,7 @@ const std::vector<NamedSymbol> &itemSymbols();
 const std::vector<NamedSymbol> &formSymbols();
 // The symbols of the desktop panels and the notch (SymbolCatalog_surfaces.cpp).
 const std::vector<NamedSymbol> &surfaceSymbols();
+// The symbols of the figure and list item views (SymbolCatalog_figures.cpp).
+const std::vector<NamedSymbol> &figureSymbols();
 
 } // namespace quillpane::symbolPaths

@@ -94,15 +94,15 @@ TEST(GaugeItemModel, ColoursHeaderAndOtherKinds)
     card.icon = "cpu";
     GaugeItemModel m = gaugeItemModel(card);
     ASSERT_TRUE(m.header);
-    EXPECT_EQ(m.header->markColor, kRed); // the level colour
+    EXPECT_EQ(m.header->lead.tint, kRed); // the level colour
     card.color = "purple";
     m = gaugeItemModel(card);
     EXPECT_EQ(m.arcColor, kPurple);
-    EXPECT_EQ(m.header->markColor, kPurple);
+    EXPECT_EQ(m.header->lead.tint, kPurple);
     card.iconColor = "green";
     m = gaugeItemModel(card);
     EXPECT_EQ(m.arcColor, kPurple); // only the icon reads iconColor
-    EXPECT_EQ(m.header->markColor, kGreen);
+    EXPECT_EQ(m.header->lead.tint, kGreen);
     card.title.clear();
     EXPECT_FALSE(gaugeItemModel(card).header); // the icon goes with the title
 
@@ -157,8 +157,8 @@ TEST(ChecklistItemModel, BadgeRowsDividersAndOverflow)
     card.emoji = "✅";
     card.iconColor = "not a colour";
     const ChecklistItemModel m = checklistItemModel(card);
-    EXPECT_EQ(m.header.mark, ItemHeader::Mark::symbol); // the icon wins over the emoji
-    EXPECT_EQ(m.header.markColor, kBlue);
+    EXPECT_EQ(m.header.lead.kind, ItemLead::Kind::symbol); // the icon wins over the emoji
+    EXPECT_EQ(m.header.lead.tint, kBlue);
 }
 
 // --- Metric delta
@@ -636,8 +636,8 @@ TEST(StagesItemModel, FiveStagesWithTheirConnectorEnds)
     EXPECT_EQ(m.links[1].to, kBlue);
     EXPECT_EQ(m.links[2].from, faded(kBlue, 0.3)); // faint blue into faint gray
     EXPECT_EQ(m.links[2].to, faded(kGray, 0.3));
-    EXPECT_EQ(m.header.markText, "arrow.right.circle");
-    EXPECT_EQ(m.header.markColor, kBlue);
+    EXPECT_EQ(m.header.lead.text, "arrow.right.circle");
+    EXPECT_EQ(m.header.lead.tint, kBlue);
 }
 
 TEST(StagesItemModel, StatusWordsColoursAndSummary)
@@ -752,7 +752,7 @@ TEST(PipelineItemModel, SummaryBarsPillsAndAssignees)
     EXPECT_EQ(m.rows[2].statusColor, kGreen);
     EXPECT_EQ(m.rows[2].statusSymbol, ""); // a dot with a ring
     EXPECT_FALSE(m.rows[0].progress); // queued: no bar
-    EXPECT_EQ(m.header.markText, "list.bullet.rectangle");
+    EXPECT_EQ(m.header.lead.text, "list.bullet.rectangle");
 
     const struct
     {
@@ -942,8 +942,8 @@ TEST(LogItemModel, ConversationRowsTagsAndBadges)
     EXPECT_TRUE(m.lines.empty());
     EXPECT_FALSE(m.count);
     EXPECT_EQ(m.subtitle, "quiet");
-    EXPECT_EQ(m.header->markText, "doc.text");
-    EXPECT_EQ(m.header->markColor, kGray);
+    EXPECT_EQ(m.header->lead.text, "doc.text");
+    EXPECT_EQ(m.header->lead.tint, kGray);
 }
 
 // --- Menu
@@ -1012,17 +1012,17 @@ TEST(MenuItemModel, EntryTitlesLeadsAndLinks)
 
     MenuItemData sub = entry("Sub");
     sub.submenuLevel = 2;
-    MenuEntryModel e = entryOf(sub);
+    MenuRowModel e = entryOf(sub);
     EXPECT_EQ(e.indent, 32);
-    EXPECT_EQ(e.lead, MenuEntryModel::Lead::chevron);
+    EXPECT_EQ(e.lead, MenuRowModel::Lead::chevron);
     sub.icon = "star";
     e = entryOf(sub);
-    EXPECT_EQ(e.lead, MenuEntryModel::Lead::symbol);
+    EXPECT_EQ(e.lead, MenuRowModel::Lead::symbol);
     sub.submenuLevel = -3;
     sub.icon.reset();
     e = entryOf(sub);
     EXPECT_EQ(e.indent, 0);
-    EXPECT_EQ(e.lead, MenuEntryModel::Lead::none);
+    EXPECT_EQ(e.lead, MenuRowModel::Lead::none);
     sub.submenuLevel = std::numeric_limits<std::int64_t>::max();
     EXPECT_GT(entryOf(sub).indent, 0); // no overflow; the view keeps it within the row
 
