@@ -99,11 +99,11 @@ void SupabaseRealtimeManager::setCurrentWorkspaceId(std::optional<std::string> w
     m_currentWorkspaceId = std::move(workspaceId);
 }
 
-void SupabaseRealtimeManager::handleCardDataChange(const RowChangeEvent &event)
+void SupabaseRealtimeManager::handleCardDataChange(const RealtimeChangeEvent &event)
 {
-    if (event.kind == RowChangeEvent::Kind::deletion)
+    if (event.type == RealtimeChangeEvent::Type::deletion)
         return;
-    const Json &row = event.newValues;
+    const Json &row = event.record;
     if (!row.is_object() || row.empty())
         return;
 

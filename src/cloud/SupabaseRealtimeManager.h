@@ -13,7 +13,7 @@
 
 #include "cloud/APIClient.h"
 #include "cloud/RealtimeConnectionControl.h"
-#include "cloud/RowChangeEvent.h"
+#include "cloud/realtime/RealtimeChangeEvent.h"
 #include "cloud/realtime/RealtimeClient.h"
 #include "model/cloud/RealtimeToken.h"
 #include "platform/Scheduler.h"
@@ -88,7 +88,7 @@ public:
     // Applies one change, on the main thread. Never throws: a bad row is dropped (logged
     // where it gets that far). The push happens before returning; the notification is
     // posted on a later turn of the event loop, not waited for.
-    void handleCardDataChange(const RowChangeEvent &event);
+    void handleCardDataChange(const RealtimeChangeEvent &event);
 
     // For tests and the settings pane's diagnostics.
     bool hasClient() const { return m_client != nullptr; }

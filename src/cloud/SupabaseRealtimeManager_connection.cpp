@@ -17,25 +17,6 @@ namespace {
 
 const std::string kLog = "SupabaseRealtime: ";
 
-RowChangeEvent rowChange(const RealtimeChangeEvent &event)
-{
-    RowChangeEvent row;
-    switch (event.type) {
-    case RealtimeChangeEvent::Type::insert:
-        row.kind = RowChangeEvent::Kind::insert;
-        break;
-    case RealtimeChangeEvent::Type::update:
-        row.kind = RowChangeEvent::Kind::update;
-        break;
-    case RealtimeChangeEvent::Type::deletion:
-        row.kind = RowChangeEvent::Kind::deletion;
-        break;
-    }
-    row.newValues = event.record;
-    row.oldValues = event.oldRecord;
-    return row;
-}
-
 } // namespace
 
 // One connect, from the token fetch to the end of the subscribe. Only the manager holds it;
@@ -207,7 +188,7 @@ void SupabaseRealtimeManager::consumeChanges(std::shared_ptr<RealtimeChangeStrea
         const auto stream = weak.lock();
         if (!self || !event || !stream || stream != self->m_changes)
             return;
-        self->handleCardDataChange(rowChange(*event));
+        self->handleCardDataChange(*event);
         // The handler may have disconnected.
         if (stream == self->m_changes)
             self->consumeChanges(stream);

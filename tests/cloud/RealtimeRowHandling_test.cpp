@@ -64,11 +64,11 @@ CardConfig pushCard(const std::string &identifier, bool cloudSync = true)
     return c;
 }
 
-RowChangeEvent row(Json values, RowChangeEvent::Kind kind = RowChangeEvent::Kind::insert)
+RealtimeChangeEvent row(Json values, RealtimeChangeEvent::Type type = RealtimeChangeEvent::Type::insert)
 {
-    RowChangeEvent e;
-    e.kind = kind;
-    e.newValues = std::move(values);
+    RealtimeChangeEvent e;
+    e.type = type;
+    e.record = std::move(values);
     return e;
 }
 
@@ -84,7 +84,7 @@ protected:
     }
 
     // Handles the change, lets the posted notification through and returns the log.
-    std::string handle(const RowChangeEvent &event)
+    std::string handle(const RealtimeChangeEvent &event)
     {
         testing::internal::CaptureStdout();
         manager.handleCardDataChange(event);
@@ -140,18 +140,18 @@ TEST_F(RealtimeRowHandling, WorkspaceFilter)
 TEST_F(RealtimeRowHandling, ChangesThatAreDroppedSilently)
 {
     const Json good = { { "card_id", "cpu" }, { "payload", { { "items", kItems } } } };
-    RowChangeEvent deletion = row(Json::object(), RowChangeEvent::Kind::deletion);
-    deletion.oldValues = good;
-    const std::vector<RowChangeEvent> cases = {
+    RealtimeChangeEvent deletion = row(Json::object(), RealtimeChangeEvent::Type::deletion);
+    deletion.oldRecord = good;
+    const std::vector<RealtimeChangeEvent> cases = {
         deletion,
         row(Json::object()),
-        row(Json::object(), RowChangeEvent::Kind::update),
+        row(Json::object(), RealtimeChangeEvent::Type::update),
         row({ { "card_id", 42 }, { "payload", { { "items", kItems } } } }),
         row({ { "payload", { { "items", kItems } } } }),
         row({ { "card_id", "cpu" } }),
     };
     for (const auto &event : cases) {
-        EXPECT_EQ(handle(event), "") << event.newValues.dump();
+        EXPECT_EQ(handle(event), "") << event.record.dump();
         EXPECT_TRUE(cards.pushes.empty());
         EXPECT_TRUE(poster.posted.empty());
     }
@@ -162,7 +162,7 @@ TEST_F(RealtimeRowHandling, AppliesAnUpdateFromTheCloudThenNotifies)
     Json payload = { { "items", kItems }, { "columns", 2 }, { "notification", kNotification },
                      { "actions", Json::parse(R"([{"id":"a","label":"Go","exec":{"type":"http","url":"https://x"}}])") } };
     const std::string log = handle(row({ { "card_id", "cpu" }, { "payload", payload }, { "extra", 1 } },
-                                       RowChangeEvent::Kind::update));
+                                       RealtimeChangeEvent::Type::update));
     ASSERT_EQ(cards.pushes.size(), 1u);
     EXPECT_EQ(cards.fromCloud, std::vector<bool> { true });
     const PushData &p = cards.pushes[0];
