@@ -8,9 +8,9 @@
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
 
+#include "fakes/FakeActionRunner.h"
 #include "fakes/FakeScheduler.h"
 #include "support/Artefacts.h"
-#include "FakeActionRunner.h"
 
 #include <QApplication>
 #include <QLabel>

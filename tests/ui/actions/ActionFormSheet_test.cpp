@@ -9,9 +9,9 @@
 
 #include "ui/style/CardColors.h"
 
+#include "fakes/FakeActionRunner.h"
 #include "fakes/FakeScheduler.h"
 #include "support/Artefacts.h"
-#include "FakeActionRunner.h"
 
 #include <QCheckBox>
 #include <QMenu>
