@@ -1,5 +1,6 @@
 #include "agents/ClaudeLogLine.h"
 
+#include "agents/LinePrefilter.h"
 #include "agents/LogLineObject.h"
 #include "model/Iso8601.h"
 
@@ -11,7 +12,7 @@ namespace {
 // plainly or with a \u escape somewhere in it.
 bool mayCount(std::string_view line)
 {
-    return logline::contains(line, "\"assistant\"") || logline::contains(line, "\\u");
+    return logline::containsAny(line, { "\"assistant\"", "\\u" });
 }
 
 template<typename Object> std::optional<ClaudeLogLine> readEntry(const Object &entry)

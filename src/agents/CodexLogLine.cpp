@@ -1,5 +1,6 @@
 #include "agents/CodexLogLine.h"
 
+#include "agents/LinePrefilter.h"
 #include "agents/LogLineObject.h"
 #include "model/Iso8601.h"
 
@@ -11,7 +12,7 @@ namespace {
 // or with a \u escape somewhere in them.
 bool mayTell(std::string_view line)
 {
-    return logline::contains(line, "\"token_count\"") || logline::contains(line, "\"turn_context\"") || logline::contains(line, "\\u");
+    return logline::containsAny(line, { "\"token_count\"", "\"turn_context\"", "\\u" });
 }
 
 template<typename Object> std::optional<CodexLogLine::Usage> readUsage(const std::optional<Object> &object)

@@ -3,11 +3,7 @@
 #include "model/Text.h"
 
 #include <cmath>
-#include <cstring>
 
-#ifdef __x86_64__
-#include <immintrin.h>
-#endif
 
 namespace quillpane::logline {
 
@@ -47,75 +43,30 @@ std::int64_t asInt64(simdjson::dom::element value)
 
 } // namespace
 
-namespace {
-
-#ifdef __x86_64__
-// The same search thirty-two places at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) bool containsWide(std::string_view text, std::string_view needle, std::size_t &i)
+FastObject::FastObject(simdjson::dom::object object)
+    : m_object(object)
 {
-    const std::size_t n = needle.size();
-    const std::size_t starts = text.size() - n + 1;
-    const __m256i first = _mm256_set1_epi8(needle.front());
-    const __m256i last = _mm256_set1_epi8(needle.back());
-    for (; i + 32 <= starts; i += 32) {
-        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text.data() + i));
-        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text.data() + i + n - 1));
-        auto mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last))));
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(text.data() + at + 1, needle.data() + 1, n - 2) == 0)
-                return true;
+    for (const simdjson::dom::key_value_pair member : m_object) {
+        if (m_count == kGathered) {
+            m_overflow = true;
+            break;
         }
+        m_members[m_count++] = Member { member.key, member.value };
     }
-    return false;
-}
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-} // namespace
-
-bool contains(std::string_view text, std::string_view needle)
-{
-    const std::size_t n = needle.size();
-    if (text.size() < n)
-        return false;
-    const std::size_t starts = text.size() - n + 1;
-    std::size_t i = 0;
-#ifdef __x86_64__
-    if (kHasAvx2 && containsWide(text, needle, i))
-        return true;
-#endif
-#ifdef __SSE2__
-    // Places where the needle's first and last bytes both match, sixteen at a time; only
-    // those are compared whole.
-    const __m128i first = _mm_set1_epi8(needle.front());
-    const __m128i last = _mm_set1_epi8(needle.back());
-    for (; i + 16 <= starts; i += 16) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i + n - 1));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(text.data() + at + 1, needle.data() + 1, n - 2) == 0)
-                return true;
-        }
-    }
-#endif
-    for (; i < starts; ++i)
-        if (text[i] == needle.front() && std::memcmp(text.data() + i, needle.data(), n) == 0)
-            return true;
-    return false;
 }
 
 std::optional<simdjson::dom::element> FastObject::find(std::string_view key) const
 {
     std::optional<simdjson::dom::element> found;
-    for (const simdjson::dom::key_value_pair member : m_object)
-        if (member.key == key)
-            found = member.value;
+    if (m_overflow) {
+        for (const simdjson::dom::key_value_pair member : m_object)
+            if (member.key == key)
+                found = member.value;
+    } else {
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (m_members[i].key == key)
+                found = m_members[i].value;
+    }
     if (found && found->is_null())
         return std::nullopt;
     return found;

@@ -7,16 +7,13 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillpane::logline {
-
-// Whether `needle` (two bytes or more) occurs in `text`: the prefilter that spares most lines
-// the parser, so it compares sixteen places at a time.
-bool contains(std::string_view text, std::string_view needle);
 
 // A present member of the wrong type: the whole line fails.
 struct WrongType
@@ -29,10 +26,7 @@ struct WrongType
 class FastObject
 {
 public:
-    explicit FastObject(simdjson::dom::object object)
-        : m_object(object)
-    {
-    }
+    explicit FastObject(simdjson::dom::object object);
 
     std::string_view requireString(std::string_view key) const;
     std::optional<std::string_view> string(std::string_view key) const;
@@ -42,7 +36,18 @@ public:
 private:
     std::optional<simdjson::dom::element> find(std::string_view key) const;
 
+    // The members gathered in one walk, so that each lookup compares names only; an object
+    // with more members is walked again for each lookup.
+    static constexpr std::size_t kGathered = 24;
+    struct Member
+    {
+        std::string_view key;
+        simdjson::dom::element value;
+    };
     simdjson::dom::object m_object;
+    std::array<Member, kGathered> m_members;
+    std::size_t m_count = 0;
+    bool m_overflow = false;
 };
 
 // The same reading over a document of the general JSON library.

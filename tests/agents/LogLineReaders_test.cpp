@@ -1,5 +1,6 @@
 #include "agents/ClaudeLogLine.h"
 #include "agents/CodexLogLine.h"
+#include "agents/LinePrefilter.h"
 #include "model/Iso8601.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,32 @@ TEST(LogLineReaders, FastReaderAgreesWithTheStrictOneOnMangledLines)
     }
     // Enough mangled lines still decode for the agreement to mean something.
     EXPECT_GT(taken, 2000);
+}
+
+// The prefilter looks at many places at once: a needle must be found wherever it starts, at
+// the ends of the text too, and a near miss must not count.
+TEST(LinePrefilter, FindsEachNeedleAtEveryPlace)
+{
+    const std::vector<std::string_view> needles { "\"assistant\"", "\\u", "\"turn_context\"" };
+    for (std::size_t length = 0; length < 100; ++length) {
+        const std::string filler(length, 'a');
+        EXPECT_FALSE(logline::containsAny(filler, { needles[0], needles[1], needles[2] })) << length;
+        for (const std::string_view needle : needles) {
+            for (std::size_t at = 0; at + needle.size() <= length; ++at) {
+                std::string text = filler;
+                text.replace(at, needle.size(), needle);
+                ASSERT_TRUE(logline::containsAny(text, { needles[0], needles[1], needles[2] })) << length << " " << at;
+                ASSERT_TRUE(logline::containsAny(text, { needle })) << length << " " << at;
+                // A middle byte changed: first and last still match, the whole does not.
+                if (needle.size() > 2) {
+                    text[at + 1] = 'x';
+                    ASSERT_FALSE(logline::containsAny(text, { needle })) << length << " " << at;
+                    text[at + 1] = needle[1];
+                }
+                // The last byte changed.
+                text[at + needle.size() - 1] = 'x';
+                ASSERT_FALSE(logline::containsAny(text, { needle })) << length << " " << at;
+            }
+        }
+    }
 }
