@@ -6,6 +6,7 @@
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/ListCardItemView.h"
+#include "ui/items/MessageCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
 #include "ui/style/CardColors.h"
@@ -81,6 +82,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new LogCardItemView;
     if (kind == itemViewKind(CardValueType::menu))
         return new MenuCardItemView(services);
+    if (kind == itemViewKind(CardValueType::message))
+        return new MessageCardItemView(services);
     return new FallbackCardItemView;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/items/ItemEmptyState.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/ListCardItemView.h"
+#include "ui/items/MessageCardItemView.h"
 #include "ui/items/MoreLine.h"
 #include "ui/items/RoundedBox.h"
 #include "ui/widgets/DialogConfirmer.h"
@@ -445,6 +446,54 @@ TEST(ListView, AQuestionOutlivesAPushAndEmptyListsSaySo)
     EXPECT_FALSE(empty->countBadge()->isVisible());
     EXPECT_TRUE(empty->header()->isVisible());
     EXPECT_FALSE(empty->listBox()->isVisible());
+}
+
+// --- Message
+
+TEST(MessageView, AClickOpensTheFirstLinkAndSentBubblesHugTheTrailingEdge)
+{
+    UrlCatcher catcher;
+    DesktopUrlOpener opener;
+    SecureURLSession session;
+    ImageLoader loader(session);
+    ItemViewServices services;
+    services.opener = &opener;
+    services.images = &loader;
+    Host host;
+    auto *received = host.add(new MessageCardItemView(services));
+    received->setCard(item(R"({"title":"<b>x</b>","type":"message","icon":"link","subtitle":"",
+        "value":"Read https://a.example/one. then http://b.example/two"})"));
+    auto *sent = host.add(new MessageCardItemView(services));
+    sent->setCard(item(R"({"title":"Me","type":"message","displayMode":"sent","emoji":"🙂","value":"On my way"})"));
+    auto *plain = host.add(new MessageCardItemView(services));
+    plain->setCard(item(R"({"title":"","type":"message","value":"no links"})"));
+    auto *picture = host.add(new MessageCardItemView(services));
+    CardData pictureCard;
+    pictureCard.setValue(CardValue::message("data:image/png;base64," + png(QSize(60, 400), Qt::red).toBase64().toStdString()));
+    picture->setCard(pictureCard);
+    host.show();
+    EXPECT_EQ(received->titleLabel()->text(), "<b>x</b>");
+    EXPECT_EQ(received->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(received->subtitleLabel()->isVisible());
+
+    QTest::mouseClick(received->bubble(), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(plain->bubble(), Qt::LeftButton);
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0], QUrl("https://a.example/one."));
+
+    // A sent bubble ends at the trailing padding, left of its avatar; a received one starts
+    // after its avatar.
+    EXPECT_EQ(sent->avatar()->geometry().right(), sent->width() - 12 - 1);
+    EXPECT_LT(sent->bubble()->geometry().right(), sent->avatar()->geometry().left());
+    EXPECT_GE(sent->bubble()->geometry().left(), 12 + 40);
+    EXPECT_EQ(received->bubble()->geometry().left(), 12 + 32 + 10);
+    EXPECT_EQ(plain->bubble()->geometry().left(), 12);
+
+    ASSERT_TRUE(test::waitUntil([&] { return picture->bubble()->picture() == MessageBubble::Picture::loaded; }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(picture->bubble()->pictureRect().height(), 200);
+    EXPECT_GT(picture->bubble()->pictureRect().height(), 150);
+    EXPECT_TRUE(host.window.grab().save(artefact("message_items.png")));
 }
 
 } // namespace

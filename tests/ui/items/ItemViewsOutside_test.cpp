@@ -3,6 +3,7 @@
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/ListCardItemView.h"
+#include "ui/items/MessageCardItemView.h"
 #include "model/ListItemData.h"
 #include "ui/items/MoreLine.h"
 #include "ui/style/SymbolCatalog.h"
@@ -327,6 +328,94 @@ TEST(ListModel, ItemURL)
         if (url) {
             EXPECT_EQ(url->toString(QUrl::FullyEncoded).toStdString(), *c.expected);
         }
+    }
+}
+
+// --- Message
+
+CardData messageItem(const std::string &text, const std::string &extra = "{}")
+{
+    Json json = Json::parse(R"({"title":"","type":"message"})");
+    json["value"] = text;
+    json.update(Json::parse(extra));
+    return CardData::fromJson(json);
+}
+
+TEST(MessageModel, SentOnlyForTheExactWordAndItsColours)
+{
+    const MessageModel sent = messageModel(messageItem("hi", R"({"displayMode":"sent"})"));
+    EXPECT_TRUE(sent.isSent);
+    EXPECT_EQ(sent.textColor, systemColor(SystemColor::white));
+    EXPECT_EQ(sent.bubbleBase, systemColor(SystemColor::blue));
+    for (const char *mode : { R"({"displayMode":"Sent"})", R"({"displayMode":"sent "})", "{}" }) {
+        const MessageModel received = messageModel(messageItem("hi", mode));
+        EXPECT_FALSE(received.isSent) << mode;
+        EXPECT_EQ(received.bubbleBase, systemColor(SystemColor::gray)) << mode;
+        EXPECT_EQ(received.textColor, systemColor(SystemColor::primary)) << mode;
+    }
+    const MessageModel tinted = messageModel(messageItem("hi", R"({"color":"green","emoji":"🙂"})"));
+    EXPECT_EQ(tinted.bubbleBase, systemColor(SystemColor::green));
+    EXPECT_EQ(tinted.avatarBase, systemColor(SystemColor::green));
+    EXPECT_EQ(tinted.avatar.kind, ItemLead::Kind::emoji);
+    EXPECT_EQ(messageModel(messageItem("hi")).avatar.kind, ItemLead::Kind::none);
+    // Another kind: an empty bubble.
+    EXPECT_TRUE(messageModel(item(R"({"title":"","type":"text","value":"https://a.example"})")).text.isEmpty());
+}
+
+TEST(MessageModel, LinksRunToTheNextWhiteSpace)
+{
+    const struct
+    {
+        std::string text;
+        std::vector<std::string> runs;
+        std::vector<std::string> links;
+    } cases[] = {
+        { "See https://a.example/x.", { "https://a.example/x." }, { "https://a.example/x." } },
+        { "(HTTPS://A.example/y)", { "HTTPS://A.example/y)" }, { "https://a.example/y)" } },
+        { "one http://a.example two https://b.example", { "http://a.example", "https://b.example" },
+          { "http://a.example", "https://b.example" } },
+        { "https://a.example after", { "https://a.example" }, { "https://a.example" } },
+        { "bad https://a.example/%zz end", { "https://a.example/%zz" }, {} }, // underlined, not opened
+        { "no links here", {}, {} },
+    };
+    for (const auto &c : cases) {
+        const MessageModel model = messageModel(messageItem(c.text));
+        std::vector<std::string> runs;
+        for (const auto &[start, length] : model.linkRuns)
+            runs.push_back(model.text.mid(start, length).toStdString());
+        EXPECT_EQ(runs, c.runs) << c.text;
+        std::vector<std::string> links;
+        for (const QUrl &url : model.links)
+            links.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+        EXPECT_EQ(links, c.links) << c.text;
+    }
+}
+
+TEST(MessageModel, ImageSourceAndImageOnly)
+{
+    const struct
+    {
+        std::string text;
+        std::string extra;
+        std::optional<std::string> source;
+        bool imageOnly;
+    } cases[] = {
+        { "  https://x.example/cat.PNG \n", "{}", "https://x.example/cat.PNG", true },
+        { "http://x.example/a/b.webp?size=2", "{}", "http://x.example/a/b.webp?size=2", true },
+        { "https://x.example/cat.txt", "{}", std::nullopt, false },
+        { "ftp://x.example/cat.png", "{}", std::nullopt, false },
+        { "look https://x.example/cat.png", "{}", std::nullopt, false },
+        { "data:image/png;base64,iVBORw0KGgo=", "{}", "data:image/png;base64,iVBORw0KGgo=", true },
+        { "Data:image/png;base64,iVBORw0KGgo=", "{}", std::nullopt, false },
+        { "   ", R"({"image":"https://x.example/p.jpg"})", "https://x.example/p.jpg", true },
+        { "word", R"({"image":"https://x.example/p"})", "https://x.example/p", false },
+        { "", R"({"image":""})", std::nullopt, false },
+        { "", "{}", std::nullopt, false },
+    };
+    for (const auto &c : cases) {
+        const MessageModel model = messageModel(messageItem(c.text, c.extra));
+        EXPECT_EQ(model.imageSource, c.source) << c.text << " " << c.extra;
+        EXPECT_EQ(model.imageOnly, c.imageOnly) << c.text << " " << c.extra;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/main/DesktopPinService.h"
 #include "ui/items/FallbackCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
+#include "ui/items/MessageCardItemView.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/items/ItemHeaderRow.h"
 #include "ui/items/TableCardItemView.h"
@@ -545,14 +546,15 @@ TEST_F(CardViewTest, LongTextsOfPlainItemFacesDoNotWidenTheTile)
     auto *linkView = dynamic_cast<LinkCardItemView *>(tile.content()->itemView({ ItemPlace::list, "l", 0 }));
     ASSERT_TRUE(linkView);
     EXPECT_LE(linkView->linkLabel()->width(), 360);
-    // With room enough, the message gets the height of all its wrapped lines.
+    // With room enough, the message's bubble gets the height of all its wrapped lines.
     tile.resize(360, 1000);
     settle();
-    auto *face = qobject_cast<FallbackCardItemView *>(tile.content()->itemView({ ItemPlace::list, "m", 0 }));
-    ASSERT_TRUE(face);
-    QLabel *value = face->valueLabel();
-    EXPECT_GT(value->height(), 5 * value->fontMetrics().height());
-    EXPECT_GE(value->height(), value->heightForWidth(value->width()));
+    auto *message = dynamic_cast<MessageCardItemView *>(tile.content()->itemView({ ItemPlace::list, "m", 0 }));
+    ASSERT_TRUE(message);
+    MessageBubble *bubble = message->bubble();
+    EXPECT_LE(bubble->width(), 360);
+    EXPECT_GT(bubble->height(), 5 * bubble->fontMetrics().height());
+    EXPECT_GE(bubble->height(), bubble->heightForWidth(bubble->width()));
     EXPECT_TRUE(tile.grab().save(artefact("card_view_long_texts.png")));
 }
 
