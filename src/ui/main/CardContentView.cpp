@@ -6,6 +6,7 @@
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/ListCardItemView.h"
+#include "ui/items/MapCardItemView.h"
 #include "ui/items/MessageCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
@@ -84,6 +85,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new MenuCardItemView(services);
     if (kind == itemViewKind(CardValueType::message))
         return new MessageCardItemView(services);
+    if (kind == itemViewKind(CardValueType::map))
+        return new MapCardItemView;
     return new FallbackCardItemView;
 }
 

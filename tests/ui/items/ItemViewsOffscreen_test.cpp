@@ -9,6 +9,8 @@
 #include "ui/items/ItemEmptyState.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/ListCardItemView.h"
+#include "ui/items/MapCardItemView.h"
+#include "ui/main/CardContentView.h"
 #include "ui/items/MessageCardItemView.h"
 #include "ui/items/MoreLine.h"
 #include "ui/items/RoundedBox.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -494,6 +497,84 @@ TEST(MessageView, AClickOpensTheFirstLinkAndSentBubblesHugTheTrailingEdge)
     EXPECT_LE(picture->bubble()->pictureRect().height(), 200);
     EXPECT_GT(picture->bubble()->pictureRect().height(), 150);
     EXPECT_TRUE(host.window.grab().save(artefact("message_items.png")));
+}
+
+// --- Map
+
+CardState mapCard(const std::string &markers)
+{
+    CardState state;
+    state.config.name = "Sites";
+    state.result = CardFetchResult::structured(
+        { item(R"({"id":"map","title":"Sites","type":"map","value":{"markers":)" + markers + "}}") }, 1);
+    return state;
+}
+
+TEST(MapView, FitsOnShowKeepsItsCameraAcrossPushesAndFollowsDragsAndTheWheel)
+{
+    Host host;
+    auto *content = host.add(new CardContentView);
+    content->setCardState(mapCard(R"([{"lat":52.5,"lng":13.4,"label":"Berlin"},{"lat":48.1,"lng":11.6,"color":"blue"}])"));
+    host.show();
+    auto *view = dynamic_cast<MapCardItemView *>(content->itemView({ ItemPlace::list, "map", 0 }));
+    ASSERT_TRUE(view);
+    MapCanvas *canvas = view->canvas();
+    ASSERT_TRUE(canvas->region());
+    const MapRegion fitted = *canvas->region();
+    EXPECT_NEAR(fitted.latitude, 50.3, 1e-9);
+    EXPECT_NEAR(fitted.latitudeSpan, 4.4 * 1.4, 1e-9);
+    EXPECT_EQ(view->countBadge()->label()->text(), "2 markers");
+
+    // Pins where the projection puts them: red Berlin, blue Munich.
+    const QImage image = canvas->grab().toImage();
+    const QSizeF size = canvas->size();
+    const QPoint berlin = mapPoint(52.5, 13.4, fitted, size).toPoint() + QPoint(0, 8);
+    const QPoint munich = mapPoint(48.1, 11.6, fitted, size).toPoint() + QPoint(0, 8);
+    const QColor red = resolvedColor(systemColor(SystemColor::red), *canvas);
+    const QColor blue = resolvedColor(systemColor(SystemColor::blue), *canvas);
+    EXPECT_EQ(image.pixelColor(berlin), red);
+    EXPECT_EQ(image.pixelColor(munich), blue);
+    EXPECT_TRUE(host.window.grab().save(artefact("map_item.png")));
+
+    // Drag the ground to the left and up: the camera moves east and south.
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(canvas, QPoint(150, 80));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(150, 80));
+    const MapRegion panned = *canvas->region();
+    EXPECT_GT(panned.longitude, fitted.longitude);
+    EXPECT_LT(panned.latitude, fitted.latitude);
+    QWheelEvent wheel(QPointF(100, 90), canvas->mapToGlobal(QPointF(100, 90)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &wheel);
+    EXPECT_NEAR(canvas->region()->latitudeSpan, panned.latitudeSpan * 0.8, 1e-9);
+    const MapRegion zoomed = *canvas->region();
+
+    // New markers under the same id: the same view, the same camera.
+    content->setCardState(mapCard(R"([{"lat":40.4,"lng":-3.7}])"));
+    EXPECT_EQ(content->itemView({ ItemPlace::list, "map", 0 }), view);
+    EXPECT_EQ(*canvas->region(), zoomed);
+    EXPECT_EQ(view->countBadge()->label()->text(), "1 marker");
+    // A new showing frames the markers again.
+    host.window.hide();
+    host.window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*canvas->region(), fittedRegion(view->model().pins));
+}
+
+TEST(MapView, WithoutMarkersTheEmptyStateShows)
+{
+    Host host;
+    auto *titled = host.add(new MapCardItemView);
+    titled->setCard(item(R"({"title":"Sites","type":"map","value":{"markers":[]}})"));
+    auto *bare = host.add(new MapCardItemView);
+    bare->setCard(item(R"({"title":"","type":"map","value":{"markers":[]}})"));
+    host.show();
+    EXPECT_TRUE(titled->header()->isVisible());
+    EXPECT_FALSE(titled->countBadge()->isVisible());
+    EXPECT_FALSE(titled->canvas()->isVisible());
+    EXPECT_EQ(titled->emptyState()->text(), "No markers");
+    EXPECT_FALSE(bare->header()->isVisible());
+    EXPECT_TRUE(bare->emptyState()->isVisible());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/ListCardItemView.h"
+#include "ui/items/MapCardItemView.h"
 #include "ui/items/MessageCardItemView.h"
 #include "model/ListItemData.h"
 #include "ui/items/MoreLine.h"
@@ -417,6 +418,73 @@ TEST(MessageModel, ImageSourceAndImageOnly)
         EXPECT_EQ(model.imageSource, c.source) << c.text << " " << c.extra;
         EXPECT_EQ(model.imageOnly, c.imageOnly) << c.text << " " << c.extra;
     }
+}
+
+// --- Map
+
+MapPin pinAt(double latitude, double longitude)
+{
+    return MapPin { latitude, longitude, {}, "mappin", systemColor(SystemColor::red) };
+}
+
+TEST(MapModel, FittedRegions)
+{
+    const struct
+    {
+        std::vector<MapPin> pins;
+        MapRegion region;
+    } cases[] = {
+        { { pinAt(52.52, 13.405) }, { 52.52, 13.405, 0.01, 0.01 } },
+        { { pinAt(10, 20), pinAt(11, 20) }, { 10.5, 20, 1.4, 0.01 } },
+        { { pinAt(10, 20), pinAt(10.004, 20.002) }, { 10.002, 20.001, 0.01, 0.01 } },
+        // Wider than the globe: clamped to 180 by 360.
+        { { pinAt(-80, -179), pinAt(80, 179) }, { 0, 0, 180, 360 } },
+        // Latitudes past what Web Mercator draws.
+        { { pinAt(89, 0), pinAt(89.5, 1) }, { 85.05, 0.5, 0.7, 1.4 } },
+        { {}, {} },
+    };
+    for (const auto &c : cases) {
+        const MapRegion region = fittedRegion(c.pins);
+        EXPECT_NEAR(region.latitude, c.region.latitude, 1e-9);
+        EXPECT_NEAR(region.longitude, c.region.longitude, 1e-9);
+        EXPECT_NEAR(region.latitudeSpan, c.region.latitudeSpan, 1e-9);
+        EXPECT_NEAR(region.longitudeSpan, c.region.longitudeSpan, 1e-9);
+    }
+}
+
+TEST(MapModel, CountPinsAndColours)
+{
+    const MapModel model = mapModel(item(R"({"title":"Sites","type":"map","color":"green","value":{"markers":[
+        {"lat":1,"lng":2,"label":"A","color":"blue","icon":"star"},{"lat":3,"lng":4},{"lat":5,"lng":6,"color":"nope"}]}})"));
+    EXPECT_EQ(model.countText, "3 markers");
+    ASSERT_EQ(model.pins.size(), 3u);
+    EXPECT_EQ(model.pins[0].color, systemColor(SystemColor::blue));
+    EXPECT_EQ(model.pins[0].symbol, "star");
+    EXPECT_EQ(model.pins[0].label, "A");
+    EXPECT_EQ(model.pins[1].color, systemColor(SystemColor::green));
+    EXPECT_EQ(model.pins[1].symbol, "mappin");
+    EXPECT_EQ(model.pins[2].color, systemColor(SystemColor::green));
+    const MapModel one = mapModel(item(R"({"title":"","type":"map","value":{"markers":[{"lat":1,"lng":2}]}})"));
+    EXPECT_EQ(one.countText, "1 marker");
+    EXPECT_EQ(one.pins[0].color, systemColor(SystemColor::red));
+    EXPECT_TRUE(mapModel(item(R"({"title":"","type":"text","value":"x"})")).pins.empty());
+}
+
+TEST(MapModel, ProjectedPositions)
+{
+    const MapRegion region { 0, 0, 10, 10 };
+    const QSizeF size(200, 100);
+    // The height limits: 10 degrees of latitude fill the 100 points, the centre sits in the middle.
+    EXPECT_NEAR(mapPoint(0, 0, region, size).x(), 100, 1e-9);
+    EXPECT_NEAR(mapPoint(0, 0, region, size).y(), 50, 1e-9);
+    EXPECT_NEAR(mapPoint(5, 0, region, size).y(), 0, 0.01);
+    EXPECT_NEAR(mapPoint(-5, 0, region, size).y(), 100, 0.01);
+    // East is right, north is up; Mercator stretches latitudes away from the equator.
+    EXPECT_GT(mapPoint(0, 4, region, size).x(), 100);
+    EXPECT_LT(mapPoint(4, 0, region, size).y(), 50);
+    const MapRegion north { 60, 10, 1, 1 };
+    EXPECT_NEAR(mapPoint(60.5, 10, north, size).y(), 0, 0.5);
+    EXPECT_NEAR(mapPoint(60, 10, north, size).x(), 100, 1e-9);
 }
 
 } // namespace
