@@ -8,6 +8,7 @@
 #include "ui/items/ListCardItemView.h"
 #include "ui/items/MapCardItemView.h"
 #include "ui/items/MessageCardItemView.h"
+#include "ui/items/QRCodeCardItemView.h"
 #include "ui/actions/CardActionsBar.h"
 #include "ui/actions/ItemActionButtons.h"
 #include "ui/style/CardColors.h"
@@ -87,6 +88,8 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
         return new MessageCardItemView(services);
     if (kind == itemViewKind(CardValueType::map))
         return new MapCardItemView;
+    if (kind == itemViewKind(CardValueType::qrcode))
+        return new QRCodeCardItemView;
     return new FallbackCardItemView;
 }
 

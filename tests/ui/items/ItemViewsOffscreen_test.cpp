@@ -4,6 +4,7 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CapsuleBadge.h"
 #include "ui/items/CodeCardItemView.h"
+#include "ui/items/FallbackCardItemView.h"
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/ImageLoader.h"
 #include "ui/items/ItemEmptyState.h"
@@ -575,6 +576,16 @@ TEST(MapView, WithoutMarkersTheEmptyStateShows)
     EXPECT_EQ(titled->emptyState()->text(), "No markers");
     EXPECT_FALSE(bare->header()->isVisible());
     EXPECT_TRUE(bare->emptyState()->isVisible());
+}
+
+TEST(ItemViewDispatch, EveryKindThatReachesOutsideHasItsOwnView)
+{
+    for (CardValueType type : { CardValueType::image, CardValueType::message, CardValueType::map, CardValueType::link,
+                                CardValueType::list, CardValueType::qrcode, CardValueType::code,
+                                CardValueType::avatarGroup }) {
+        std::unique_ptr<CardItemView> view(createItemView(itemViewKind(type)));
+        EXPECT_FALSE(dynamic_cast<FallbackCardItemView *>(view.get())) << static_cast<int>(type);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/items/ListCardItemView.h"
 #include "ui/items/MapCardItemView.h"
 #include "ui/items/MessageCardItemView.h"
+#include "ui/items/QRCodeCardItemView.h"
 #include "model/ListItemData.h"
 #include "ui/items/MoreLine.h"
 #include "ui/style/SymbolCatalog.h"
@@ -485,6 +486,51 @@ TEST(MapModel, ProjectedPositions)
     const MapRegion north { 60, 10, 1, 1 };
     EXPECT_NEAR(mapPoint(60.5, 10, north, size).y(), 0, 0.5);
     EXPECT_NEAR(mapPoint(60, 10, north, size).x(), 100, 1e-9);
+}
+
+// --- QR code
+
+TEST(QRCodeModel, BottomLineAndHeader)
+{
+    const std::string forty = "0123456789012345678901234567890123456789";
+    const std::string accents = "\u00e9\u0301"; // one character of two code points
+    const struct
+    {
+        std::string extra;
+        std::string content;
+        std::optional<std::string> bottom;
+    } cases[] = {
+        { "{}", forty, forty },
+        { "{}", forty + "x", forty + "..." },
+        { "{}", std::string(39, 'a') + accents + "b", std::string(39, 'a') + accents + "..." },
+        { R"({"subtitle":""})", forty + "x", std::string() },
+        { R"({"subtitle":"Scan me"})", "x", "Scan me" },
+        { "{}", "", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        Json json = Json::parse(R"({"title":"Wi-Fi","type":"qrcode"})");
+        json["value"] = c.content;
+        json.update(Json::parse(c.extra));
+        EXPECT_EQ(qrCodeModel(CardData::fromJson(json)).bottomLine, c.bottom) << c.content << " " << c.extra;
+    }
+    const QRCodeModel both = qrCodeModel(item(R"({"title":"T","type":"qrcode","value":"x","icon":"link","emoji":"x","color":"red"})"));
+    EXPECT_EQ(both.lead, (ItemLead { ItemLead::Kind::symbol, "link", systemColor(SystemColor::red) }));
+    const QRCodeModel plain = qrCodeModel(item(R"({"title":"T","type":"qrcode","value":"x","iconColor":"nope"})"));
+    EXPECT_EQ(plain.lead.kind, ItemLead::Kind::none);
+    EXPECT_EQ(plain.lead.tint, systemColor(SystemColor::primary));
+    EXPECT_TRUE(qrCodeModel(item(R"({"title":"T","type":"text","value":"x"})")).content.empty());
+}
+
+TEST(QRCodeModel, CodeImages)
+{
+    const QImage code = qrCodeImage("https://example.com");
+    ASSERT_FALSE(code.isNull());
+    // Version 2 (25 modules) plus 4 quiet modules each side, 10 pixels a module.
+    EXPECT_EQ(code.width(), (25 + 8) * 10);
+    EXPECT_EQ(code.pixelColor(15, 15), QColor(Qt::white));
+    EXPECT_EQ(code.pixelColor(45, 45), QColor(Qt::black)); // the finder's corner
+    EXPECT_TRUE(qrCodeImage("").isNull());
+    EXPECT_TRUE(qrCodeImage(std::string(5000, 'x')).isNull());
 }
 
 } // namespace
