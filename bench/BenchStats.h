@@ -1,13 +1,32 @@
 #pragma once
 
-// Mean, median, 99th percentile and maximum of a benchmark's samples, printed in one line.
+// Mean, median, 99th percentile and maximum of a benchmark's samples, printed in one line; the
+// time since a start and the peak resident memory they are taken from.
+
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <vector>
 
 namespace quillpane::bench {
+
+using SteadyClock = std::chrono::steady_clock;
+
+inline double microsecondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
+}
+
+// The process's peak resident memory so far.
+inline long peakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 struct Stats
 {

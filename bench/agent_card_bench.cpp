@@ -24,14 +24,10 @@
 #include <vector>
 
 using namespace quillpane;
-using SteadyClock = std::chrono::steady_clock;
+using bench::SteadyClock;
+using bench::microsecondsSince;
 
 namespace {
-
-double microsecondsSince(SteadyClock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
-}
 
 void git(const QString &folder, const QStringList &arguments)
 {

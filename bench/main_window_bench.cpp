@@ -10,7 +10,10 @@
 // With --surfaces ten structured cards also float on the desktop in panels of their own and five
 // are pinned to the notch, whose strip and panel follow every push too; the widget count before
 // and after the burst shows that the surfaces feed their views in place.
-// Usage: bench_main_window [--cloud-sync] [--actions] [--surfaces] [cards] [pushes]
+// With --figures every tenth structured card also carries a running timer, a gauge, a 50-row
+// table, a 200-entry log and a pipeline, pushed anew each round; the timers tick on the one
+// shared second tick.
+// Usage: bench_main_window [--cloud-sync] [--actions] [--surfaces] [--figures] [cards] [pushes]
 #include "BenchHome.h"
 #include "BenchSettings.h"
 #include "BenchStats.h"
@@ -32,6 +35,7 @@
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "ui/actions/ActionRunner.h"
+#include "ui/items/SecondTicker.h"
 #include "ui/main/ContentView.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/NotchPanelManager.h"
@@ -41,7 +45,6 @@
 #include <QApplication>
 #include <QThread>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,21 +57,11 @@
 using namespace quillpane;
 using bench::print;
 using bench::statsOf;
-using SteadyClock = std::chrono::steady_clock;
+using bench::SteadyClock;
+using bench::microsecondsSince;
+using bench::peakRssKiB;
 
 namespace {
-
-double microsecondsSince(SteadyClock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
-}
-
-long peakRssKiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 std::string pushIdentifier(int card)
 {
@@ -76,6 +69,7 @@ std::string pushIdentifier(int card)
 }
 
 bool withActions = false;
+bool withFigures = false;
 constexpr int kDesktopPanels = 10;
 constexpr int kNotchCards = 5;
 
@@ -104,6 +98,39 @@ bool isStructured(int card)
     return card % 2 == 0;
 }
 
+// The figure and list items of a card with --figures: each round changes every one of them.
+std::string figureItemsJson(int round)
+{
+    std::string rows, entries;
+    for (int r = 0; r < 50; ++r)
+        rows += std::string(r ? "," : "") + R"({"cells":{"host":"host-)" + std::to_string(r) +
+                R"(","state":{"value":")" + (r % 7 == round % 7 ? "down" : "up") +
+                R"(","badge":true,"color":"green"},"load":")" + std::to_string((r * round) % 100) +
+                R"(","zone":"eu-)" + std::to_string(r % 3) + R"("}})";
+    for (int e = 0; e < 200; ++e)
+        entries += std::string(e ? "," : "") + R"({"message":"request )" + std::to_string(e + round) +
+                   R"( served in )" + std::to_string((e * 37) % 900) + R"( ms","level":")" +
+                   (e % 9 == 0 ? "error" : "info") + R"(","timestamp":"12:00:)" + std::to_string(e % 60) + R"("})";
+    const std::string progress = std::to_string((round % 10) / 10.0);
+    return R"({"id":"timer","title":"Deploy window","type":"timer","value":{"target":3600}},)"
+           R"({"id":"gauge","title":"Disk","type":"gauge","value":{"value":)" +
+        std::to_string(round % 100) + R"(,"max":100,"unit":"%"}},)"
+                                      R"({"id":"table","title":"Hosts","type":"table","value":{"columns":[)"
+                                      R"({"key":"host","label":"Host"},{"key":"state","label":"State"},)"
+                                      R"({"key":"load","label":"Load","align":"right"},{"key":"zone"}],"rows":[)" +
+        rows + R"(],"striped":true}},)"
+               R"({"id":"log","title":"Requests","type":"log","value":[)" +
+        entries + R"(]},)"
+                  R"({"id":"pipeline","title":"Jobs","type":"pipeline","value":{"tasks":[)"
+                  R"({"title":"Build","status":"done"},{"title":"Test","status":"running","progress":)" +
+        progress + R"(},{"title":"Ship","status":"queued"}]}})";
+}
+
+bool hasFigures(int card)
+{
+    return withFigures && card % 20 == 0;
+}
+
 PushData structuredPush(int card, int round)
 {
     const int v = (card * 7 + round * 13) % 100;
@@ -118,7 +145,8 @@ PushData structuredPush(int card, int round)
         std::to_string(v / 100.0) +
         R"(},)"
         R"({"id":"note","title":"Note","type":"text","value":"round )" + std::to_string(round) + "\"" +
-        (withActions ? R"(,"actions":)" + actionsJson(3) : std::string()) + "}]" +
+        (withActions ? R"(,"actions":)" + actionsJson(3) : std::string()) + "}" +
+        (hasFigures(card) ? "," + figureItemsJson(round) : std::string()) + "]" +
         (withActions ? R"(,"actions":)" + actionsJson(2) : std::string()) + "}";
     PushData push = PushData::fromJson(json::parse(body));
     push.card = pushIdentifier(card);
@@ -175,6 +203,8 @@ int main(int argc, char **argv)
             cloudSync = true;
         else if (std::string(argv[i]) == "--surfaces")
             surfaces = true;
+        else if (std::string(argv[i]) == "--figures")
+            withFigures = true;
         else
             positional.push_back(argv[i]);
     }
@@ -228,8 +258,10 @@ int main(int argc, char **argv)
     IdleActionRunner runner;
     // The program makes the list at the window's first show, so making it counts too.
     const auto buildStart = SteadyClock::now();
+    SecondTicker ticker;
     ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {}, nullptr, nullptr,
-                                             ActionServices { &runner, &scheduler } });
+                                             ActionServices { &runner, &scheduler },
+                                             ItemViewServices { .clock = &clock, .ticker = &ticker } });
     view.resize(450, 700);
     view.show();
     QCoreApplication::processEvents();
@@ -321,6 +353,10 @@ int main(int argc, char **argv)
     std::printf("main window: %d cards (%d structured with 4 items%s, %d simple text), %d updates, offscreen\n",
                 cardCount, (cardCount + 1) / 2, withActions ? " and 2 card + 3 item actions" : "", cardCount / 2,
                 pushes);
+    if (withFigures)
+        std::printf("  figures on: %d cards also carry a timer, a gauge, a 50-row table, a 200-entry log and a "
+                    "pipeline\n",
+                    (cardCount + 19) / 20);
     std::printf("  first show (first frame, tiles and layout): %.1f ms; list settled: %.1f ms with %zu tiles built\n",
                 buildUs / 1000.0, allTilesUs / 1000.0, builtTiles);
     if (cloudSync)

@@ -64,6 +64,7 @@ void LogBox::setModel(const LogItemModel *model)
 {
     m_model = model;
     m_heightsWidth = -1;
+    m_decidedFor = -1;
     updateGeometry();
     updateScrollRange();
     viewport()->update();
@@ -113,12 +114,20 @@ const std::vector<int> &LogBox::rowHeights(int rowWidth) const
 
 int LogBox::rowWidthFor(int boxWidth) const
 {
-    // Laid out for the full width first; when that overflows the box, the scroll bar takes
-    // its room from the rows.
+    if (boxWidth == m_decidedFor)
+        return m_decidedRowWidth;
+    // Laid out for the full width, the entries either fit the box or overflow it: then the
+    // scroll bar takes its room from the rows. Measuring stops as soon as they overflow.
     const int full = std::max(1, boxWidth - 2 * kPadding);
-    const auto &heights = rowHeights(full);
-    const int content = heights.empty() ? 0 : m_tops.back() + heights.back() + 2 * kPadding;
-    return content > kMaxHeight ? std::max(1, full - ThinScrollBar::kThickness) : full;
+    int content = 2 * kPadding;
+    bool overflows = false;
+    for (std::size_t i = 0; m_model && i < m_model->lines.size() && !overflows; ++i) {
+        content += rowHeight(m_model->lines[i], full) + (i > 0 ? kSpacing : 0);
+        overflows = content > kMaxHeight;
+    }
+    m_decidedFor = boxWidth;
+    m_decidedRowWidth = overflows ? std::max(1, full - ThinScrollBar::kThickness) : full;
+    return m_decidedRowWidth;
 }
 
 int LogBox::contentHeight(int width) const

@@ -70,6 +70,8 @@ private:
 
     QScrollBar *m_bar;
     const LogItemModel *m_model = nullptr;
+    mutable int m_decidedFor = -1; // the box width the row width was decided for
+    mutable int m_decidedRowWidth = 0;
     mutable int m_heightsWidth = -1;
     mutable std::vector<int> m_heights;
     mutable std::vector<int> m_tops;
