@@ -143,18 +143,31 @@ std::vector<ClaudeProjectsParser::Listed> ClaudeProjectsParser::listLogs()
 {
     std::vector<Listed> out;
     out.reserve(m_byPath.size());
+    for (const auto &file : m_files)
+        if (file)
+            file->listed = false;
     forEachProject(m_listings, [&](const LogFolder &root, const std::string &name) {
         const std::optional<LogFolder> project = root.child(name);
         if (!project)
             return;
-        forEachLog(*project, m_listings, [&](const LogFolder &folder, std::string_view sub, const std::string &file) {
-            Listed listed;
-            listed.path = folder.pathOf(file);
-            listed.now = folder.examine(file);
-            // Sorts as listed: by project, its own logs before those below, by folder, by name.
-            if (!m_byPath.contains(listed.path))
-                listed.order = project->path() + '\0' + (sub.empty() ? '0' : '1') + std::string(sub) + '\0' + file;
-            out.push_back(std::move(listed));
+        forEachLog(*project, m_listings, [&](const LogFolder &folder, std::string_view sub, const std::string &name) {
+            const auto [it, added] = m_byPath.try_emplace(folder.pathOf(name), 0);
+            if (added) {
+                auto file = std::make_unique<File>();
+                file->path = it->first;
+                // Sorts as listed: by project, its own logs before those below, by folder, by name.
+                file->order = project->path() + '\0' + (sub.empty() ? '0' : '1') + std::string(sub) + '\0' + name;
+                if (m_freeFiles.empty()) {
+                    it->second = static_cast<std::uint32_t>(m_files.size());
+                    m_files.push_back(std::move(file));
+                } else {
+                    it->second = m_freeFiles.back();
+                    m_freeFiles.pop_back();
+                    m_files[it->second] = std::move(file);
+                }
+            }
+            m_files[it->second]->listed = true;
+            out.push_back(Listed { it->second, folder.examine(name) });
         });
     });
     m_listings.sweep();
@@ -273,29 +286,7 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
     const auto now = m_clock.now();
     const bool first = m_byPath.empty();
 
-    std::vector<Listed> listing = listLogs();
-    std::vector<std::uint32_t> work;
-    for (const auto &file : m_files)
-        if (file)
-            file->listed = false;
-    for (Listed &listed : listing) {
-        const auto [it, added] = m_byPath.try_emplace(listed.path, 0);
-        if (added) {
-            auto file = std::make_unique<File>();
-            file->path = listed.path;
-            file->order = std::move(listed.order);
-            if (m_freeFiles.empty()) {
-                it->second = static_cast<std::uint32_t>(m_files.size());
-                m_files.push_back(std::move(file));
-            } else {
-                it->second = m_freeFiles.back();
-                m_freeFiles.pop_back();
-                m_files[it->second] = std::move(file);
-            }
-        }
-        m_files[it->second]->listed = true;
-        work.push_back(it->second);
-    }
+    const std::vector<Listed> listing = listLogs();
     // Logs that vanished leave the sums.
     for (auto it = m_byPath.begin(); it != m_byPath.end();) {
         if (m_files[it->second]->listed) {
@@ -319,15 +310,15 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
         LocalCalendar calendar;
     };
     readLogs(
-        work.size(), first ? m_threads : 1, [this] { return std::make_unique<Reading>(m_zoneId); },
+        listing.size(), first ? m_threads : 1, [this] { return std::make_unique<Reading>(m_zoneId); },
         [&](std::size_t i, std::unique_ptr<Reading> &reading) {
             Batch batch;
-            read(*m_files[work[i]], listing[i].now, batch, reading->reader, reading->calendar, cancel);
+            read(*m_files[listing[i].file], listing[i].now, batch, reading->reader, reading->calendar, cancel);
             return batch;
         },
         [&](std::size_t i, Batch batch) {
             cancelled = cancelled || batch.status == LogFollowed::Status::Cancelled;
-            merge(work[i], batch);
+            merge(listing[i].file, batch);
         });
     m_complete = !cancelled && !(cancel && cancel->load());
     if (!m_complete)

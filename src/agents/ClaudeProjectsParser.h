@@ -54,14 +54,14 @@ private:
     struct Batch;
     struct Listed
     {
-        std::string path;
-        std::string order;
+        std::uint32_t file;
         std::optional<LogFileState> now;
     };
 
     // Calls visit(root, name) for each project folder, in listing order.
     template<typename Visit> void forEachProject(LogListings &listings, Visit visit) const;
-    // Every log in listing order, looked at as it is listed; the order key only for new ones.
+    // Every log in listing order, looked at as it is listed; new ones get a record, and only
+    // the listed ones are marked so.
     std::vector<Listed> listLogs();
     // Reads what is new in one log into `batch`; touches only that log's own state.
     void read(File &file, const std::optional<LogFileState> &now, Batch &batch, ClaudeLogReader &reader,
