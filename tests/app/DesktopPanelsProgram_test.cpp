@@ -3,6 +3,7 @@
 // the same set. Skipped elsewhere.
 
 #include "support/ProgramHome.h"
+#include "support/Xdotool.h"
 
 #include "app/SingleInstance.h"
 #include "model/Json.h"
@@ -26,28 +27,13 @@ using namespace quillpane;
 
 namespace {
 
-QString xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // The top-left corner of the shown window titled `name`; none while there is none.
 std::optional<QPoint> shownWindow(const QString &name)
 {
-    const QString id = xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" }).section('\n', 0, 0);
+    const QString id = test::xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" }).section('\n', 0, 0);
     if (id.isEmpty())
         return std::nullopt;
-    int x = -1, y = -1;
-    for (const QString &line : xdotool({ "getwindowgeometry", "--shell", id }).split('\n')) {
-        if (line.startsWith("X="))
-            x = line.mid(2).toInt();
-        if (line.startsWith("Y="))
-            y = line.mid(2).toInt();
-    }
-    return QPoint(x, y);
+    return test::xWindowPosition(id);
 }
 
 // Polls `done` for up to ten seconds, letting the program run meanwhile.

@@ -176,6 +176,8 @@ void DesktopCardView::updateResult(const CardState &state)
 
 void DesktopCardView::refreshAppearance()
 {
+    if (!m_fed)
+        return;
     m_fed = false;
     setCardState(CardState(m_state), m_layout);
 }

@@ -7,6 +7,7 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
+#include "ui/surfaces/NotchStripView.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolView.h"
 
@@ -375,15 +376,7 @@ void NotchPanelView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    QPainterPath sheet;
-    sheet.moveTo(bounds.topLeft());
-    sheet.lineTo(bounds.topRight());
-    sheet.lineTo(bounds.right(), bounds.bottom() - kBottomRadius);
-    sheet.quadTo(bounds.bottomRight(), QPointF(bounds.right() - kBottomRadius, bounds.bottom()));
-    sheet.lineTo(bounds.left() + kBottomRadius, bounds.bottom());
-    sheet.quadTo(bounds.bottomLeft(), QPointF(bounds.left(), bounds.bottom() - kBottomRadius));
-    sheet.closeSubpath();
-    painter.fillPath(sheet, Qt::black);
+    painter.fillPath(notchShape(bounds, kBottomRadius), Qt::black);
     // The handle below the notch block.
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(Qt::white, 0.3));

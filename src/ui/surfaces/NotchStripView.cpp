@@ -28,6 +28,19 @@ qreal chipWidth(const NotchChip &chip, const QFontMetricsF &metrics)
 
 } // namespace
 
+QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius)
+{
+    QPainterPath shape;
+    shape.moveTo(bounds.topLeft());
+    shape.lineTo(bounds.topRight());
+    shape.lineTo(bounds.right(), bounds.bottom() - bottomRadius);
+    shape.quadTo(bounds.bottomRight(), QPointF(bounds.right() - bottomRadius, bounds.bottom()));
+    shape.lineTo(bounds.left() + bottomRadius, bounds.bottom());
+    shape.quadTo(bounds.bottomLeft(), QPointF(bounds.left(), bounds.bottom() - bottomRadius));
+    shape.closeSubpath();
+    return shape;
+}
+
 NotchStripView::NotchStripView(double notchWidth, QWidget *parent)
     : QWidget(parent)
     , m_notchWidth(notchWidth)
@@ -48,15 +61,7 @@ void NotchStripView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    QPainterPath band;
-    band.moveTo(bounds.topLeft());
-    band.lineTo(bounds.topRight());
-    band.lineTo(bounds.right(), bounds.bottom() - kBottomRadius);
-    band.quadTo(bounds.bottomRight(), QPointF(bounds.right() - kBottomRadius, bounds.bottom()));
-    band.lineTo(bounds.left() + kBottomRadius, bounds.bottom());
-    band.quadTo(bounds.bottomLeft(), QPointF(bounds.left(), bounds.bottom() - kBottomRadius));
-    band.closeSubpath();
-    painter.fillPath(band, Qt::black);
+    painter.fillPath(notchShape(bounds, kBottomRadius), Qt::black);
 
     const QFont font = pixelFont(11, QFont::Medium);
     painter.setFont(font);

@@ -5,9 +5,13 @@
 
 #include "ui/surfaces/NotchChips.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 namespace quillpane {
+
+// The notch's black shape: square top corners, rounded bottom ones.
+QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius);
 
 class NotchStripView : public QWidget
 {

@@ -9,6 +9,7 @@
 
 #include "fakes/FakeUserDefaults.h"
 #include "model/Json.h"
+#include "support/Xdotool.h"
 #include "model/SystemClock.h"
 #include "platform/QtTimerScheduler.h"
 #include "ui/surfaces/SurfaceFixtures.h"
@@ -33,27 +34,10 @@ bool onX11()
            qEnvironmentVariableIsSet("QUILLPANE_SURFACES_X11");
 }
 
-QString xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The window's place as the X server has it: "x,y".
+// The window's place as the X server has it.
 QPoint xPosition(QWidget *window)
 {
-    const QString out =
-        xdotool({ "getwindowgeometry", "--shell", QString::number(window->winId()) });
-    int x = -1, y = -1;
-    for (const QString &line : out.split('\n')) {
-        if (line.startsWith("X="))
-            x = line.mid(2).toInt();
-        if (line.startsWith("Y="))
-            y = line.mid(2).toInt();
-    }
-    return { x, y };
+    return test::xWindowPosition(QString::number(window->winId())).value_or(QPoint(-1, -1));
 }
 
 // Counts what is pending, so a test can wait until every debounced save has run.
@@ -109,11 +93,11 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
     // Drag the background (below the items, clear of the resizing edges) by (-200, -120).
     const QPoint grab = panel->mapToGlobal(QPoint(20, panel->height() - 20));
     const int writes = defaults.writeCount();
-    xdotool({ "mousemove", QString::number(grab.x()), QString::number(grab.y()) });
-    xdotool({ "mousedown", "1" });
+    test::xdotool({ "mousemove", QString::number(grab.x()), QString::number(grab.y()) });
+    test::xdotool({ "mousedown", "1" });
     for (int step = 1; step <= 4; ++step)
-        xdotool({ "mousemove", QString::number(grab.x() - 50 * step), QString::number(grab.y() - 30 * step) });
-    xdotool({ "mouseup", "1" });
+        test::xdotool({ "mousemove", QString::number(grab.x() - 50 * step), QString::number(grab.y() - 30 * step) });
+    test::xdotool({ "mouseup", "1" });
     QTRY_VERIFY_WITH_TIMEOUT(defaults.writeCount() > writes, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(scheduler.pending, 0, 5000);
     EXPECT_EQ(defaults.writeCount(), writes + 1);
@@ -145,13 +129,13 @@ TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.stripWindow()));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    xdotool({ "mousemove", QString::number(screen.center().x()), "2" });
+    test::xdotool({ "mousemove", QString::number(screen.center().x()), "2" });
     QTRY_VERIFY_WITH_TIMEOUT(manager.isVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(host.contentWindow()->isVisible(), 2000);
     EXPECT_FALSE(host.stripWindow()->isVisible());
     EXPECT_EQ(host.contentWindow()->geometry().top(), screen.top());
 
-    xdotool({ "mousemove", QString::number(screen.center().x()), QString::number(screen.bottom() - 10) });
+    test::xdotool({ "mousemove", QString::number(screen.center().x()), QString::number(screen.bottom() - 10) });
     QTRY_VERIFY_WITH_TIMEOUT(!manager.isVisible(), 5000);
     EXPECT_TRUE(host.stripWindow()->isVisible());
 }
