@@ -137,7 +137,7 @@ TEST_F(ContentViewTest, EmptyStateThenListWithHeader)
     EXPECT_TRUE(view->emptyState()->isHidden());
     EXPECT_FALSE(view->cardList()->isHidden());
     EXPECT_EQ(rowNames(), (std::vector<std::string> { "a" }));
-    // The sheets come later: their buttons are there but disabled.
+    // The add sheet comes later; without an opener the menu-bar sheet's button is disabled too.
     EXPECT_FALSE(view->addButton()->isEnabled());
     EXPECT_FALSE(view->menuBarButton()->isEnabled());
     EXPECT_EQ(view->menuBarButton()->toolTip(), "Manage menu bar items");
@@ -149,6 +149,17 @@ TEST_F(ContentViewTest, EmptyStateThenListWithHeader)
     settle();
     EXPECT_TRUE(view->emptyState()->isHidden());
     EXPECT_TRUE(rowNames().empty());
+}
+
+TEST_F(ContentViewTest, MenuBarItemsButtonOpensTheSheetOverTheWindow)
+{
+    std::vector<QWidget *> opened;
+    ContentView::Services services { *cards, *settings, updater, center, {}, {} };
+    services.openMenuBarItems = [&](QWidget *window) { opened.push_back(window); };
+    ContentView withSheet(services);
+    ASSERT_TRUE(withSheet.menuBarButton()->isEnabled());
+    withSheet.menuBarButton()->click();
+    EXPECT_EQ(opened, std::vector<QWidget *> { withSheet.window() });
 }
 
 TEST_F(ContentViewTest, PushTilesShowTheCloudButtonFromSignInToSignOut)
