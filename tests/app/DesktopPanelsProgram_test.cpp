@@ -1,6 +1,6 @@
 // The built program on a private X server (surfaces_xvfb.sh): a desktop-pinned card's panel
-// comes back to its place after a restart, and the floating-panels request closes and restores
-// the same set. Skipped elsewhere.
+// comes back to its place after a restart, the floating-panels request closes and restores the
+// same set, and the notch setting shows the notch strip. Skipped elsewhere.
 
 #include "support/ProgramHome.h"
 #include "support/Xdotool.h"
@@ -75,7 +75,7 @@ struct Program
 
 } // namespace
 
-TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceAndTheShortcutTogglesTheSameSet)
+TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceTheShortcutTogglesTheSameSetAndTheNotchShows)
 {
     if (!qEnvironmentVariableIsSet("QUILLPANE_SURFACES_X11") || !QFileInfo(test::programPath()).isExecutable())
         GTEST_SKIP() << "needs the built program and the X server of surfaces_xvfb.sh";
@@ -88,6 +88,7 @@ TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceAndTheShortcutTogglesTheSameSet
     Json defaults = Json::object();
     defaults["cardConfigs"] = toJson(std::vector<CardConfig> { card });
     defaults[kPanelStatesKey] = panelStatesJson({ PanelState { card.id, 200, 600, "small", {}, {}, "col2" } });
+    defaults["notchPanelEnabled"] = true;
     const QString configDir = home.path() + "/.config/quillpane";
     QDir().mkpath(configDir);
     QFile file(configDir + "/defaults.json");
@@ -102,6 +103,8 @@ TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceAndTheShortcutTogglesTheSameSet
     const QString name = QString::fromStdString(card.name);
     ASSERT_TRUE(waitUntil([&] { return shownWindow(name).has_value(); }));
     EXPECT_EQ(shownWindow(name), QPoint(200, 200));
+    // The notch setting reaches the notch through the settings: its strip tops the 1280-wide screen.
+    EXPECT_TRUE(waitUntil([&] { return shownWindow("Quillpane notch") == QPoint((1280 - 236) / 2, 0); }));
 
     program.request("--toggle-floating-panels");
     EXPECT_TRUE(waitUntil([&] { return !shownWindow(name); }));

@@ -73,10 +73,12 @@ void QtNotchPanelHost::createPanels(double notchWidth)
     destroyPanels();
     m_content = makeWindow(true);
     m_content->setObjectName(QStringLiteral("notchPanel"));
+    m_content->setWindowTitle(QStringLiteral("Quillpane notch panel"));
     m_panelView = new NotchPanelView(contentWidth(notchWidth), m_services.items, m_content);
     m_content->layout()->addWidget(m_panelView);
     m_strip = makeWindow(false);
     m_strip->setObjectName(QStringLiteral("notchStrip"));
+    m_strip->setWindowTitle(QStringLiteral("Quillpane notch"));
     m_stripView = new NotchStripView(notchWidth, m_strip);
     m_strip->layout()->addWidget(m_stripView);
     contentChanged();
