@@ -1,85 +1,45 @@
-// The built program on a private X server (surfaces_xvfb.sh): a desktop-pinned card's panel
-// comes back to its place after a restart, the floating-panels request closes and restores the
-// same set, and the notch setting shows the notch strip. Skipped elsewhere.
+// The built program on a private X desktop, with and without a window manager: a desktop-pinned
+// card's panel comes back to its place after a restart, the floating-panels request closes and
+// restores the same set, and the notch setting shows the notch strip at the top centre.
 
-#include "support/ProgramHome.h"
-#include "support/Xdotool.h"
+#include "support/PrivateDesktop.h"
 
-#include "app/SingleInstance.h"
 #include "model/Json.h"
 #include "model/records/CardConfig.h"
 #include "ui/surfaces/PanelState.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QPoint>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 using namespace quillpane;
+using namespace quillpane::test;
 
 namespace {
 
-// The top-left corner of the shown window titled `name`; none while there is none.
-std::optional<QPoint> shownWindow(const QString &name)
-{
-    const QString id = test::xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" }).section('\n', 0, 0);
-    if (id.isEmpty())
-        return std::nullopt;
-    return test::xWindowPosition(id);
-}
+const QStringList kTools { "Xvfb", "xdotool", "xwininfo", "xprop", "openbox" };
 
-// Polls `done` for up to ten seconds, letting the program run meanwhile.
-template<typename Done> bool waitUntil(Done done)
+class DesktopPanelsProgram : public ::testing::TestWithParam<bool>
 {
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-struct Program
-{
-    QProcessEnvironment env;
-    QProcess process;
-
-    void start()
+protected:
+    void SetUp() override
     {
-        process.setProcessEnvironment(env);
-        process.start(test::programPath(), {});
-        ASSERT_TRUE(process.waitForStarted());
-    }
-    void request(const QString &argument)
-    {
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(test::programPath(), { argument });
-        ASSERT_TRUE(second.waitForFinished(10000));
-    }
-    void stop()
-    {
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        process.waitForFinished(10000);
+        if (!QFileInfo(programPath()).isExecutable())
+            GTEST_SKIP() << "program not built";
+        if (const QString tool = PrivateDesktop::missingTool(kTools); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (tools/deps installs it)";
     }
 };
 
 } // namespace
 
-TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceTheShortcutTogglesTheSameSetAndTheNotchShows)
+TEST_P(DesktopPanelsProgram, PanelReturnsToItsPlaceTheShortcutTogglesTheSameSetAndTheNotchShows)
 {
-    if (!qEnvironmentVariableIsSet("QUILLPANE_SURFACES_X11") || !QFileInfo(test::programPath()).isExecutable())
-        GTEST_SKIP() << "needs the built program and the X server of surfaces_xvfb.sh";
-    QTemporaryDir home;
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+    if (GetParam()) {
+        ASSERT_TRUE(desktop.startWindowManager());
+    }
     CardConfig card;
     card.id = Uuid::random();
     card.name = "Nightly builds";
@@ -87,33 +47,46 @@ TEST(DesktopPanelsProgram, PanelReturnsToItsPlaceTheShortcutTogglesTheSameSetAnd
     // Left edge 200 and top 600 pt above the primary screen's bottom (800 high): X's (200, 200).
     Json defaults = Json::object();
     defaults["cardConfigs"] = toJson(std::vector<CardConfig> { card });
-    defaults[kPanelStatesKey] = panelStatesJson({ PanelState { card.id, 200, 600, "small", {}, {}, "col2" } });
+    defaults[kPanelStatesKey] =
+        panelStatesJson({ PanelState { card.id, 200, 600, "small", {}, {}, "col2" } });
     defaults["notchPanelEnabled"] = true;
-    const QString configDir = home.path() + "/.config/quillpane";
-    QDir().mkpath(configDir);
-    QFile file(configDir + "/defaults.json");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(json::dump(defaults)));
-    file.close();
+    ProgramOnDesktop program(desktop, QByteArray::fromStdString(json::dump(defaults)));
+    ASSERT_TRUE(program.start());
 
-    Program program;
-    program.env = test::programEnvironment(home.path());
-    program.env.insert("QT_QPA_PLATFORM", "xcb");
-    program.start();
-    const QString name = QString::fromStdString(card.name);
-    ASSERT_TRUE(waitUntil([&] { return shownWindow(name).has_value(); }));
-    EXPECT_EQ(shownWindow(name), QPoint(200, 200));
-    // The notch setting reaches the notch through the settings: its strip tops the 1280-wide screen.
-    EXPECT_TRUE(waitUntil([&] { return shownWindow("Quillpane notch") == QPoint((1280 - 236) / 2, 0); }));
+    const auto panel = [](const XWindow &w) {
+        return w.name == "Nightly builds" && w.viewable;
+    };
+    const auto shownAt = [&](QPoint place) {
+        return desktop
+            .waitForWindow([&](const XWindow &w) { return panel(w) && w.geometry.topLeft() == place; })
+            .has_value();
+    };
+    EXPECT_TRUE(shownAt(QPoint(200, 200))) << desktop.describe();
+    // The notch setting reaches the notch through the settings: its strip tops the screen's middle.
+    EXPECT_TRUE(desktop
+                    .waitForWindow([](const XWindow &w) {
+                        return w.name == "Quillpane notch" && w.viewable &&
+                            w.geometry == QRect((PrivateDesktop::kScreen.width() - 236) / 2, 0, 236, 32);
+                    })
+                    .has_value())
+        << desktop.describe();
 
-    program.request("--toggle-floating-panels");
-    EXPECT_TRUE(waitUntil([&] { return !shownWindow(name); }));
-    program.request("--toggle-floating-panels");
-    EXPECT_TRUE(waitUntil([&] { return shownWindow(name) == QPoint(200, 200); }));
+    EXPECT_EQ(program.launchAgain({ "--toggle-floating-panels" }), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto windows = desktop.windows();
+            return std::none_of(windows.begin(), windows.end(), panel);
+        },
+        std::chrono::seconds(15)));
+    EXPECT_EQ(program.launchAgain({ "--toggle-floating-panels" }), 0);
+    EXPECT_TRUE(shownAt(QPoint(200, 200))) << desktop.describe();
 
     program.stop();
-    EXPECT_FALSE(shownWindow(name).has_value());
-    program.start();
-    EXPECT_TRUE(waitUntil([&] { return shownWindow(name) == QPoint(200, 200); }));
-    program.stop();
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(shownAt(QPoint(200, 200))) << desktop.describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DesktopPanelsProgram, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("openbox") : std::string("none");
+                         });

@@ -250,14 +250,7 @@ public:
         if (defaults.open(QIODevice::WriteOnly))
             defaults.write(defaultsJson);
     }
-    ~ProgramOnDesktop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
+    ~ProgramOnDesktop() { stop(); }
 
     QProcessEnvironment environment() const
     {
@@ -282,6 +275,16 @@ public:
         return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // Ends the program as a SIGTERM does; it can be started again in the same home.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
 
     // The program's windows (class "quillpane"), viewable or not.
     static bool isProgramWindow(const XWindow &w) { return w.windowClass == QLatin1String("quillpane"); }

@@ -1,13 +1,10 @@
 #!/bin/sh
 # Runs the surface tests of ui_tests on a private X server of their own (the display number is
 # the one Xvfb picks and reports), with the real pointer moved by xdotool.
-# Usage: surfaces_xvfb.sh <tests binary> <gtest filter> <number of tests>. Exits 77 (skipped)
-# when a tool is missing.
+# Usage: surfaces_xvfb.sh <path to ui_tests>. Exits 77 (skipped) when a tool is missing.
 set -u
 
-tests=$1
-filter=$2
-count=$3
+ui_tests=$1
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -27,12 +24,30 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
-log=$(DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 "$tests" --gtest_filter="$filter" 2>&1)
-status=$?
-echo "$log"
-# A run where everything skipped itself proves nothing.
-if [ $status -eq 0 ] && ! echo "$log" | grep -q "PASSED.* $count test"; then
-    echo "the surface tests did not run"
-    status=1
+run_tests() {
+    log=$(env DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 ${2:+QUILLPANE_SURFACES_WM=$2} "$ui_tests" --gtest_filter='SurfacesUnderX11.*' 2>&1)
+    result=$?
+    echo "$log"
+    # A run where everything skipped itself proves nothing.
+    if [ $result -eq 0 ] && ! echo "$log" | grep -q 'PASSED.*2 tests'; then
+        echo "the surface tests did not run ($1)"
+        result=1
+    fi
+    return $result
+}
+
+status=0
+run_tests "no window manager" || status=1
+# Again under a window manager, which takes the panel's move itself.
+if command -v openbox >/dev/null 2>&1; then
+    DISPLAY=":$display" openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    until DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
+    done
+    run_tests "openbox" openbox || status=1
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
 fi
 exit $status

@@ -57,7 +57,8 @@ QString qt(std::string_view text)
 
 } // namespace
 
-DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, ItemViewServices items, QWidget *parent)
+DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, ItemViewServices items,
+                                 QWidget *parent)
     : QWidget(parent)
     , m_callbacks(std::move(callbacks))
     , m_dates(std::make_unique<AgentDateFormatter>())
@@ -96,7 +97,8 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, It
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *inner = new QWidget;
     inner->setAutoFillBackground(false);
     auto *innerColumn = new QVBoxLayout(inner);
@@ -188,7 +190,8 @@ void DesktopCardView::tick(std::chrono::system_clock::time_point now)
         m_age->hide();
         return;
     }
-    m_age->setText(QString::fromStdString(m_dates->relativeTime(AgentTime(*m_header.ageSince), AgentTime(now))));
+    m_age->setText(
+        QString::fromStdString(m_dates->relativeTime(AgentTime(*m_header.ageSince), AgentTime(now))));
     setLabelColor(m_age, resolvedColor(systemColor(SystemColor::secondary), *this));
     m_age->show();
 }

@@ -45,7 +45,8 @@ public:
         std::function<void()> onRefresh;
     };
 
-    DesktopCardView(Callbacks callbacks, ActionServices actions, ItemViewServices items, QWidget *parent = nullptr);
+    DesktopCardView(Callbacks callbacks, ActionServices actions, ItemViewServices items,
+                    QWidget *parent = nullptr);
     ~DesktopCardView() override;
 
     void setCardState(const CardState &state, DesktopWidgetLayout layout);

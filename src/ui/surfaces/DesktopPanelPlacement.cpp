@@ -14,8 +14,9 @@ std::optional<PanelRect> newPanelFrame(const std::optional<PanelRect> &mainAvail
     const PanelRect &v = *mainAvailable;
     double top = v.maxY();
     if (!openFrames.empty()) {
-        const auto lowest = std::min_element(openFrames.begin(), openFrames.end(),
-                                             [](const PanelRect &a, const PanelRect &b) { return a.minY() < b.minY(); });
+        const auto lowest =
+            std::min_element(openFrames.begin(), openFrames.end(),
+                             [](const PanelRect &a, const PanelRect &b) { return a.minY() < b.minY(); });
         top = lowest->minY() - kPanelStackGap;
     }
     return PanelRect { v.maxX() - size.width - kPanelSideMargin, top - size.height, size.width, size.height };
@@ -82,8 +83,9 @@ PanelRect storedFrame(const PanelState &state, DesktopWidgetSize size)
 PanelRect frameOnScreen(const PanelRect &frame, const std::vector<PanelRect> &available,
                         const std::optional<PanelRect> &mainAvailable)
 {
-    if (!mainAvailable || std::any_of(available.begin(), available.end(),
-                                      [&](const PanelRect &screen) { return frame.intersects(screen); }))
+    if (!mainAvailable || std::any_of(available.begin(), available.end(), [&](const PanelRect &screen) {
+            return frame.intersects(screen);
+        }))
         return frame;
     const PanelRect &v = *mainAvailable;
     PanelRect out = frame;

@@ -41,8 +41,8 @@ void makeSticky([[maybe_unused]] QWidget *window)
     if (!atom)
         return;
     const std::uint32_t all = 0xFFFFFFFF;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom->atom,
-                        XCB_ATOM_CARDINAL, 32, 1, &all);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        atom->atom, XCB_ATOM_CARDINAL, 32, 1, &all);
     std::free(atom);
     xcb_flush(connection);
 #endif
@@ -57,7 +57,8 @@ QRect primaryOr(const QRect &fallback)
 
 DesktopPanelWindow::DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions,
                                        ItemViewServices items)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_cardId(cardId)
     , m_hooks(std::move(hooks))
 {
@@ -172,9 +173,11 @@ void DesktopPanelWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_drag == Drag::none) {
         const Qt::Edges edges = edgesAt(event->position().toPoint());
-        if ((edges & Qt::LeftEdge && edges & Qt::TopEdge) || (edges & Qt::RightEdge && edges & Qt::BottomEdge))
+        if ((edges & Qt::LeftEdge && edges & Qt::TopEdge) ||
+            (edges & Qt::RightEdge && edges & Qt::BottomEdge))
             setCursor(Qt::SizeFDiagCursor);
-        else if ((edges & Qt::RightEdge && edges & Qt::TopEdge) || (edges & Qt::LeftEdge && edges & Qt::BottomEdge))
+        else if ((edges & Qt::RightEdge && edges & Qt::TopEdge) ||
+                 (edges & Qt::LeftEdge && edges & Qt::BottomEdge))
             setCursor(Qt::SizeBDiagCursor);
         else if (edges & (Qt::LeftEdge | Qt::RightEdge))
             setCursor(Qt::SizeHorCursor);

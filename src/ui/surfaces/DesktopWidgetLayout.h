@@ -11,9 +11,10 @@ namespace quillpane {
 enum class DesktopWidgetLayout { grid, compact, col1, col2, col3, col4, col5, col6, col7, col8 };
 
 inline constexpr std::array kDesktopWidgetLayouts {
-    DesktopWidgetLayout::grid, DesktopWidgetLayout::compact, DesktopWidgetLayout::col1, DesktopWidgetLayout::col2,
-    DesktopWidgetLayout::col3, DesktopWidgetLayout::col4, DesktopWidgetLayout::col5, DesktopWidgetLayout::col6,
-    DesktopWidgetLayout::col7, DesktopWidgetLayout::col8,
+    DesktopWidgetLayout::grid, DesktopWidgetLayout::compact, DesktopWidgetLayout::col1,
+    DesktopWidgetLayout::col2, DesktopWidgetLayout::col3,    DesktopWidgetLayout::col4,
+    DesktopWidgetLayout::col5, DesktopWidgetLayout::col6,    DesktopWidgetLayout::col7,
+    DesktopWidgetLayout::col8,
 };
 // Where a layout is needed and none is known.
 inline constexpr DesktopWidgetLayout kFallbackDesktopWidgetLayout = DesktopWidgetLayout::grid;

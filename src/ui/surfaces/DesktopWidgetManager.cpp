@@ -41,7 +41,8 @@ DesktopWidgetLayout DesktopWidgetManager::layoutOf(const Uuid &cardId) const
 
 const CardState *DesktopWidgetManager::stateOf(const Uuid &cardId, const std::vector<CardState> &states) const
 {
-    const auto it = std::find_if(states.begin(), states.end(), [&](const CardState &s) { return s.id == cardId; });
+    const auto it =
+        std::find_if(states.begin(), states.end(), [&](const CardState &s) { return s.id == cardId; });
     return it == states.end() ? nullptr : &*it;
 }
 
@@ -72,7 +73,8 @@ void DesktopWidgetManager::showPanel(const Uuid &cardId)
     DesktopWidgetLayout layout = layoutOf(cardId);
 
     const std::vector<PanelState> stored = loadPanelStates();
-    const auto saved = std::find_if(stored.begin(), stored.end(), [&](const PanelState &s) { return s.cardId == cardId; });
+    const auto saved =
+        std::find_if(stored.begin(), stored.end(), [&](const PanelState &s) { return s.cardId == cardId; });
     if (saved != stored.end() && saved->layout) {
         if (const auto storedLayout = desktopWidgetLayoutFromRawValue(*saved->layout)) {
             layout = *storedLayout;
@@ -146,10 +148,11 @@ void DesktopWidgetManager::restorePanels()
         m_services.scheduler.cancel(m_restoreTask);
     m_restoreTask = 0;
     for (const PanelState &entry : loadPanelStates()) {
-        m_sizes[entry.cardId] = desktopWidgetSizeFromRawValue(entry.size).value_or(kFallbackDesktopWidgetSize);
-        m_layouts[entry.cardId] = entry.layout ? desktopWidgetLayoutFromRawValue(*entry.layout).value_or(
-                                                     kFallbackDesktopWidgetLayout)
-                                               : kFallbackDesktopWidgetLayout;
+        m_sizes[entry.cardId] =
+            desktopWidgetSizeFromRawValue(entry.size).value_or(kFallbackDesktopWidgetSize);
+        m_layouts[entry.cardId] = entry.layout
+            ? desktopWidgetLayoutFromRawValue(*entry.layout).value_or(kFallbackDesktopWidgetLayout)
+            : kFallbackDesktopWidgetLayout;
         showPanel(entry.cardId);
     }
     m_restoreTask = m_services.scheduler.schedule(kRestoreGuard, [this] {

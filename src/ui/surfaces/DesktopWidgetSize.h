@@ -24,7 +24,10 @@ std::optional<DesktopWidgetSize> desktopWidgetSizeFromRawValue(std::string_view 
 std::string_view label(DesktopWidgetSize size);
 
 PanelSize defaultSize(DesktopWidgetSize size);
-inline PanelSize minimumSize(DesktopWidgetSize size) { return defaultSize(size); }
+inline PanelSize minimumSize(DesktopWidgetSize size)
+{
+    return defaultSize(size);
+}
 PanelSize maximumSize(DesktopWidgetSize size);
 
 } // namespace quillpane

@@ -176,12 +176,14 @@ MenuBarItemsSheet::MenuBarItemsSheet(Services services, QWidget *parent)
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(40, 40, 40, 40);
     empty->setSpacing(12);
-    empty->addWidget(new SymbolView("menubar.dock.rectangle", 32, systemColor(SystemColor::secondary), m_empty), 0,
-                     Qt::AlignHCenter);
+    empty->addWidget(
+        new SymbolView("menubar.dock.rectangle", 32, systemColor(SystemColor::secondary), m_empty), 0,
+        Qt::AlignHCenter);
     auto *emptyTitle = new QLabel(QStringLiteral("No configurable items"), m_empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
     auto *emptyHint = new QLabel(
-        QStringLiteral("Add JSONPath extractions to your cards to control which items appear in the menu bar."),
+        QStringLiteral(
+            "Add JSONPath extractions to your cards to control which items appear in the menu bar."),
         m_empty);
     emptyHint->setFont(pixelFont(11, QFont::Normal));
     emptyHint->setWordWrap(true);
@@ -200,7 +202,8 @@ MenuBarItemsSheet::~MenuBarItemsSheet() = default;
 const CardState *MenuBarItemsSheet::stateOf(const Uuid &cardId) const
 {
     const auto &states = m_services.cardStates();
-    const auto it = std::find_if(states.begin(), states.end(), [&](const CardState &s) { return s.id == cardId; });
+    const auto it =
+        std::find_if(states.begin(), states.end(), [&](const CardState &s) { return s.id == cardId; });
     return it == states.end() ? nullptr : &*it;
 }
 
@@ -218,9 +221,10 @@ void MenuBarItemsSheet::cardStatesChanged()
     const std::vector<CardState> &states = m_services.cardStates();
     const int enabled = enabledItemCount(states);
     m_count->setText(QString::fromStdString(countLine(enabled, kMaxMenuBarItems)));
-    setLabelColor(m_count, resolvedColor(systemColor(enabled > kMaxMenuBarItems ? SystemColor::red
-                                                                                : SystemColor::secondary),
-                                         *this));
+    setLabelColor(
+        m_count,
+        resolvedColor(systemColor(enabled > kMaxMenuBarItems ? SystemColor::red : SystemColor::secondary),
+                      *this));
     m_hideAll->setEnabled(enabled > 0);
     setFixedSize(kMenuBarSheetWidth, menuBarSheetHeight(states));
     m_empty->setVisible(states.empty());

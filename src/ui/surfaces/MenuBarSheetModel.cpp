@@ -27,7 +27,8 @@ int countOf(const CardState &state)
 {
     const CardConfig &config = state.config;
     if (!config.jsonPathExtractions.empty())
-        return static_cast<int>(std::count_if(config.jsonPathExtractions.begin(), config.jsonPathExtractions.end(),
+        return static_cast<int>(std::count_if(config.jsonPathExtractions.begin(),
+                                              config.jsonPathExtractions.end(),
                                               [](const auto &extraction) { return extraction.menuBar; }));
     if (const auto *items = structuredItems(state))
         return static_cast<int>(std::count_if(items->begin(), items->end(), [&](const CardData &item) {
@@ -40,10 +41,11 @@ std::optional<std::string> numberText(double value, const std::string &locale)
 {
     namespace icunum = icu::number;
     UErrorCode status = U_ZERO_ERROR;
-    const icunum::LocalizedNumberFormatter formatter = icunum::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
-                                                           .precision(icunum::Precision::maxFraction(2))
-                                                           .grouping(UNUM_GROUPING_OFF)
-                                                           .roundingMode(UNUM_ROUND_HALFEVEN);
+    const icunum::LocalizedNumberFormatter formatter =
+        icunum::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
+            .precision(icunum::Precision::maxFraction(2))
+            .grouping(UNUM_GROUPING_OFF)
+            .roundingMode(UNUM_ROUND_HALFEVEN);
     const icu::UnicodeString text = formatter.formatDouble(value, status).toString(status);
     if (U_FAILURE(status) || text.isEmpty())
         return std::nullopt;
@@ -268,16 +270,16 @@ std::vector<CardConfig> hideAllChanges(const std::vector<CardState> &states)
     return changes;
 }
 
-std::optional<std::string> extractionValueLine(const JSONPathExtraction &extraction, const CardFetchResult &result,
-                                               const std::string &locale)
+std::optional<std::string> extractionValueLine(const JSONPathExtraction &extraction,
+                                               const CardFetchResult &result, const std::string &locale)
 {
     const auto *structured = result.asStructured();
     if (!structured)
         return std::nullopt;
     const std::string id = extraction.id.toString();
-    const auto match = std::find_if(structured->items.begin(), structured->items.end(), [&](const CardData &item) {
-        return item.title == extraction.title || item.id == id;
-    });
+    const auto match =
+        std::find_if(structured->items.begin(), structured->items.end(),
+                     [&](const CardData &item) { return item.title == extraction.title || item.id == id; });
     if (match == structured->items.end())
         return std::nullopt;
     if (const double *number = match->value.getIf<CardValueType::number>())

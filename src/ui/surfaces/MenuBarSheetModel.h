@@ -70,7 +70,7 @@ std::vector<CardConfig> hideAllChanges(const std::vector<CardState> &states);
 
 // The value under an extraction's row: a number (at most two fraction digits, no grouping) or a
 // text of the first item matching the extraction's title or id; none otherwise.
-std::optional<std::string> extractionValueLine(const JSONPathExtraction &extraction, const CardFetchResult &result,
-                                               const std::string &locale);
+std::optional<std::string> extractionValueLine(const JSONPathExtraction &extraction,
+                                               const CardFetchResult &result, const std::string &locale);
 
 } // namespace quillpane

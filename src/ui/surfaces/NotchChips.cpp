@@ -69,14 +69,17 @@ std::vector<NotchChip> notchChips(const std::vector<CardState> &states,
         }
         if (const auto *simple = state.result.asSimple()) {
             if (state.config.defaultMenuBar)
-                chips.push_back({ text::graphemePrefix(firstLine(simple->text), kNotchChipTextLength), {}, {}, {}, {} });
+                chips.push_back(
+                    { text::graphemePrefix(firstLine(simple->text), kNotchChipTextLength), {}, {}, {}, {} });
         } else if (const auto *structured = state.result.asStructured()) {
             for (const CardData &item : structured->items) {
                 if (!shownInStrip(state.config, item))
                     continue;
                 const std::string text = item.menuBarText ? *item.menuBarText : item.formattedValue();
                 chips.push_back({ text::graphemePrefix(text, kNotchChipTextLength),
-                                  item.menuBarIcon ? item.menuBarIcon : item.icon, {}, item.menuBarBackground,
+                                  item.menuBarIcon ? item.menuBarIcon : item.icon,
+                                  {},
+                                  item.menuBarBackground,
                                   item.color });
                 if (chips.size() >= 4)
                     return chips;

@@ -38,7 +38,10 @@ std::vector<NotchChip> notchChips(const std::vector<CardState> &states,
                                   const std::map<std::string, AgentMetrics> &agentMetrics, AgentTime now);
 
 // The left side takes the first half, rounded up.
-inline std::size_t leftChipCount(std::size_t chips) { return (chips + 1) / 2; }
+inline std::size_t leftChipCount(std::size_t chips)
+{
+    return (chips + 1) / 2;
+}
 
 // Its explicit colour, else the background text's, else the colour text's, else white at 85 %;
 // the strip is always dark.

@@ -23,7 +23,8 @@ NotchGeometry notchGeometry(const NotchScreen &screen, double notchWidth)
     const double menuBar = f.maxY() - screen.available.maxY();
     NotchGeometry geometry;
     geometry.notchWidth = right - left;
-    geometry.notchRect = { left, f.maxY() - menuBar - kBelowMenuBar, geometry.notchWidth, menuBar + kBelowMenuBar };
+    geometry.notchRect = { left, f.maxY() - menuBar - kBelowMenuBar, geometry.notchWidth,
+                           menuBar + kBelowMenuBar };
     return geometry;
 }
 

@@ -62,8 +62,9 @@ NotchAgentSection agentSection(const AgentMetrics &m, AgentTime now)
     section.cost = cost;
     const AgentUsageStats &today = m.todayUsage;
     using numeric::saturatingAdd;
-    section.tokens = formatTokenCount(saturatingAdd(saturatingAdd(today.inputTokens, today.outputTokens),
-                                                    saturatingAdd(today.cacheCreationTokens, today.cacheReadTokens)));
+    section.tokens =
+        formatTokenCount(saturatingAdd(saturatingAdd(today.inputTokens, today.outputTokens),
+                                       saturatingAdd(today.cacheCreationTokens, today.cacheReadTokens)));
     if (m.currentSessionStartTime) {
         section.activity = NotchAgentSection::Activity::session;
         section.messages = std::to_string(m.currentSessionMessageCount) + " msgs";
@@ -74,7 +75,8 @@ NotchAgentSection agentSection(const AgentMetrics &m, AgentTime now)
     }
     for (const AgentUsageStats &day : m.last7DaysUsage)
         section.costs.push_back(day.totalCost);
-    section.sparkline = std::any_of(section.costs.begin(), section.costs.end(), [](double c) { return c > 0; });
+    section.sparkline =
+        std::any_of(section.costs.begin(), section.costs.end(), [](double c) { return c > 0; });
     return section;
 }
 
@@ -106,7 +108,8 @@ NotchCardModel notchCardModel(const CardState &state, const std::map<std::string
         std::map<std::string, int> seen;
         for (std::size_t i = 0; i < shown; ++i) {
             const CardData &item = structured->items[i];
-            model.items.push_back({ ItemKey { ItemPlace::list, item.id, seen[item.id]++ }, i, notchItemView(item) });
+            model.items.push_back(
+                { ItemKey { ItemPlace::list, item.id, seen[item.id]++ }, i, notchItemView(item) });
         }
         model.overflow = structured->items.size() - shown;
     } else if (const auto *simple = result.asSimple()) {

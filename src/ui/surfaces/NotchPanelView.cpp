@@ -171,15 +171,17 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
         first->setSpacing(12);
         const QColor activity = agent->active ? systemColor(SystemColor::green).dark : secondaryText();
         auto *dot = new SymbolView("circle.fill", 6, AdaptiveColor { activity, activity }, m_body);
-        auto *state = label(agent->active ? QStringLiteral("Active") : QStringLiteral("Idle"), 10, QFont::Medium,
-                            activity, m_body);
+        auto *state = label(agent->active ? QStringLiteral("Active") : QStringLiteral("Idle"), 10,
+                            QFont::Medium, activity, m_body);
         auto *activityRow = new QHBoxLayout;
         activityRow->setSpacing(4);
         activityRow->addWidget(dot);
         activityRow->addWidget(state);
         first->addLayout(activityRow);
-        first->addWidget(label(QStringLiteral("$ ") + qstr(agent->cost), 11, QFont::Medium, primaryText(), m_body));
-        first->addWidget(label(QStringLiteral("# ") + qstr(agent->tokens), 11, QFont::Medium, primaryText(), m_body));
+        first->addWidget(
+            label(QStringLiteral("$ ") + qstr(agent->cost), 11, QFont::Medium, primaryText(), m_body));
+        first->addWidget(
+            label(QStringLiteral("# ") + qstr(agent->tokens), 11, QFont::Medium, primaryText(), m_body));
         first->addStretch(1);
         body->addLayout(first);
         if (agent->activity == NotchAgentSection::Activity::session) {
@@ -188,8 +190,9 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
                 text += QStringLiteral(" · ") + qstr(*agent->sessionAge);
             body->addWidget(label(text, 10, QFont::Normal, secondaryText(), m_body));
         } else if (agent->activity == NotchAgentSection::Activity::lastActivity) {
-            body->addWidget(label(QStringLiteral("Last: ") + qstr(m_dates.relativeTime(*agent->lastActivity, now)), 10,
-                                  QFont::Normal, tertiaryText(), m_body));
+            body->addWidget(
+                label(QStringLiteral("Last: ") + qstr(m_dates.relativeTime(*agent->lastActivity, now)), 10,
+                      QFont::Normal, tertiaryText(), m_body));
         }
         if (agent->sparkline) {
             auto *chart = new CostSparklineChart(m_body);
@@ -234,7 +237,8 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
             kept.emplace(planned.key, view);
         }
         if (model.overflow > 0)
-            body->addWidget(label(qstr(overflowText(model.overflow)), 9, QFont::Normal, tertiaryText(), m_body));
+            body->addWidget(
+                label(qstr(overflowText(model.overflow)), 9, QFont::Normal, tertiaryText(), m_body));
         for (const auto &[key, view] : m_items)
             delete view;
         m_items = std::move(kept);
@@ -250,9 +254,10 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
     case ContentPlan::Result::error: {
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(new SymbolView("exclamationmark.triangle.fill", 10, systemColor(SystemColor::red), m_body));
-        auto *message = label(qstr(model.text), 10, QFont::Normal, withAlpha(systemColor(SystemColor::red).dark, 0.8),
-                              m_body);
+        row->addWidget(
+            new SymbolView("exclamationmark.triangle.fill", 10, systemColor(SystemColor::red), m_body));
+        auto *message = label(qstr(model.text), 10, QFont::Normal,
+                              withAlpha(systemColor(SystemColor::red).dark, 0.8), m_body);
         message->setWordWrap(true);
         message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 2);
         row->addWidget(message, 1);
@@ -292,7 +297,8 @@ NotchPanelView::NotchPanelView(double panelWidth, ItemViewServices items, QWidge
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_list = new QWidget;
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(10, 20, 10, 4);
@@ -304,10 +310,12 @@ NotchPanelView::NotchPanelView(double panelWidth, ItemViewServices items, QWidge
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(20, 20, 20, 20);
     empty->setSpacing(8);
-    empty->addWidget(new SymbolView("pin.slash", 20, AdaptiveColor { secondaryText(), secondaryText() }, m_empty), 0,
-                     Qt::AlignHCenter);
+    empty->addWidget(
+        new SymbolView("pin.slash", 20, AdaptiveColor { secondaryText(), secondaryText() }, m_empty), 0,
+        Qt::AlignHCenter);
     auto *title = label(QStringLiteral("No pinned cards"), 12, QFont::Normal, secondaryText(), m_empty);
-    auto *hint = label(QStringLiteral("Right-click a card \u2192 Pin to Notch"), 10, QFont::Normal, tertiaryText(), m_empty);
+    auto *hint = label(QStringLiteral("Right-click a card \u2192 Pin to Notch"), 10, QFont::Normal,
+                       tertiaryText(), m_empty);
     title->setAlignment(Qt::AlignCenter);
     hint->setAlignment(Qt::AlignCenter);
     empty->addWidget(title);
@@ -329,8 +337,8 @@ bool NotchPanelView::showsEmptyState() const
     return !m_empty->isHidden();
 }
 
-void NotchPanelView::setCards(const std::vector<CardState> &states, const std::map<std::string, AgentMetrics> &metrics,
-                              AgentTime now)
+void NotchPanelView::setCards(const std::vector<CardState> &states,
+                              const std::map<std::string, AgentMetrics> &metrics, AgentTime now)
 {
     std::vector<Uuid> order;
     std::map<Uuid, NotchCardDetailView *> kept;
@@ -380,7 +388,8 @@ void NotchPanelView::paintEvent(QPaintEvent *)
     // The handle below the notch block.
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(Qt::white, 0.3));
-    painter.drawRoundedRect(QRectF(bounds.center().x() - 16, kTopBlock + kHandleTop, 32, kHandleHeight), 2, 2);
+    painter.drawRoundedRect(QRectF(bounds.center().x() - 16, kTopBlock + kHandleTop, 32, kHandleHeight), 2,
+                            2);
 }
 
 } // namespace quillpane

@@ -27,7 +27,8 @@ class CardItemView;
 class NotchCardDetailView : public QWidget
 {
 public:
-    NotchCardDetailView(const AgentDateFormatter &dates, const ItemViewServices &items, QWidget *parent = nullptr);
+    NotchCardDetailView(const AgentDateFormatter &dates, const ItemViewServices &items,
+                        QWidget *parent = nullptr);
 
     void setCard(const CardState &state, const NotchCardModel &model, AgentTime now);
     const NotchCardModel &model() const { return m_model; }

@@ -77,7 +77,8 @@ void NotchStripView::paintEvent(QPaintEvent *)
             const NotchChip &chip = m_chips[i];
             const QColor colour = chipColor(chip);
             if (chip.icon) {
-                SymbolCatalog::paint(painter, QRectF(x, (bounds.height() - kIconSize) / 2, kIconSize, kIconSize),
+                SymbolCatalog::paint(painter,
+                                     QRectF(x, (bounds.height() - kIconSize) / 2, kIconSize, kIconSize),
                                      *chip.icon, colour);
                 x += kIconSize + kIconGap;
             }
@@ -94,8 +95,8 @@ void NotchStripView::paintEvent(QPaintEvent *)
     qreal rightWidth = 0;
     for (std::size_t i = left; i < m_chips.size(); ++i)
         rightWidth += chipWidth(m_chips[i], metrics) + (i > left ? kChipSpacing : 0);
-    const qreal rightStart = std::max(bounds.width() - side + kInnerPadding,
-                                      bounds.width() - kOuterPadding - rightWidth);
+    const qreal rightStart =
+        std::max(bounds.width() - side + kInnerPadding, bounds.width() - kOuterPadding - rightWidth);
     drawSide(left, m_chips.size(), rightStart, bounds.width() - kOuterPadding);
 }
 

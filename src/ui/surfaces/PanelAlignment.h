@@ -10,8 +10,9 @@ namespace quillpane {
 enum class PanelAlignment { top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight };
 
 inline constexpr std::array kPanelAlignments {
-    PanelAlignment::top,     PanelAlignment::bottom,   PanelAlignment::left,       PanelAlignment::right,
-    PanelAlignment::topLeft, PanelAlignment::topRight, PanelAlignment::bottomLeft, PanelAlignment::bottomRight,
+    PanelAlignment::top,        PanelAlignment::bottom,      PanelAlignment::left,
+    PanelAlignment::right,      PanelAlignment::topLeft,     PanelAlignment::topRight,
+    PanelAlignment::bottomLeft, PanelAlignment::bottomRight,
 };
 
 std::string_view rawValue(PanelAlignment alignment);

@@ -36,7 +36,10 @@ struct PanelRect
     // Half-open, like the platform's: the max edges are outside.
     bool contains(double px, double py) const { return px >= x && px < maxX() && py >= y && py < maxY(); }
     // Grown by dx on the left and right and dy at the bottom and top.
-    PanelRect grownBy(double dx, double dy) const { return { x - dx, y - dy, width + 2 * dx, height + 2 * dy }; }
+    PanelRect grownBy(double dx, double dy) const
+    {
+        return { x - dx, y - dy, width + 2 * dx, height + 2 * dy };
+    }
 
     bool operator==(const PanelRect &) const = default;
 };

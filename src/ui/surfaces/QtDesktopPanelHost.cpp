@@ -33,8 +33,16 @@ public:
     }
 
     PanelRect frame() const override { return m_window ? m_window->frame() : PanelRect {}; }
-    void setFrame(const PanelRect &frame) override { if (m_window) m_window->setFrame(frame); }
-    void centre() override { if (m_window) m_window->centre(); }
+    void setFrame(const PanelRect &frame) override
+    {
+        if (m_window)
+            m_window->setFrame(frame);
+    }
+    void centre() override
+    {
+        if (m_window)
+            m_window->centre();
+    }
     void setSizeLimits(PanelSize minimum, PanelSize maximum) override
     {
         if (m_window)
@@ -45,8 +53,16 @@ public:
         if (m_window)
             m_window->setContent(state, layout);
     }
-    void applyAppearance() override { if (m_window) m_window->applyAppearance(); }
-    void showWithoutActivating() override { if (m_window) m_window->showWithoutActivating(); }
+    void applyAppearance() override
+    {
+        if (m_window)
+            m_window->applyAppearance();
+    }
+    void showWithoutActivating() override
+    {
+        if (m_window)
+            m_window->showWithoutActivating();
+    }
 
 private:
     QPointer<DesktopPanelWindow> m_window;
@@ -70,14 +86,25 @@ std::unique_ptr<DesktopPanel> QtDesktopPanelHost::makePanel(const Uuid &cardId, 
 {
     DesktopWidgetManager *manager = m_manager;
     DesktopPanelWindow::Hooks hooks;
-    hooks.callbacks.onClose = [manager, cardId] { manager->closePanel(cardId); };
-    hooks.callbacks.onResize = [manager, cardId](DesktopWidgetSize s) { manager->resizePanel(cardId, s); };
-    hooks.callbacks.onAlign = [manager, cardId](PanelAlignment a) { manager->alignPanel(cardId, a); };
-    hooks.callbacks.onLayout = [manager, cardId](DesktopWidgetLayout l) { manager->setLayout(cardId, l); };
-    hooks.callbacks.onRefresh = [manager, cardId] { manager->refresh(cardId); };
+    hooks.callbacks.onClose = [manager, cardId] {
+        manager->closePanel(cardId);
+    };
+    hooks.callbacks.onResize = [manager, cardId](DesktopWidgetSize s) {
+        manager->resizePanel(cardId, s);
+    };
+    hooks.callbacks.onAlign = [manager, cardId](PanelAlignment a) {
+        manager->alignPanel(cardId, a);
+    };
+    hooks.callbacks.onLayout = [manager, cardId](DesktopWidgetLayout l) {
+        manager->setLayout(cardId, l);
+    };
+    hooks.callbacks.onRefresh = [manager, cardId] {
+        manager->refresh(cardId);
+    };
     hooks.frameChanged = [manager, cardId](bool resized) {
-        manager->frameChanged(cardId, resized ? DesktopWidgetManager::FrameChange::resize
-                                              : DesktopWidgetManager::FrameChange::move);
+        manager->frameChanged(cardId,
+                              resized ? DesktopWidgetManager::FrameChange::resize
+                                      : DesktopWidgetManager::FrameChange::move);
     };
     hooks.applyTheme = m_applyTheme;
     auto *window = new DesktopPanelWindow(cardId, std::move(hooks), m_actions, m_items);

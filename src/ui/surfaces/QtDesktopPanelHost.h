@@ -22,7 +22,8 @@ class DesktopWidgetManager;
 class QtDesktopPanelHost : public QObject, public DesktopPanelHost
 {
 public:
-    QtDesktopPanelHost(ActionServices actions, ItemViewServices items, std::function<void(QWidget *)> applyTheme);
+    QtDesktopPanelHost(ActionServices actions, ItemViewServices items,
+                       std::function<void(QWidget *)> applyTheme);
     ~QtDesktopPanelHost() override;
 
     // The manager the panels report to; set once, before any panel is made.

@@ -19,7 +19,7 @@ namespace {
 QWidget *makeWindow(bool takesInput)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+        Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
     if (!takesInput)
         flags |= Qt::WindowTransparentForInput;
     auto *window = new QWidget(nullptr, flags);
@@ -168,10 +168,11 @@ void QtNotchPanelHost::startWatching()
     m_watches.push_back(connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed));
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);
-    m_watches.push_back(connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive && m_manager)
-            m_manager->applicationActivated();
-    }));
+    m_watches.push_back(
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive && m_manager)
+                m_manager->applicationActivated();
+        }));
     m_wake = std::make_unique<WakeWatcher>(changed);
 }
 

@@ -12,7 +12,8 @@ QRect toQtGeometry(const PanelRect &frame, const QRect &primary)
     const double bottom = primary.y() + primary.height();
     const int x = static_cast<int>(std::lround(primary.x() + frame.x));
     const int y = static_cast<int>(std::lround(bottom - frame.maxY()));
-    return QRect(x, y, static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+    return QRect(x, y, static_cast<int>(std::lround(frame.width)),
+                 static_cast<int>(std::lround(frame.height)));
 }
 
 PanelRect fromQtGeometry(const QRect &geometry, const QRect &primary)

@@ -17,12 +17,14 @@ WakeWatcher::WakeWatcher(std::function<void()> woke, QObject *parent)
     : QObject(parent)
     , m_woke(std::move(woke))
 {
-    QDBusConnection::systemBus().connect(kService, kPath, kInterface, kSignal, this, SLOT(prepareForSleep(bool)));
+    QDBusConnection::systemBus().connect(kService, kPath, kInterface, kSignal, this,
+                                         SLOT(prepareForSleep(bool)));
 }
 
 WakeWatcher::~WakeWatcher()
 {
-    QDBusConnection::systemBus().disconnect(kService, kPath, kInterface, kSignal, this, SLOT(prepareForSleep(bool)));
+    QDBusConnection::systemBus().disconnect(kService, kPath, kInterface, kSignal, this,
+                                            SLOT(prepareForSleep(bool)));
 }
 
 void WakeWatcher::prepareForSleep(bool sleeping)

@@ -55,14 +55,10 @@ TEST(DesktopCardModel, LayoutPlans)
         int leadingEmpty;
         std::size_t list;
     } cases[] = {
-        { DesktopWidgetLayout::col4, 1, 6, 4, 2, 1, 0 },
-        { DesktopWidgetLayout::col2, 1, 3, 2, 1, 0, 0 },
-        { DesktopWidgetLayout::grid, 3, 5, 3, 2, 0, 0 },
-        { DesktopWidgetLayout::grid, 1, 5, 0, 0, 0, 5 },
-        { DesktopWidgetLayout::grid, 0, 5, 0, 0, 0, 5 },
-        { DesktopWidgetLayout::compact, 4, 5, 0, 0, 0, 5 },
-        { DesktopWidgetLayout::col1, 4, 5, 0, 0, 0, 5 },
-        { DesktopWidgetLayout::col8, 1, 0, 0, 0, 0, 0 },
+        { DesktopWidgetLayout::col4, 1, 6, 4, 2, 1, 0 }, { DesktopWidgetLayout::col2, 1, 3, 2, 1, 0, 0 },
+        { DesktopWidgetLayout::grid, 3, 5, 3, 2, 0, 0 }, { DesktopWidgetLayout::grid, 1, 5, 0, 0, 0, 5 },
+        { DesktopWidgetLayout::grid, 0, 5, 0, 0, 0, 5 }, { DesktopWidgetLayout::compact, 4, 5, 0, 0, 0, 5 },
+        { DesktopWidgetLayout::col1, 4, 5, 0, 0, 0, 5 }, { DesktopWidgetLayout::col8, 1, 0, 0, 0, 0, 0 },
     };
     for (const auto &c : cases) {
         const ContentPlan p = plan(tiles(c.items), c.layout, c.resultColumns);

@@ -48,7 +48,8 @@ TEST(DesktopPanelPlacement, NewPanelsStackDownTheRightSide)
     EXPECT_EQ(second, (PanelRect { 1124, 513, 300, 200 }));
     // The lowest panel anywhere counts, also one moved to the left side.
     const PanelRect movedLeft { 16, 300, 200, 150 };
-    EXPECT_EQ(newPanelFrame(kVisible, defaultSize(DesktopWidgetSize::small), { first, movedLeft })->maxY(), 288);
+    EXPECT_EQ(newPanelFrame(kVisible, defaultSize(DesktopWidgetSize::small), { first, movedLeft })->maxY(),
+              288);
     EXPECT_EQ(newPanelFrame(std::nullopt, defaultSize(DesktopWidgetSize::small), {}), std::nullopt);
 }
 
@@ -70,7 +71,8 @@ TEST(DesktopPanelPlacement, AlignResizeAndStoredFrames)
     }
     EXPECT_EQ(alignedFrame(std::nullopt, panel, PanelAlignment::top), std::nullopt);
 
-    EXPECT_EQ(resizedFrame({ 100, 600, 300, 200 }, DesktopWidgetSize::large), (PanelRect { 100, 450, 400, 350 }));
+    EXPECT_EQ(resizedFrame({ 100, 600, 300, 200 }, DesktopWidgetSize::large),
+              (PanelRect { 100, 450, 400, 350 }));
 
     PanelState stored;
     stored.topY = 900;
@@ -84,7 +86,8 @@ TEST(DesktopPanelPlacement, OffScreenFramesMoveOntoTheMainScreen)
     const PanelRect screen { 0, 0, 1440, 900 };
     const std::vector<PanelRect> screens { screen, { 1440, 0, 1280, 1024 } };
     // Far away: into the main screen's area, its size kept.
-    EXPECT_EQ(frameOnScreen({ 90000, -50000, 300, 200 }, screens, kVisible), (PanelRect { 1140, 80, 300, 200 }));
+    EXPECT_EQ(frameOnScreen({ 90000, -50000, 300, 200 }, screens, kVisible),
+              (PanelRect { 1140, 80, 300, 200 }));
     // Below the screen, as a long stack of new panels ends up.
     EXPECT_EQ(frameOnScreen({ 1124, -400, 300, 200 }, screens, kVisible).minY(), 80);
     // Partly visible, or on the second screen: kept.
@@ -97,9 +100,12 @@ TEST(DesktopPanelPlacement, OffScreenFramesMoveOntoTheMainScreen)
 TEST(PanelState, OnePointRuleAndStrictList)
 {
     const Uuid id = Uuid::random();
-    EXPECT_EQ(PanelState::of(id, { 10, 20, 300.5, 200.9 }, DesktopWidgetSize::medium, DesktopWidgetLayout::col3).width,
-              std::nullopt);
-    const PanelState wide = PanelState::of(id, { 10, 20, 302, 200 }, DesktopWidgetSize::medium, DesktopWidgetLayout::grid);
+    EXPECT_EQ(
+        PanelState::of(id, { 10, 20, 300.5, 200.9 }, DesktopWidgetSize::medium, DesktopWidgetLayout::col3)
+            .width,
+        std::nullopt);
+    const PanelState wide =
+        PanelState::of(id, { 10, 20, 302, 200 }, DesktopWidgetSize::medium, DesktopWidgetLayout::grid);
     EXPECT_EQ(wide.width, 302);
     EXPECT_EQ(wide.height, std::nullopt);
     EXPECT_EQ(wide.topY, 220);
@@ -109,7 +115,8 @@ TEST(PanelState, OnePointRuleAndStrictList)
     EXPECT_EQ(written[0]["cardId"], id.toString());
     EXPECT_EQ(readPanelStates(written), std::vector<PanelState> { wide });
 
-    const Json good = json::parse(R"({"cardId":"0a0b0c0d-0000-4000-8000-000000000001","x":1,"topY":2,"size":"huge","height":null})");
+    const Json good = json::parse(
+        R"({"cardId":"0a0b0c0d-0000-4000-8000-000000000001","x":1,"topY":2,"size":"huge","height":null})");
     Json missingTop = good;
     missingTop.erase("topY");
     Json badType = good;
@@ -176,17 +183,16 @@ public:
 
 struct DesktopWidgetManagerTest : ::testing::Test
 {
-    DesktopWidgetManagerTest()
-    {
-        states = { card("A"), card("B"), card("C") };
-    }
+    DesktopWidgetManagerTest() { states = { card("A"), card("B"), card("C") }; }
 
     DesktopWidgetManager &manager()
     {
         if (!m_manager)
             m_manager = std::make_unique<DesktopWidgetManager>(DesktopWidgetManager::Services {
                 host, defaults, scheduler, [this]() -> const std::vector<CardState> & { return states; },
-                [this](const Uuid &id) { refreshed.push_back(id); } });
+                [this](const Uuid &id) {
+                    refreshed.push_back(id);
+                } });
         return *m_manager;
     }
     FakePanel &panelOf(int i) { return static_cast<FakePanel &>(*manager().panel(states[i].id)); }
@@ -250,10 +256,11 @@ TEST_F(DesktopWidgetManagerTest, CloseAllThenToggleRestoresTheSameSet)
 
 TEST_F(DesktopWidgetManagerTest, RestoreGuardHoldsSavesForHalfASecond)
 {
-    defaults.setValue(kPanelStatesKey, panelStatesJson({
-                                           PanelState { id(0), 100, 900, "small", 260, std::nullopt, "col2" },
-                                           PanelState { Uuid::random(), 5, 5, "medium", {}, {}, "grid" },
-                                       }));
+    defaults.setValue(kPanelStatesKey,
+                      panelStatesJson({
+                          PanelState { id(0), 100, 900, "small", 260, std::nullopt, "col2" },
+                          PanelState { Uuid::random(), 5, 5, "medium", {}, {}, "grid" },
+                      }));
     const int writes = defaults.writeCount();
     manager().restorePanels();
     EXPECT_TRUE(manager().isRestoring());

@@ -40,7 +40,8 @@ CardState simpleCard(bool defaultOn)
 TEST(MenuBarSheetModel, CountsRowsAndHeight)
 {
     CardState extractions = card("ex", CardFetchResult::error("down", CardErrorType::unknown));
-    extractions.config.jsonPathExtractions = { extraction("a", true), extraction("b", true), extraction("c", true) };
+    extractions.config.jsonPathExtractions = { extraction("a", true), extraction("b", true),
+                                               extraction("c", true) };
     CardState items = structuredCard("items", { flagged("x", true), flagged("y", true) });
     CardState empty = structuredCard("empty", {});
     empty.config.defaultMenuBar = true;

@@ -145,7 +145,9 @@ TEST(NotchPanelModel, CardDetails)
     EXPECT_EQ(waiting.text, "Waiting for data...");
     EXPECT_EQ(waiting.sourceSymbol, "arrow.down.circle");
     EXPECT_EQ(waiting.updated, std::nullopt);
-    EXPECT_EQ(notchCardModel(card("e", CardFetchResult::error("boom", CardErrorType::unknown)), {}, kNow).text, "boom");
+    EXPECT_EQ(
+        notchCardModel(card("e", CardFetchResult::error("boom", CardErrorType::unknown)), {}, kNow).text,
+        "boom");
     EXPECT_EQ(notchSourceSymbol(CardSource::pull(PullMode::script)), "terminal");
 
     // An agent card without metrics is an ordinary card.
@@ -235,7 +237,9 @@ public:
 
 struct NotchPanelManagerTest : ::testing::Test
 {
-    NotchPanelManager manager { { host, clock, scheduler, [this](const std::string &line) { lines.push_back(line); } } };
+    NotchPanelManager manager { { host, clock, scheduler, [this](const std::string &line) {
+                                     lines.push_back(line);
+                                 } } };
     void move(double x, double y, std::chrono::milliseconds after = 0ms)
     {
         clock.advance(after);

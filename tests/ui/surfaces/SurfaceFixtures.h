@@ -44,7 +44,8 @@ inline CardState card(const std::string &name, CardFetchResult result = {},
     return state;
 }
 
-inline CardState structuredCard(const std::string &name, std::vector<CardData> items, std::int64_t columns = 1)
+inline CardState structuredCard(const std::string &name, std::vector<CardData> items,
+                                std::int64_t columns = 1)
 {
     return card(name, CardFetchResult::structured(std::move(items), columns));
 }

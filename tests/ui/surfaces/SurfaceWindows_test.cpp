@@ -57,9 +57,15 @@ struct Calls
     DesktopCardView::Callbacks callbacks()
     {
         DesktopCardView::Callbacks c;
-        c.onRefresh = [this] { ++refresh; };
-        c.onClose = [this] { ++close; };
-        c.onLayout = [this](DesktopWidgetLayout l) { layouts.push_back(l); };
+        c.onRefresh = [this] {
+            ++refresh;
+        };
+        c.onClose = [this] {
+            ++close;
+        };
+        c.onLayout = [this](DesktopWidgetLayout l) {
+            layouts.push_back(l);
+        };
         return c;
     }
 };
@@ -140,7 +146,8 @@ struct DesktopFixture : ::testing::Test
 {
     DesktopFixture()
     {
-        states = { structuredCard("A", { numberItem("a", 1), textItem("b", "x"), timerItem() }, 2), card("B") };
+        states = { structuredCard("A", { numberItem("a", 1), textItem("b", "x"), timerItem() }, 2),
+                   card("B") };
         host.setManager(&manager);
     }
     DesktopPanelWindow *window(const Uuid &id)
@@ -155,8 +162,9 @@ struct DesktopFixture : ::testing::Test
     FakeUserDefaults defaults;
     FakeScheduler scheduler;
     QtDesktopPanelHost host { {}, {}, {} };
-    DesktopWidgetManager manager { { host, defaults, scheduler,
-                                     [this]() -> const std::vector<CardState> & { return states; }, {} } };
+    DesktopWidgetManager manager {
+        { host, defaults, scheduler, [this]() -> const std::vector<CardState> & { return states; }, {} }
+    };
 };
 
 } // namespace
@@ -177,7 +185,8 @@ TEST_F(DesktopFixture, ItemViewsSurvivePushesToOtherCards)
     states[1].revision = 2;
     manager.refreshPanels(states);
     EXPECT_EQ(panel->cardView()->content()->itemView(timer), timerView);
-    states[0].result = CardFetchResult::structured({ numberItem("a", 2), textItem("b", "y"), timerItem() }, 2);
+    states[0].result =
+        CardFetchResult::structured({ numberItem("a", 2), textItem("b", "y"), timerItem() }, 2);
     states[0].revision = 3;
     manager.refreshPanels(states);
     EXPECT_EQ(panel->cardView()->content()->itemView(tile), tileView);
@@ -188,12 +197,15 @@ TEST_F(DesktopFixture, ItemViewsSurvivePushesToOtherCards)
 
 TEST_F(DesktopFixture, FarStoredFrameOpensOnScreen)
 {
-    defaults.setValue(kPanelStatesKey, panelStatesJson({ PanelState { states[0].id, -90000, 70000, "small", {}, {}, "grid" } }));
+    defaults.setValue(
+        kPanelStatesKey,
+        panelStatesJson({ PanelState { states[0].id, -90000, 70000, "small", {}, {}, "grid" } }));
     manager.restorePanels();
     DesktopPanelWindow *panel = window(states[0].id);
     ASSERT_TRUE(panel);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(available.intersects(panel->geometry())) << panel->geometry().x() << "," << panel->geometry().y();
+    EXPECT_TRUE(available.intersects(panel->geometry()))
+        << panel->geometry().x() << "," << panel->geometry().y();
     EXPECT_EQ(panel->size(), QSize(200, 150));
     EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
@@ -327,10 +339,23 @@ TEST(NotchPanelView, ItemsOverflowAndEmptyState)
 
 TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
 {
-    const char *names[] = { "arrow.down.to.line", "doc.text.magnifyingglass", "arrow.triangle.2.circlepath",
-                            "exclamationmark.triangle.fill", "arrow.clockwise", "brain", "globe", "doc", "terminal",
-                            "arrow.down.circle", "pin.slash", "message", "clock", "circle.fill", "circle",
-                            "dollarsign.circle", "menubar.dock.rectangle" };
+    const char *names[] = { "arrow.down.to.line",
+                            "doc.text.magnifyingglass",
+                            "arrow.triangle.2.circlepath",
+                            "exclamationmark.triangle.fill",
+                            "arrow.clockwise",
+                            "brain",
+                            "globe",
+                            "doc",
+                            "terminal",
+                            "arrow.down.circle",
+                            "pin.slash",
+                            "message",
+                            "clock",
+                            "circle.fill",
+                            "circle",
+                            "dollarsign.circle",
+                            "menubar.dock.rectangle" };
     QImage sheet(16 * 40, 40, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);

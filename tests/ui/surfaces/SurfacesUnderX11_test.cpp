@@ -6,12 +6,13 @@
 #include "ui/surfaces/NotchPanelManager.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/QtNotchPanelHost.h"
+#include "ui/surfaces/ScreenCoordinates.h"
 
 #include "fakes/FakeUserDefaults.h"
 #include "model/Json.h"
-#include "support/Xdotool.h"
 #include "model/SystemClock.h"
 #include "platform/QtTimerScheduler.h"
+#include "support/EventLoop.h"
 #include "ui/surfaces/SurfaceFixtures.h"
 
 #include <QGuiApplication>
@@ -31,13 +32,29 @@ namespace {
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") &&
-           qEnvironmentVariableIsSet("QUILLPANE_SURFACES_X11");
+        qEnvironmentVariableIsSet("QUILLPANE_SURFACES_X11");
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 // The window's place as the X server has it.
 QPoint xPosition(QWidget *window)
 {
-    return test::xWindowPosition(QString::number(window->winId())).value_or(QPoint(-1, -1));
+    QPoint at(-1, -1);
+    for (const QString &line :
+         xdotool({ "getwindowgeometry", "--shell", QString::number(window->winId()) }).split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
 }
 
 // Counts what is pending, so a test can wait until every debounced save has run.
@@ -74,12 +91,13 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
         GTEST_SKIP() << "needs the X server of surfaces_xvfb.sh";
     std::vector<CardState> states { structuredCard("Builds", { numberItem("a", 1) }) };
     FakeUserDefaults defaults;
-    defaults.setValue(kPanelStatesKey,
-                      panelStatesJson({ PanelState { states[0].id, 40000, -30000, "medium", {}, {}, "grid" } }));
+    defaults.setValue(
+        kPanelStatesKey,
+        panelStatesJson({ PanelState { states[0].id, 40000, -30000, "medium", {}, {}, "grid" } }));
     CountingScheduler scheduler;
     QtDesktopPanelHost host({}, {}, {});
-    DesktopWidgetManager manager({ host, defaults, scheduler,
-                                   [&]() -> const std::vector<CardState> & { return states; }, {} });
+    DesktopWidgetManager manager(
+        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
     host.setManager(&manager);
     manager.restorePanels();
     ASSERT_EQ(host.windows().size(), 1u);
@@ -87,25 +105,42 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QPoint placed;
-    QTRY_VERIFY_WITH_TIMEOUT(screen.contains(placed = xPosition(panel)), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!manager.isRestoring(), 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return screen.contains(placed = xPosition(panel)); }))
+        << placed.x() << "," << placed.y();
+    ASSERT_TRUE(test::waitUntil([&] { return !manager.isRestoring(); }));
 
     // Drag the background (below the items, clear of the resizing edges) by (-200, -120).
     const QPoint grab = panel->mapToGlobal(QPoint(20, panel->height() - 20));
     const int writes = defaults.writeCount();
-    test::xdotool({ "mousemove", QString::number(grab.x()), QString::number(grab.y()) });
-    test::xdotool({ "mousedown", "1" });
-    for (int step = 1; step <= 4; ++step)
-        test::xdotool({ "mousemove", QString::number(grab.x() - 50 * step), QString::number(grab.y() - 30 * step) });
-    test::xdotool({ "mouseup", "1" });
-    QTRY_VERIFY_WITH_TIMEOUT(defaults.writeCount() > writes, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(scheduler.pending, 0, 5000);
+    xdotool({ "mousemove", QString::number(grab.x()), QString::number(grab.y()) });
+    xdotool({ "mousedown", "1" });
+    // A window manager takes the move over only once it holds the pointer, so the motions before
+    // that are lost to it: move on until the panel has followed the last steps.
+    const bool windowManager = qEnvironmentVariableIsSet("QUILLPANE_SURFACES_WM");
+    const QPoint target = grab + QPoint(-200, -120);
+    int step = 0;
+    EXPECT_TRUE(test::waitUntil([&] {
+        const int k = std::min(++step, 4);
+        if (k == 4) // at the target: a one-point wiggle gives the window manager a motion to act on
+            xdotool({ "mousemove", QString::number(target.x() + 1), QString::number(target.y()) });
+        xdotool({ "mousemove", QString::number(grab.x() - 50 * k), QString::number(grab.y() - 30 * k) });
+        const QPoint at = xPosition(panel);
+        return windowManager ? at.x() <= placed.x() - 150 && at.y() <= placed.y() - 90
+                             : at == placed + QPoint(-200, -120);
+    })) << xPosition(panel).x()
+        << "," << xPosition(panel).y();
+    xdotool({ "mouseup", "1" });
+    ASSERT_TRUE(test::waitUntil([&] { return defaults.writeCount() > writes; }));
+    ASSERT_TRUE(test::waitUntil([&] { return scheduler.pending == 0; }));
     EXPECT_EQ(defaults.writeCount(), writes + 1);
     const std::vector<PanelState> stored = readPanelStates(defaults.value(kPanelStatesKey));
     ASSERT_EQ(stored.size(), 1u);
-    const QPoint moved = xPosition(panel);
-    EXPECT_EQ(moved, placed + QPoint(-200, -120));
+    if (!windowManager) {
+        EXPECT_EQ(xPosition(panel), placed + QPoint(-200, -120));
+    }
     EXPECT_EQ(stored[0].x, manager.panel(states[0].id)->frame().x);
+    EXPECT_LT(stored[0].x,
+              fromQtGeometry(QRect(placed, panel->size()), QGuiApplication::primaryScreen()->geometry()).x);
 }
 
 TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
@@ -119,7 +154,9 @@ TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
     QtTimerScheduler scheduler;
     QtNotchPanelHost host({ [&]() -> const std::vector<CardState> & { return states; },
                             [&]() -> const std::map<std::string, AgentMetrics> & { return metrics; },
-                            [&] { return AgentTime(clock.now()); } });
+                            [&] {
+                                return AgentTime(clock.now());
+                            } });
     NotchPanelManager manager({ host, clock, scheduler, {} });
     host.setManager(&manager);
     manager.setEnabled(true);
@@ -129,13 +166,13 @@ TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.stripWindow()));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    test::xdotool({ "mousemove", QString::number(screen.center().x()), "2" });
-    QTRY_VERIFY_WITH_TIMEOUT(manager.isVisible(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(host.contentWindow()->isVisible(), 2000);
+    xdotool({ "mousemove", QString::number(screen.center().x()), "2" });
+    ASSERT_TRUE(test::waitUntil([&] { return manager.isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return host.contentWindow()->isVisible(); }));
     EXPECT_FALSE(host.stripWindow()->isVisible());
     EXPECT_EQ(host.contentWindow()->geometry().top(), screen.top());
 
-    test::xdotool({ "mousemove", QString::number(screen.center().x()), QString::number(screen.bottom() - 10) });
-    QTRY_VERIFY_WITH_TIMEOUT(!manager.isVisible(), 5000);
+    xdotool({ "mousemove", QString::number(screen.center().x()), QString::number(screen.bottom() - 10) });
+    ASSERT_TRUE(test::waitUntil([&] { return !manager.isVisible(); }));
     EXPECT_TRUE(host.stripWindow()->isVisible());
 }
