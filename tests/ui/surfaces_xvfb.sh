@@ -40,7 +40,10 @@ status=0
 run_tests "no window manager" || status=1
 # Again under a window manager, which takes the panel's move itself.
 if command -v openbox >/dev/null 2>&1; then
-    DISPLAY=":$display" openbox --sm-disable >/dev/null 2>&1 &
+    # Its log and settings go to a home of its own, not the tests' one.
+    mkdir -p "$fifo_dir/home"
+    env DISPLAY=":$display" HOME="$fifo_dir/home" XDG_CACHE_HOME="$fifo_dir/home" XDG_CONFIG_HOME="$fifo_dir/home" \
+        openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
     until DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
         kill -0 "$wm" 2>/dev/null || break
