@@ -13,7 +13,10 @@
 // With --figures every tenth structured card also carries a running timer, a gauge, a 50-row
 // table, a 200-entry log and a pipeline, pushed anew each round; the timers tick on the one
 // shared second tick.
-// Usage: bench_main_window [--cloud-sync] [--actions] [--surfaces] [--figures] [cards] [pushes]
+// With --outside every structured push also carries the items that reach outside: a picture as
+// "data:" text, a 1,000-line code item, a map of three markers and a QR code of a text that
+// changes with each push; the tiles have an image loader.
+// Usage: bench_main_window [--cloud-sync] [--actions] [--surfaces] [--figures] [--outside] [cards] [pushes]
 #include "BenchHome.h"
 #include "BenchSettings.h"
 #include "BenchStats.h"
@@ -35,6 +38,7 @@
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "ui/actions/ActionRunner.h"
+#include "ui/items/ImageLoader.h"
 #include "ui/items/SecondTicker.h"
 #include "ui/main/ContentView.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
@@ -43,6 +47,8 @@
 #include "ui/surfaces/QtNotchPanelHost.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QThread>
 
 
@@ -70,6 +76,33 @@ std::string pushIdentifier(int card)
 
 bool withActions = false;
 bool withFigures = false;
+bool withOutside = false;
+
+// The items that reach outside, as JSON array entries (with a leading comma).
+std::string outsideItemsJson(int card, int round)
+{
+    static const std::string picture = [] {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return "data:image/png;base64," + bytes.toBase64().toStdString();
+    }();
+    static const std::string code = [] {
+        std::string source;
+        for (int line = 1; line <= 1000; ++line)
+            source += "echo \\\"line " + std::to_string(line) + "\\\"\\n";
+        return source;
+    }();
+    return R"(,{"id":"picture","title":"Picture","type":"image","value":")" + picture + R"("})"
+           R"(,{"id":"code","title":"Script","type":"code","value":{"source":")" + code + R"(","language":"sh"}})"
+           R"(,{"id":"map","title":"Sites","type":"map","value":{"markers":[{"lat":52.5,"lng":13.4,"label":"A"},)"
+           R"({"lat":48.1,"lng":11.6},{"lat":50.1,"lng":8.7}]}})"
+           R"(,{"id":"qr","title":"Link","type":"qrcode","value":"https://example.test/card/)" +
+        std::to_string(card) + "/" + std::to_string(round) + R"("})";
+}
 constexpr int kDesktopPanels = 10;
 constexpr int kNotchCards = 5;
 
@@ -146,7 +179,8 @@ PushData structuredPush(int card, int round)
         R"(},)"
         R"({"id":"note","title":"Note","type":"text","value":"round )" + std::to_string(round) + "\"" +
         (withActions ? R"(,"actions":)" + actionsJson(3) : std::string()) + "}" +
-        (hasFigures(card) ? "," + figureItemsJson(round) : std::string()) + "]" +
+        (hasFigures(card) ? "," + figureItemsJson(round) : std::string()) +
+        (withOutside ? outsideItemsJson(card, round) : std::string()) + "]" +
         (withActions ? R"(,"actions":)" + actionsJson(2) : std::string()) + "}";
     PushData push = PushData::fromJson(json::parse(body));
     push.card = pushIdentifier(card);
@@ -205,6 +239,8 @@ int main(int argc, char **argv)
             surfaces = true;
         else if (std::string(argv[i]) == "--figures")
             withFigures = true;
+        else if (std::string(argv[i]) == "--outside")
+            withOutside = true;
         else
             positional.push_back(argv[i]);
     }
@@ -259,9 +295,11 @@ int main(int argc, char **argv)
     // The program makes the list at the window's first show, so making it counts too.
     const auto buildStart = SteadyClock::now();
     SecondTicker ticker;
-    ContentView view(ContentView::Services { cards, settings, updater, notifications, pull, {}, nullptr, nullptr,
-                                             ActionServices { &runner, &scheduler },
-                                             ItemViewServices { .clock = &clock, .ticker = &ticker } });
+    SecureURLSession pictureSession;
+    ImageLoader images(pictureSession);
+    ContentView view(ContentView::Services {
+        cards, settings, updater, notifications, pull, {}, nullptr, nullptr, ActionServices { &runner, &scheduler },
+        ItemViewServices { .images = &images, .clock = &clock, .scheduler = &scheduler, .ticker = &ticker } });
     view.resize(450, 700);
     view.show();
     QCoreApplication::processEvents();
@@ -353,6 +391,9 @@ int main(int argc, char **argv)
     std::printf("main window: %d cards (%d structured with 4 items%s, %d simple text), %d updates, offscreen\n",
                 cardCount, (cardCount + 1) / 2, withActions ? " and 2 card + 3 item actions" : "", cardCount / 2,
                 pushes);
+    if (withOutside)
+        std::printf("  outside items on: every structured card also carries a data: picture, 1,000 lines of code, "
+                    "a 3-marker map and a QR code\n");
     if (withFigures)
         std::printf("  figures on: %d cards also carry a timer, a gauge, a 50-row table, a 200-entry log and a "
                     "pipeline\n",
