@@ -370,7 +370,7 @@ void AppServices::buildInterface()
     appHooks.hideWindowThenOpenSettings = [statusBar] { statusBar->hideWindowThenOpenSettings(); };
     m_app->setHooks(appHooks);
     QuillpaneApp *app = m_app.get();
-    m_updateResults = std::make_unique<UpdateResultPresenter>(*m_updater, [app] { return app->dialogParent(); });
+    m_updateResults = std::make_unique<UpdateResultPresenter>(*m_updater, *m_urlOpener, [app] { return app->dialogParent(); });
     m_filePicker->setDialogParent([app] { return app->dialogParent(); });
 
     DesktopWidgetManager *desktop = m_desktopPanels.get();

@@ -44,6 +44,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
         if (m_hooks.hideWindow)
             m_hooks.hideWindow();
     };
+    footer.opener = services.items.opener;
     footer.hideWindowThenOpenSettings = [this] {
         if (m_hooks.hideWindowThenOpenSettings)
             m_hooks.hideWindowThenOpenSettings();

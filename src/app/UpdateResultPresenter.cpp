@@ -1,18 +1,19 @@
 #include "app/UpdateResultPresenter.h"
 
 #include "app/UpdaterManager.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace quillpane {
 
-UpdateResultPresenter::UpdateResultPresenter(UpdaterManager &updater, DialogParent dialogParent, QObject *parent)
+UpdateResultPresenter::UpdateResultPresenter(UpdaterManager &updater, UrlOpener &opener, DialogParent dialogParent,
+                                             QObject *parent)
     : QObject(parent)
     , m_dialogParent(std::move(dialogParent))
-    , m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_urlOpener(opener)
 {
     connect(&updater, &UpdaterManager::updateFound, this,
             [this](const QString &version, const QUrl &page, bool userInitiated) {
@@ -61,10 +62,7 @@ void UpdateResultPresenter::show(const QString &title, const QString &text, cons
         QPushButton *open = box->addButton(QStringLiteral("Open Release Page"), QMessageBox::AcceptRole);
         box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
         box->setDefaultButton(open);
-        connect(open, &QPushButton::clicked, this, [this, releasePage] {
-            if (m_urlOpener)
-                m_urlOpener(releasePage);
-        });
+        connect(open, &QPushButton::clicked, this, [this, releasePage] { m_urlOpener.open(releasePage); });
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }

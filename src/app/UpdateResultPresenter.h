@@ -18,21 +18,21 @@ class QWidget;
 namespace quillpane {
 
 class UpdaterManager;
+class UrlOpener;
 
 class UpdateResultPresenter : public QObject
 {
     Q_OBJECT
 
 public:
-    using UrlOpener = std::function<void(const QUrl &url)>;
     // The window a dialog belongs to (the visible one of the program), or null.
     using DialogParent = std::function<QWidget *()>;
 
-    // The updater outlives the presenter. By default pages open in the desktop's browser.
-    UpdateResultPresenter(UpdaterManager &updater, DialogParent dialogParent, QObject *parent = nullptr);
+    // The updater and the opener (release pages to the desktop's browser) outlive the presenter.
+    UpdateResultPresenter(UpdaterManager &updater, UrlOpener &opener, DialogParent dialogParent,
+                          QObject *parent = nullptr);
     ~UpdateResultPresenter() override;
 
-    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     // The dialog on screen, if any.
     QMessageBox *dialog() const { return m_dialog; }
 
@@ -41,7 +41,7 @@ private:
 
     QString m_currentVersion;
     DialogParent m_dialogParent;
-    UrlOpener m_urlOpener;
+    UrlOpener &m_urlOpener;
     QPointer<QMessageBox> m_dialog;
 };
 

@@ -1,6 +1,7 @@
 #include "app/UpdateResultPresenter.h"
 
 #include "app/UpdaterManager.h"
+#include "fakes/FakeUrlOpener.h"
 #include "fakes/FixtureHTTPServer.h"
 #include "sources/SecureURLSession.h"
 #include "support/EventLoop.h"
@@ -45,9 +46,9 @@ TEST(UpdateResultPresenterTest, UserChecksAnswerOnceBackgroundChecksStayQuiet)
         UpdaterManager updater(server.url("/feed.json"), "1.0.0", session);
         QWidget window;
         window.show();
-        UpdateResultPresenter presenter(updater, [&] { return &window; });
-        std::vector<QUrl> opened;
-        presenter.setUrlOpener([&](const QUrl &url) { opened.push_back(url); });
+        FakeUrlOpener opener;
+        std::vector<QUrl> &opened = opener.opened;
+        UpdateResultPresenter presenter(updater, opener, [&] { return &window; });
 
         int finished = 0;
         QObject::connect(&updater, &UpdaterManager::lastUpdateCheckChanged, [&] { ++finished; });
@@ -96,7 +97,8 @@ TEST(UpdateResultPresenterTest, AutomaticChecksStartAtOnceAndRepeatOnlyWithAFeed
     ASSERT_TRUE(server.start());
     SecureURLSession session;
     UpdaterManager updater(server.url("/feed.json"), "1.0.0", session);
-    UpdateResultPresenter presenter(updater, [] { return nullptr; });
+    FakeUrlOpener opener;
+    UpdateResultPresenter presenter(updater, opener, [] { return nullptr; });
     updater.startAutomaticChecks(std::chrono::milliseconds(200));
     ASSERT_TRUE(test::waitUntil([&] { return requests >= 2; }));
     EXPECT_TRUE(updater.isUpdateAvailable());

@@ -126,7 +126,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_banner = new SessionExpiredBanner(m_settings, m_notifications, this);
     root->addWidget(m_banner);
 
-    auto *empty = new EmptyStateView(m_pull.loadSampleCards, this);
+    auto *empty = new EmptyStateView(m_pull.loadSampleCards, m_items.opener, this);
     empty->setOnAddCard([this] { m_showingAddSheet = true; });
     // Like the header's add button, usable once the add sheet exists.
     empty->addCardButton()->setEnabled(false);

@@ -103,7 +103,7 @@ private:
 
 } // namespace
 
-EmptyStateView::EmptyStateView(std::function<void()> loadSampleCards, QWidget *parent)
+EmptyStateView::EmptyStateView(std::function<void()> loadSampleCards, UrlOpener *opener, QWidget *parent)
     : QWidget(parent)
     , m_onLoadSampleCards(std::move(loadSampleCards))
 {
@@ -178,7 +178,7 @@ EmptyStateView::EmptyStateView(std::function<void()> loadSampleCards, QWidget *p
     link.handCursor = true;
     m_phoneLink = new ChromeButton(QStringLiteral("Also available on iPhone"), link, this);
     m_phoneLink->setObjectName(QStringLiteral("phoneAppLink"));
-    connect(m_phoneLink, &QAbstractButton::clicked, this, [] { openIfPresent(phoneAppURL()); });
+    connect(m_phoneLink, &QAbstractButton::clicked, this, [opener] { openIfPresent(opener, phoneAppURL()); });
     column->addWidget(m_phoneLink, 0, Qt::AlignHCenter);
 
     column->addStretch();

@@ -8,6 +8,8 @@
 
 namespace quillpane {
 
+class UrlOpener;
+
 // The welcome shown instead of the card list while there are no cards at all.
 class EmptyStateView : public QWidget
 {
@@ -16,7 +18,9 @@ class EmptyStateView : public QWidget
 public:
     // "Load Sample Cards" runs `loadSampleCards` (the pull engine adds the default script
     // cards, then the samples).
-    explicit EmptyStateView(std::function<void()> loadSampleCards, QWidget *parent = nullptr);
+    // The phone app's link opens through `opener`; null: it opens nothing.
+    explicit EmptyStateView(std::function<void()> loadSampleCards, UrlOpener *opener = nullptr,
+                            QWidget *parent = nullptr);
 
     // "Add Card": opens the add-card sheet of the view that shows this one.
     void setOnAddCard(std::function<void()> onAddCard) { m_onAddCard = std::move(onAddCard); }

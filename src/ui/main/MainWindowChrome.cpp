@@ -1,6 +1,7 @@
 #include "ui/main/MainWindowChrome.h"
 
-#include <QDesktopServices>
+#include "platform/UrlOpener.h"
+
 
 #ifndef QUILLPANE_WEBSITE_URL
 #define QUILLPANE_WEBSITE_URL ""
@@ -70,10 +71,10 @@ FooterModel footerModel(bool isLoggedIn, bool isSessionValid, bool isUpdateAvail
     return FooterModel { accountStatusDotColor(isLoggedIn, isSessionValid), versionText, isUpdateAvailable };
 }
 
-void openIfPresent(const std::optional<QUrl> &url)
+void openIfPresent(UrlOpener *opener, const std::optional<QUrl> &url)
 {
-    if (url)
-        QDesktopServices::openUrl(*url);
+    if (opener && url)
+        opener->open(*url);
 }
 
 } // namespace quillpane

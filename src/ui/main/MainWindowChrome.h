@@ -16,6 +16,8 @@
 
 namespace quillpane {
 
+class UrlOpener;
+
 struct EmptyStateFeatureRow
 {
     std::string icon;
@@ -44,8 +46,8 @@ std::optional<QUrl> deploymentURL(const QString &text);
 // The product's website (the footer's version button) and the phone app's store page.
 std::optional<QUrl> websiteURL();
 std::optional<QUrl> phoneAppURL();
-// Opens the address in the desktop's browser; none does nothing.
-void openIfPresent(const std::optional<QUrl> &url);
+// Opens the address through `opener` (the desktop's browser); none, or no opener, does nothing.
+void openIfPresent(UrlOpener *opener, const std::optional<QUrl> &url);
 
 struct FooterModel
 {

@@ -87,7 +87,7 @@ MainWindowFooter::MainWindowFooter(SettingsManager &settings, UpdateChecker &upd
     version.handCursor = true;
     m_version = new ChromeButton(versionLabelText(), version, this);
     m_version->setObjectName(QStringLiteral("versionButton"));
-    connect(m_version, &QAbstractButton::clicked, this, [] { openIfPresent(websiteURL()); });
+    connect(m_version, &QAbstractButton::clicked, this, [this] { openIfPresent(m_actions.opener, websiteURL()); });
     middle->addWidget(m_version, 0, Qt::AlignVCenter);
 
     ChromeButton::Look capsule;

@@ -13,6 +13,7 @@ namespace quillpane {
 class SettingsManager;
 class StatusDot;
 class UpdateChecker;
+class UrlOpener;
 
 // Settings, the account dot, the version label, the Update capsule while an update is
 // available, and Hide.
@@ -29,6 +30,8 @@ public:
         std::function<void()> hideWindow;
         // Hides the window, then opens the settings window shortly after.
         std::function<void()> hideWindowThenOpenSettings;
+        // Opens the version button's website; null: it opens nothing.
+        UrlOpener *opener = nullptr;
     };
 
     MainWindowFooter(SettingsManager &settings, UpdateChecker &updater, Actions actions,
