@@ -1,7 +1,9 @@
 #include "ui/surfaces/DesktopCardView.h"
 
 #include "ui/actions/CardActionsBar.h"
+#include "model/Clock.h"
 #include "ui/agents/AgentDateFormatter.h"
+#include "ui/items/SecondTicker.h"
 #include "ui/main/CardContentView.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
@@ -61,6 +63,7 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, It
                                  QWidget *parent)
     : QWidget(parent)
     , m_callbacks(std::move(callbacks))
+    , m_items(items)
     , m_dates(std::make_unique<AgentDateFormatter>())
 {
     auto *column = new QVBoxLayout(this);
@@ -140,7 +143,7 @@ void DesktopCardView::setCardState(const CardState &state, DesktopWidgetLayout l
     m_stale->setVisible(m_header.stale);
     m_refresh->setVisible(m_header.refreshButton);
     m_refresh->setSymbolOpacity(m_header.refreshEnabled ? 1.0 : 0.4);
-    tick(std::chrono::system_clock::now());
+    tick(now());
     updateResult(state);
     const bool actions = state.actions && !state.actions->empty();
     m_actionsDivider->setVisible(actions);
@@ -182,6 +185,25 @@ void DesktopCardView::refreshAppearance()
         return;
     m_fed = false;
     setCardState(CardState(m_state), m_layout);
+}
+
+std::chrono::system_clock::time_point DesktopCardView::now() const
+{
+    return m_items.clock ? m_items.clock->now() : std::chrono::system_clock::now();
+}
+
+void DesktopCardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_items.ticker)
+        m_items.ticker->subscribe(this, [this] { tick(now()); });
+}
+
+void DesktopCardView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_items.ticker)
+        m_items.ticker->unsubscribe(this);
 }
 
 void DesktopCardView::tick(std::chrono::system_clock::time_point now)

@@ -66,11 +66,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // The age follows the shared second tick while the panel is shown.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void updateResult(const CardState &state);
 
+    std::chrono::system_clock::time_point now() const;
+
     Callbacks m_callbacks;
+    ItemViewServices m_items;
     bool m_fed = false;
     CardState m_state;
     DesktopWidgetLayout m_layout = DesktopWidgetLayout::grid;

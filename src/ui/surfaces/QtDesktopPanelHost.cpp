@@ -12,9 +12,6 @@ namespace quillpane {
 
 namespace {
 
-// The ages read in minutes and more; a tick every few seconds keeps them current.
-constexpr int kTickMilliseconds = 5000;
-
 // The manager's handle on a window. Dropping it closes the window on the next turn, since the
 // drop may come from a click inside the window itself.
 class PanelHandle : public DesktopPanel
@@ -76,8 +73,6 @@ QtDesktopPanelHost::QtDesktopPanelHost(ActionServices actions, ItemViewServices 
     , m_items(items)
     , m_applyTheme(std::move(applyTheme))
 {
-    m_ticker.setInterval(kTickMilliseconds);
-    connect(&m_ticker, &QTimer::timeout, this, [this] { tick(); });
 }
 
 QtDesktopPanelHost::~QtDesktopPanelHost() = default;
@@ -110,9 +105,8 @@ std::unique_ptr<DesktopPanel> QtDesktopPanelHost::makePanel(const Uuid &cardId, 
     auto *window = new DesktopPanelWindow(cardId, std::move(hooks), m_actions, m_items);
     const PanelSize d = defaultSize(size);
     window->resize(static_cast<int>(d.width), static_cast<int>(d.height));
+    std::erase_if(m_windows, [](const QPointer<DesktopPanelWindow> &w) { return !w; });
     m_windows.push_back(window);
-    if (!m_ticker.isActive())
-        m_ticker.start();
     return std::make_unique<PanelHandle>(window);
 }
 
@@ -142,18 +136,6 @@ std::vector<DesktopPanelWindow *> QtDesktopPanelHost::windows() const
         if (window && window->isVisible())
             open.push_back(window);
     return open;
-}
-
-void QtDesktopPanelHost::tick()
-{
-    std::erase_if(m_windows, [](const QPointer<DesktopPanelWindow> &window) { return !window; });
-    if (m_windows.empty()) {
-        m_ticker.stop();
-        return;
-    }
-    const auto now = std::chrono::system_clock::now();
-    for (const QPointer<DesktopPanelWindow> &window : m_windows)
-        window->cardView()->tick(now);
 }
 
 } // namespace quillpane

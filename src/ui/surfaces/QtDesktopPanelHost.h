@@ -1,7 +1,6 @@
 #pragma once
 
-// The desktop panels as Qt windows on the real screens, for the desktop widget manager. It keeps
-// one clock tick for the ages of all panels while any is open.
+// The desktop panels as Qt windows on the real screens, for the desktop widget manager.
 
 #include "ui/actions/ActionRunFlow.h"
 #include "ui/items/ItemViewServices.h"
@@ -9,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -37,14 +35,11 @@ public:
     std::vector<DesktopPanelWindow *> windows() const;
 
 private:
-    void tick();
-
     ActionServices m_actions;
     ItemViewServices m_items;
     std::function<void(QWidget *)> m_applyTheme;
     DesktopWidgetManager *m_manager = nullptr;
     std::vector<QPointer<DesktopPanelWindow>> m_windows;
-    QTimer m_ticker;
 };
 
 } // namespace quillpane

@@ -6,10 +6,13 @@
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 
+#include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeUserDefaults.h"
 #include "support/Artefacts.h"
+#include "support/EventLoop.h"
 #include "ui/items/CardItemView.h"
+#include "ui/items/SecondTicker.h"
 #include "ui/main/CardContentView.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/surfaces/SurfaceFixtures.h"
@@ -98,6 +101,27 @@ TEST(DesktopCardView, ContextMenuBySource)
     view.setCardState(card("file", {}, CardSource::pull(PullMode::file)), DesktopWidgetLayout::grid);
     std::unique_ptr<QMenu> pull(view.buildContextMenu(nullptr));
     EXPECT_EQ(texts(*pull), (QStringList { "Size", "Layout", "Align", "Refresh", "-", "Close" }));
+}
+
+TEST(DesktopCardView, AgeFollowsTheSharedTick)
+{
+    FakeClock clock;
+    SecondTicker ticker(std::chrono::milliseconds(10));
+    ItemViewServices items;
+    items.clock = &clock;
+    items.ticker = &ticker;
+    Calls calls;
+    DesktopCardView view(calls.callbacks(), {}, items);
+    CardState state = card("file", CardFetchResult::simple("1"), CardSource::pull(PullMode::file));
+    state.lastSuccessfulUpdate = clock.now() - std::chrono::seconds(30);
+    view.setCardState(state, DesktopWidgetLayout::grid);
+    view.show();
+    const QString before = view.ageLabel()->text();
+    EXPECT_FALSE(before.isEmpty());
+    clock.advance(std::chrono::minutes(5));
+    EXPECT_TRUE(test::waitUntil([&] { return view.ageLabel()->text() != before; })) << before.toStdString();
+    view.hide();
+    EXPECT_EQ(ticker.subscriberCount(), 0u);
 }
 
 TEST(DesktopCardView, RefreshButtonIsOffWhileLoading)
