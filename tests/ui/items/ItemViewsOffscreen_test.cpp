@@ -111,6 +111,17 @@ private:
     static constexpr const char *kSchemes[] = { "http", "https", "file", "mailto" };
 };
 
+QByteArray png(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QPoint centreOf(const QRectF &rect)
 {
     return rect.center().toPoint();
@@ -147,6 +158,38 @@ TEST(AvatarGroupView, TheFirstAvatarLiesOnTopAndGrowsUnderThePointer)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(stack, &leave);
     ASSERT_TRUE(test::waitUntil([&] { return std::abs(stack->scaleOf(1) - 1.0) < 1e-6; }));
+}
+
+TEST(AvatarGroupView, PicturesLoadOnceForEveryAvatarThatShowsThem)
+{
+    FixtureHTTPServer server([](const FixtureRequest &) {
+        FixtureResponse response;
+        response.headers = { { "Content-Type", "image/png" } };
+        response.body = png(QSize(80, 60), Qt::darkGreen);
+        return response;
+    });
+    ASSERT_TRUE(server.start());
+    SecureURLSession session;
+    ImageLoader loader(session);
+    ItemViewServices services;
+    services.images = &loader;
+    Host host;
+    auto *view = host.add(new AvatarGroupCardItemView(services));
+    Json json = Json::parse(R"({"title":"","type":"avatarGroup","value":{"users":[{"name":"Ada"},{"name":"Bob"},
+        {"name":"Cy","avatar":"not a url at all"}]}})");
+    json["value"]["users"][0]["avatar"] = server.url("/face.png").toStdString();
+    json["value"]["users"][1]["avatar"] = server.url("/face.png").toStdString();
+    view->setCard(CardData::fromJson(json));
+    host.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view->stack()->showsPicture(0) && view->stack()->showsPicture(1); }));
+    EXPECT_FALSE(view->stack()->showsPicture(2));
+    EXPECT_EQ(server.requests.size(), 1);
+    // The picture fills the disc, cropped: its centre is the picture's green.
+    QCoreApplication::processEvents();
+    const QImage image = view->stack()->grab().toImage();
+    const QPoint centre = view->stack()->avatarRects()[0].center().toPoint() - QPoint(3, 0);
+    EXPECT_EQ(image.pixelColor(centre), QColor(Qt::darkGreen));
+    EXPECT_TRUE(host.window.grab().save(artefact("avatar_group_pictures.png")));
 }
 
 TEST(AvatarGroupView, NamesGridKeepsEveryCellAsTallAndWraps)
@@ -286,17 +329,6 @@ TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
 
 // --- Image
 
-QByteArray png(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 std::string imageItem(const std::string &source)
 {
     Json json = Json::parse(R"({"title":"Chart","type":"image","subtitle":"Today"})");
@@ -404,6 +436,10 @@ TEST(ListView, ALinkOpensOnlyAfterTheUserSaysSo)
     EXPECT_EQ(confirmer.dialog()->text(), "Open Link");
     EXPECT_EQ(confirmer.dialog()->informativeText(), "https://docs.example/a?b=c");
     EXPECT_EQ(confirmer.dialog()->windowModality(), Qt::WindowModal);
+    for (QLabel *label : confirmer.dialog()->findChildren<QLabel *>())
+        EXPECT_NE(label->textFormat(), Qt::RichText);
+    EXPECT_EQ(confirmer.dialog()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->textFormat(),
+              Qt::PlainText);
     button(confirmer.dialog(), "Cancel")->click();
     EXPECT_FALSE(view->urlToOpen());
     EXPECT_TRUE(catcher.urls.empty());
@@ -576,6 +612,39 @@ TEST(MapView, WithoutMarkersTheEmptyStateShows)
     EXPECT_EQ(titled->emptyState()->text(), "No markers");
     EXPECT_FALSE(bare->header()->isVisible());
     EXPECT_TRUE(bare->emptyState()->isVisible());
+}
+
+TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
+{
+    CardState state;
+    state.config.name = "All";
+    Json list = Json::parse(R"([{"text":"Docs","url":"https://docs.example/"},{"text":"Plain","subtitle":"second line"}])");
+    std::vector<CardData> items {
+        item(R"({"id":"a","title":"Team","type":"avatarGroup","value":{"users":[{"name":"Ada Lovelace","status":"active"},{"name":"Bob"}]}})"),
+        item(R"({"id":"c","title":"Script","type":"code","value":{"source":"echo one\necho two","language":"sh"}})"),
+        item(R"({"id":"l","title":"Docs","type":"link","value":{"url":"https://docs.example/a/very/long/path/that/is/cut"}})"),
+        item(imageItem("")),
+        item(R"({"id":"li","title":"Links","type":"list","value":)" + list.dump() + "}"),
+        item(R"({"id":"m","title":"Ada","type":"message","emoji":"🙂","value":"See https://a.example now"})"),
+        item(R"({"id":"map","title":"Sites","type":"map","value":{"markers":[{"lat":1,"lng":2,"label":"One"}]}})"),
+        item(R"({"id":"q","title":"Wi-Fi","type":"qrcode","value":"WIFI:S:home;;"})"),
+    };
+    state.result = CardFetchResult::structured(items, 1);
+    Host host(380);
+    auto *content = host.add(new CardContentView);
+    content->setCardState(state);
+    host.window.resize(380, 1600);
+    host.show();
+    for (const CardData &card : items) {
+        CardItemView *view = content->itemView({ ItemPlace::list, card.id, 0 });
+        ASSERT_TRUE(view) << card.id;
+        EXPECT_FALSE(dynamic_cast<FallbackCardItemView *>(view)) << card.id;
+        EXPECT_LE(view->width(), 380) << card.id;
+        if (view->hasHeightForWidth()) {
+            EXPECT_GE(view->height(), view->heightForWidth(view->width())) << card.id;
+        }
+    }
+    EXPECT_TRUE(host.window.grab().save(artefact("item_views_outside_tile.png")));
 }
 
 TEST(ItemViewDispatch, EveryKindThatReachesOutsideHasItsOwnView)
