@@ -4,8 +4,9 @@
 // with the program's own parser and prints, on its last line, one JSON object: the totals
 // (overall and per model), bytes read, the first scan's seconds on N threads (1 unless
 // given), the seconds of a refresh with nothing changed, the main-thread seconds of a refresh
-// request and of handing its summary over, and peak RSS. With --append it also adds one line
-// with usage in a folder of its own, times that refresh, and removes the folder.
+// request and of handing its summary over, and peak RSS; the scans also in processor seconds.
+// With --append it also adds one line with usage in a folder of its own, times that refresh,
+// and removes the folder.
 
 #include "agents/AgentUsageService.h"
 #include "agents/ClaudeProjectsParser.h"
@@ -26,6 +27,7 @@
 #include <type_traits>
 
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace quillpane;
 
@@ -34,6 +36,15 @@ namespace {
 double seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of the whole process (all its threads) so far: on a loaded machine the wall
+// clock also counts the time other programs held the core.
+double cpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 Json statsJson(const AgentUsageStats &s)
@@ -83,14 +94,18 @@ void appendLine(const std::string &folder, bool codex)
 template<typename Parser> int run(Parser &parser, const std::string &folder, bool append, int threads)
 {
     parser.setFirstScanThreads(threads);
+    double cpu = cpuSeconds();
     auto start = std::chrono::steady_clock::now();
     const std::optional<AgentUsageSummary> first = parser.computeUsage();
     const double firstScan = seconds(start);
+    const double firstScanCpu = cpuSeconds() - cpu;
     const std::uint64_t bytes = parser.bytesRead();
 
+    cpu = cpuSeconds();
     start = std::chrono::steady_clock::now();
     parser.computeUsage();
     const double unchanged = seconds(start);
+    const double unchangedCpu = cpuSeconds() - cpu;
 
     // What stays on the main thread per refresh, through the usage service: the request (it
     // queues the scan) and the event-loop turn that hands the summary over.
@@ -127,16 +142,20 @@ template<typename Parser> int run(Parser &parser, const std::string &folder, boo
     out["threads"] = threads;
     out["firstScanSeconds"] = firstScan;
     out["firstScanMBps"] = firstScan > 0 ? static_cast<double>(bytes) / 1e6 / firstScan : 0.0;
+    out["firstScanCpuSeconds"] = firstScanCpu;
     out["unchangedRefreshSeconds"] = unchanged;
+    out["unchangedRefreshCpuSeconds"] = unchangedCpu;
     out["listingSeconds"] = listingSeconds(parser);
     out["mainThreadRequestSeconds"] = request;
     out["mainThreadHandOverSeconds"] = handOver;
 
     if (append) {
         appendLine(folder, std::is_same_v<Parser, CodexSessionParser>);
+        cpu = cpuSeconds();
         start = std::chrono::steady_clock::now();
         parser.computeUsage();
         out["appendedLineRefreshSeconds"] = seconds(start);
+        out["appendedLineRefreshCpuSeconds"] = cpuSeconds() - cpu;
         std::filesystem::remove_all(std::filesystem::path(folder) / "zz-bench-append");
     }
 

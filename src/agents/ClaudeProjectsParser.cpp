@@ -28,7 +28,6 @@ constexpr std::uint32_t kNoId = UINT32_MAX;
 
 struct ClaudeProjectsParser::File
 {
-    std::string path;
     // Sorts as the listing does: project, its own logs before its sub-folders', then by name.
     std::string order;
     LogFileState state;
@@ -39,7 +38,6 @@ struct ClaudeProjectsParser::File
     // What the unterminated last line counted; taken back when the log grows.
     RequestIndex::Entry tailEntry = RequestIndex::kNone;
     std::optional<std::pair<UsageTotals::Bucket, TokenCounts>> tailAnonymous;
-    bool listed = false;
 };
 
 // What one read of a log found, owned, so that reads may run on other threads.
@@ -67,7 +65,7 @@ ClaudeProjectsParser::ClaudeProjectsParser(std::string projectsPath, const Clock
     : m_projectsPath(std::move(projectsPath))
     , m_clock(clock)
     , m_zoneId(std::move(zoneId))
-    , m_index(m_totals, [this](std::uint32_t a, std::uint32_t b) { return m_files[a]->order < m_files[b]->order; })
+    , m_index(m_totals, [this](std::uint32_t a, std::uint32_t b) { return m_files[a].order < m_files[b].order; })
 {
 }
 
@@ -84,21 +82,21 @@ bool isLog(const LogFolder::Entry &entry)
 // below, each listing sorted by name, hidden entries skipped; `sub` is empty for its own.
 template<typename Visit> void forEachLog(const LogFolder &project, LogListings &listings, Visit visit)
 {
-    const std::vector<LogFolder::Entry> *entries = listings.entries(project, false);
+    std::vector<LogFolder::Entry> *entries = listings.entries(project, false);
     if (!entries)
         return;
-    for (const LogFolder::Entry &entry : *entries)
+    for (LogFolder::Entry &entry : *entries)
         if (isLog(entry))
-            visit(project, std::string_view(), entry.name);
+            visit(project, std::string_view(), entry);
     for (const LogFolder::Entry &sub : *entries) {
         if (!sub.directory)
             continue;
         const std::optional<LogFolder> folder = project.child(sub.name);
-        const std::vector<LogFolder::Entry> *below = folder ? listings.entries(*folder, false) : nullptr;
+        std::vector<LogFolder::Entry> *below = folder ? listings.entries(*folder, false) : nullptr;
         if (below)
-            for (const LogFolder::Entry &entry : *below)
+            for (LogFolder::Entry &entry : *below)
                 if (isLog(entry))
-                    visit(*folder, std::string_view(sub.name), entry.name);
+                    visit(*folder, std::string_view(sub.name), entry);
     }
 }
 
@@ -133,8 +131,8 @@ std::vector<std::string> ClaudeProjectsParser::findLogFiles(const std::string &p
     std::vector<std::string> out;
     LogListings listings;
     if (const std::optional<LogFolder> project = LogFolder::open(projectDirectory))
-        forEachLog(*project, listings, [&out](const LogFolder &folder, std::string_view, const std::string &name) {
-            out.push_back(folder.pathOf(name));
+        forEachLog(*project, listings, [&out](const LogFolder &folder, std::string_view, const LogFolder::Entry &entry) {
+            out.push_back(folder.pathOf(entry.name));
         });
     return out;
 }
@@ -142,39 +140,26 @@ std::vector<std::string> ClaudeProjectsParser::findLogFiles(const std::string &p
 std::vector<ClaudeProjectsParser::Listed> ClaudeProjectsParser::listLogs()
 {
     std::vector<Listed> out;
-    out.reserve(m_byPath.size());
-    for (const auto &file : m_files)
-        if (file)
-            file->listed = false;
+    out.reserve(m_files.size());
+    m_files.beginListing();
     forEachProject(m_listings, [&](const LogFolder &root, const std::string &name) {
         const std::optional<LogFolder> project = root.child(name);
         if (!project)
             return;
-        forEachLog(*project, m_listings, [&](const LogFolder &folder, std::string_view sub, const std::string &name) {
-            const auto [it, added] = m_byPath.try_emplace(folder.pathOf(name), 0);
-            if (added) {
-                auto file = std::make_unique<File>();
-                file->path = it->first;
-                // Sorts as listed: by project, its own logs before those below, by folder, by name.
-                file->order = project->path() + '\0' + (sub.empty() ? '0' : '1') + std::string(sub) + '\0' + name;
-                if (m_freeFiles.empty()) {
-                    it->second = static_cast<std::uint32_t>(m_files.size());
-                    m_files.push_back(std::move(file));
-                } else {
-                    it->second = m_freeFiles.back();
-                    m_freeFiles.pop_back();
-                    m_files[it->second] = std::move(file);
-                }
-            }
-            m_files[it->second]->listed = true;
-            out.push_back(Listed { it->second, folder.examine(name) });
+        forEachLog(*project, m_listings, [&](const LogFolder &folder, std::string_view sub, LogFolder::Entry &entry) {
+            const auto [id, added] = m_files.list(folder, entry);
+            // Sorts as listed: by project, its own logs before those below, by folder, by name.
+            if (added)
+                m_files[id].order = project->path() + '\0' + (sub.empty() ? '0' : '1') + std::string(sub) + '\0' + entry.name;
+            out.push_back(Listed { id, folder.examine(entry.name) });
         });
     });
     m_listings.sweep();
     return out;
 }
 
-void ClaudeProjectsParser::read(File &file, const std::optional<LogFileState> &now, Batch &batch,
+void ClaudeProjectsParser::read(const std::string &path, File &file, const std::optional<LogFileState> &now,
+                                Batch &batch,
                                 ClaudeLogReader &reader, const LocalCalendar &calendar,
                                 const std::atomic<bool> *cancel) const
 {
@@ -197,7 +182,7 @@ void ClaudeProjectsParser::read(File &file, const std::optional<LogFileState> &n
         return out;
     };
     const LogFollowed followed = followLog(
-        file.path, now, file.state, [&batch](bool fromStart) { batch.fromStart = fromStart; },
+        path, now, file.state, [&batch](bool fromStart) { batch.fromStart = fromStart; },
         [&](std::string_view text) {
             if (std::optional<Batch::Line> line = take(text, true))
                 batch.lines.push_back(*line);
@@ -233,7 +218,7 @@ void ClaudeProjectsParser::drop(File &file, bool tailOnly)
 
 void ClaudeProjectsParser::merge(std::uint32_t id, Batch &batch)
 {
-    File &file = *m_files[id];
+    File &file = m_files[id];
     switch (batch.status) {
     case LogFollowed::Status::Unchanged:
         return;
@@ -284,20 +269,11 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
 {
     const LocalCalendar calendar(m_zoneId);
     const auto now = m_clock.now();
-    const bool first = m_byPath.empty();
+    const bool first = m_files.empty();
 
     const std::vector<Listed> listing = listLogs();
     // Logs that vanished leave the sums.
-    for (auto it = m_byPath.begin(); it != m_byPath.end();) {
-        if (m_files[it->second]->listed) {
-            ++it;
-            continue;
-        }
-        drop(*m_files[it->second], false);
-        m_files[it->second].reset();
-        m_freeFiles.push_back(it->second);
-        it = m_byPath.erase(it);
-    }
+    m_files.sweep([this](File &file) { drop(file, false); });
 
     bool cancelled = false;
     struct Reading
@@ -313,7 +289,8 @@ std::optional<AgentUsageSummary> ClaudeProjectsParser::computeUsage(const std::a
         listing.size(), first ? m_threads : 1, [this] { return std::make_unique<Reading>(m_zoneId); },
         [&](std::size_t i, std::unique_ptr<Reading> &reading) {
             Batch batch;
-            read(*m_files[listing[i].file], listing[i].now, batch, reading->reader, reading->calendar, cancel);
+            read(m_files.path(listing[i].file), m_files[listing[i].file], listing[i].now, batch, reading->reader,
+                 reading->calendar, cancel);
             return batch;
         },
         [&](std::size_t i, Batch batch) {

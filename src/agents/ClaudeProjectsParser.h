@@ -3,6 +3,7 @@
 #include "agents/AgentUsageStats.h"
 #include "agents/LogFileState.h"
 #include "agents/LogFolder.h"
+#include "agents/LogRecords.h"
 #include "agents/RequestIndex.h"
 #include "agents/UsageTotals.h"
 #include "model/SystemClock.h"
@@ -64,8 +65,8 @@ private:
     // the listed ones are marked so.
     std::vector<Listed> listLogs();
     // Reads what is new in one log into `batch`; touches only that log's own state.
-    void read(File &file, const std::optional<LogFileState> &now, Batch &batch, ClaudeLogReader &reader,
-              const LocalCalendar &calendar, const std::atomic<bool> *cancel) const;
+    void read(const std::string &path, File &file, const std::optional<LogFileState> &now, Batch &batch,
+              ClaudeLogReader &reader, const LocalCalendar &calendar, const std::atomic<bool> *cancel) const;
     // Applies what a read found to the index and the sums.
     void merge(std::uint32_t id, Batch &batch);
     // Takes everything of one log out of the index and the sums.
@@ -76,9 +77,7 @@ private:
     std::string m_zoneId;
     int m_threads = 1;
     UsageTotals m_totals;
-    std::vector<std::unique_ptr<File>> m_files;
-    std::vector<std::uint32_t> m_freeFiles;
-    std::unordered_map<std::string, std::uint32_t> m_byPath;
+    LogRecords<File> m_files;
     RequestIndex m_index;
     LogListings m_listings;
     std::uint64_t m_bytesRead = 0;

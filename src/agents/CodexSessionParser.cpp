@@ -14,16 +14,16 @@ namespace {
 // entries included, each listing sorted; a listing that fails contributes nothing.
 template<typename Visit> void collect(const LogFolder &folder, int levelsLeft, LogListings &listings, Visit &visit)
 {
-    const std::vector<LogFolder::Entry> *entries = listings.entries(folder, true);
+    std::vector<LogFolder::Entry> *entries = listings.entries(folder, true);
     if (!entries)
         return;
-    for (const LogFolder::Entry &entry : *entries) {
+    for (LogFolder::Entry &entry : *entries) {
         if (levelsLeft > 0) {
             if (entry.directory)
                 if (const std::optional<LogFolder> child = folder.child(entry.name))
                     collect(*child, levelsLeft - 1, listings, visit);
         } else if (LogFolder::isLogName(entry.name)) {
-            visit(folder, entry.name);
+            visit(folder, entry);
         }
     }
 }
@@ -65,7 +65,9 @@ std::vector<std::string> CodexSessionParser::findSessionFiles() const
 {
     std::vector<std::string> files;
     LogListings listings;
-    forEachSessionFile(listings, [&files](const LogFolder &folder, const std::string &name) { files.push_back(folder.pathOf(name)); });
+    forEachSessionFile(listings, [&files](const LogFolder &folder, const LogFolder::Entry &entry) {
+        files.push_back(folder.pathOf(entry.name));
+    });
     return files;
 }
 
@@ -104,41 +106,27 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
     const LocalCalendar calendar(m_zoneId);
     const auto now = m_clock.now();
     const bool first = m_files.empty();
-    std::vector<std::string> files;
+    std::vector<LogRecords<FileCache>::Id> work;
     std::vector<std::optional<LogFileState>> examined;
-    forEachSessionFile(m_listings, [&](const LogFolder &folder, const std::string &name) {
-        files.push_back(folder.pathOf(name));
-        examined.push_back(folder.examine(name));
+    work.reserve(m_files.size());
+    examined.reserve(m_files.size());
+    m_files.beginListing();
+    forEachSessionFile(m_listings, [&](const LogFolder &folder, LogFolder::Entry &entry) {
+        work.push_back(m_files.list(folder, entry).first);
+        examined.push_back(folder.examine(entry.name));
     });
     m_listings.sweep();
-
-    std::vector<FileCache *> work;
-    work.reserve(files.size());
-    for (auto &[path, cache] : m_files)
-        cache.listed = false;
-    for (const std::string &path : files) {
-        FileCache &cache = m_files[path];
-        cache.listed = true;
-        work.push_back(&cache);
-    }
     // Sessions that vanished leave the sums.
-    for (auto it = m_files.begin(); it != m_files.end();) {
-        if (it->second.listed) {
-            ++it;
-            continue;
-        }
-        uncount(it->second);
-        it = m_files.erase(it);
-    }
+    m_files.sweep([this](FileCache &cache) { uncount(cache); });
     bool cancelled = false;
     readLogs(
-        files.size(), first ? m_threads : 1, [] { return std::make_unique<CodexLogReader>(); },
+        work.size(), first ? m_threads : 1, [] { return std::make_unique<CodexLogReader>(); },
         [&](std::size_t i, std::unique_ptr<CodexLogReader> &reader) {
             Batch batch;
             // Only this thread touches this log's state and session while it reads.
-            FileCache &cache = *work[i];
+            FileCache &cache = m_files[work[i]];
             const LogFollowed followed = followLog(
-                files[i], examined[i], cache.state,
+                m_files.path(work[i]), examined[i], cache.state,
                 [&](bool fromStart) {
                     if (!fromStart)
                         batch.session = cache.session;
@@ -160,7 +148,7 @@ std::optional<AgentUsageSummary> CodexSessionParser::computeUsage(const std::ato
         },
         [&](std::size_t i, Batch batch) {
             cancelled = cancelled || batch.status == LogFollowed::Status::Cancelled;
-            merge(*work[i], batch, calendar);
+            merge(m_files[work[i]], batch, calendar);
         });
     m_complete = !cancelled && !(cancel && cancel->load());
     if (!m_complete)

@@ -4,11 +4,11 @@
 #include "agents/CodexLogLine.h"
 #include "agents/LogFileState.h"
 #include "agents/LogFolder.h"
+#include "agents/LogRecords.h"
 #include "agents/UsageTotals.h"
 #include "model/SystemClock.h"
 
 #include <atomic>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +46,6 @@ private:
         CodexSessionState session;
         // What the session adds to the sums now.
         std::optional<std::pair<UsageTotals::Bucket, TokenCounts>> counted;
-        bool listed = false;
     };
     struct Batch;
 
@@ -60,7 +59,7 @@ private:
     const Clock &m_clock;
     std::string m_zoneId;
     int m_threads = 1;
-    std::unordered_map<std::string, FileCache> m_files;
+    LogRecords<FileCache> m_files;
     UsageTotals m_totals;
     LogListings m_listings;
     std::uint64_t m_bytesRead = 0;

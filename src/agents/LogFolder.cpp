@@ -117,7 +117,7 @@ bool LogFolder::isLogName(std::string_view name)
     return name.size() > 6 && name.ends_with(".jsonl");
 }
 
-const std::vector<LogFolder::Entry> *LogListings::entries(const LogFolder &folder, bool hidden, int *error)
+std::vector<LogFolder::Entry> *LogListings::entries(const LogFolder &folder, bool hidden, int *error)
 {
     struct stat info {};
     if (::fstat(folder.m_fd, &info) != 0) {

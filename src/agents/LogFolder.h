@@ -2,6 +2,7 @@
 
 #include "agents/LogFileState.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
         bool regular = false;
         // A symbolic link, or a name the listing gave no type for: looked at each time.
         bool looked = false;
+        // Left by whoever lists the folder (see LogRecords); kept with a kept listing.
+        std::uint32_t tag = UINT32_MAX;
     };
 
     // None when the folder cannot be opened; `error` then holds the errno.
@@ -64,7 +67,7 @@ class LogListings
 public:
     // The entries of `folder` as LogFolder::entries gives them; null when listing fails.
     // Valid until the next call for the same folder or the next sweep.
-    const std::vector<LogFolder::Entry> *entries(const LogFolder &folder, bool hidden, int *error = nullptr);
+    std::vector<LogFolder::Entry> *entries(const LogFolder &folder, bool hidden, int *error = nullptr);
     // Forgets the folders not listed since the last sweep.
     void sweep();
 
