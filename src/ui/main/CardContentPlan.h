@@ -32,14 +32,41 @@ bool isFullWidthKind(CardValueType type);
 // Grid kinds drawn by the small compact cell.
 bool isCompactKind(CardValueType type);
 
-// The view that draws one item. The first kCardValueTypeCount kinds are the views of the value
-// kinds, in CardValueType's order (itemViewKind(type) names one); the kinds after them are the
-// views that do not follow from the value's kind alone.
+// The view that draws one item: first one kind per value kind, in CardValueType's order
+// (itemViewKind(type) names it), then the views that do not follow from the value's kind alone.
+// Every kind is named, so a switch over them that misses one is flagged by the compiler.
 enum class ItemViewKind : int {
-    headerBody = static_cast<int>(kCardValueTypeCount), // a long or stacked text
+    text,
+    number,
+    array,
+    progress,
+    status,
+    image,
+    message,
+    map,
+    timer,
+    gauge,
+    link,
+    list,
+    qrcode,
+    code,
+    log,
+    statusGroup,
+    avatarGroup,
+    metricDelta,
+    table,
+    checklist,
+    pipeline,
+    menu,
+    stages,
+    headerBody, // a long or stacked text
     structured, // a short text, a number or an array: title and value
     compactCell, // the grid cell of a compact kind
 };
+static_assert(static_cast<std::size_t>(ItemViewKind::headerBody) == kCardValueTypeCount &&
+                  static_cast<int>(ItemViewKind::stages) == static_cast<int>(CardValueType::stages) &&
+                  static_cast<int>(ItemViewKind::statusGroup) == static_cast<int>(CardValueType::statusGroup),
+              "the value kinds' views follow CardValueType's order");
 
 // The view of that value kind.
 constexpr ItemViewKind itemViewKind(CardValueType type)

@@ -17,7 +17,6 @@
 #include "ui/items/CompactCardItemView.h"
 #include "ui/items/CompactItemViews.h"
 #include "ui/items/ChecklistCardItemView.h"
-#include "ui/items/FallbackCardItemView.h"
 #include "ui/items/GaugeCardItemView.h"
 #include "ui/items/LogCardItemView.h"
 #include "ui/items/MenuCardItemView.h"
@@ -44,53 +43,60 @@ namespace quillpane {
 
 CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services)
 {
-    if (kind == ItemViewKind::compactCell)
+    // No default: a kind without a view here does not compile.
+    switch (kind) {
+    case ItemViewKind::compactCell:
         return new CompactCardItemView;
-    if (kind == ItemViewKind::headerBody)
+    case ItemViewKind::headerBody:
         return new HeaderBodyCardItemView;
-    if (kind == ItemViewKind::structured)
+    case ItemViewKind::text:
+    case ItemViewKind::number:
+    case ItemViewKind::array:
+    case ItemViewKind::structured:
         return new StructuredCardItemView;
-    if (kind == itemViewKind(CardValueType::progress))
+    case ItemViewKind::progress:
         return new ProgressCardItemView;
-    if (kind == itemViewKind(CardValueType::status))
+    case ItemViewKind::status:
         return new StatusCardItemView;
-    if (kind == itemViewKind(CardValueType::avatarGroup))
+    case ItemViewKind::avatarGroup:
         return new AvatarGroupCardItemView(services);
-    if (kind == itemViewKind(CardValueType::code))
+    case ItemViewKind::code:
         return new CodeCardItemView(services);
-    if (kind == itemViewKind(CardValueType::link))
+    case ItemViewKind::link:
         return new LinkCardItemView(services);
-    if (kind == itemViewKind(CardValueType::image))
+    case ItemViewKind::image:
         return new ImageCardItemView(services);
-    if (kind == itemViewKind(CardValueType::list))
+    case ItemViewKind::list:
         return new ListCardItemView(services);
-    if (kind == itemViewKind(CardValueType::gauge))
-        return new GaugeCardItemView;
-    if (kind == itemViewKind(CardValueType::checklist))
-        return new ChecklistCardItemView;
-    if (kind == itemViewKind(CardValueType::metricDelta))
-        return new MetricDeltaCardItemView;
-    if (kind == itemViewKind(CardValueType::timer))
-        return new TimerCardItemView(services);
-    if (kind == itemViewKind(CardValueType::table))
-        return new TableCardItemView;
-    if (kind == itemViewKind(CardValueType::stages))
-        return new StagesCardItemView;
-    if (kind == itemViewKind(CardValueType::pipeline))
-        return new PipelineCardItemView;
-    if (kind == itemViewKind(CardValueType::statusGroup))
-        return new StatusGroupCardItemView(services);
-    if (kind == itemViewKind(CardValueType::log))
-        return new LogCardItemView;
-    if (kind == itemViewKind(CardValueType::menu))
-        return new MenuCardItemView(services);
-    if (kind == itemViewKind(CardValueType::message))
+    case ItemViewKind::message:
         return new MessageCardItemView(services);
-    if (kind == itemViewKind(CardValueType::map))
+    case ItemViewKind::map:
         return new MapCardItemView;
-    if (kind == itemViewKind(CardValueType::qrcode))
+    case ItemViewKind::qrcode:
         return new QRCodeCardItemView;
-    return new FallbackCardItemView;
+    case ItemViewKind::gauge:
+        return new GaugeCardItemView;
+    case ItemViewKind::checklist:
+        return new ChecklistCardItemView;
+    case ItemViewKind::metricDelta:
+        return new MetricDeltaCardItemView;
+    case ItemViewKind::timer:
+        return new TimerCardItemView(services);
+    case ItemViewKind::table:
+        return new TableCardItemView;
+    case ItemViewKind::stages:
+        return new StagesCardItemView;
+    case ItemViewKind::pipeline:
+        return new PipelineCardItemView;
+    case ItemViewKind::statusGroup:
+        return new StatusGroupCardItemView(services);
+    case ItemViewKind::log:
+        return new LogCardItemView;
+    case ItemViewKind::menu:
+        return new MenuCardItemView(services);
+    }
+    // Only a value cast from outside the enumeration gets here.
+    return new StructuredCardItemView;
 }
 
 namespace {

@@ -30,8 +30,7 @@ class ErrorCardView;
 class StaleDataIndicator;
 class SimpleCardValueView;
 
-// A fresh item view of that kind, reaching outside with `services`; the fallback view for
-// kinds without one of their own.
+// A fresh item view of that kind, reaching outside with `services`.
 CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services = {});
 
 class CardContentView : public QWidget

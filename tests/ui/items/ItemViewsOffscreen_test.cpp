@@ -4,7 +4,18 @@
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CapsuleBadge.h"
 #include "ui/items/CodeCardItemView.h"
-#include "ui/items/FallbackCardItemView.h"
+#include "ui/items/ChecklistCardItemView.h"
+#include "ui/items/CompactItemViews.h"
+#include "ui/items/GaugeCardItemView.h"
+#include "ui/items/LogCardItemView.h"
+#include "ui/items/MenuCardItemView.h"
+#include "ui/items/MetricDeltaCardItemView.h"
+#include "ui/items/PipelineCardItemView.h"
+#include "ui/items/QRCodeCardItemView.h"
+#include "ui/items/StagesCardItemView.h"
+#include "ui/items/StatusGroupCardItemView.h"
+#include "ui/items/TableCardItemView.h"
+#include "ui/items/TimerCardItemView.h"
 #include "ui/items/ImageCardItemView.h"
 #include "ui/items/ImageLoader.h"
 #include "ui/items/ItemEmptyState.h"
@@ -638,7 +649,6 @@ TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
     for (const CardData &card : items) {
         CardItemView *view = content->itemView({ ItemPlace::list, card.id, 0 });
         ASSERT_TRUE(view) << card.id;
-        EXPECT_FALSE(dynamic_cast<FallbackCardItemView *>(view)) << card.id;
         EXPECT_LE(view->width(), 380) << card.id;
         if (view->hasHeightForWidth()) {
             EXPECT_GE(view->height(), view->heightForWidth(view->width())) << card.id;
@@ -647,13 +657,46 @@ TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
     EXPECT_TRUE(host.window.grab().save(artefact("item_views_outside_tile.png")));
 }
 
-TEST(ItemViewDispatch, EveryKindThatReachesOutsideHasItsOwnView)
+template<typename View> bool isA(CardItemView *view)
 {
-    for (CardValueType type : { CardValueType::image, CardValueType::message, CardValueType::map, CardValueType::link,
-                                CardValueType::list, CardValueType::qrcode, CardValueType::code,
-                                CardValueType::avatarGroup }) {
-        std::unique_ptr<CardItemView> view(createItemView(itemViewKind(type)));
-        EXPECT_FALSE(dynamic_cast<FallbackCardItemView *>(view.get())) << static_cast<int>(type);
+    return dynamic_cast<View *>(view) != nullptr;
+}
+
+TEST(ItemViewDispatch, EveryValueKindHasItsOwnView)
+{
+    const struct
+    {
+        CardValueType type;
+        bool (*matches)(CardItemView *);
+    } cases[] = {
+        { CardValueType::text, &isA<StructuredCardItemView> },
+        { CardValueType::number, &isA<StructuredCardItemView> },
+        { CardValueType::array, &isA<StructuredCardItemView> },
+        { CardValueType::progress, &isA<ProgressCardItemView> },
+        { CardValueType::status, &isA<StatusCardItemView> },
+        { CardValueType::image, &isA<ImageCardItemView> },
+        { CardValueType::message, &isA<MessageCardItemView> },
+        { CardValueType::map, &isA<MapCardItemView> },
+        { CardValueType::timer, &isA<TimerCardItemView> },
+        { CardValueType::gauge, &isA<GaugeCardItemView> },
+        { CardValueType::link, &isA<LinkCardItemView> },
+        { CardValueType::list, &isA<ListCardItemView> },
+        { CardValueType::qrcode, &isA<QRCodeCardItemView> },
+        { CardValueType::code, &isA<CodeCardItemView> },
+        { CardValueType::log, &isA<LogCardItemView> },
+        { CardValueType::statusGroup, &isA<StatusGroupCardItemView> },
+        { CardValueType::avatarGroup, &isA<AvatarGroupCardItemView> },
+        { CardValueType::metricDelta, &isA<MetricDeltaCardItemView> },
+        { CardValueType::table, &isA<TableCardItemView> },
+        { CardValueType::checklist, &isA<ChecklistCardItemView> },
+        { CardValueType::pipeline, &isA<PipelineCardItemView> },
+        { CardValueType::menu, &isA<MenuCardItemView> },
+        { CardValueType::stages, &isA<StagesCardItemView> },
+    };
+    static_assert(std::size(cases) == kCardValueTypeCount);
+    for (const auto &c : cases) {
+        std::unique_ptr<CardItemView> view(createItemView(itemViewKind(c.type)));
+        EXPECT_TRUE(c.matches(view.get())) << rawValue(c.type);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "ui/items/CardItemView.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/DesktopPinService.h"
-#include "ui/items/FallbackCardItemView.h"
 #include "ui/items/LinkCardItemView.h"
 #include "ui/items/MessageCardItemView.h"
 #include "ui/widgets/ElidedLabel.h"
