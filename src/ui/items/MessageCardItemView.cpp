@@ -6,6 +6,7 @@
 #include "ui/items/ParsedURL.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/ActivityIndicator.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/LabelTone.h"
 #include "ui/widgets/WrappingLabel.h"
@@ -136,7 +137,9 @@ MessageModel messageModel(const CardData &card)
 MessageBubble::MessageBubble(ItemViewServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
+    , m_spinner(new ActivityIndicator(20, this))
 {
+    m_spinner->hide();
     setFont(pixelFont(13, QFont::Normal));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -167,8 +170,19 @@ void MessageBubble::setModel(const MessageModel &model)
         }
         requestPicture();
     }
+    placeSpinner();
     updateGeometry();
     update();
+}
+
+void MessageBubble::placeSpinner()
+{
+    const bool loading = m_picture == Picture::loading;
+    if (loading) {
+        const QPointF centre = partsFor(width()).picture.center();
+        m_spinner->move(int(centre.x()) - m_spinner->width() / 2, int(centre.y()) - m_spinner->height() / 2);
+    }
+    m_spinner->setVisible(loading);
 }
 
 void MessageBubble::requestPicture()
@@ -194,6 +208,7 @@ void MessageBubble::requestPicture()
             // A data text that fails and is no URL either leaves no picture at all.
             m_picture = parsedURL(source) ? Picture::failed : Picture::none;
         }
+        placeSpinner();
         updateGeometry();
         update();
     });
@@ -332,13 +347,6 @@ void MessageBubble::paintEvent(QPaintEvent *)
         painter.setClipPath(rounded, Qt::IntersectClip);
         painter.drawImage(parts.picture, m_image);
         painter.restore();
-    } else if (m_picture == Picture::loading) {
-        // A still arc stands for the loader's spinner.
-        const QPointF centre = parts.picture.center();
-        painter.save();
-        painter.setPen(QPen(withAlpha(resolvedColor(m_model.textColor, *this), 0.5), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(centre.x() - 10, centre.y() - 10, 20, 20), 90 * 16, 270 * 16);
-        painter.restore();
     } else if (m_picture == Picture::failed) {
         drawText(parts.failure);
     }
@@ -357,6 +365,7 @@ void MessageBubble::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     requestPicture();
+    placeSpinner();
 }
 
 void MessageBubble::mousePressEvent(QMouseEvent *event)

@@ -86,6 +86,8 @@ private:
     int naturalWidth() const;
     qreal layOutText(QTextLayout &layout, qreal width) const;
     void requestPicture();
+    // Shows the spinner at the picture's place while it loads.
+    void placeSpinner();
 
     ItemViewServices m_services;
     MessageModel m_model;
@@ -93,6 +95,7 @@ private:
     QImage m_image;
     QSize m_requested;
     bool m_pressed = false;
+    QWidget *m_spinner;
 };
 
 class MessageCardItemView : public CardItemView

@@ -641,7 +641,10 @@ TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
         item(R"({"id":"q","title":"Wi-Fi","type":"qrcode","value":"WIFI:S:home;;"})"),
     };
     state.result = CardFetchResult::structured(items, 1);
+    for (const bool dark : { false, true }) {
     Host host(380);
+    if (dark)
+        host.window.setPalette(QPalette(Qt::white, QColor(30, 30, 30)));
     auto *content = host.add(new CardContentView);
     content->setCardState(state);
     host.window.resize(380, 1600);
@@ -654,7 +657,12 @@ TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
             EXPECT_GE(view->height(), view->heightForWidth(view->width())) << card.id;
         }
     }
-    EXPECT_TRUE(host.window.grab().save(artefact("item_views_outside_tile.png")));
+    // The outside texts follow the appearance: the title of the first item reads on the ground.
+    const QColor title = static_cast<AvatarGroupCardItemView *>(content->itemView({ ItemPlace::list, "a", 0 }))
+                             ->header()->titleLabel()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(title.lightness() > 128, dark);
+    EXPECT_TRUE(host.window.grab().save(artefact(dark ? "item_views_outside_tile_dark.png" : "item_views_outside_tile.png")));
+    }
 }
 
 template<typename View> bool isA(CardItemView *view)
