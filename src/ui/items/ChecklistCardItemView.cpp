@@ -11,15 +11,10 @@
 namespace quillpane {
 
 // The progress bar over the tasks on their faint rounded box.
-class ChecklistBody : public PaintedBody
+class ChecklistBody : public ModelBody<ChecklistItemModel>
 {
 public:
-    using PaintedBody::PaintedBody;
-    void setModel(const ChecklistItemModel *model)
-    {
-        m_model = model;
-        relayout();
-    }
+    using ModelBody::ModelBody;
 
 protected:
     int lay(ItemCanvas &canvas) const override
@@ -73,9 +68,6 @@ protected:
         }
         return boxTop + height;
     }
-
-private:
-    const ChecklistItemModel *m_model = nullptr;
 };
 
 namespace {

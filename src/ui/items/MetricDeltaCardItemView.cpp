@@ -14,15 +14,10 @@
 namespace quillpane {
 
 // The value row, the delta row and the sparkline.
-class MetricFigure : public PaintedBody
+class MetricFigure : public ModelBody<MetricDeltaItemModel>
 {
 public:
-    using PaintedBody::PaintedBody;
-    void setModel(const MetricDeltaItemModel *model)
-    {
-        m_model = model;
-        relayout();
-    }
+    using ModelBody::ModelBody;
 
 protected:
     int lay(ItemCanvas &canvas) const override
@@ -109,8 +104,6 @@ private:
         painter->drawPath(area);
         painter->restore();
     }
-
-    const MetricDeltaItemModel *m_model = nullptr;
 };
 
 MetricDeltaCardItemView::MetricDeltaCardItemView(QWidget *parent, std::string locale)

@@ -100,4 +100,19 @@ private:
     mutable int m_cachedHeight = 0;
 };
 
+// A body that paints a view model its view owns and keeps for as long as the body lives.
+template<typename Model> class ModelBody : public PaintedBody
+{
+public:
+    using PaintedBody::PaintedBody;
+    void setModel(const Model *model)
+    {
+        m_model = model;
+        relayout();
+    }
+
+protected:
+    const Model *m_model = nullptr;
+};
+
 } // namespace quillpane

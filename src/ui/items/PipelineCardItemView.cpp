@@ -14,15 +14,10 @@
 
 namespace quillpane {
 
-class PipelineRows : public PaintedBody
+class PipelineRows : public ModelBody<PipelineItemModel>
 {
 public:
-    using PaintedBody::PaintedBody;
-    void setModel(const PipelineItemModel *model)
-    {
-        m_model = model;
-        relayout();
-    }
+    using ModelBody::ModelBody;
 
 protected:
     int lay(ItemCanvas &canvas) const override
@@ -159,8 +154,6 @@ private:
             QRect(int(centre.x() - kAvatar / 2.0), int(centre.y() - kAvatar / 2.0), kAvatar, kAvatar),
             Qt::AlignHCenter);
     }
-
-    const PipelineItemModel *m_model = nullptr;
 };
 
 namespace {
