@@ -3,6 +3,7 @@
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/MenuBarItemsSheet.h"
 #include "ui/surfaces/NotchPanelView.h"
+#include "ui/surfaces/NotchStripView.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 
@@ -391,4 +392,22 @@ TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
     }
     painter.end();
     sheet.save(test::artefact("surface-symbols.png"));
+}
+
+TEST(NotchStripView, ChipsSitBesideTheNotchInTheirColours)
+{
+    NotchStripView strip(180);
+    strip.resize(236, 32);
+    strip.setChips({ NotchChip { "Active", "circle.fill", SystemColor::green, {}, {} },
+                     NotchChip { "$1.50", "dollarsign.circle", {}, {}, {} },
+                     NotchChip { "42", {}, {}, "red", "blue" } });
+    const QImage image = strip.grab().toImage();
+    image.save(test::artefact("notch-strip.png"));
+    // Left of the notch the green activity chip, right of it the red one; the notch itself is black.
+    const QImage left = image.copy(0, 0, 28, 32);
+    const QImage right = image.copy(236 - 28, 0, 28, 32);
+    const QImage notch = image.copy(40, 0, 156, 32);
+    EXPECT_TRUE(test::hasPixelNear(left, systemColor(SystemColor::green).dark, 40));
+    EXPECT_TRUE(test::hasPixelNear(right, systemColor(SystemColor::red).dark, 40));
+    EXPECT_FALSE(test::hasPixelNear(notch, systemColor(SystemColor::red).dark, 40));
 }
