@@ -7,9 +7,10 @@
 // cards, so their pushes also go on to a local stand-in of the cloud API (on its own thread).
 // With --actions every structured push also carries two card actions and three actions on
 // one item (an inline button and the overflow menu), and the tiles have an action runner.
-// With --surfaces ten structured cards also float on the desktop in panels of their own and five
-// are pinned to the notch, whose strip and panel follow every push too; the widget count before
-// and after the burst shows that the surfaces feed their views in place.
+// With --surfaces ten structured cards (every twentieth card: those of --figures) also float on
+// the desktop in panels of their own and five are pinned to the notch, whose strip and panel
+// follow every push too; the widget count before and after the burst shows that the surfaces
+// feed their views in place.
 // With --figures every tenth structured card also carries a running timer, a gauge, a 50-row
 // table, a 200-entry log and a pipeline, pushed anew each round; the timers tick on the one
 // shared second tick.
@@ -105,6 +106,8 @@ std::string outsideItemsJson(int card, int round)
 }
 constexpr int kDesktopPanels = 10;
 constexpr int kNotchCards = 5;
+// The cards the surfaces show: structured, and with --figures the ones that carry them.
+constexpr int kSurfaceStride = 20;
 
 // The buttons only need a runner to be enabled; nothing is pressed.
 class IdleActionRunner : public ActionRunner
@@ -326,7 +329,7 @@ int main(int argc, char **argv)
     NotchPanelManager notch({ notchHost, clock, scheduler, [](const std::string &) {} });
     notchHost.setManager(&notch);
     if (surfaces) {
-        for (int i = 0, pinned = 0; i < cardCount && pinned < kNotchCards; i += 2, ++pinned) {
+        for (int i = 0, pinned = 0; i < cardCount && pinned < kNotchCards; i += kSurfaceStride, ++pinned) {
             CardConfig config = cards.cardStates()[static_cast<std::size_t>(i)].config;
             config.showInNotch = true;
             cards.updateCard(config);
@@ -335,7 +338,7 @@ int main(int argc, char **argv)
             desktop.refreshPanels(cards.cardStates());
             notchHost.contentChanged();
         });
-        for (int i = 0, shown = 0; i < cardCount && shown < kDesktopPanels; i += 2, ++shown)
+        for (int i = 0, shown = 0; i < cardCount && shown < kDesktopPanels; i += kSurfaceStride, ++shown)
             desktop.showPanel(ids[static_cast<std::size_t>(i)]);
         notch.setEnabled(true);
         for (int turn = 0; turn < 20; ++turn)

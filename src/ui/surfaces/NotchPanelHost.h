@@ -22,8 +22,9 @@ public:
     virtual void destroyPanels() = 0;
     virtual void showStrip(const PanelRect &frame) = 0;
     virtual void hideStrip() = 0;
-    // The content's natural height at the content panel's width; none without content.
-    virtual std::optional<double> contentFittingHeight() const = 0;
+    // Brings the content panel up to date and gives its natural height at its width; none
+    // without content.
+    virtual std::optional<double> prepareContent() = 0;
     virtual void showContent(const PanelRect &frame) = 0;
     virtual void hideContent() = 0;
 

@@ -86,7 +86,7 @@ void NotchPanelManager::sizeContent()
     const std::optional<NotchScreen> screen = m_services.host.notchScreen();
     if (!m_panels || !screen)
         return;
-    m_contentRect = contentFrame(*screen, m_geometry.notchWidth, m_services.host.contentFittingHeight());
+    m_contentRect = contentFrame(*screen, m_geometry.notchWidth, m_services.host.prepareContent());
 }
 
 void NotchPanelManager::pointerMoved(double x, double y)

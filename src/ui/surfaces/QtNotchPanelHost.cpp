@@ -96,11 +96,17 @@ void QtNotchPanelHost::contentChanged()
 {
     if (!m_panelView || !m_stripView)
         return;
-    const std::vector<CardState> &states = m_services.cardStates();
-    const auto &metrics = m_services.agentMetrics();
-    const AgentTime now = m_services.now();
-    m_stripView->setChips(notchChips(states, metrics, now));
-    m_panelView->setCards(states, metrics, now);
+    m_stripView->setChips(notchChips(m_services.cardStates(), m_services.agentMetrics(), m_services.now()));
+    // The closed panel catches up when it next opens.
+    m_panelStale = true;
+    if (m_content && m_content->isVisible())
+        updatePanel();
+}
+
+void QtNotchPanelHost::updatePanel()
+{
+    m_panelStale = false;
+    m_panelView->setCards(m_services.cardStates(), m_services.agentMetrics(), m_services.now());
 }
 
 void QtNotchPanelHost::place(QWidget *window, const PanelRect &frame)
@@ -124,10 +130,12 @@ void QtNotchPanelHost::hideStrip()
         m_strip->hide();
 }
 
-std::optional<double> QtNotchPanelHost::contentFittingHeight() const
+std::optional<double> QtNotchPanelHost::prepareContent()
 {
     if (!m_panelView)
         return std::nullopt;
+    if (m_panelStale)
+        updatePanel();
     return m_panelView->fittingHeight();
 }
 

@@ -55,7 +55,7 @@ public:
     void destroyPanels() override;
     void showStrip(const PanelRect &frame) override;
     void hideStrip() override;
-    std::optional<double> contentFittingHeight() const override;
+    std::optional<double> prepareContent() override;
     void showContent(const PanelRect &frame) override;
     void hideContent() override;
     void startWatching() override;
@@ -69,6 +69,7 @@ public:
 
 private:
     void poll();
+    void updatePanel();
     void watchScreen(QScreen *screen);
     void place(QWidget *window, const PanelRect &frame);
 
@@ -80,6 +81,7 @@ private:
     NotchPanelView *m_panelView = nullptr;
     QTimer m_poll;
     QPoint m_lastPointer { -1000000, -1000000 };
+    bool m_panelStale = true;
     std::vector<QMetaObject::Connection> m_watches;
     std::unique_ptr<WakeWatcher> m_wake;
 };

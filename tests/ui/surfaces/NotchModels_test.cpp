@@ -222,7 +222,7 @@ public:
     void destroyPanels() override { --panels; }
     void showStrip(const PanelRect &) override { stripShown = true; }
     void hideStrip() override { stripShown = false; }
-    std::optional<double> contentFittingHeight() const override { return 300; }
+    std::optional<double> prepareContent() override { return 300; }
     void showContent(const PanelRect &) override { contentShown = true; }
     void hideContent() override { contentShown = false; }
     void startWatching() override { ++watches; }
