@@ -40,7 +40,8 @@ int main(int argc, char **argv)
 
     CodeData code;
     for (int i = 1; i <= lines; ++i)
-        code.source += "    result = compute(value_" + std::to_string(i) + ", factor * " + std::to_string(i % 97) + ")\n";
+        code.source += "    result = compute(value_" + std::to_string(i) + ", factor * " +
+            std::to_string(i % 97) + ")\n";
     code.language = "python";
     CardData card;
     card.title = "Script";
@@ -74,12 +75,14 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    std::printf("code item: %d lines (%.1f MiB of source), %d runs, offscreen; box %d points high, %zu rows painted\n",
-                lines, code.source.size() / 1048576.0, runs, view.codeBox()->height(), view.canvas()->paintedRows());
+    std::printf("code item: %d lines (%.1f MiB of source), %d runs, offscreen; box %d points high, %zu rows "
+                "painted\n",
+                lines, code.source.size() / 1048576.0, runs, view.codeBox()->height(),
+                view.canvas()->paintedRows());
     bench::print("view model", bench::statsOf(model));
     bench::print("update of the view", bench::statsOf(update));
     bench::print("paint of the box", bench::statsOf(paint));
-    std::printf("peak RSS: %.1f MiB at start, %.1f MiB at the end (%zu lines split per update)\n", rssAtStart / 1024.0,
-                peakRssKiB() / 1024.0, rows);
+    std::printf("peak RSS: %.1f MiB at start, %.1f MiB at the end (%zu lines split per update)\n",
+                rssAtStart / 1024.0, peakRssKiB() / 1024.0, rows);
     return 0;
 }

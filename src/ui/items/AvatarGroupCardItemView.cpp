@@ -28,8 +28,9 @@ constexpr double kOverlap = 0.3; // of the diameter, over the left neighbour
 constexpr double kHoverScale = 1.1;
 constexpr int kGridSpacing = 12;
 
-const SystemColor kPalette[] = { SystemColor::blue,   SystemColor::purple, SystemColor::pink, SystemColor::orange,
-                                 SystemColor::teal,   SystemColor::indigo, SystemColor::mint, SystemColor::cyan };
+const SystemColor kPalette[] = { SystemColor::blue,   SystemColor::purple, SystemColor::pink,
+                                 SystemColor::orange, SystemColor::teal,   SystemColor::indigo,
+                                 SystemColor::mint,   SystemColor::cyan };
 
 AdaptiveColor presenceColor(UserPresence presence)
 {
@@ -145,7 +146,7 @@ void AvatarStackView::setModel(const AvatarGroupModel &model)
     if (model == m_model)
         return;
     const bool resized = model.shown.size() != m_model.shown.size() || model.sizes != m_model.sizes ||
-                         model.showNames != m_model.showNames || (model.hidden > 0) != (m_model.hidden > 0);
+        model.showNames != m_model.showNames || (model.hidden > 0) != (m_model.hidden > 0);
     m_model = model;
     m_scales.assign(m_model.shown.size(), 1.0);
     for (auto &[index, spring] : m_springs)
@@ -180,7 +181,7 @@ void AvatarStackView::loadPictures()
                                     bool pending = false;
                                     for (const AvatarModel &a : m_model.shown)
                                         pending |= a.picture && !m_pictures.count(*a.picture) &&
-                                                   m_asked[*a.picture] && *a.picture != address;
+                                            m_asked[*a.picture] && *a.picture != address;
                                     if (!pending)
                                         m_spinner->stop();
                                     update();
@@ -193,7 +194,7 @@ void AvatarStackView::loadPictures()
 bool AvatarStackView::showsPicture(std::size_t index) const
 {
     return index < m_model.shown.size() && m_model.shown[index].picture &&
-           m_pictures.count(*m_model.shown[index].picture);
+        m_pictures.count(*m_model.shown[index].picture);
 }
 
 int AvatarStackView::rowCellHeight() const
@@ -223,7 +224,8 @@ AvatarStackView::Layout AvatarStackView::layoutFor(int width) const
     const std::size_t cells = count + (bubble ? 1 : 0);
     const int minimum = d + 20;
     const int columns = std::max(1, (width + kGridSpacing) / (minimum + kGridSpacing));
-    const double cellWidth = std::max<double>(minimum, (width - (columns - 1) * kGridSpacing) / double(columns));
+    const double cellWidth =
+        std::max<double>(minimum, (width - (columns - 1) * kGridSpacing) / double(columns));
     const int cellHeight = rowCellHeight();
     for (std::size_t i = 0; i < cells; ++i) {
         const int row = int(i) / columns;
@@ -305,8 +307,8 @@ void AvatarStackView::paintAvatar(QPainter &painter, std::size_t index, const QR
         const QImage &image = picture->second;
         const QSizeF filled = QSizeF(image.size()).scaled(disc.size(), Qt::KeepAspectRatioByExpanding);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(disc.center().x() - filled.width() / 2, disc.center().y() - filled.height() / 2,
-                                 filled.width(), filled.height()),
+        painter.drawImage(QRectF(disc.center().x() - filled.width() / 2,
+                                 disc.center().y() - filled.height() / 2, filled.width(), filled.height()),
                           image);
         painter.restore();
     } else {
@@ -456,7 +458,8 @@ bool AvatarStackView::event(QEvent *event)
             const QPointF d = QPointF(help->pos()) - discs[i].center();
             if (std::hypot(d.x(), d.y()) <= discs[i].width() / 2) {
                 QToolTip::showText(help->globalPos(),
-                                   DisplayText::toolTip(QString::fromStdString(m_model.shown[i].tooltip)), this);
+                                   DisplayText::toolTip(QString::fromStdString(m_model.shown[i].tooltip)),
+                                   this);
                 return true;
             }
         }
@@ -473,12 +476,12 @@ AvatarGroupCardItemView::AvatarGroupCardItemView(ItemViewServices services, QWid
     : CardItemView(parent)
     , m_header(new ItemHeaderRow(this))
     , m_online(new CapsuleBadge(CapsuleLook { .pixels = 10,
-                                             .weight = QFont::Medium,
-                                             .fillTone = systemColor(SystemColor::green),
-                                             .fillOpacity = 0.1,
-                                             .horizontalPadding = 8,
-                                             .verticalPadding = 4,
-                                             .dot = systemColor(SystemColor::green) }))
+                                              .weight = QFont::Medium,
+                                              .fillTone = systemColor(SystemColor::green),
+                                              .fillOpacity = 0.1,
+                                              .horizontalPadding = 8,
+                                              .verticalPadding = 4,
+                                              .dot = systemColor(SystemColor::green) }))
     , m_stack(new AvatarStackView(services, this))
 {
     auto *column = new QVBoxLayout(this);

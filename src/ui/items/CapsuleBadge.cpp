@@ -20,7 +20,8 @@ CapsuleBadge::CapsuleBadge(const CapsuleLook &look, QWidget *parent)
     row->setContentsMargins(look.horizontalPadding + dotRoom, look.verticalPadding, look.horizontalPadding,
                             look.verticalPadding);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(look.monospaced ? fixedPitchFont(look.pixels, look.weight) : pixelFont(look.pixels, look.weight));
+    m_label->setFont(look.monospaced ? fixedPitchFont(look.pixels, look.weight)
+                                     : pixelFont(look.pixels, look.weight));
     setLabelTone(m_label, look.textTone);
     row->addWidget(m_label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

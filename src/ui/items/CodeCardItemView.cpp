@@ -110,7 +110,8 @@ void CodeCanvas::setLines(std::vector<std::string_view> lines)
             units += (c & 0xC0) != 0x80 ? 1 : 0;
         longest = std::max(longest, units);
     }
-    m_contentWidth = m_gutter + 1 + 8 + int(std::min<std::size_t>(longest, 1 << 20)) * metrics.horizontalAdvance(QLatin1Char('M')) + 8;
+    m_contentWidth = m_gutter + 1 + 8 +
+        int(std::min<std::size_t>(longest, 1 << 20)) * metrics.horizontalAdvance(QLatin1Char('M')) + 8;
     resize(std::max(m_contentWidth, width()), int(m_lines.size()) * kRowHeight + 2 * kVerticalPadding);
     updateGeometry();
     update();
@@ -126,8 +127,10 @@ void CodeCanvas::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect area = event->rect();
     const QColor primary = resolvedColor(systemColor(SystemColor::primary), *this);
-    painter.fillRect(QRect(0, area.top(), m_gutter, area.height()), withAlpha(primary, 0.02 / primary.alphaF()));
-    painter.fillRect(QRect(m_gutter, area.top(), 1, area.height()), withAlpha(primary, 0.10 / primary.alphaF()));
+    painter.fillRect(QRect(0, area.top(), m_gutter, area.height()),
+                     withAlpha(primary, 0.02 / primary.alphaF()));
+    painter.fillRect(QRect(m_gutter, area.top(), 1, area.height()),
+                     withAlpha(primary, 0.10 / primary.alphaF()));
 
     // Only the rows that meet the area are laid out and drawn.
     const long first = std::max(0L, long(area.top() - kVerticalPadding) / kRowHeight);
@@ -175,7 +178,8 @@ CodeCardItemView::CodeCardItemView(ItemViewServices services, QWidget *parent)
     m_header->addTrailing(m_language);
     m_header->addTrailing(m_lineCount);
     if (services.clipboard && services.scheduler) {
-        m_copyButton = new CopyButton(CopyButton::Style::codeHeader, *services.clipboard, *services.scheduler);
+        m_copyButton =
+            new CopyButton(CopyButton::Style::codeHeader, *services.clipboard, *services.scheduler);
         m_header->addTrailing(m_copyButton);
     }
     column->addWidget(m_header);
@@ -217,12 +221,13 @@ void CodeCardItemView::setCard(const CardData &card)
 
     m_placeholder->setVisible(!m_model.hasSource);
     m_box->setVisible(m_model.hasSource);
-    m_canvas->setLines(m_model.hasSource ? text::splitLines(codeOf(m_card).source) : std::vector<std::string_view> {});
+    m_canvas->setLines(m_model.hasSource ? text::splitLines(codeOf(m_card).source)
+                                         : std::vector<std::string_view> {});
     // As tall as the rows (and a horizontal bar when one shows), at most 200.
     const int rows = m_canvas->sizeHint().height();
-    m_box->setFixedHeight(std::min(kMaxBoxHeight, rows + (m_canvas->sizeHint().width() > m_box->viewport()->width()
-                                                               ? ThinScrollBar::kThickness
-                                                               : 0)));
+    m_box->setFixedHeight(std::min(
+        kMaxBoxHeight,
+        rows + (m_canvas->sizeHint().width() > m_box->viewport()->width() ? ThinScrollBar::kThickness : 0)));
 
     m_caption->setVisible(m_model.subtitle.has_value());
     m_caption->setText(QString::fromStdString(m_model.subtitle.value_or(std::string())));

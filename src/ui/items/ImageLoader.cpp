@@ -126,8 +126,11 @@ void ImageLoader::fetch(const QString &source)
 {
     m_entries[source].fetching = true;
     if (isDataSource(source)) {
-        QtConcurrent::run(&m_pool, [source, max = m_options.maxDataBytes] { return dataBytes(source, max); })
-            .then(this, [this, source](std::optional<QByteArray> bytes) { gotBytes(source, std::move(bytes)); });
+        QtConcurrent::run(&m_pool, [source, max = m_options.maxDataBytes] {
+            return dataBytes(source, max);
+        }).then(this, [this, source](std::optional<QByteArray> bytes) {
+            gotBytes(source, std::move(bytes));
+        });
         return;
     }
     const QUrl url(source, QUrl::StrictMode);
@@ -173,12 +176,13 @@ void ImageLoader::decodeFor(const QString &source, QSize bound)
     if (m_decoding.count(key))
         return;
     m_decoding[key] = true;
-    QtConcurrent::run(&m_pool,
-                      [bytes = *m_entries[source].bytes, bound, max = m_options.maxPixels, hook = m_options.onDecode] {
-                          if (hook)
-                              hook();
-                          return decode(bytes, bound, max);
-                      })
+    QtConcurrent::run(
+        &m_pool,
+        [bytes = *m_entries[source].bytes, bound, max = m_options.maxPixels, hook = m_options.onDecode] {
+            if (hook)
+                hook();
+            return decode(bytes, bound, max);
+        })
         .then(this, [this, key, source, bound](QImage image) {
             m_decoding.erase(key);
             store(source, bound, image);
@@ -232,7 +236,8 @@ void ImageLoader::trim()
         total += costOf(entry);
     for (auto it = m_recent.begin(); total > m_options.cacheBytes && it != m_recent.end();) {
         const auto entry = m_entries.find(*it);
-        const bool busy = entry != m_entries.end() && (entry->second.fetching || !entry->second.waiters.empty());
+        const bool busy =
+            entry != m_entries.end() && (entry->second.fetching || !entry->second.waiters.empty());
         if (busy) {
             ++it;
             continue;

@@ -84,7 +84,8 @@ void LinkCardItemView::setCard(const CardData &card)
     m_symbol->setSymbol(m_model.lead.text);
     m_symbol->setColor(m_model.lead.tint);
     m_emoji->setVisible(m_model.lead.kind == ItemLead::Kind::emoji);
-    m_emoji->setText(m_model.lead.kind == ItemLead::Kind::emoji ? QString::fromStdString(m_model.lead.text) : QString());
+    m_emoji->setText(m_model.lead.kind == ItemLead::Kind::emoji ? QString::fromStdString(m_model.lead.text)
+                                                                : QString());
     m_title->setVisible(!m_model.title.empty());
     m_title->setText(QString::fromStdString(m_model.title));
     m_link->setText(QString::fromStdString(m_model.linkText));
@@ -143,7 +144,8 @@ void LinkCardItemView::mousePressEvent(QMouseEvent *event)
 
 void LinkCardItemView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
         open();

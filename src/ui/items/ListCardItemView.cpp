@@ -75,7 +75,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(28, 0, width() - 28, 1), resolvedColor(systemColor(SystemColor::separator), *this));
+        painter.fillRect(QRect(28, 0, width() - 28, 1),
+                         resolvedColor(systemColor(SystemColor::separator), *this));
     }
 };
 
@@ -103,7 +104,8 @@ std::optional<QUrl> listItemURL(const ListItemData &row)
     if (row.url)
         if (auto url = parsedURL(*row.url))
             return url;
-    if (!row.subtitle || row.subtitle->find('.') == std::string::npos || row.subtitle->find(' ') != std::string::npos)
+    if (!row.subtitle || row.subtitle->find('.') == std::string::npos ||
+        row.subtitle->find(' ') != std::string::npos)
         return std::nullopt;
     if (row.subtitle->find("://") != std::string::npos)
         return parsedURL(*row.subtitle);
@@ -263,7 +265,8 @@ void ListCardItemView::tap(std::size_t index)
         return;
     }
     QPointer<ListCardItemView> self(this);
-    m_services.confirmer->ask(Confirmation { QStringLiteral("Open Link"), m_urlToOpen->toString(QUrl::FullyEncoded),
+    m_services.confirmer->ask(Confirmation { QStringLiteral("Open Link"),
+                                             m_urlToOpen->toString(QUrl::FullyEncoded),
                                              QStringLiteral("Open in Browser") },
                               this, [self](bool accepted) {
                                   if (self)

@@ -56,7 +56,7 @@ double scaleOf(const MapRegion &region, QSizeF size)
 {
     const double width = radians(region.longitudeSpan);
     const double height = mercatorY(region.latitude + region.latitudeSpan / 2) -
-                          mercatorY(region.latitude - region.latitudeSpan / 2);
+        mercatorY(region.latitude - region.latitudeSpan / 2);
     return std::min(size.width() / std::max(width, 1e-9), size.height() / std::max(height, 1e-9));
 }
 
@@ -84,7 +84,8 @@ CapsuleLook countLook()
 // A step between graticule lines that draws a few of them across `span` degrees.
 double graticuleStep(double span)
 {
-    for (double step : { 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0 })
+    for (double step :
+         { 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0 })
         if (span / step <= 8)
             return step;
     return 45.0;
@@ -103,7 +104,8 @@ MapModel mapModel(const CardData &card)
         for (const MapMarker &marker : map->markers)
             model.pins.push_back({ marker.lat, marker.lng, marker.label.value_or(std::string()),
                                    marker.icon.value_or("mappin"),
-                                   colorFromString(marker.color).value_or(itemColor.value_or(systemColor(SystemColor::red))) });
+                                   colorFromString(marker.color)
+                                       .value_or(itemColor.value_or(systemColor(SystemColor::red))) });
     }
     const std::size_t count = model.pins.size();
     model.countText = std::to_string(count) + (count == 1 ? " marker" : " markers");
@@ -122,7 +124,8 @@ MapRegion fittedRegion(const std::vector<MapPin> &pins)
         minLng = std::min(minLng, pin.longitude);
         maxLng = std::max(maxLng, pin.longitude);
     }
-    MapRegion region { (minLat + maxLat) / 2, (minLng + maxLng) / 2, (maxLat - minLat) * 1.4, (maxLng - minLng) * 1.4 };
+    MapRegion region { (minLat + maxLat) / 2, (minLng + maxLng) / 2, (maxLat - minLat) * 1.4,
+                       (maxLng - minLng) * 1.4 };
     if (region.latitudeSpan <= kMinSpan)
         region.latitudeSpan = kMinSpan;
     if (region.longitudeSpan <= kMinSpan)
@@ -189,8 +192,8 @@ void MapCanvas::paintEvent(QPaintEvent *)
     const double bottomLat = latitudeOf(mercatorY(region.latitude) - size.height() / 2 / scale);
     painter.setPen(QPen(dark ? QColor(255, 255, 255, 28) : QColor(0, 0, 0, 22), 1));
     const double lngStep = graticuleStep(2 * halfLng);
-    for (double lng = std::floor((region.longitude - halfLng) / lngStep) * lngStep; lng <= region.longitude + halfLng;
-         lng += lngStep) {
+    for (double lng = std::floor((region.longitude - halfLng) / lngStep) * lngStep;
+         lng <= region.longitude + halfLng; lng += lngStep) {
         const double x = mapPoint(region.latitude, lng, region, size).x();
         painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
     }
@@ -204,7 +207,8 @@ void MapCanvas::paintEvent(QPaintEvent *)
     const QFont labelFont = pixelFont(11, QFont::DemiBold);
     for (const MapPin &pin : m_pins) {
         const QPointF at = mapPoint(pin.latitude, pin.longitude, region, size);
-        const QRectF disc(at.x() - kPinDiameter / 2.0, at.y() - kPinDiameter / 2.0, kPinDiameter, kPinDiameter);
+        const QRectF disc(at.x() - kPinDiameter / 2.0, at.y() - kPinDiameter / 2.0, kPinDiameter,
+                          kPinDiameter);
         if (!disc.adjusted(-60, -4, 60, 24).intersects(frame))
             continue;
         painter.setPen(Qt::NoPen);

@@ -41,8 +41,8 @@ const icu::RegexPattern &linkPattern()
     static const std::unique_ptr<icu::RegexPattern> pattern = [] {
         UErrorCode status = U_ZERO_ERROR;
         UParseError error {};
-        std::unique_ptr<icu::RegexPattern> compiled(
-            icu::RegexPattern::compile(icu::UnicodeString(u"https?://[^\\s]+"), UREGEX_CASE_INSENSITIVE, error, status));
+        std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+            icu::UnicodeString(u"https?://[^\\s]+"), UREGEX_CASE_INSENSITIVE, error, status));
         if (U_FAILURE(status) || !compiled)
             std::abort();
         return compiled;
@@ -115,7 +115,8 @@ MessageModel messageModel(const CardData &card)
     model.title = card.title;
     model.subtitle = card.subtitle;
 
-    const icu::UnicodeString input(reinterpret_cast<const char16_t *>(model.text.utf16()), int32_t(model.text.size()));
+    const icu::UnicodeString input(reinterpret_cast<const char16_t *>(model.text.utf16()),
+                                   int32_t(model.text.size()));
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(linkPattern().matcher(input, status));
     while (U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status)) {
@@ -198,20 +199,21 @@ void MessageBubble::requestPicture()
         return;
     m_requested = bound;
     const std::string source = *m_model.imageSource;
-    m_services.images->load(QString::fromStdString(source), bound, this, [this, source](const ImageLoader::Result &r) {
-        if (m_model.imageSource != source)
-            return;
-        if (r.ok) {
-            m_image = r.image;
-            m_picture = Picture::loaded;
-        } else if (m_picture == Picture::loading) {
-            // A data text that fails and is no URL either leaves no picture at all.
-            m_picture = parsedURL(source) ? Picture::failed : Picture::none;
-        }
-        placeSpinner();
-        updateGeometry();
-        update();
-    });
+    m_services.images->load(QString::fromStdString(source), bound, this,
+                            [this, source](const ImageLoader::Result &r) {
+                                if (m_model.imageSource != source)
+                                    return;
+                                if (r.ok) {
+                                    m_image = r.image;
+                                    m_picture = Picture::loaded;
+                                } else if (m_picture == Picture::loading) {
+                                    // A data text that fails and is no URL either leaves no picture at all.
+                                    m_picture = parsedURL(source) ? Picture::failed : Picture::none;
+                                }
+                                placeSpinner();
+                                updateGeometry();
+                                update();
+                            });
 }
 
 qreal MessageBubble::layOutText(QTextLayout &layout, qreal width) const
@@ -256,7 +258,8 @@ MessageBubble::Parts MessageBubble::partsFor(int width) const
         y = 4 + 100 + 4;
         break;
     case Picture::loaded: {
-        const QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(element, kMaxPictureHeight), Qt::KeepAspectRatio);
+        const QSizeF fitted =
+            QSizeF(m_image.size()).scaled(QSizeF(element, kMaxPictureHeight), Qt::KeepAspectRatio);
         parts.picture = QRectF(QPointF(4, 4), fitted);
         y = 4 + fitted.height() + 4;
         break;
@@ -297,7 +300,10 @@ int MessageBubble::naturalWidth() const
         return textWidth;
     int picture = 0;
     if (m_picture == Picture::loaded)
-        picture = int(std::ceil(QSizeF(m_image.size()).scaled(QSizeF(4096, kMaxPictureHeight), Qt::KeepAspectRatio).width())) + 8;
+        picture = int(std::ceil(QSizeF(m_image.size())
+                                    .scaled(QSizeF(4096, kMaxPictureHeight), Qt::KeepAspectRatio)
+                                    .width())) +
+            8;
     else if (m_picture == Picture::loading)
         picture = 200;
     else if (m_picture == Picture::failed)
@@ -376,7 +382,8 @@ void MessageBubble::mousePressEvent(QMouseEvent *event)
 
 void MessageBubble::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
         if (auto *view = dynamic_cast<MessageCardItemView *>(parentWidget()))

@@ -55,8 +55,8 @@ QRCodeModel qrCodeModel(const CardData &card)
         model.bottomIsSubtitle = true;
     } else if (!model.content.empty()) {
         model.bottomLine = text::graphemeCount(model.content) <= kShownCharacters
-                               ? model.content
-                               : text::graphemePrefix(model.content, kShownCharacters) + "...";
+            ? model.content
+            : text::graphemePrefix(model.content, kShownCharacters) + "...";
     }
     return model;
 }
@@ -66,7 +66,8 @@ QImage qrCodeImage(const std::string &content)
     if (content.empty() || content.size() > kMaxBytes)
         return {};
     const std::unique_ptr<QRcode, void (*)(QRcode *)> code(
-        QRcode_encodeData(int(content.size()), reinterpret_cast<const unsigned char *>(content.data()), 0, QR_ECLEVEL_M),
+        QRcode_encodeData(int(content.size()), reinterpret_cast<const unsigned char *>(content.data()), 0,
+                          QR_ECLEVEL_M),
         &QRcode_free);
     if (!code)
         return {};
@@ -107,8 +108,8 @@ void QRCodeSquare::paintEvent(QPaintEvent *)
     // Nearest neighbour: the modules keep hard edges at any scale.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
-                      m_image);
+    painter.drawImage(
+        QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), m_image);
 }
 
 // --- QRCodeCardItemView

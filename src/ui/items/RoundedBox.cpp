@@ -10,7 +10,8 @@ RoundedBox::RoundedBox(const RoundedBoxLook &look, QWidget *parent)
 {
 }
 
-void RoundedBox::paint(QPainter &painter, const QRectF &rect, const RoundedBoxLook &look, const QWidget &widget)
+void RoundedBox::paint(QPainter &painter, const QRectF &rect, const RoundedBoxLook &look,
+                       const QWidget &widget)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -27,7 +27,8 @@ public:
     const RoundedBoxLook &look() const { return m_look; }
 
     // Paints a box of `look` filling `rect` (used by views that draw their own boxes).
-    static void paint(QPainter &painter, const QRectF &rect, const RoundedBoxLook &look, const QWidget &widget);
+    static void paint(QPainter &painter, const QRectF &rect, const RoundedBoxLook &look,
+                      const QWidget &widget);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

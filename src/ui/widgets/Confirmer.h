@@ -27,7 +27,8 @@ public:
 
     // Asks over `host`'s window without blocking and calls `done` exactly once: true when the
     // user accepted, false on cancel and on any other way the question went away.
-    virtual void ask(const Confirmation &confirmation, QWidget *host, std::function<void(bool accepted)> done) = 0;
+    virtual void ask(const Confirmation &confirmation, QWidget *host,
+                     std::function<void(bool accepted)> done) = 0;
 };
 
 } // namespace quillpane

@@ -6,7 +6,8 @@
 
 namespace quillpane {
 
-void DialogConfirmer::ask(const Confirmation &confirmation, QWidget *host, std::function<void(bool accepted)> done)
+void DialogConfirmer::ask(const Confirmation &confirmation, QWidget *host,
+                          std::function<void(bool accepted)> done)
 {
     auto *box = new QMessageBox(host ? host->window() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);

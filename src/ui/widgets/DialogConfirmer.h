@@ -13,7 +13,8 @@ namespace quillpane {
 class DialogConfirmer : public Confirmer
 {
 public:
-    void ask(const Confirmation &confirmation, QWidget *host, std::function<void(bool accepted)> done) override;
+    void ask(const Confirmation &confirmation, QWidget *host,
+             std::function<void(bool accepted)> done) override;
 
     // The box of the latest question while it is open, else null.
     QMessageBox *dialog() const { return m_dialog; }

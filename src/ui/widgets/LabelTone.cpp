@@ -14,7 +14,8 @@ constexpr const char *kDark = "quillpaneToneDark";
 
 void apply(QLabel *label)
 {
-    const AdaptiveColor tone { label->property(kLight).value<QColor>(), label->property(kDark).value<QColor>() };
+    const AdaptiveColor tone { label->property(kLight).value<QColor>(),
+                               label->property(kDark).value<QColor>() };
     const QColor color = resolvedColor(tone, *label);
     if (label->palette().color(QPalette::WindowText) != color)
         setLabelColor(label, color);

@@ -96,7 +96,8 @@ TEST(ImageLoader, BodiesThatAreNoPictureOrTooLargeFail)
 TEST(ImageLoader, PlainHttpToAHostThatIsNotLocalSendsNothing)
 {
     // Listening on another loopback address, which the plain-http rule does not count as local.
-    FixtureHTTPServer server([](const FixtureRequest &) { return FixtureResponse::text(200, picture("PNG")); });
+    FixtureHTTPServer server(
+        [](const FixtureRequest &) { return FixtureResponse::text(200, picture("PNG")); });
     ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     SecureURLSession session;
     ImageLoader loader(session);
@@ -129,7 +130,9 @@ TEST(ImageLoader, DecodesOffTheMainThread)
     std::atomic<int> elsewhere { 0 };
     QThread *main = QThread::currentThread();
     ImageLoader::Options options;
-    options.onDecode = [&] { ++(QThread::currentThread() == main ? onMain : elsewhere); };
+    options.onDecode = [&] {
+        ++(QThread::currentThread() == main ? onMain : elsewhere);
+    };
     Served s(16 * 1024 * 1024, options);
     ASSERT_TRUE(loadNow(s.loader, s.server.url("/a.png"))->ok);
     ASSERT_TRUE(loadNow(s.loader, dataText("data:image/png;base64,", picture("PNG")))->ok);

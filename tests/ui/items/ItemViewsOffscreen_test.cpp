@@ -3,42 +3,42 @@
 
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CapsuleBadge.h"
-#include "ui/items/CodeCardItemView.h"
 #include "ui/items/ChecklistCardItemView.h"
+#include "ui/items/CodeCardItemView.h"
 #include "ui/items/CompactItemViews.h"
 #include "ui/items/GaugeCardItemView.h"
+#include "ui/items/ImageCardItemView.h"
+#include "ui/items/ImageLoader.h"
+#include "ui/items/ItemEmptyState.h"
+#include "ui/items/ItemHeaderRow.h"
+#include "ui/items/LinkCardItemView.h"
+#include "ui/items/ListCardItemView.h"
 #include "ui/items/LogCardItemView.h"
+#include "ui/items/MapCardItemView.h"
 #include "ui/items/MenuCardItemView.h"
+#include "ui/items/MessageCardItemView.h"
 #include "ui/items/MetricDeltaCardItemView.h"
+#include "ui/items/MoreLine.h"
 #include "ui/items/PipelineCardItemView.h"
 #include "ui/items/QRCodeCardItemView.h"
+#include "ui/items/RoundedBox.h"
 #include "ui/items/StagesCardItemView.h"
 #include "ui/items/StatusGroupCardItemView.h"
 #include "ui/items/TableCardItemView.h"
 #include "ui/items/TimerCardItemView.h"
-#include "ui/items/ImageCardItemView.h"
-#include "ui/items/ImageLoader.h"
-#include "ui/items/ItemEmptyState.h"
-#include "ui/items/LinkCardItemView.h"
-#include "ui/items/ListCardItemView.h"
-#include "ui/items/MapCardItemView.h"
 #include "ui/main/CardContentView.h"
-#include "ui/items/MessageCardItemView.h"
-#include "ui/items/MoreLine.h"
-#include "ui/items/RoundedBox.h"
-#include "ui/widgets/DialogConfirmer.h"
 #include "ui/widgets/CopyButton.h"
+#include "ui/widgets/DialogConfirmer.h"
 #include "ui/widgets/ElidedLabel.h"
-#include "ui/items/ItemHeaderRow.h"
 
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeConfirmer.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/FixtureHTTPServer.h"
-#include "sources/SecureURLSession.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/SystemClipboard.h"
+#include "sources/SecureURLSession.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 
@@ -49,11 +49,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QWheelEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -186,13 +186,15 @@ TEST(AvatarGroupView, PicturesLoadOnceForEveryAvatarThatShowsThem)
     services.images = &loader;
     Host host;
     auto *view = host.add(new AvatarGroupCardItemView(services));
-    Json json = Json::parse(R"({"title":"","type":"avatarGroup","value":{"users":[{"name":"Ada"},{"name":"Bob"},
+    Json json =
+        Json::parse(R"({"title":"","type":"avatarGroup","value":{"users":[{"name":"Ada"},{"name":"Bob"},
         {"name":"Cy","avatar":"not a url at all"}]}})");
     json["value"]["users"][0]["avatar"] = server.url("/face.png").toStdString();
     json["value"]["users"][1]["avatar"] = server.url("/face.png").toStdString();
     view->setCard(CardData::fromJson(json));
     host.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view->stack()->showsPicture(0) && view->stack()->showsPicture(1); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return view->stack()->showsPicture(0) && view->stack()->showsPicture(1); }));
     EXPECT_FALSE(view->stack()->showsPicture(2));
     EXPECT_EQ(server.requests.size(), 1);
     // The picture fills the disc, cropped: its centre is the picture's green.
@@ -307,7 +309,8 @@ TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
     services.opener = &opener;
     Host host;
     auto *view = host.add(new LinkCardItemView(services));
-    view->setCard(item(R"({"title":"<b>x</b>","type":"link","value":{"url":"HTTPS://Example.com/a%20b?q=1#f.","label":"Read"}})"));
+    view->setCard(item(
+        R"({"title":"<b>x</b>","type":"link","value":{"url":"HTTPS://Example.com/a%20b?q=1#f.","label":"Read"}})"));
     auto *bare = host.add(new LinkCardItemView(services));
     bare->setCard(item(R"({"title":"","type":"link","value":{"url":"example.com/page"}})"));
     auto *broken = host.add(new LinkCardItemView(services));
@@ -362,9 +365,11 @@ TEST(ImageView, PicturesFromDataAndURLsAndTheirFailures)
     services.images = &loader;
     Host host(360);
     auto *tall = host.add(new ImageCardItemView(services));
-    tall->setCard(item(imageItem("data:image/jpeg;base64," + png(QSize(50, 400), Qt::red).toBase64().toStdString())));
+    tall->setCard(
+        item(imageItem("data:image/jpeg;base64," + png(QSize(50, 400), Qt::red).toBase64().toStdString())));
     auto *noComma = host.add(new ImageCardItemView(services));
-    noComma->setCard(item(imageItem("data:image/png;base64" + png(QSize(4, 4), Qt::red).toBase64().toStdString())));
+    noComma->setCard(
+        item(imageItem("data:image/png;base64" + png(QSize(4, 4), Qt::red).toBase64().toStdString())));
     auto *page = host.add(new ImageCardItemView(services));
     page->setCard(item(imageItem(server.url("/page").toStdString())));
     auto *empty = host.add(new ImageCardItemView(services));
@@ -376,8 +381,9 @@ TEST(ImageView, PicturesFromDataAndURLsAndTheirFailures)
     EXPECT_EQ(empty->phase(), ImageCardItemView::Phase::noImage);
     EXPECT_EQ(empty->noImagePlaceholder()->text(), "No image");
     ASSERT_TRUE(test::waitUntil([&] {
-        return tall->phase() == ImageCardItemView::Phase::loaded && noComma->phase() == ImageCardItemView::Phase::failed &&
-               page->phase() == ImageCardItemView::Phase::failed;
+        return tall->phase() == ImageCardItemView::Phase::loaded &&
+            noComma->phase() == ImageCardItemView::Phase::failed &&
+            page->phase() == ImageCardItemView::Phase::failed;
     }));
     EXPECT_EQ(noComma->errorBox()->text(), "Invalid base64 image");
     EXPECT_EQ(page->errorBox()->text(), "Failed to load image");
@@ -449,8 +455,9 @@ TEST(ListView, ALinkOpensOnlyAfterTheUserSaysSo)
     EXPECT_EQ(confirmer.dialog()->windowModality(), Qt::WindowModal);
     for (QLabel *label : confirmer.dialog()->findChildren<QLabel *>())
         EXPECT_NE(label->textFormat(), Qt::RichText);
-    EXPECT_EQ(confirmer.dialog()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->textFormat(),
-              Qt::PlainText);
+    EXPECT_EQ(
+        confirmer.dialog()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->textFormat(),
+        Qt::PlainText);
     button(confirmer.dialog(), "Cancel")->click();
     EXPECT_FALSE(view->urlToOpen());
     EXPECT_TRUE(catcher.urls.empty());
@@ -480,7 +487,8 @@ TEST(ListView, AQuestionOutlivesAPushAndEmptyListsSaySo)
     services.confirmer = &confirmer;
     Host host;
     auto *view = host.add(new ListCardItemView(services));
-    view->setCard(item(R"({"title":"T","type":"list","value":[{"text":"Docs","url":"https://docs.example/"}]})"));
+    view->setCard(
+        item(R"({"title":"T","type":"list","value":[{"text":"Docs","url":"https://docs.example/"}]})"));
     auto *empty = host.add(new ListCardItemView(services));
     empty->setCard(item(R"({"title":"Nothing","type":"list","value":[]})"));
     host.show();
@@ -515,12 +523,14 @@ TEST(MessageView, AClickOpensTheFirstLinkAndSentBubblesHugTheTrailingEdge)
     received->setCard(item(R"({"title":"<b>x</b>","type":"message","icon":"link","subtitle":"",
         "value":"Read https://a.example/one. then http://b.example/two"})"));
     auto *sent = host.add(new MessageCardItemView(services));
-    sent->setCard(item(R"({"title":"Me","type":"message","displayMode":"sent","emoji":"🙂","value":"On my way"})"));
+    sent->setCard(
+        item(R"({"title":"Me","type":"message","displayMode":"sent","emoji":"🙂","value":"On my way"})"));
     auto *plain = host.add(new MessageCardItemView(services));
     plain->setCard(item(R"({"title":"","type":"message","value":"no links"})"));
     auto *picture = host.add(new MessageCardItemView(services));
     CardData pictureCard;
-    pictureCard.setValue(CardValue::message("data:image/png;base64," + png(QSize(60, 400), Qt::red).toBase64().toStdString()));
+    pictureCard.setValue(
+        CardValue::message("data:image/png;base64," + png(QSize(60, 400), Qt::red).toBase64().toStdString()));
     picture->setCard(pictureCard);
     host.show();
     EXPECT_EQ(received->titleLabel()->text(), "<b>x</b>");
@@ -540,7 +550,8 @@ TEST(MessageView, AClickOpensTheFirstLinkAndSentBubblesHugTheTrailingEdge)
     EXPECT_EQ(received->bubble()->geometry().left(), 12 + 32 + 10);
     EXPECT_EQ(plain->bubble()->geometry().left(), 12);
 
-    ASSERT_TRUE(test::waitUntil([&] { return picture->bubble()->picture() == MessageBubble::Picture::loaded; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return picture->bubble()->picture() == MessageBubble::Picture::loaded; }));
     QCoreApplication::processEvents();
     EXPECT_LE(picture->bubble()->pictureRect().height(), 200);
     EXPECT_GT(picture->bubble()->pictureRect().height(), 150);
@@ -562,7 +573,8 @@ TEST(MapView, FitsOnShowKeepsItsCameraAcrossPushesAndFollowsDragsAndTheWheel)
 {
     Host host;
     auto *content = host.add(new CardContentView);
-    content->setCardState(mapCard(R"([{"lat":52.5,"lng":13.4,"label":"Berlin"},{"lat":48.1,"lng":11.6,"color":"blue"}])"));
+    content->setCardState(
+        mapCard(R"([{"lat":52.5,"lng":13.4,"label":"Berlin"},{"lat":48.1,"lng":11.6,"color":"blue"}])"));
     host.show();
     auto *view = dynamic_cast<MapCardItemView *>(content->itemView({ ItemPlace::list, "map", 0 }));
     ASSERT_TRUE(view);
@@ -591,8 +603,8 @@ TEST(MapView, FitsOnShowKeepsItsCameraAcrossPushesAndFollowsDragsAndTheWheel)
     const MapRegion panned = *canvas->region();
     EXPECT_GT(panned.longitude, fitted.longitude);
     EXPECT_LT(panned.latitude, fitted.latitude);
-    QWheelEvent wheel(QPointF(100, 90), canvas->mapToGlobal(QPointF(100, 90)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(100, 90), canvas->mapToGlobal(QPointF(100, 90)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(canvas, &wheel);
     EXPECT_NEAR(canvas->region()->latitudeSpan, panned.latitudeSpan * 0.8, 1e-9);
     const MapRegion zoomed = *canvas->region();
@@ -629,39 +641,50 @@ TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
 {
     CardState state;
     state.config.name = "All";
-    Json list = Json::parse(R"([{"text":"Docs","url":"https://docs.example/"},{"text":"Plain","subtitle":"second line"}])");
+    Json list = Json::parse(
+        R"([{"text":"Docs","url":"https://docs.example/"},{"text":"Plain","subtitle":"second line"}])");
     std::vector<CardData> items {
-        item(R"({"id":"a","title":"Team","type":"avatarGroup","value":{"users":[{"name":"Ada Lovelace","status":"active"},{"name":"Bob"}]}})"),
-        item(R"({"id":"c","title":"Script","type":"code","value":{"source":"echo one\necho two","language":"sh"}})"),
-        item(R"({"id":"l","title":"Docs","type":"link","value":{"url":"https://docs.example/a/very/long/path/that/is/cut"}})"),
+        item(
+            R"({"id":"a","title":"Team","type":"avatarGroup","value":{"users":[{"name":"Ada Lovelace","status":"active"},{"name":"Bob"}]}})"),
+        item(
+            R"({"id":"c","title":"Script","type":"code","value":{"source":"echo one\necho two","language":"sh"}})"),
+        item(
+            R"({"id":"l","title":"Docs","type":"link","value":{"url":"https://docs.example/a/very/long/path/that/is/cut"}})"),
         item(imageItem("")),
         item(R"({"id":"li","title":"Links","type":"list","value":)" + list.dump() + "}"),
-        item(R"({"id":"m","title":"Ada","type":"message","emoji":"🙂","value":"See https://a.example now"})"),
-        item(R"({"id":"map","title":"Sites","type":"map","value":{"markers":[{"lat":1,"lng":2,"label":"One"}]}})"),
+        item(
+            R"({"id":"m","title":"Ada","type":"message","emoji":"🙂","value":"See https://a.example now"})"),
+        item(
+            R"({"id":"map","title":"Sites","type":"map","value":{"markers":[{"lat":1,"lng":2,"label":"One"}]}})"),
         item(R"({"id":"q","title":"Wi-Fi","type":"qrcode","value":"WIFI:S:home;;"})"),
     };
     state.result = CardFetchResult::structured(items, 1);
     for (const bool dark : { false, true }) {
-    Host host(380);
-    if (dark)
-        host.window.setPalette(QPalette(Qt::white, QColor(30, 30, 30)));
-    auto *content = host.add(new CardContentView);
-    content->setCardState(state);
-    host.window.resize(380, 1600);
-    host.show();
-    for (const CardData &card : items) {
-        CardItemView *view = content->itemView({ ItemPlace::list, card.id, 0 });
-        ASSERT_TRUE(view) << card.id;
-        EXPECT_LE(view->width(), 380) << card.id;
-        if (view->hasHeightForWidth()) {
-            EXPECT_GE(view->height(), view->heightForWidth(view->width())) << card.id;
+        Host host(380);
+        if (dark)
+            host.window.setPalette(QPalette(Qt::white, QColor(30, 30, 30)));
+        auto *content = host.add(new CardContentView);
+        content->setCardState(state);
+        host.window.resize(380, 1600);
+        host.show();
+        for (const CardData &card : items) {
+            CardItemView *view = content->itemView({ ItemPlace::list, card.id, 0 });
+            ASSERT_TRUE(view) << card.id;
+            EXPECT_LE(view->width(), 380) << card.id;
+            if (view->hasHeightForWidth()) {
+                EXPECT_GE(view->height(), view->heightForWidth(view->width())) << card.id;
+            }
         }
-    }
-    // The outside texts follow the appearance: the title of the first item reads on the ground.
-    const QColor title = static_cast<AvatarGroupCardItemView *>(content->itemView({ ItemPlace::list, "a", 0 }))
-                             ->header()->titleLabel()->palette().color(QPalette::WindowText);
-    EXPECT_EQ(title.lightness() > 128, dark);
-    EXPECT_TRUE(host.window.grab().save(artefact(dark ? "item_views_outside_tile_dark.png" : "item_views_outside_tile.png")));
+        // The outside texts follow the appearance: the title of the first item reads on the ground.
+        const QColor title =
+            static_cast<AvatarGroupCardItemView *>(content->itemView({ ItemPlace::list, "a", 0 }))
+                ->header()
+                ->titleLabel()
+                ->palette()
+                .color(QPalette::WindowText);
+        EXPECT_EQ(title.lightness() > 128, dark);
+        EXPECT_TRUE(host.window.grab().save(
+            artefact(dark ? "item_views_outside_tile_dark.png" : "item_views_outside_tile.png")));
     }
 }
 

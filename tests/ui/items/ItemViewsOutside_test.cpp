@@ -1,3 +1,4 @@
+#include "model/ListItemData.h"
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CodeCardItemView.h"
 #include "ui/items/ImageCardItemView.h"
@@ -5,9 +6,8 @@
 #include "ui/items/ListCardItemView.h"
 #include "ui/items/MapCardItemView.h"
 #include "ui/items/MessageCardItemView.h"
-#include "ui/items/QRCodeCardItemView.h"
-#include "model/ListItemData.h"
 #include "ui/items/MoreLine.h"
+#include "ui/items/QRCodeCardItemView.h"
 #include "ui/style/SymbolCatalog.h"
 
 #include <nlohmann/json.hpp>
@@ -88,8 +88,8 @@ TEST(AvatarGroupModel, OnlineCountSizesAndPresence)
     EXPECT_FALSE(off.shown[0].presence);
 
     const std::pair<std::optional<std::string>, AvatarSizes> sizes[] = {
-        { "small", { 28, 10, 8 } }, { "medium", { 36, 12, 10 } }, { "large", { 44, 16, 14 } },
-        { "Large", { 36, 12, 10 } }, { "huge", { 36, 12, 10 } }, { std::nullopt, { 36, 12, 10 } },
+        { "small", { 28, 10, 8 } },  { "medium", { 36, 12, 10 } }, { "large", { 44, 16, 14 } },
+        { "Large", { 36, 12, 10 } }, { "huge", { 36, 12, 10 } },   { std::nullopt, { 36, 12, 10 } },
     };
     for (const auto &[size, expected] : sizes)
         EXPECT_EQ(avatarSizes(size), expected) << size.value_or("(none)");
@@ -97,7 +97,8 @@ TEST(AvatarGroupModel, OnlineCountSizesAndPresence)
 
 TEST(AvatarGroupModel, InitialsTooltipsAndColours)
 {
-    const auto model = avatarGroupModel(item(R"({"title":"","type":"avatarGroup","value":{"maxDisplay":10,"users":[
+    const auto model =
+        avatarGroupModel(item(R"({"title":"","type":"avatarGroup","value":{"maxDisplay":10,"users":[
         {"name":"Ada Lovelace"},{"name":"ada"},{"name":"Ada Byron King"},{"name":"Ada","initials":"x"},
         {"name":"Ada","role":"Lead","status":"busy"},{"name":"Ada","status":"active"},{"name":"Ada","role":"Lead"},
         {"name":"Ada","color":"red"},{"name":"Ada","color":"not a colour"},
@@ -176,14 +177,19 @@ TEST(CodeModel, HeaderSymbolColourAndLanguage)
         ItemLead lead;
         std::optional<std::string> language;
     } cases[] = {
-        { "{}", { ItemLead::Kind::symbol, "chevron.left.forwardslash.chevron.right", systemColor(SystemColor::orange) },
+        { "{}",
+          { ItemLead::Kind::symbol, "chevron.left.forwardslash.chevron.right",
+            systemColor(SystemColor::orange) },
           std::nullopt },
-        { R"({"icon":"link","emoji":"x","color":"red"})", { ItemLead::Kind::symbol, "link", systemColor(SystemColor::red) },
+        { R"({"icon":"link","emoji":"x","color":"red"})",
+          { ItemLead::Kind::symbol, "link", systemColor(SystemColor::red) },
           std::nullopt },
         { R"({"emoji":"🚀","iconColor":"nope","color":"green"})",
-          { ItemLead::Kind::emoji, "🚀", systemColor(SystemColor::green) }, std::nullopt },
+          { ItemLead::Kind::emoji, "🚀", systemColor(SystemColor::green) },
+          std::nullopt },
         { R"({"iconColor":"blue","color":"green","value":{"source":"x","language":""}})",
-          { ItemLead::Kind::symbol, "chevron.left.forwardslash.chevron.right", systemColor(SystemColor::blue) },
+          { ItemLead::Kind::symbol, "chevron.left.forwardslash.chevron.right",
+            systemColor(SystemColor::blue) },
           std::string() },
     };
     for (const auto &c : cases) {
@@ -204,13 +210,21 @@ TEST(LinkModel, TextGlyphAndAddress)
         std::string url;
         ItemLead lead;
     } cases[] = {
-        { R"({"title":"Docs","type":"link","value":{"url":"https://a.example/x","label":"Read"}})", "Read",
-          "https://a.example/x", { ItemLead::Kind::symbol, "link", systemColor(SystemColor::blue) } },
+        { R"({"title":"Docs","type":"link","value":{"url":"https://a.example/x","label":"Read"}})",
+          "Read",
+          "https://a.example/x",
+          { ItemLead::Kind::symbol, "link", systemColor(SystemColor::blue) } },
         { R"({"title":"Docs","type":"link","value":{"url":"https://a.example/x","label":""},"icon":"map","color":"red"})",
-          "", "https://a.example/x", { ItemLead::Kind::symbol, "map", systemColor(SystemColor::red) } },
+          "",
+          "https://a.example/x",
+          { ItemLead::Kind::symbol, "map", systemColor(SystemColor::red) } },
         { R"({"title":"","type":"link","value":{"url":"https://a.example/x"},"emoji":"📎","iconColor":"green"})",
-          "https://a.example/x", "https://a.example/x", { ItemLead::Kind::emoji, "📎", systemColor(SystemColor::green) } },
-        { R"({"title":"Docs","type":"text","value":"https://a.example/x"})", "", "",
+          "https://a.example/x",
+          "https://a.example/x",
+          { ItemLead::Kind::emoji, "📎", systemColor(SystemColor::green) } },
+        { R"({"title":"Docs","type":"text","value":"https://a.example/x"})",
+          "",
+          "",
           { ItemLead::Kind::symbol, "link", systemColor(SystemColor::blue) } },
     };
     for (const auto &c : cases) {
@@ -232,10 +246,13 @@ TEST(ImageModel, SourceKinds)
         Source kind;
         std::string failure;
     } cases[] = {
-        { R"({"title":"","type":"image","value":"data:image/png;base64,iVBO"})", Source::data, "Invalid base64 image" },
+        { R"({"title":"","type":"image","value":"data:image/png;base64,iVBO"})", Source::data,
+          "Invalid base64 image" },
         { R"({"title":"","type":"image","value":"data:no comma"})", Source::data, "Invalid base64 image" },
-        { R"({"title":"","type":"image","value":"https://example.com/a.png"})", Source::url, "Failed to load image" },
-        { R"({"title":"","type":"image","value":"Data:image/png;base64,iVBO"})", Source::url, "Failed to load image" },
+        { R"({"title":"","type":"image","value":"https://example.com/a.png"})", Source::url,
+          "Failed to load image" },
+        { R"({"title":"","type":"image","value":"Data:image/png;base64,iVBO"})", Source::url,
+          "Failed to load image" },
         { R"({"title":"","type":"image","value":""})", Source::none, "" },
         { R"({"title":"","type":"image","value":"not a url"})", Source::none, "" },
         { R"({"title":"","type":"text","value":"https://example.com/a.png"})", Source::none, "" },
@@ -268,12 +285,9 @@ TEST(ListModel, ShownRowsOverflowAndCount)
         long long hidden;
         std::size_t count;
     } cases[] = {
-        { listJson(10), 10, 0, 10 },
-        { listJson(11), 10, 1, 11 },
-        { listJson(25), 10, 15, 25 },
-        { listJson(1), 1, 0, 1 },
-        { listJson(0), 0, 0, 0 },
-        { R"({"title":"Tasks","type":"text","value":"a"})", 0, 0, 0 },
+        { listJson(10), 10, 0, 10 },  { listJson(11), 10, 1, 11 },
+        { listJson(25), 10, 15, 25 }, { listJson(1), 1, 0, 1 },
+        { listJson(0), 0, 0, 0 },     { R"({"title":"Tasks","type":"text","value":"a"})", 0, 0, 0 },
     };
     for (const auto &c : cases) {
         const ListModel model = listModel(item(c.json));
@@ -287,7 +301,8 @@ TEST(ListModel, ShownRowsOverflowAndCount)
 
 TEST(ListModel, RowColoursFallThroughToTheItemsColours)
 {
-    const ListModel model = listModel(item(R"({"title":"T","type":"list","iconColor":"red","color":"green","value":[
+    const ListModel model =
+        listModel(item(R"({"title":"T","type":"list","iconColor":"red","color":"green","value":[
         {"text":"a"},{"text":"b","color":"purple"},{"text":"c","color":"not a colour"}]})"));
     EXPECT_EQ(model.rows[0].color, systemColor(SystemColor::red));
     EXPECT_EQ(model.rows[1].color, systemColor(SystemColor::purple));
@@ -296,7 +311,8 @@ TEST(ListModel, RowColoursFallThroughToTheItemsColours)
     const ListModel plain = listModel(item(R"({"title":"T","type":"list","value":[{"text":"a"}]})"));
     EXPECT_EQ(plain.rows[0].color, systemColor(SystemColor::blue));
     EXPECT_EQ(plain.lead.kind, ItemLead::Kind::none);
-    const ListModel green = listModel(item(R"({"title":"T","type":"list","color":"green","icon":"map","value":[{"text":"a"}]})"));
+    const ListModel green =
+        listModel(item(R"({"title":"T","type":"list","color":"green","icon":"map","value":[{"text":"a"}]})"));
     EXPECT_EQ(green.rows[0].color, systemColor(SystemColor::green));
     EXPECT_EQ(green.lead, (ItemLead { ItemLead::Kind::symbol, "map", systemColor(SystemColor::green) }));
 }
@@ -326,7 +342,8 @@ TEST(ListModel, ItemURL)
         row.url = c.url;
         row.subtitle = c.subtitle;
         const auto url = listItemURL(row);
-        ASSERT_EQ(url.has_value(), c.expected.has_value()) << c.url.value_or("-") << " " << c.subtitle.value_or("-");
+        ASSERT_EQ(url.has_value(), c.expected.has_value())
+            << c.url.value_or("-") << " " << c.subtitle.value_or("-");
         if (url) {
             EXPECT_EQ(url->toString(QUrl::FullyEncoded).toStdString(), *c.expected);
         }
@@ -361,7 +378,8 @@ TEST(MessageModel, SentOnlyForTheExactWordAndItsColours)
     EXPECT_EQ(tinted.avatar.kind, ItemLead::Kind::emoji);
     EXPECT_EQ(messageModel(messageItem("hi")).avatar.kind, ItemLead::Kind::none);
     // Another kind: an empty bubble.
-    EXPECT_TRUE(messageModel(item(R"({"title":"","type":"text","value":"https://a.example"})")).text.isEmpty());
+    EXPECT_TRUE(
+        messageModel(item(R"({"title":"","type":"text","value":"https://a.example"})")).text.isEmpty());
 }
 
 TEST(MessageModel, LinksRunToTheNextWhiteSpace)
@@ -374,7 +392,8 @@ TEST(MessageModel, LinksRunToTheNextWhiteSpace)
     } cases[] = {
         { "See https://a.example/x.", { "https://a.example/x." }, { "https://a.example/x." } },
         { "(HTTPS://A.example/y)", { "HTTPS://A.example/y)" }, { "https://a.example/y)" } },
-        { "one http://a.example two https://b.example", { "http://a.example", "https://b.example" },
+        { "one http://a.example two https://b.example",
+          { "http://a.example", "https://b.example" },
           { "http://a.example", "https://b.example" } },
         { "https://a.example after", { "https://a.example" }, { "https://a.example" } },
         { "bad https://a.example/%zz end", { "https://a.example/%zz" }, {} }, // underlined, not opened
@@ -465,7 +484,8 @@ TEST(MapModel, CountPinsAndColours)
     EXPECT_EQ(model.pins[1].color, systemColor(SystemColor::green));
     EXPECT_EQ(model.pins[1].symbol, "mappin");
     EXPECT_EQ(model.pins[2].color, systemColor(SystemColor::green));
-    const MapModel one = mapModel(item(R"({"title":"","type":"map","value":{"markers":[{"lat":1,"lng":2}]}})"));
+    const MapModel one =
+        mapModel(item(R"({"title":"","type":"map","value":{"markers":[{"lat":1,"lng":2}]}})"));
     EXPECT_EQ(one.countText, "1 marker");
     EXPECT_EQ(one.pins[0].color, systemColor(SystemColor::red));
     EXPECT_TRUE(mapModel(item(R"({"title":"","type":"text","value":"x"})")).pins.empty());
@@ -513,9 +533,11 @@ TEST(QRCodeModel, BottomLineAndHeader)
         json.update(Json::parse(c.extra));
         EXPECT_EQ(qrCodeModel(CardData::fromJson(json)).bottomLine, c.bottom) << c.content << " " << c.extra;
     }
-    const QRCodeModel both = qrCodeModel(item(R"({"title":"T","type":"qrcode","value":"x","icon":"link","emoji":"x","color":"red"})"));
+    const QRCodeModel both = qrCodeModel(
+        item(R"({"title":"T","type":"qrcode","value":"x","icon":"link","emoji":"x","color":"red"})"));
     EXPECT_EQ(both.lead, (ItemLead { ItemLead::Kind::symbol, "link", systemColor(SystemColor::red) }));
-    const QRCodeModel plain = qrCodeModel(item(R"({"title":"T","type":"qrcode","value":"x","iconColor":"nope"})"));
+    const QRCodeModel plain =
+        qrCodeModel(item(R"({"title":"T","type":"qrcode","value":"x","iconColor":"nope"})"));
     EXPECT_EQ(plain.lead.kind, ItemLead::Kind::none);
     EXPECT_EQ(plain.lead.tint, systemColor(SystemColor::primary));
     EXPECT_TRUE(qrCodeModel(item(R"({"title":"T","type":"text","value":"x"})")).content.empty());

@@ -49,8 +49,8 @@ TEST(QrCodePeer, ZbarReadsBackTheExactBytesInLightAndDark)
         { "Grüße aus Köln – 東京 🚀", "utf8" },
     };
     for (const auto &[content, label] : contents)
-        for (const auto &[background, scheme] : { std::pair { QColor(Qt::white), "light" },
-                                                  std::pair { QColor(30, 30, 30), "dark" } }) {
+        for (const auto &[background, scheme] :
+             { std::pair { QColor(Qt::white), "light" }, std::pair { QColor(30, 30, 30), "dark" } }) {
             const QByteArray read =
                 decoded(content, background, QStringLiteral("qrcode_%1_%2.png").arg(label, scheme));
             EXPECT_EQ(read.toStdString(), content) << label << " " << scheme;
