@@ -114,6 +114,11 @@ class IdleActionRunner : public ActionRunner
 {
 public:
     void run(const CardAction &, const ActionContext &, QObject *, std::function<void(ActionOutcome)>) override {}
+    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &, const ActionContext &) const override
+    {
+        return std::nullopt;
+    }
+    void allowCredentials(const Uuid &, const URLOrigin &) override {}
 };
 
 std::string actionsJson(int count)
@@ -194,6 +199,7 @@ PushData structuredPush(int card, int round)
 // only the client's side of a forward counts as main-thread time.
 class CloudThread : public QThread
 {
+    Q_OBJECT
 public:
     ~CloudThread() override
     {
@@ -419,3 +425,5 @@ int main(int argc, char **argv)
                 rssAtStart / 1024.0, rssAfterBuild / 1024.0, rssAfterBurst / 1024.0);
     return 0;
 }
+
+#include "main_window_bench.moc"

@@ -79,6 +79,7 @@ Json row(int card, int round)
 // The fake realtime server on its own thread, so only the client's side counts here.
 class ServerThread : public QThread
 {
+    Q_OBJECT
 public:
     ~ServerThread() override
     {
@@ -229,3 +230,5 @@ int main(int argc, char **argv)
     print("card store", statsOf(sink.store));
     return 0;
 }
+
+#include "realtime_bench.moc"

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace quillpane {
 
 namespace {
@@ -45,17 +47,38 @@ std::optional<std::string> bearerAuthorization(const std::optional<std::string> 
     return std::nullopt;
 }
 
-int effectivePort(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
-}
-
 // The card's own credentials were given for its own address: they go to that origin only.
 bool sameOrigin(const QUrl &a, const std::optional<QUrl> &b)
 {
-    return b && a.scheme().compare(b->scheme(), Qt::CaseInsensitive) == 0 &&
-        a.host().compare(b->host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(*b);
+    const std::optional<URLOrigin> origin = URLOrigin::of(a);
+    return origin && b && origin == URLOrigin::of(*b);
+}
+
+QByteArray requestMethod(const ActionExec &exec)
+{
+    return exec.method ? QByteArray::fromStdString(*exec.method).toUpper() : QByteArray("POST");
+}
+
+// The action credentials the card would add, when it would add any.
+std::optional<std::string> actionAuthorization(const CardConfig &config)
+{
+    if (!config.actionAuth)
+        return std::nullopt;
+    const ActionAuthConfig &auth = *config.actionAuth;
+    if (auth.authType == AuthType::bearer)
+        return bearerAuthorization(auth.bearerToken);
+    if (auth.authType == AuthType::basic)
+        return basicAuthorization(auth.basicUsername, auth.basicPassword);
+    return std::nullopt;
+}
+
+bool namesAuthorization(const ActionExec &exec)
+{
+    if (!exec.headers)
+        return false;
+    return std::any_of(exec.headers->begin(), exec.headers->end(), [](const auto &header) {
+        return QByteArray::fromStdString(header.first).compare("Authorization", Qt::CaseInsensitive) == 0;
+    });
 }
 
 } // namespace
@@ -121,7 +144,7 @@ void ActionExecutor::executeHTTP(const ActionExec &exec, const ActionContext &co
         return fail("Invalid URL: " + urlText);
 
     URLRequest request(*url);
-    request.method = exec.method ? QByteArray::fromStdString(*exec.method).toUpper() : QByteArray("POST");
+    request.method = requestMethod(exec);
     request.timeout = requestTimeout;
 
     const QString scheme = url->scheme().toLower();
@@ -156,11 +179,16 @@ void ActionExecutor::authorize(const std::shared_ptr<HTTPRun> &run)
     const CardConfig &config = run->context.cardConfig;
 
     if (config.actionAuth && config.actionAuth->authType != AuthType::none) {
-        const ActionAuthConfig &auth = *config.actionAuth;
-        if (auth.authType == AuthType::bearer)
-            setAuthorization(bearerAuthorization(auth.bearerToken));
-        else if (auth.authType == AuthType::basic)
-            setAuthorization(basicAuthorization(auth.basicUsername, auth.basicPassword));
+        const std::optional<std::string> authorization = actionAuthorization(config);
+        if (authorization && !mayCarryActionAuth(run->context, run->request.url)) {
+            const std::optional<URLOrigin> origin = URLOrigin::of(run->request.url);
+            const std::string where = origin ? origin->text() : run->request.url.toString().toStdString();
+            QTimer::singleShot(0, this, [run, where] {
+                run->done(ActionOutcome::failure("Not sent: the card's credentials were not allowed for " + where));
+            });
+            return;
+        }
+        setAuthorization(authorization);
         return finishRequest(run);
     }
 
@@ -241,6 +269,38 @@ void ActionExecutor::finishRequest(const std::shared_ptr<HTTPRun> &run)
 bool ActionExecutor::isWorkerURL(const QUrl &url) const
 {
     return m_services.isCloudWorkerURL ? m_services.isCloudWorkerURL(url) : isCloudWorkerURL(url);
+}
+
+bool ActionExecutor::mayCarryActionAuth(const ActionContext &context, const QUrl &url) const
+{
+    const std::optional<URLOrigin> origin = URLOrigin::of(url);
+    return origin &&
+        (sameOrigin(url, HTTPPull::parseURL(context.cardConfig.url)) || isWorkerURL(url) ||
+         m_grants.allows(context.cardId, *origin));
+}
+
+ActionRequestTarget ActionExecutor::requestTarget(const ActionExec &exec, const ActionContext &context)
+{
+    ActionRequestTarget target;
+    target.method = requestMethod(exec).toStdString();
+    if (exec.url) {
+        if (const std::optional<QUrl> url = HTTPPull::parseURL(substituteURL(*exec.url, context)))
+            target.origin = URLOrigin::of(*url);
+    }
+    return target;
+}
+
+std::optional<URLOrigin> ActionExecutor::credentialsNeedingLeave(const CardAction &action,
+                                                                 const ActionContext &context) const
+{
+    // The card's own credentials and the cloud token already go only where they need no leave.
+    if (action.exec.type == "script" || namesAuthorization(action.exec) || !action.exec.url ||
+        !actionAuthorization(context.cardConfig))
+        return std::nullopt;
+    const std::optional<QUrl> url = HTTPPull::parseURL(substituteURL(*action.exec.url, context));
+    if (!url || mayCarryActionAuth(context, *url))
+        return std::nullopt;
+    return URLOrigin::of(*url);
 }
 
 AnyCodable ActionExecutor::substituteBody(const AnyCodable &body, const ActionContext &context)

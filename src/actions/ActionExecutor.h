@@ -9,12 +9,15 @@
 // moc cannot parse the C++20 library headers these pull in; it needs none of them.
 #ifndef Q_MOC_RUN
 #include "actions/ActionContext.h"
+#include "actions/ActionCredentialGrants.h"
+#include "actions/ActionRequestTarget.h"
 #include "actions/ActionOutcome.h"
 #include "actions/ScriptCommand.h"
 #include "model/Uuid.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/CardAction.h"
 #include "model/records/PushNotification.h"
+#include "sources/URLOrigin.h"
 #include "sources/URLRequest.h"
 #endif
 
@@ -86,14 +89,28 @@ public:
     // "Terminated by signal N: " + standard error for a script killed by a signal.
     static std::string signalMessage(int signal, std::string_view standardError);
 
+    // Where an HTTP action goes: its method and the origin of its URL.
+    static ActionRequestTarget requestTarget(const ActionExec &exec, const ActionContext &context);
+
+    // The card's credentials (its action credentials, its own, the cloud action token) go
+    // only to the card's own origin, the cloud's worker host, and origins the user allowed
+    // for that card. The origin this run would send them to without that leave, or nothing
+    // when it needs none. Without the leave, the run sends nothing.
+    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &action, const ActionContext &context) const;
+    // The user's yes to that question: lasts until the program quits.
+    void allowCredentials(const Uuid &cardId, const URLOrigin &origin) { m_grants.allow(cardId, origin); }
+
 private:
     struct HTTPRun;
 
     void authorize(const std::shared_ptr<HTTPRun> &run);
     void finishRequest(const std::shared_ptr<HTTPRun> &run);
     bool isWorkerURL(const QUrl &url) const;
+    // Whether the card's action credentials may go to `url` without asking.
+    bool mayCarryActionAuth(const ActionContext &context, const QUrl &url) const;
 
     Services m_services;
+    ActionCredentialGrants m_grants;
 };
 
 } // namespace quillpane

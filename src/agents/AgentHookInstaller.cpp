@@ -51,6 +51,12 @@ bool AgentHookInstaller::writeOrReport(const Json &settings)
     return false;
 }
 
+void AgentHookInstaller::reportValueOfAnotherType(const std::string &key)
+{
+    setStatus(InstallStatus::error("\"" + key + "\" in " + m_file.path().toStdString()
+                                   + " holds a value of another type than expected; it was left unchanged"));
+}
+
 void AgentHookInstaller::setErrorUnlessVanished(const std::string &error)
 {
     if (!m_file.exists())

@@ -57,6 +57,9 @@ protected:
     std::optional<Json> readOrReport();
     // False, with the status set to the failure, when the settings cannot be written.
     bool writeOrReport(const Json &settings);
+    // A value the installer would have to overwrite, being of another type than it writes:
+    // reported as an error naming the key and the file, and left as it is.
+    void reportValueOfAnotherType(const std::string &key);
     // A settings file that is gone means nothing is installed; any other failure is one.
     void setErrorUnlessVanished(const std::string &error);
 

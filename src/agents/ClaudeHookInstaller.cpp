@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char *kHookRoute = "/hook/claude-code";
 
+bool serversOfAnotherType(const Json &settings)
+{
+    const auto it = settings.find("mcpServers");
+    return it != settings.end() && !it->is_object();
+}
+
 } // namespace
 
 ClaudeHookInstaller::ClaudeHookInstaller(const Services &services, const QString &home, QObject *parent)
@@ -26,6 +32,14 @@ void ClaudeHookInstaller::install()
     std::optional<Json> settings = readOrReport();
     if (!settings)
         return;
+    if (const auto key = HookMap::keyOfAnotherType(*settings, kEvents)) {
+        reportValueOfAnotherType(*key);
+        return;
+    }
+    if (serversOfAnotherType(*settings)) {
+        reportValueOfAnotherType("mcpServers");
+        return;
+    }
     Json hooks = HookMap::of(*settings);
     HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
     Json entry = Json::object();
@@ -38,11 +52,7 @@ void ClaudeHookInstaller::install()
     HookMap::appendToEach(hooks, kEvents, entry);
     (*settings)["hooks"] = std::move(hooks);
 
-    Json servers = settings->contains("mcpServers") && (*settings)["mcpServers"].is_object()
-        ? (*settings)["mcpServers"]
-        : Json::object();
-    servers[kMCPServerName] = mcpEntry();
-    (*settings)["mcpServers"] = std::move(servers);
+    (*settings)["mcpServers"][kMCPServerName] = mcpEntry();
 
     if (!writeOrReport(*settings))
         return;
@@ -89,9 +99,11 @@ void ClaudeHookInstaller::checkStatus()
         setStatus(InstallStatus::installed());
         return;
     }
-    Json servers = serversIt != settings->end() && serversIt->is_object() ? *serversIt : Json::object();
-    servers[kMCPServerName] = mcpEntry();
-    (*settings)["mcpServers"] = std::move(servers);
+    if (serversOfAnotherType(*settings)) {
+        reportValueOfAnotherType("mcpServers");
+        return;
+    }
+    (*settings)["mcpServers"][kMCPServerName] = mcpEntry();
     if (!writeSettings(*settings, &error)) {
         setErrorUnlessVanished(error);
         return;
@@ -104,12 +116,9 @@ void ClaudeHookInstaller::updateMCPServerURL()
     if (!status().isInstalled())
         return;
     std::optional<Json> settings = readSettings(nullptr);
-    if (!settings)
+    if (!settings || serversOfAnotherType(*settings))
         return;
-    const auto serversIt = settings->find("mcpServers");
-    Json servers = serversIt != settings->end() && serversIt->is_object() ? *serversIt : Json::object();
-    servers[kMCPServerName] = mcpEntry();
-    (*settings)["mcpServers"] = std::move(servers);
+    (*settings)["mcpServers"][kMCPServerName] = mcpEntry();
     writeSettings(*settings, nullptr);
 }
 

@@ -57,6 +57,10 @@ void GeminiHookInstaller::install()
     std::optional<Json> settings = readOrReport();
     if (!settings)
         return;
+    if (const auto key = HookMap::keyOfAnotherType(*settings, kEvents)) {
+        reportValueOfAnotherType(*key);
+        return;
+    }
     Json hooks = HookMap::of(*settings);
     HookMap::removeOwnEntries(hooks, kEvents, &isOwnHookEntry);
     HookMap::appendToEach(hooks, kEvents, ownEntry());

@@ -76,6 +76,21 @@ bool HookMap::removeOwnEntriesFromSettings(Json &settings, std::span<const char 
     return true;
 }
 
+std::optional<std::string> HookMap::keyOfAnotherType(const Json &settings, std::span<const char *const> events)
+{
+    const auto hooks = settings.find("hooks");
+    if (hooks == settings.end())
+        return std::nullopt;
+    if (!hooks->is_object())
+        return "hooks";
+    for (const char *event : events) {
+        const auto it = hooks->find(event);
+        if (it != hooks->end() && !isArrayOfObjects(*it))
+            return std::string("hooks.") + event;
+    }
+    return std::nullopt;
+}
+
 bool HookMap::textMemberHas(const Json &object, const char *key, std::string_view needle, bool exact)
 {
     const auto it = object.find(key);

@@ -3,7 +3,9 @@
 #include "model/JsonFwd.h"
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quillpane {
@@ -30,6 +32,10 @@ public:
     // False, with nothing changed, when the settings have no "hooks" object.
     static bool removeOwnEntriesFromSettings(Json &settings, std::span<const char *const> events,
                                              const IsOwnEntry &isOwn);
+    // The first key an install would have to overwrite because its value is of another type
+    // than the one it writes into: "hooks" when that is no object, "hooks.<event>" when an
+    // event's value is no list of objects. Nothing when each can be changed in place.
+    static std::optional<std::string> keyOfAnotherType(const Json &settings, std::span<const char *const> events);
     // Whether the object's member key is a text containing (or, exact, equal to) needle.
     static bool textMemberHas(const Json &object, const char *key, std::string_view needle, bool exact = false);
 };

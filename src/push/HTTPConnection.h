@@ -27,7 +27,9 @@ public:
 
     bool isOpen() const;
     // Writes the answer and closes the connection. Only the first answer is sent.
-    void sendResponse(int status, std::string_view body, std::string_view contentType) const;
+    // `extraHeaders`: whole header lines, each ending in CR LF.
+    void sendResponse(int status, std::string_view body, std::string_view contentType,
+                      std::string_view extraHeaders = {}) const;
     void sendPushResponse(int status, const PushResponse &response) const;
     // A long-lived connection (upgraded to WebSocket, or waiting for an answer computed
     // later) is exempt from the request time-out.

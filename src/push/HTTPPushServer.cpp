@@ -34,6 +34,16 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+void discardInput(int fd)
+{
+    char buffer[kReadChunk];
+    for (std::size_t left = 16 * kReadChunk; left > 0; left -= std::min(left, sizeof buffer)) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0 && !(n < 0 && errno == EINTR))
+            return;
+    }
+}
+
 void disposeNotifier(QSocketNotifier *&notifier)
 {
     if (!notifier)
@@ -304,14 +314,14 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
 }
 
 void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std::string_view body,
-                                  std::string_view contentType)
+                                  std::string_view contentType, std::string_view extraHeaders)
 {
     Connection *connection = find(handle);
     if (!connection || connection->answered)
         return;
     connection->answered = true;
     connection->longLived = false;
-    const std::string bytes = HTTPResponseWriter::build(status, body, contentType, m_port);
+    const std::string bytes = HTTPResponseWriter::build(status, body, contentType, m_port, extraHeaders);
     if (QTcpSocket *socket = connection->socket) {
         if (socket->state() != QAbstractSocket::ConnectedState)
             return; // the peer is gone; nothing can be delivered
@@ -440,8 +450,13 @@ void HTTPPushServer::removeConnection(std::uint64_t id)
     m_bufferedBytes -= connection->accounted;
     disposeNotifier(connection->readNotifier);
     disposeNotifier(connection->writeNotifier);
-    if (connection->fd >= 0)
+    if (connection->fd >= 0) {
+        // Bytes left unread (a pipelined request) would turn the close into a reset, which can
+        // cost the peer the answer it has not read yet: they are read and dropped first.
+        if (connection->answered)
+            discardInput(connection->fd);
         ::close(connection->fd);
+    }
     if (QTcpSocket *socket = connection->socket) {
         socket->disconnect(this);
         socket->abort();

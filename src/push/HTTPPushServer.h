@@ -73,7 +73,7 @@ public:
     void stop();
 
     void sendResponse(const HTTPConnection &connection, int status, std::string_view body,
-                      std::string_view contentType);
+                      std::string_view contentType, std::string_view extraHeaders = {});
     void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
     void setLongLived(const HTTPConnection &connection, bool longLived);
     bool isOpen(const HTTPConnection &connection) const;

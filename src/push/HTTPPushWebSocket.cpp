@@ -19,6 +19,7 @@ constexpr qint64 kReadChunk = 65536;
 // Close status codes of RFC 6455 section 7.4.1.
 constexpr std::string_view kCloseNormal = "\x03\xE8"; // 1000
 constexpr std::string_view kCloseProtocolError = "\x03\xEA"; // 1002
+constexpr std::string_view kCloseInvalidPayload = "\x03\xEF"; // 1007
 constexpr std::string_view kCloseTooBig = "\x03\xF1"; // 1009
 constexpr std::string_view kCloseTryAgainLater = "\x03\xF5"; // 1013
 
@@ -61,6 +62,11 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
     const auto key = HTTPRequestParser::webSocketKey(upgrade.head);
     if (!key)
         return connection.sendResponse(400, "Missing WebSocket key", "text/plain");
+    // Only version 13 is spoken; the answer names it, so a client can retry with it.
+    if (const auto version = HTTPRequestParser::headerValue(upgrade.head, "sec-websocket-version:");
+        version && *version != "13")
+        return connection.sendResponse(426, "Unsupported WebSocket version", "text/plain",
+                                       "Sec-WebSocket-Version: 13\r\n");
     QTcpSocket *socket = connection.socket();
     if (!socket || !connection.isOpen())
         return;
@@ -112,9 +118,13 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
             return;
         switch (event->kind) {
         case WebSocketCodec::Event::Kind::Message: {
-            // A payload that is not UTF-8 is no message of ours: ignored.
-            if (!text::isValidUtf8(event->payload))
-                break;
+            // A text message must be UTF-8; a binary one that is not is no message of ours.
+            if (!text::isValidUtf8(event->payload)) {
+                if (!event->text)
+                    break;
+                failSession(session, kCloseInvalidPayload);
+                return;
+            }
             const auto reply = handleWebSocketMessage(event->payload);
             const auto again = m_webSocketConnections.find(socket);
             if (reply && again != m_webSocketConnections.end())

@@ -66,15 +66,10 @@ std::vector<std::string_view> splitAtSpaces(std::string_view line)
     return parts;
 }
 
-// A decimal integer with an optional sign and nothing else; nullopt on overflow.
-std::optional<std::int64_t> parseDecimal(std::string_view s)
+// Decimal digits and nothing else (no sign); nullopt on overflow.
+std::optional<std::int64_t> parseDigits(std::string_view s)
 {
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-')
-            return std::nullopt;
-    }
-    if (s.empty())
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -95,17 +90,6 @@ bool originAllowed(std::string_view value, std::uint16_t port)
     const std::string p = std::to_string(port);
     return equalsIgnoringCase(value, "http://127.0.0.1:" + p) ||
         equalsIgnoringCase(value, "http://localhost:" + p);
-}
-
-// The trimmed value of the first header line with this name (lower case, colon included).
-std::optional<std::string_view> headerValue(std::string_view head, std::string_view lowerNameColon)
-{
-    const auto lines = splitLines(head);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (startsWithIgnoringCase(lines[i], lowerNameColon))
-            return text::trimBlanks(lines[i].substr(lowerNameColon.size()));
-    }
-    return std::nullopt;
 }
 
 HTTPRequestParser::Outcome errorOutcome(int status, std::string body, std::string contentType)
@@ -161,7 +145,11 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
             m_raw = m_buffer.substr(pos + kTerminator.size());
             m_buffer.resize(pos + kTerminator.size());
         } else {
-            m_expectedBody = expectedBodyLength(head);
+            const auto length = expectedBodyLength(head);
+            if (!length)
+                return m_progress = Progress::malformed;
+            m_expectedBody = *length;
+            m_lengthAnnounced = headerValue(head, "content-length:").has_value();
             if (m_expectedBody > kMaxBodyBytes)
                 return m_progress = Progress::tooLarge;
         }
@@ -171,9 +159,15 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
             return m_progress = decodeChunks();
     }
 
-    const auto received = static_cast<std::int64_t>(m_buffer.size() - (m_headEnd + kTerminator.size()));
-    if (received >= m_expectedBody)
+    const std::size_t bodyStart = m_headEnd + kTerminator.size();
+    const auto received = static_cast<std::int64_t>(m_buffer.size() - bodyStart);
+    if (received >= m_expectedBody) {
+        // Bytes past the announced body belong to no request of this connection. Without a
+        // length, what came along with the head is the body.
+        if (m_lengthAnnounced)
+            m_buffer.resize(bodyStart + static_cast<std::size_t>(m_expectedBody));
         m_progress = Progress::complete;
+    }
     return m_progress;
 }
 
@@ -270,14 +264,31 @@ bool HTTPRequestParser::finish()
     return m_progress == Progress::complete;
 }
 
-std::int64_t HTTPRequestParser::expectedBodyLength(std::string_view head)
+std::optional<std::int64_t> HTTPRequestParser::expectedBodyLength(std::string_view head)
 {
     constexpr std::string_view name = "content-length:";
-    for (const auto line : splitLines(head)) {
-        if (startsWithIgnoringCase(line, name))
-            return parseDecimal(text::trimBlanks(line.substr(name.size()))).value_or(0);
+    std::optional<std::int64_t> length;
+    const auto lines = splitLines(head);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!startsWithIgnoringCase(lines[i], name))
+            continue;
+        const auto value = parseDigits(text::trimBlanks(lines[i].substr(name.size())));
+        if (!value || (length && *length != *value))
+            return std::nullopt;
+        length = value;
     }
-    return 0;
+    return length.value_or(0);
+}
+
+std::optional<std::string_view> HTTPRequestParser::headerValue(std::string_view head,
+                                                               std::string_view lowerNameColon)
+{
+    const auto lines = splitLines(head);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (startsWithIgnoringCase(lines[i], lowerNameColon))
+            return text::trimBlanks(lines[i].substr(lowerNameColon.size()));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> HTTPRequestParser::webSocketKey(std::string_view head)

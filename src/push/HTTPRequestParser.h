@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads one HTTP/1.1 request from a byte stream and parses it. Pure: no sockets, so the
-// reader is tested and fuzzed on plain bytes. Each connection carries exactly one request.
+// reader is tested and fuzzed on plain bytes. Each connection carries exactly one request:
+// a body ends after its announced length, and whatever follows it is not read.
 // A chunked body is decoded as it arrives, under the same bounds as any other; a client
 // that asks for "100-continue" is told when to send its body.
 
@@ -26,7 +27,9 @@ public:
         needMore, // keep reading
         complete, // hand buffer() to parse()
         tooLarge, // answer 400 "Request too large" and close
-        malformed, // a chunked body that breaks its framing: answer 400 "Invalid request"
+        // A chunked body that breaks its framing, or a Content-Length that is no plain decimal
+        // number or disagrees with another: answer 400 "Invalid request".
+        malformed,
     };
     // Longest chunk-size line (with its extensions) of a chunked body.
     static constexpr std::size_t kMaxChunkLineBytes = 4096;
@@ -46,9 +49,13 @@ public:
     // the server then answers "100 Continue" (or its error for the head, at once).
     bool takeContinueRequest();
 
-    // The body length announced by the first "Content-Length:" line (name in any case,
-    // no space before the colon); 0 when absent or not a decimal integer. May be negative.
-    static std::int64_t expectedBodyLength(std::string_view head);
+    // The body length that the "Content-Length:" lines announce (name in any case, no space
+    // before the colon); 0 without one. Nothing when a value is not digits alone or does not
+    // fit, or when two lines disagree: the body's end is then unknown.
+    static std::optional<std::int64_t> expectedBodyLength(std::string_view head);
+    // The value of the first header line named `lowerNameColon` (lower case, colon included;
+    // the name matched in any case), without surrounding spaces and tabs.
+    static std::optional<std::string_view> headerValue(std::string_view head, std::string_view lowerNameColon);
     // The key of the first "Sec-WebSocket-Key:" line (name in any case): the text after the
     // line's last colon, without surrounding spaces and tabs.
     static std::optional<std::string> webSocketKey(std::string_view head);
@@ -92,6 +99,7 @@ private:
     Progress m_progress = Progress::needMore;
     std::size_t m_headEnd = std::string::npos; // index of CR LF CR LF once found
     std::int64_t m_expectedBody = 0;
+    bool m_lengthAnnounced = false;
     bool m_expectsContinue = false;
     bool m_chunked = false;
     std::string m_raw; // chunked bytes received and not yet decoded

@@ -13,13 +13,14 @@ struct PushResponse;
 class HTTPResponseWriter
 {
 public:
-    // "OK", "Bad Request", "Forbidden", "Not Found", "Service Unavailable"; "Unknown" otherwise.
+    // The standard phrase of every status the server sends; "Unknown" for any other.
     static std::string_view reasonPhrase(int status);
 
     // Status line, Content-Type, Content-Length, "Connection: close", the CORS header
-    // naming the loopback origin of `port`, a blank line and the body.
+    // naming the loopback origin of `port`, `extraHeaders` (whole lines, each ending in
+    // CR LF), a blank line and the body.
     static std::string build(int status, std::string_view body, std::string_view contentType,
-                             std::uint16_t port);
+                             std::uint16_t port, std::string_view extraHeaders = {});
 
     // Compact JSON of the response; "{}" when it cannot be encoded.
     static std::string pushResponseBody(const PushResponse &response);

@@ -58,7 +58,8 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
 
         // Decided from the first two bytes, before any payload is waited for.
         const bool knownOpcode = opcode <= Binary || (opcode >= Close && opcode <= Pong);
-        if (reservedBits || !knownOpcode)
+        // A client masks every frame and a server none; anything else is no peer of the protocol.
+        if (reservedBits || !knownOpcode || masked != (m_sender == Sender::client))
             return failWith(Event::Kind::ProtocolError);
         if (control && (!fin || code > kMaxControlPayload))
             return failWith(Event::Kind::ProtocolError);
@@ -107,16 +108,18 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
                 return Event { Event::Kind::Ping, std::move(payload) };
             continue; // pongs carry nothing for us
         }
-        if (continues)
+        if (continues) {
             m_message += payload;
-        else
+        } else {
             m_message = std::move(payload);
+            m_messageIsText = opcode == Text;
+        }
         if (!fin) {
             m_inMessage = true;
             continue;
         }
         m_inMessage = false;
-        Event event { Event::Kind::Message, std::move(m_message) };
+        Event event { Event::Kind::Message, std::move(m_message), m_messageIsText };
         m_message.clear();
         return event;
     }

@@ -14,6 +14,13 @@ namespace quillpane {
 class WebSocketCodec
 {
 public:
+    // Who sends the frames read: a client masks every frame, a server none.
+    enum class Sender { client, server };
+    explicit WebSocketCodec(Sender sender = Sender::client)
+        : m_sender(sender)
+    {
+    }
+
     // A message (joined from its fragments) or a frame announcing more than this closes the
     // connection: the same bound as an HTTP body.
     static constexpr std::uint64_t kMaxMessageBytes = 16 * 1024 * 1024;
@@ -30,17 +37,20 @@ public:
     struct Event
     {
         enum class Kind {
-            Message, // a complete data message (payload not checked for UTF-8)
+            Message, // a complete data message (payload not checked for UTF-8; see `text`)
             Close, // payload: the peer's status code and reason, possibly empty
             Ping, // payload: the application data to echo in the pong
             TooLarge, // the peer announced more than kMaxMessageBytes; nothing more is read
-            // A frame that breaks the framing rules (a control frame over 125 bytes or
-            // fragmented, a continuation with no message begun, a new data frame inside a
-            // fragmented message, reserved bits or opcodes); nothing more is read.
+            // A frame that breaks the framing rules (masked otherwise than its sender must, a
+            // control frame over 125 bytes or fragmented, a continuation with no message begun,
+            // a new data frame inside a fragmented message, reserved bits or opcodes); nothing
+            // more is read.
             ProtocolError,
         };
         Kind kind = Kind::Message;
         std::string payload;
+        // A Message sent as text (its payload must then be UTF-8), not as binary.
+        bool text = false;
     };
 
     // Control frames carry at most this much payload.
@@ -49,7 +59,7 @@ public:
     // Appends received bytes (ignored once TooLarge or ProtocolError was reported).
     void append(std::string_view bytes);
     // The next complete event, or nothing until more bytes arrive. Pongs are consumed
-    // silently. Masked and unmasked frames are both accepted.
+    // silently. Every frame from a client must be masked, and none from a server.
     std::optional<Event> next();
     // Bytes received and not yet consumed by a complete frame.
     std::size_t pendingBytes() const { return m_buffer.size() - m_offset; }
@@ -63,10 +73,12 @@ public:
     static std::string acceptValue(std::string_view key);
 
 private:
+    Sender m_sender = Sender::client;
     std::string m_buffer;
     std::size_t m_offset = 0; // start of the first unconsumed frame in m_buffer
     std::string m_message; // fragments of an unfinished data message
     bool m_inMessage = false;
+    bool m_messageIsText = false; // the opcode of the unfinished message's first frame
     std::optional<Event::Kind> m_failed; // TooLarge or ProtocolError, once reported
 };
 

@@ -24,6 +24,7 @@ namespace quillpane {
 
 class ProcessRun final : public QObject
 {
+    Q_OBJECT
 public:
     // Time between SIGTERM and SIGKILL for a program that outlived its time-out.
     static constexpr int killGraceMilliseconds = 2000;

@@ -1,5 +1,7 @@
 #include "sources/SecureURLSession.h"
 
+#include "sources/URLOrigin.h"
+
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -144,6 +146,18 @@ QString lowerHost(const QUrl &url)
     return url.host().toLower();
 }
 
+// Headers that say only what the body is and what is wanted back: they may follow a redirect
+// to another origin. Every other header the caller set (credentials, cookies, an API key of
+// the card or the action) was meant for the first origin alone.
+bool followsToOtherOrigins(const QByteArray &field)
+{
+    for (const char *name : { "Accept", "Accept-Language", "Content-Type", "User-Agent" }) {
+        if (field.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct SecureURLSession::Task
@@ -151,7 +165,7 @@ struct SecureURLSession::Task
     enum class Abort { none, refusedCertificate, resourceTimeout, tooLarge };
 
     URLRequest request; // the current hop
-    QString firstHost;
+    std::optional<URLOrigin> firstOrigin;
     int redirects = 0;
     bool hasContext = false;
     QPointer<QObject> context;
@@ -220,7 +234,7 @@ void SecureURLSession::data(const URLRequest &request, QObject *context, Complet
 {
     auto task = std::make_shared<Task>();
     task->request = request;
-    task->firstHost = lowerHost(request.url);
+    task->firstOrigin = URLOrigin::of(request.url);
     task->hasContext = context != nullptr;
     task->context = context;
     task->done = std::move(done);
@@ -350,10 +364,10 @@ void SecureURLSession::onFinished(const std::shared_ptr<Task> &task, QNetworkRep
             next.removeValue("Content-Type");
             next.removeValue("Content-Length");
         }
-        // Compared with the first request, not the previous hop; once dropped it stays dropped.
-        const QString host = lowerHost(target);
-        if (!task->firstHost.isEmpty() && !host.isEmpty() && host != task->firstHost)
-            next.removeValue("Authorization");
+        // Compared with the first request, not the previous hop; once dropped they stay dropped.
+        if (URLOrigin::of(target) != task->firstOrigin) {
+            next.headers.removeIf([](const auto &header) { return !followsToOtherOrigins(header.first); });
+        }
         task->request = std::move(next);
         send(task);
         return;

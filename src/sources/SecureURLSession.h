@@ -3,8 +3,9 @@
 // Every outgoing HTTP request to a user-configured or cloud endpoint goes through one of these,
 // on one QNetworkAccessManager, with three rules on top of plain Qt networking: plain HTTP only
 // to the local machine, server certificates that pass the system's trust evaluation (plus an
-// optional key pin per host), and no "Authorization" header carried to another host by a
-// redirect. Redirects are followed here, not by Qt, so each hop passes the same rules.
+// optional key pin per host), and no credentials carried to another origin by a redirect:
+// there, only the headers that describe the body and the wanted answer follow. Redirects are
+// followed here, not by Qt, so each hop passes the same rules.
 //
 // Everything runs on the thread the session lives on (the main thread for the program's one);
 // nothing blocks: results arrive through a callback on a later turn of the event loop.

@@ -238,6 +238,89 @@ TEST_F(ActionExecutorTest, CardCredentialsGoOnlyToTheCardsOrigin)
     }
 }
 
+TEST_F(ActionExecutorTest, ActionCredentialsGoElsewhereOnlyWithTheUsersLeave)
+{
+    FixtureHTTPServer other { [](const FixtureRequest &) { return FixtureResponse::text(200, "ok"); } };
+    ASSERT_TRUE(other.start());
+    const URLOrigin serverOrigin = *URLOrigin::of(QUrl(url("/")));
+    // A pushed card's action whose URL comes whole from the item's value.
+    CardConfig pushed = pushCard();
+    pushed.actionAuth = ActionAuthConfig { AuthType::bearer, {}, {}, "act-t" };
+    CardData item;
+    item.id = "i";
+    item.value = CardValue::text(url("/act").toStdString());
+    const ActionContext context = ActionContext::make(pushed, item);
+    const CardAction action = httpAction("${item.value}");
+
+    // Not allowed yet: asked about, and nothing is sent.
+    EXPECT_EQ(executor->credentialsNeedingLeave(action, context), serverOrigin);
+    ActionOutcome outcome = run(action, context);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.message, "Not sent: the card's credentials were not allowed for " + serverOrigin.text());
+    EXPECT_TRUE(actionRequests().isEmpty());
+
+    // Allowed for this card and origin: sent, and not asked again.
+    executor->allowCredentials(pushed.id, serverOrigin);
+    EXPECT_EQ(executor->credentialsNeedingLeave(action, context), std::nullopt);
+    outcome = run(action, context);
+    EXPECT_FALSE(outcome.failed) << outcome.message.value_or("");
+    ASSERT_EQ(actionRequests().size(), 1);
+    EXPECT_EQ(actionRequests().front().header("Authorization"), "Bearer act-t");
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(CardAction &, ActionContext &)> change;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        { "anotherPortOfTheHost", [&](CardAction &a, ActionContext &) { a.exec.url = other.url("/act").toStdString(); },
+          true },
+        { "anotherCard",
+          [](CardAction &, ActionContext &c) {
+              c.cardId = *Uuid::parse("00000000-0000-4000-8000-000000000001");
+              c.cardConfig.id = c.cardId;
+          },
+          true },
+        { "theCardsOwnOrigin",
+          [&](CardAction &a, ActionContext &c) {
+              c.cardId = c.cardConfig.id = *Uuid::parse("00000000-0000-4000-8000-000000000002");
+              c.cardConfig.url = other.url("/data").toStdString();
+              a.exec.url = other.url("/act").toStdString();
+          },
+          false },
+        { "theCloudWorkerHost",
+          [&](CardAction &a, ActionContext &) {
+              a.exec.url = other.url("/act").toStdString();
+              workerPort = other.serverPort();
+          },
+          false },
+        { "itsOwnAuthorizationHeader",
+          [&](CardAction &a, ActionContext &) {
+              a.exec.url = other.url("/act").toStdString();
+              a.exec.headers = std::map<std::string, std::string> { { "Authorization", "Mine" } };
+          },
+          false },
+        { "noActionCredentials",
+          [&](CardAction &a, ActionContext &c) {
+              a.exec.url = other.url("/act").toStdString();
+              c.cardConfig.actionAuth = ActionAuthConfig { AuthType::bearer, {}, {}, "" };
+          },
+          false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        workerPort = -2;
+        CardAction changed = action;
+        ActionContext changedContext = context;
+        c.change(changed, changedContext);
+        EXPECT_EQ(executor->credentialsNeedingLeave(changed, changedContext).has_value(), c.asks);
+        other.requests.clear();
+        run(changed, changedContext);
+        EXPECT_EQ(other.requests.size() + actionRequests().size(), c.asks ? 1 : 2);
+    }
+}
+
 TEST_F(ActionExecutorTest, SubstitutedValuesCannotReshapeTheURL)
 {
     struct Case

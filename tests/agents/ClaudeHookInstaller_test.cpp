@@ -87,18 +87,34 @@ TEST_F(ClaudeHooks, ForeignEntriesStayFirstAndReinstallKeepsOneOwnEntry)
     EXPECT_EQ(pushCards("claude-code"), 1);
 }
 
-TEST_F(ClaudeHooks, InstallReplacesHooksOfAnotherKind)
+TEST_F(ClaudeHooks, ValuesOfAnotherTypeUnderItsKeysAreKeptAndReported)
 {
-    for (const char *seeded : { R"({"hooks":5})", R"({"hooks":["x"]})",
-                                R"({"hooks":{"Stop":"x","SessionEnd":[1,2],"Notification":null}})" }) {
-        seed(seeded);
+    struct Case
+    {
+        const char *seeded;
+        const char *key;
+    };
+    const Case cases[] = {
+        { R"({"hooks":"str"})", "hooks" },
+        { R"({"hooks":["x"]})", "hooks" },
+        { R"({"hooks":{"Stop":"x","SessionStart":{"a":1}}})", "hooks.SessionStart" },
+        { R"({"hooks":{"SessionEnd":[1,2]}})", "hooks.SessionEnd" },
+        { R"({"hooks":{"Notification":null}})", "hooks.Notification" },
+        { R"({"mcpServers":[1]})", "mcpServers" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seeded);
+        seed(c.seeded);
         auto hooks = installer();
         hooks->install();
-        ASSERT_EQ(hooks->status(), Status::installed()) << seeded;
-        for (const auto &event : kEvents)
-            EXPECT_EQ(canonical(settings()["hooks"][event]), canonical(Json::array({ ownEntry(port) })))
-                << seeded << " " << event;
+        EXPECT_EQ(hooks->status(),
+                  Status::error("\"" + std::string(c.key) + "\" in " + settingsPath().toStdString()
+                                + " holds a value of another type than expected; it was left unchanged"));
+        EXPECT_EQ(readText(settingsPath()), c.seeded);
+        hooks->uninstall();
+        EXPECT_EQ(canonical(settings()), canonical(Json::parse(c.seeded)));
     }
+    EXPECT_EQ(pushCards("claude-code"), 0);
 }
 
 TEST_F(ClaudeHooks, UninstallRemovesWhatBecomesEmpty)
@@ -111,8 +127,8 @@ TEST_F(ClaudeHooks, UninstallRemovesWhatBecomesEmpty)
         { "{}", "{}" },
         { R"({"hooks":{"Stop":[{"hooks":[{"command":"mine"}]}]},"mcpServers":{"other":{"url":"u"}}})",
           R"({"hooks":{"Stop":[{"hooks":[{"command":"mine"}]}]},"mcpServers":{"other":{"url":"u"}}})" },
-        // Install replaced the MCP member of another kind; emptied, it goes.
-        { R"({"hooks":{"PreToolUse":[]},"mcpServers":7})", R"({"hooks":{"PreToolUse":[]}})" },
+        // Install refused to replace the MCP member of another kind: it is still there.
+        { R"({"hooks":{"PreToolUse":[]},"mcpServers":7})", R"({"hooks":{"PreToolUse":[]},"mcpServers":7})" },
     };
     for (const auto &c : cases) {
         seed(c.seeded);
@@ -164,13 +180,22 @@ TEST_F(ClaudeHooks, EntriesNamingTheRouteCountAsOwn)
     }
 }
 
-TEST_F(ClaudeHooks, CheckAddsAMissingMCPEntry)
+TEST_F(ClaudeHooks, CheckAddsAMissingMCPEntryButNeverOverwritesServersOfAnotherType)
 {
-    seed(R"({"hooks":{"Stop":[{"hooks":[{"url":"http://127.0.0.1:1/hook/claude-code"}]}]},"mcpServers":[]})");
+    const std::string installed = R"({"hooks":{"Stop":[{"hooks":[{"url":"http://127.0.0.1:1/hook/claude-code"}]}]})";
+    seed(installed + "}");
     auto hooks = installer();
     EXPECT_EQ(hooks->status(), Status::installed());
     EXPECT_EQ(canonical(settings()["mcpServers"]), canonical(Json { { "quillpane", mcpEntry(port) } }));
     EXPECT_EQ(pushCards("claude-code"), 0) << "checking adds no card";
+
+    const std::string servers = installed + R"(,"mcpServers":[]})";
+    seed(servers);
+    auto again = installer();
+    EXPECT_EQ(again->status().kind, Status::Case::error);
+    EXPECT_NE(again->status().errorText.find("\"mcpServers\" in " + settingsPath().toStdString()), std::string::npos);
+    again->updateMCPServerURL();
+    EXPECT_EQ(readText(settingsPath()), servers);
 }
 
 TEST_F(ClaudeHooks, UnreadableSettingsAreNeverWritten)

@@ -136,6 +136,24 @@ TEST_F(GeminiHooks, EntriesNamedOrRunningTheHookCountAsOwn)
     }
 }
 
+TEST_F(GeminiHooks, ValuesOfAnotherTypeUnderItsKeysAreKeptAndReported)
+{
+    for (const auto &[seeded, key] : std::vector<std::pair<std::string, std::string>> {
+             { R"({"hooks":"str"})", "hooks" }, { R"({"hooks":{"AfterTool":{"a":1}}})", "hooks.AfterTool" } }) {
+        SCOPED_TRACE(seeded);
+        seed(seeded);
+        auto hooks = installer();
+        hooks->install();
+        EXPECT_EQ(hooks->status(),
+                  Status::error("\"" + key + "\" in " + settingsPath().toStdString()
+                                + " holds a value of another type than expected; it was left unchanged"));
+        EXPECT_EQ(readText(settingsPath()), seeded);
+        hooks->uninstall();
+        EXPECT_EQ(canonical(settings()), canonical(Json::parse(seeded)));
+    }
+    EXPECT_EQ(pushCards("gemini-cli"), 0);
+}
+
 TEST_F(GeminiHooks, UninstallWithoutHooksStillRemovesTheScript)
 {
     const std::string text = R"({"hooks": "off", "theme": "x"})";

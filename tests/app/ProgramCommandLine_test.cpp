@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 
 namespace {
 
@@ -87,12 +86,11 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
         }
         program.waitForReadyRead(300); // the rest of that line
         output += QString::fromUtf8(program.readAllStandardOutput());
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        program.terminate(); // Qt signals only a child it has not reaped yet
         ASSERT_TRUE(program.waitForFinished(10000));
         output += QString::fromUtf8(program.readAllStandardOutput());
 
         EXPECT_EQ(output.count(QLatin1String("Quillpane is running")), 1) << output.toStdString();
-        const QString pid = QString::number(program.processId());
         EXPECT_TRUE(output.contains(QStringLiteral("Stop it with Ctrl+C"))) << output.toStdString();
         if (pushOn) {
             EXPECT_TRUE(output.contains(QStringLiteral("the push server is on at http://127.0.0.1:%1").arg(port)))

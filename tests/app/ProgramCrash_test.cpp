@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 
 using namespace quillpane;
@@ -130,18 +129,32 @@ TEST(ProgramCrashTest, KillDuringPushesKeepsCardsAndEveryFileParses)
         EXPECT_EQ(stored["name"], "Nightly builds") << stored.dump();
         EXPECT_EQ(stored["defaultMenuBar"], true);
 
-        // Pushes for longer than the writers' window, and until both writers have written once
-        // (a loaded machine may take longer), then a kill right after an answer.
-        QDeadlineTimer pushing(1600);
-        QDeadlineTimer giveUp(20000);
-        const auto written = [&] { return QFile::exists(groupPath) && QFile::exists(cachePath); };
+        // Pushes until the writers have put the card into the cache and the snapshot, then a
+        // kill right after an answer, while they are still writing.
+        const std::string id = stored["id"];
+        const auto written = [&] {
+            const std::optional<Json> cache = json::tryParse(readFile(cachePath).toStdString());
+            const std::optional<Json> group = json::tryParse(readFile(groupPath).toStdString());
+            if (!cache || !group || !cache->is_object() || !cache->contains(id) || !group->is_object())
+                return false;
+            for (const Json &card : group->value("widgetCardData", Json::array()))
+                if (card.value("id", Json()) == id && card.contains("value"))
+                    return true;
+            return false;
+        };
+        QDeadlineTimer pushing(60000);
         int n = 0;
-        while (!pushing.hasExpired() || (!written() && !giveUp.hasExpired())) {
+        bool both = false;
+        while (!both && !pushing.hasExpired()) {
             const std::string pushed =
                 request(port, "POST", "/push/builds", R"({"title":"Run","value":)" + std::to_string(++n) + "}");
             EXPECT_EQ(pushed.rfind("HTTP/1.1 200 ", 0), 0u) << pushed;
+            both = written();
         }
-        ::kill(static_cast<pid_t>(program.process.processId()), SIGKILL);
+        EXPECT_TRUE(both) << "the cache and the snapshot never held the card";
+        for (int more = 0; more < 20; ++more)
+            request(port, "POST", "/push/builds", R"({"title":"Run","value":)" + std::to_string(++n) + "}");
+        program.process.kill();
         program.process.waitForFinished(5000);
         return stored.dump();
     }();
@@ -168,6 +181,6 @@ TEST(ProgramCrashTest, KillDuringPushesKeepsCardsAndEveryFileParses)
     const std::string listed = request(port, "GET", "/cards", "");
     EXPECT_NE(listed.find("builds"), std::string::npos) << listed;
     EXPECT_EQ(pushCard(json::parse(readFile(defaultsPath).toStdString())["cardConfigs"], "builds").dump(), cardsOnDisk);
-    ::kill(static_cast<pid_t>(again.process.processId()), SIGTERM);
+    again.process.terminate();
     EXPECT_TRUE(again.process.waitForFinished(10000));
 }

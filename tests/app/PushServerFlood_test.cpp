@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -120,7 +119,7 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
     quillpane.start(program, {});
     ASSERT_TRUE(quillpane.waitForStarted());
     const auto cleanup = qScopeGuard([&] {
-        ::kill(static_cast<pid_t>(quillpane.processId()), SIGTERM);
+        quillpane.terminate();
         quillpane.waitForFinished(10000);
     });
 

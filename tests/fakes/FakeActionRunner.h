@@ -8,6 +8,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace quillpane::test {
@@ -28,6 +31,13 @@ public:
     {
         runs.push_back({ action, context, receiver, std::move(done) });
     }
+    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &, const ActionContext &context) const override
+    {
+        if (!needsLeave || allowed.count({ context.cardId, *needsLeave }))
+            return std::nullopt;
+        return needsLeave;
+    }
+    void allowCredentials(const Uuid &cardId, const URLOrigin &origin) override { allowed.insert({ cardId, origin }); }
 
     // Finishes run `index` (as the executor does: not at all when its receiver is gone).
     void finish(std::size_t index, ActionOutcome outcome)
@@ -40,6 +50,9 @@ public:
     }
 
     std::vector<Run> runs;
+    // The origin every run would send the card's credentials to without leave, if any.
+    std::optional<URLOrigin> needsLeave;
+    std::set<std::pair<Uuid, URLOrigin>> allowed;
 };
 
 } // namespace quillpane::test

@@ -7,6 +7,7 @@ namespace quillpane {
 // An updater with no feed unless a test says otherwise; counts the checks asked for.
 class FakeUpdateChecker : public UpdateChecker
 {
+    Q_OBJECT
 public:
     bool canCheckForUpdates() const override { return canCheck; }
     bool isUpdateAvailable() const override { return updateAvailable; }

@@ -42,6 +42,7 @@ struct FixtureResponse
 
 class FixtureHTTPServer : public QTcpServer
 {
+    Q_OBJECT
 public:
     using Handler = std::function<FixtureResponse(const FixtureRequest &)>;
 

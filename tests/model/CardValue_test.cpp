@@ -95,7 +95,7 @@ TEST(CardValue, StatusLevelIsDerivedAgainFromTheLabel)
     const CardValue v = CardValue::status("Build failed", StatusLevel::success);
     EXPECT_EQ(v.toJson(), Json("Build failed")); // level not written
     const Json written = v.toJson();
-    const auto &back = CardValue::fromItemJson(CardValueType::status, &written).get<CardValueType::status>();
+    const auto back = CardValue::fromItemJson(CardValueType::status, &written).get<CardValueType::status>();
     EXPECT_EQ(back.label, "Build failed");
     EXPECT_EQ(back.level, StatusLevel::error);
 }

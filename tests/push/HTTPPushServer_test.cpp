@@ -112,6 +112,13 @@ TEST_F(Fixture, BadRequestsGetTheirAnswer)
           "{\"status\":\"error\",\"message\":\"Forbidden" },
         { "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n", "HTTP/1.1 404 Not Found",
           "Not found" },
+        // Lengths that leave the body's end unknown.
+        { "POST /push HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
+          "Invalid request" },
+        { "POST /push HTTP/1.1\r\nContent-Length: -1\r\n\r\n{}", "HTTP/1.1 400 Bad Request", "Invalid request" },
+        { "POST /push HTTP/1.1\r\nContent-Length: +14\r\n\r\n{}", "HTTP/1.1 400 Bad Request", "Invalid request" },
+        { "POST /push HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
+          "Invalid request" },
     };
     for (const auto &c : cases) {
         const std::string response = exchange(c.bytes);
@@ -131,12 +138,16 @@ TEST_F(Fixture, NoRouteHandlerAnswersNotFound)
 
 TEST_F(Fixture, PipelinedSecondRequestIsNotAnswered)
 {
-    const std::string response = exchange("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n");
+    // The first body is exactly its announced length; the answer closes the connection.
+    const std::string second = "POST /b HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"v\":2}";
+    const std::string response =
+        exchange("POST /a HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"v\":1}" + second + second);
     ASSERT_EQ(routed.size(), 1u);
     EXPECT_EQ(routed[0].path, "/a");
+    EXPECT_EQ(routed[0].body, "{\"v\":1}");
     EXPECT_EQ(statusLine(response), "HTTP/1.1 200 OK");
-    EXPECT_EQ(bodyOf(response), "GET /b HTTP/1.1\r\n\r\n"); // it came along as the first one's body
-    EXPECT_EQ(response.find("HTTP/1.1", 1), response.find("GET /b HTTP/1.1") + 7);
+    EXPECT_NE(response.find("\r\nConnection: close\r\n"), std::string::npos);
+    EXPECT_EQ(bodyOf(response), "{\"v\":1}");
 }
 
 TEST_F(Fixture, PeerClosingBeforeTheHeadGetsNoAnswer)

@@ -75,7 +75,7 @@ struct WebSocketFixture : ::testing::Test
     // Reads the server's frames from what a raw client received.
     static std::vector<WebSocketCodec::Event> framesOf(const test::LoopbackClient &client)
     {
-        WebSocketCodec codec;
+        WebSocketCodec codec(WebSocketCodec::Sender::server);
         codec.append(client.text());
         std::vector<WebSocketCodec::Event> events;
         while (auto e = codec.next())
@@ -218,6 +218,7 @@ TEST_F(WebSocketFixture, FramesBreakingTheRulesCloseWith1002AndPushNothing)
         { "text inside a fragmented message", clientText(push.substr(0, 5), 0x01) + clientText(push, 0x81) },
         { "reserved bit", clientText(push, 0xC1) },
         { "reserved opcode", clientText(push, 0x83) },
+        { "unmasked text", WebSocketCodec::encodeText(push) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +229,26 @@ TEST_F(WebSocketFixture, FramesBreakingTheRulesCloseWith1002AndPushNothing)
         client->socket->disconnectFromHost();
         EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
     }
+    EXPECT_TRUE(pushes.empty());
+}
+
+TEST_F(WebSocketFixture, TextThatIsNotUtf8ClosesWith1007WhileSuchBinaryIsIgnored)
+{
+    const std::string invalid = "{\"action\":\"push\",\"card\":\"alpha\",\"value\":\"\xC3\x28\"}";
+    auto binary = rawClient();
+    binary->send(clientText(invalid, 0x82) + clientText(R"({"action":"list"})"));
+    ASSERT_TRUE(waitUntil([&] { return !framesOf(*binary).empty(); }));
+    const auto answers = framesOf(*binary);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].kind, WebSocketCodec::Event::Kind::Message);
+    EXPECT_EQ(answers[0].payload, R"({"cards":["alpha","beta","alpha"]})");
+
+    auto text = rawClient();
+    // Split over two fragments, the second one breaking the encoding.
+    text->send(clientText(invalid.substr(0, 30), 0x01) + clientText(invalid.substr(30), 0x80) +
+               clientText(R"({"action":"list"})"));
+    ASSERT_TRUE(waitUntil([&] { return text->received.size() >= 4; }));
+    EXPECT_EQ(text->text(), std::string("\x88\x02\x03\xEF", 4)); // 1007: invalid payload data
     EXPECT_TRUE(pushes.empty());
 }
 
@@ -270,6 +291,7 @@ TEST_F(WebSocketFixture, HandshakeRefusals)
     {
         std::string request;
         std::string statusLine;
+        std::string header = {}; // a line the answer carries
     };
     const std::string port = std::to_string(server.port());
     const std::vector<Case> cases {
@@ -278,12 +300,15 @@ TEST_F(WebSocketFixture, HandshakeRefusals)
         { "GET /ws HTTP/1.1\r\nHost: evil.example:" + port +
               "\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\n\r\n",
           "HTTP/1.1 403 Forbidden" },
+        { handshake("Sec-WebSocket-Key: k\r\nSec-WebSocket-Version: 8\r\n"), "HTTP/1.1 426 Upgrade Required",
+          "\r\nSec-WebSocket-Version: 13\r\n" },
     };
     for (const auto &c : cases) {
         test::LoopbackClient client(server.port());
         client.send(c.request);
         ASSERT_TRUE(client.waitClosed()) << c.request;
         EXPECT_EQ(client.text().substr(0, client.text().find("\r\n")), c.statusLine) << c.request;
+        EXPECT_NE(client.text().find(c.header), std::string::npos) << client.text();
     }
     EXPECT_EQ(webSocket.connectionCount(), 0u);
 }

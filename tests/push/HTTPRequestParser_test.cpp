@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ TEST(HTTPRequestReader, ExpectedBodyLengthRules)
     struct Case
     {
         const char *head;
-        std::int64_t expected;
+        std::optional<std::int64_t> expected; // nothing: no length can be trusted
     };
     const Case cases[] = {
         { "POST / HTTP/1.1", 0 },
@@ -52,18 +53,22 @@ TEST(HTTPRequestReader, ExpectedBodyLengthRules)
         { "POST / HTTP/1.1\r\ncontent-length:\t 7 \t", 7 },
         { "POST / HTTP/1.1\r\n Content-Length: 12", 0 }, // space before the name
         { "POST / HTTP/1.1\r\nContent-Length : 12", 0 }, // space before the colon
-        { "POST / HTTP/1.1\r\nContent-Length: abc", 0 },
-        { "POST / HTTP/1.1\r\nContent-Length: 12abc", 0 },
-        { "POST / HTTP/1.1\r\nContent-Length: +4", 4 },
-        { "POST / HTTP/1.1\r\nContent-Length: -5", -5 },
-        { "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999", 0 }, // overflow
-        { "POST / HTTP/1.1\r\nContent-Length: x\r\nContent-Length: 9", 0 }, // only the first line counts
+        { "POST / HTTP/1.1\r\nContent-Length: 12\r\nContent-Length: 12", 12 },
+        { "POST / HTTP/1.1\r\nContent-Length: abc", std::nullopt },
+        { "POST / HTTP/1.1\r\nContent-Length: 12abc", std::nullopt },
+        { "POST / HTTP/1.1\r\nContent-Length: +14", std::nullopt },
+        { "POST / HTTP/1.1\r\nContent-Length: -1", std::nullopt },
+        { "POST / HTTP/1.1\r\nContent-Length:", std::nullopt },
+        { "POST / HTTP/1.1\r\nContent-Length: 18446744073709551616", std::nullopt }, // 2^64
+        { "POST / HTTP/1.1\r\nContent-Length: 9223372036854775808", std::nullopt }, // 2^63
+        { "POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 9", std::nullopt },
+        { "POST / HTTP/1.1\r\nContent-Length: 5, 5", std::nullopt },
     };
     for (const auto &c : cases)
         EXPECT_EQ(HTTPRequestParser::expectedBodyLength(c.head), c.expected) << c.head;
 }
 
-TEST(HTTPRequestReader, CompletionWithoutOrWithNegativeLength)
+TEST(HTTPRequestReader, BodyEndsAtItsLengthOrWithWhatCameAlongWithoutOne)
 {
     // No Content-Length: complete with the head; bytes that came along become the body.
     HTTPRequestParser a;
@@ -72,8 +77,18 @@ TEST(HTTPRequestReader, CompletionWithoutOrWithNegativeLength)
     EXPECT_EQ(a.append("more"), Progress::complete);
     EXPECT_EQ(a.buffer().find("more"), std::string::npos);
 
+    // With one, the body is exactly that long: a pipelined request after it is no part of it.
     HTTPRequestParser b;
-    EXPECT_EQ(b.append("POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"), Progress::complete);
+    EXPECT_EQ(b.append("POST /push/a HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"v\":1}POST /push/b HTTP/1.1\r\n"),
+              Progress::complete);
+    EXPECT_EQ(HTTPRequestParser::parse(b.buffer(), kPort).request.body, "{\"v\":1}");
+
+    for (const char *length : { "-5", "+7", "7\r\nContent-Length: 8" }) {
+        HTTPRequestParser c;
+        EXPECT_EQ(c.append(std::string("POST / HTTP/1.1\r\nContent-Length: ") + length + "\r\n\r\n{\"v\":1}"),
+                  Progress::malformed)
+            << length;
+    }
 }
 
 TEST(HTTPRequestReader, BoundsHeadAndBody)
@@ -227,13 +242,17 @@ TEST(HTTPResponseWriter, ByteLayout)
               "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n"
               "Connection: close\r\nAccess-Control-Allow-Origin: http://127.0.0.1:9876\r\n\r\n"
               "{\"status\":\"ok\"}");
-    // Length counts UTF-8 bytes; unlisted codes read "Unknown".
-    EXPECT_EQ(HTTPResponseWriter::build(202, "", "application/json", 1).substr(0, 64),
-              "HTTP/1.1 202 Unknown\r\nContent-Type: application/json\r\nContent-Le");
+    // Length counts UTF-8 bytes; further header lines come after the fixed ones.
+    EXPECT_EQ(HTTPResponseWriter::build(426, "", "text/plain", 1, "Sec-WebSocket-Version: 13\r\n"),
+              "HTTP/1.1 426 Upgrade Required\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
+              "Connection: close\r\nAccess-Control-Allow-Origin: http://127.0.0.1:1\r\n"
+              "Sec-WebSocket-Version: 13\r\n\r\n");
     EXPECT_NE(HTTPResponseWriter::build(400, "é", "text/plain", 1).find("Content-Length: 2\r\n"),
               std::string::npos);
     for (const auto &[code, phrase] :
-         std::vector<std::pair<int, std::string>> { { 400, "Bad Request" },
+         std::vector<std::pair<int, std::string>> { { 202, "Accepted" },
+                                                    { 405, "Method Not Allowed" },
+                                                    { 400, "Bad Request" },
                                                     { 403, "Forbidden" },
                                                     { 404, "Not Found" },
                                                     { 503, "Service Unavailable" } })

@@ -58,8 +58,8 @@ TEST(WebSocketCodec, TextFrameLengthForms)
         const std::string frame = WebSocketCodec::encodeText(std::string(c.length, 'x'));
         EXPECT_EQ(frame.substr(0, c.header.size()), c.header) << c.length;
         EXPECT_EQ(frame.size(), c.header.size() + c.length) << c.length;
-        // What the server writes, its reader reads back.
-        WebSocketCodec codec;
+        // What the server writes, a reader of server frames reads back.
+        WebSocketCodec codec(WebSocketCodec::Sender::server);
         codec.append(frame);
         const auto events = drain(codec);
         ASSERT_EQ(events.size(), 1u);
@@ -67,15 +67,37 @@ TEST(WebSocketCodec, TextFrameLengthForms)
     }
 }
 
-TEST(WebSocketCodec, MaskedAndUnmaskedFramesGiveTheSameMessage)
+TEST(WebSocketCodec, FramesMustBeMaskedAsTheirSenderMust)
 {
-    for (bool masked : { true, false }) {
-        WebSocketCodec codec;
-        codec.append(clientFrame(0x81, R"({"action":"list"})", masked));
-        const auto events = drain(codec);
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].kind, Kind::Message);
-        EXPECT_EQ(events[0].payload, R"({"action":"list"})");
+    struct Case
+    {
+        WebSocketCodec::Sender sender;
+        std::uint8_t firstByte;
+        bool masked;
+        Kind kind;
+        bool text;
+    };
+    using Sender = WebSocketCodec::Sender;
+    const std::vector<Case> cases {
+        { Sender::client, 0x81, true, Kind::Message, true },
+        { Sender::client, 0x82, true, Kind::Message, false },
+        { Sender::client, 0x81, false, Kind::ProtocolError, false },
+        { Sender::client, 0x89, false, Kind::ProtocolError, false },
+        { Sender::server, 0x81, false, Kind::Message, true },
+        { Sender::server, 0x81, true, Kind::ProtocolError, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first byte " << int(c.firstByte) << " masked " << c.masked
+                                        << " from a " << (c.sender == Sender::client ? "client" : "server"));
+        WebSocketCodec codec(c.sender);
+        codec.append(clientFrame(c.firstByte, R"({"action":"list"})", c.masked));
+        const auto event = codec.next();
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->kind, c.kind);
+        EXPECT_EQ(event->text, c.text);
+        if (c.kind == Kind::Message) {
+            EXPECT_EQ(event->payload, R"({"action":"list"})");
+        }
     }
 }
 
@@ -141,15 +163,15 @@ TEST(WebSocketCodec, OversizedFramesAndMessagesAreRefusedFromTheirHeader)
     // Fragments that only together pass the bound.
     WebSocketCodec codec;
     const std::string half(limit / 2 + 1, 'x');
-    codec.append(clientFrame(0x01, half, false));
+    codec.append(clientFrame(0x01, half));
     EXPECT_FALSE(codec.next());
-    codec.append(clientFrame(0x80, half, false).substr(0, 10));
+    codec.append(clientFrame(0x80, half).substr(0, 10));
     auto event = codec.next();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->kind, Kind::TooLarge);
     // Exactly the bound is still a message.
     WebSocketCodec fits;
-    fits.append(clientFrame(0x81, std::string(limit, 'y'), false));
+    fits.append(clientFrame(0x81, std::string(limit, 'y')));
     event = fits.next();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->kind, Kind::Message);

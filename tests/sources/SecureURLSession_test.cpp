@@ -205,7 +205,7 @@ TEST(SecureURLSessionTest, AuthorizationHeadersPassThroughWithCustomHeaders)
     }
 }
 
-TEST(SecureURLSessionTest, RedirectsDropAuthorizationOnlyAcrossHosts)
+TEST(SecureURLSessionTest, RedirectsToAnotherOriginDropEveryHeaderButTheBodysKind)
 {
     FixtureHTTPServer target;
     ASSERT_TRUE(target.start());
@@ -231,15 +231,18 @@ TEST(SecureURLSessionTest, RedirectsDropAuthorizationOnlyAcrossHosts)
     struct Case
     {
         const char *path;
-        bool keepsAuthorization;
+        bool keepsHeaders;
     };
-    for (const Case c : { Case { "/same-port", true }, Case { "/other-port", true },
+    // Another port is another origin; so is another host. Once dropped, headers stay dropped.
+    for (const Case c : { Case { "/same-port", true }, Case { "/other-port", false },
                           Case { "/other-host", false }, Case { "/bounce", false } }) {
         origin.requests.clear();
         target.requests.clear();
         URLRequest request(QUrl(origin.url(c.path)));
         request.setValue("Bearer secret", "Authorization");
-        request.setValue("kept", "X-Api-Key");
+        request.setValue("key", "X-Api-Key");
+        request.setValue("session=1", "Cookie");
+        request.setValue("application/json", "Accept");
         const auto r = fetch(session, request);
         ASSERT_TRUE(r.ok()) << c.path << ": " << describe(r);
         EXPECT_EQ(r.response->statusCode, 200) << c.path;
@@ -248,8 +251,9 @@ TEST(SecureURLSessionTest, RedirectsDropAuthorizationOnlyAcrossHosts)
             ? origin.requests.last()
             : target.requests.last();
         EXPECT_EQ(last.path(), "/final") << c.path;
-        EXPECT_EQ(last.header("Authorization").has_value(), c.keepsAuthorization) << c.path;
-        EXPECT_EQ(last.header("X-Api-Key"), "kept") << c.path;
+        for (const char *header : { "Authorization", "X-Api-Key", "Cookie" })
+            EXPECT_EQ(last.header(header).has_value(), c.keepsHeaders) << c.path << " " << header;
+        EXPECT_EQ(last.header("Accept"), "application/json") << c.path;
         EXPECT_TRUE(r.response->url.path() == "/final") << c.path;
     }
 }

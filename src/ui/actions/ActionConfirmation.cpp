@@ -3,7 +3,8 @@
 namespace quillpane {
 
 ActionConfirmation actionConfirmation(const CardAction &action, std::string title,
-                                      const std::optional<ScriptCommand> &script)
+                                      const std::optional<ScriptCommand> &script,
+                                      const std::optional<ActionRequestTarget> &request)
 {
     ActionConfirmation confirmation;
     confirmation.title = std::move(title);
@@ -18,7 +19,23 @@ ActionConfirmation actionConfirmation(const CardAction &action, std::string titl
             details += "\nArgument " + std::to_string(i + 1) + ": \"" + script->arguments[i] + "\"";
         details += "\nin the folder \"" + script->workingDirectory + "\"";
         confirmation.details = std::move(details);
+    } else if (request) {
+        confirmation.details = request->origin ? "Sends " + request->text()
+                                               : "Sends " + request->method + " to an address not complete yet";
     }
+    return confirmation;
+}
+
+ActionConfirmation credentialConfirmation(const CardAction &action, const std::string &cardName,
+                                          const ActionRequestTarget &request)
+{
+    ActionConfirmation confirmation;
+    const std::string where = request.origin ? request.origin->text() : std::string("this address");
+    confirmation.title = "Send the credentials of \u201C" + cardName + "\u201D to " + where + "?";
+    confirmation.details = "\u201C" + action.label + "\u201D sends " + request.text() +
+        ", which is not the card's own address. If you allow it, the card's actions may send its "
+        "credentials there until Quillpane quits.";
+    confirmation.acceptLabel = "Allow";
     return confirmation;
 }
 

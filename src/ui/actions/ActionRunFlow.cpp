@@ -1,5 +1,6 @@
 #include "ui/actions/ActionRunFlow.h"
 
+#include "actions/ActionExecutor.h"
 #include "ui/actions/ActionConfirmation.h"
 #include "ui/actions/ActionFormSheet.h"
 #include "ui/actions/ActionText.h"
@@ -98,8 +99,24 @@ void ActionRunFlow::openConfirmation()
     } else {
         title = input.substitute(m_action.confirm.value_or(std::string {}));
     }
-    const ActionConfirmation confirmation = actionConfirmation(m_action, std::move(title), script);
+    std::optional<ActionRequestTarget> request;
+    if (!script)
+        request = ActionExecutor::requestTarget(m_action.exec, input);
+    ask(actionConfirmation(m_action, std::move(title), script, request), [this] { next(); });
+}
 
+void ActionRunFlow::askLeaveForCredentials(const URLOrigin &origin)
+{
+    const ActionContext input = context();
+    ask(credentialConfirmation(m_action, m_cardConfig.name, ActionExecutor::requestTarget(m_action.exec, input)),
+        [this, cardId = input.cardId, origin] {
+            m_services.runner->allowCredentials(cardId, origin);
+            execute();
+        });
+}
+
+void ActionRunFlow::ask(const ActionConfirmation &confirmation, std::function<void()> accepted)
+{
     auto *box = new QMessageBox(m_host);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(confirmation.destructive ? QMessageBox::Warning : QMessageBox::Question);
@@ -118,11 +135,11 @@ void ActionRunFlow::openConfirmation()
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, accept] {
-        const bool accepted = box->clickedButton() == accept;
+    connect(box, &QMessageBox::finished, this, [this, box, accept, accepted = std::move(accepted)] {
+        const bool yes = box->clickedButton() == accept;
         m_confirmation = nullptr;
-        if (accepted)
-            next();
+        if (yes)
+            accepted();
         else
             cancelSteps();
     });
@@ -166,8 +183,11 @@ void ActionRunFlow::execute()
     if (m_resetTask && m_services.scheduler)
         m_services.scheduler->cancel(m_resetTask);
     m_resetTask = 0;
-    const std::uint64_t run = ++m_runCount;
     const ActionContext input = context();
+    // Nothing is sent before the user has said where the card's credentials may go.
+    if (const std::optional<URLOrigin> origin = m_services.runner->credentialsNeedingLeave(m_action, input))
+        return askLeaveForCredentials(*origin);
+    const std::uint64_t run = ++m_runCount;
     cancelSteps();
     setState(ActionExecutionState::loading());
     m_services.runner->run(m_action, input, this, [this, run](const ActionOutcome &outcome) {

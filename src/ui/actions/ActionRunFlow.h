@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QMessageBox;
@@ -23,6 +24,7 @@ class QWidget;
 namespace quillpane {
 
 class ActionFormSheet;
+struct ActionConfirmation;
 
 // What the action views run with. Without a runner no action can run (the buttons are
 // disabled); without a scheduler outcomes stay until the next press and nothing animates.
@@ -64,6 +66,9 @@ private:
     ActionContext context() const;
     void next();
     void openConfirmation();
+    void askLeaveForCredentials(const URLOrigin &origin);
+    // A question over the host; `accepted` runs on its first button, the steps end on Cancel.
+    void ask(const ActionConfirmation &confirmation, std::function<void()> accepted);
     void openForm();
     void closeForm();
     void execute();

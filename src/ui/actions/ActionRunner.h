@@ -7,9 +7,11 @@
 
 #include "actions/ActionContext.h"
 #include "actions/ActionOutcome.h"
+#include "sources/URLOrigin.h"
 #include "model/records/CardAction.h"
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -24,6 +26,13 @@ public:
     // the main thread and never from within this call; not at all once `receiver` is gone.
     virtual void run(const CardAction &action, const ActionContext &context, QObject *receiver,
                      std::function<void(ActionOutcome)> done) = 0;
+
+    // The origin to which the run would send the card's credentials without the user's leave
+    // (the run then sends nothing), or nothing when it needs none.
+    virtual std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &action,
+                                                             const ActionContext &context) const = 0;
+    // The user's leave: the card's credentials may go to that origin until the program quits.
+    virtual void allowCredentials(const Uuid &cardId, const URLOrigin &origin) = 0;
 };
 
 } // namespace quillpane

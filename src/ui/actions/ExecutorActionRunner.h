@@ -16,6 +16,9 @@ public:
 
     void run(const CardAction &action, const ActionContext &context, QObject *receiver,
              std::function<void(ActionOutcome)> done) override;
+    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &action,
+                                                     const ActionContext &context) const override;
+    void allowCredentials(const Uuid &cardId, const URLOrigin &origin) override;
 
 private:
     ActionExecutor &m_executor;

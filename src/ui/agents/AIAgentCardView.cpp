@@ -26,6 +26,7 @@ constexpr double kCornerRadius = 12;
 // The green dot and "Live" on a pale green capsule.
 class LiveIndicator : public QWidget
 {
+    Q_OBJECT
 public:
     explicit LiveIndicator(QWidget *parent)
         : QWidget(parent)
@@ -303,3 +304,5 @@ void AIAgentCardView::paintEvent(QPaintEvent *)
 }
 
 } // namespace quillpane
+
+#include "AIAgentCardView.moc"

@@ -15,6 +15,7 @@ struct AgentLook;
 
 class AgentBadge : public QWidget
 {
+    Q_OBJECT
 public:
     AgentBadge(int side, double radius, int symbolPixels, QWidget *parent = nullptr);
 

@@ -18,6 +18,7 @@ class SymbolView;
 
 class DetectedAgentRow : public QWidget
 {
+    Q_OBJECT
 public:
     DetectedAgentRow(const DetectedAgentRowModel &model, std::function<void()> onEnable, QWidget *parent = nullptr);
 

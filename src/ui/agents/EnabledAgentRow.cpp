@@ -17,6 +17,7 @@ namespace {
 
 class GreenDot : public QWidget
 {
+    Q_OBJECT
 public:
     explicit GreenDot(QWidget *parent)
         : QWidget(parent)
@@ -118,3 +119,5 @@ void EnabledAgentRow::applyColors()
 }
 
 } // namespace quillpane
+
+#include "EnabledAgentRow.moc"

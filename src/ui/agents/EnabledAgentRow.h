@@ -18,6 +18,7 @@ class PlainSymbolButton;
 
 class EnabledAgentRow : public QWidget
 {
+    Q_OBJECT
 public:
     EnabledAgentRow(std::function<void()> onDisable, QWidget *parent = nullptr);
 

@@ -10,6 +10,7 @@ class CardSyncRowList;
 // divider below.
 class CardSyncRowDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
 public:
     static constexpr int kRowHeight = 30;
 

@@ -68,6 +68,7 @@ QPixmap dot(const QColor &color, qreal scale)
 // The orange rounded panel behind the sign-in notice.
 class NoticePanel : public QWidget
 {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
 
@@ -262,3 +263,5 @@ void SupabaseRealtimeSettingsView::react(const CloudSyncPaneReaction &reaction)
 }
 
 } // namespace quillpane
+
+#include "SupabaseRealtimeSettingsView.moc"

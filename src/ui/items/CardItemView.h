@@ -12,6 +12,7 @@ namespace quillpane {
 
 class CardItemView : public QWidget
 {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
 

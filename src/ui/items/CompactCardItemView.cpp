@@ -58,6 +58,7 @@ FittedLine fitOneLine(const QString &text, QFont font, int width, double minimum
 // A symbol from the catalog filling a fixed square, in a colour resolved at paint time.
 class CellSymbolView : public QWidget
 {
+    Q_OBJECT
 public:
     CellSymbolView(int side, QWidget *parent)
         : QWidget(parent)
@@ -88,6 +89,7 @@ private:
 // ellipsis, and the label never asks for more width than it is given.
 class CellTextLabel : public QLabel
 {
+    Q_OBJECT
 public:
     CellTextLabel(int pixels, QFont::Weight weight, int maxLines, QWidget *parent)
         : QLabel(parent)
@@ -163,6 +165,7 @@ private:
 // rolls out at the top.
 class CellNumberView : public QLabel
 {
+    Q_OBJECT
 public:
     explicit CellNumberView(QWidget *parent)
         : QLabel(parent)
@@ -549,3 +552,5 @@ void CompactCardItemView::changeEvent(QEvent *event)
 }
 
 } // namespace quillpane
+
+#include "CompactCardItemView.moc"

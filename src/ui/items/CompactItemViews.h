@@ -23,6 +23,7 @@ inline constexpr int kCompactKeptTextWidth = 96;
 // A 40 by 40 rounded square in its colour at 25 %, with a symbol or an emoji centred on it.
 class IconTileView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit IconTileView(int symbolPixels, QWidget *parent = nullptr);
     void setTile(const IconTileModel &tile);
@@ -39,6 +40,7 @@ private:
 // A text on a faint capsule.
 class PillLabel : public QWidget
 {
+    Q_OBJECT
 public:
     explicit PillLabel(QWidget *parent = nullptr);
     void setText(const std::string &text);
@@ -56,6 +58,7 @@ private:
 // upwards when the value grew and downwards when it fell, like a counter.
 class RollingTextLabel : public QLabel
 {
+    Q_OBJECT
 public:
     explicit RollingTextLabel(QWidget *parent = nullptr);
     void setRollingText(const QString &text, bool upwards);
@@ -74,6 +77,7 @@ private:
 // A 10 point track with a gradient fill of `fraction` of its width.
 class ProgressBarView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit ProgressBarView(QWidget *parent = nullptr);
     void setFill(bool hasFill, double fraction, const AdaptiveColor &color);
@@ -91,6 +95,7 @@ private:
 
 class StructuredCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit StructuredCardItemView(QWidget *parent = nullptr);
     explicit StructuredCardItemView(const CardData &card, QWidget *parent = nullptr);
@@ -148,6 +153,7 @@ private:
 
 class ProgressCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit ProgressCardItemView(QWidget *parent = nullptr);
     explicit ProgressCardItemView(const CardData &card, QWidget *parent = nullptr);
@@ -175,6 +181,7 @@ private:
 
 class StatusCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit StatusCardItemView(QWidget *parent = nullptr);
     explicit StatusCardItemView(const CardData &card, QWidget *parent = nullptr);

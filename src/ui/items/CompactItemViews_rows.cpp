@@ -52,6 +52,7 @@ QString qs(const std::string &text)
 // One line, cut with an ellipsis when the row is too narrow; text() keeps the whole text.
 class OneLineLabel : public QLabel
 {
+    Q_OBJECT
 public:
     explicit OneLineLabel(QWidget *parent)
         : QLabel(parent)
@@ -79,6 +80,7 @@ protected:
 // Draws the widget scaled about its centre: the hover zoom of a row, children included.
 class ScaleEffect : public QGraphicsEffect
 {
+    Q_OBJECT
 public:
     explicit ScaleEffect(QObject *parent = nullptr)
         : QGraphicsEffect(parent)
@@ -428,3 +430,5 @@ void StatusCardItemView::changeEvent(QEvent *event)
 }
 
 } // namespace quillpane
+
+#include "CompactItemViews_rows.moc"

@@ -20,6 +20,7 @@ namespace {
 // The body's tinted rounded block.
 class BodyBlock : public QWidget
 {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
     void setFill(const QColor &fill)
@@ -48,6 +49,7 @@ private:
 // The 36 by 36 header box: a tinted rounded square with the symbol or emoji centred on it.
 class HeaderBoxView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit HeaderBoxView(QWidget *parent)
         : QWidget(parent)
@@ -182,3 +184,5 @@ void HeaderBodyCardItemView::changeEvent(QEvent *event)
 }
 
 } // namespace quillpane
+
+#include "HeaderBodyCardItemView.moc"

@@ -48,6 +48,7 @@ std::optional<MiniSparklineGeometry> miniSparklineLayout(const std::vector<doubl
 // Shared by both charts: the empty state and the values.
 class MiniChartBase : public QWidget
 {
+    Q_OBJECT
 public:
     explicit MiniChartBase(QWidget *parent = nullptr);
 
@@ -73,6 +74,7 @@ protected:
 
 class MiniBarChart : public MiniChartBase
 {
+    Q_OBJECT
 public:
     explicit MiniBarChart(QWidget *parent = nullptr);
     MiniBarChart(std::vector<double> values, const AdaptiveColor &color, QWidget *parent = nullptr);
@@ -83,6 +85,7 @@ protected:
 
 class MiniSparkline : public MiniChartBase
 {
+    Q_OBJECT
 public:
     explicit MiniSparkline(QWidget *parent = nullptr);
     MiniSparkline(std::vector<double> values, const AdaptiveColor &color, QWidget *parent = nullptr);

@@ -13,6 +13,7 @@ namespace quillpane {
 // Read-only plain text that takes exactly the height its wrapped lines need and never scrolls.
 class WrappingTextView : public QTextEdit
 {
+    Q_OBJECT
 public:
     explicit WrappingTextView(QWidget *parent = nullptr);
 
@@ -33,6 +34,7 @@ private:
 
 class SimpleCardValueView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit SimpleCardValueView(QWidget *parent = nullptr);
     explicit SimpleCardValueView(const std::string &value, QWidget *parent = nullptr);

@@ -105,6 +105,7 @@ namespace {
 // and below it.
 class Divider : public QFrame
 {
+    Q_OBJECT
 public:
     Divider()
     {
@@ -404,3 +405,5 @@ void CardContentView::relayout()
 }
 
 } // namespace quillpane
+
+#include "CardContentView.moc"

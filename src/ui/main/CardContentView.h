@@ -35,6 +35,7 @@ CardItemView *createItemView(ItemViewKind kind, const ItemViewServices &services
 
 class CardContentView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit CardContentView(ActionServices actions = {}, ItemViewServices items = {}, QWidget *parent = nullptr);
     ~CardContentView() override;

@@ -16,6 +16,7 @@ namespace {
 
 class LinkBadge : public QWidget
 {
+    Q_OBJECT
 public:
     explicit LinkBadge(QWidget *parent)
         : QWidget(parent)
@@ -43,6 +44,7 @@ protected:
 
 class Plate : public QWidget
 {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
 
@@ -106,3 +108,5 @@ QPixmap CardDragPreview::pixmap()
 }
 
 } // namespace quillpane
+
+#include "CardDragPreview.moc"

@@ -14,6 +14,7 @@ namespace quillpane {
 
 class CardDragPreview : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kWidth = 250;
     // Room around the plate for its shadow.

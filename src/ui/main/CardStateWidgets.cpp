@@ -61,6 +61,7 @@ QLinearGradient topToBottom(const QRectF &rect, const QColor &color)
 // A symbol, optionally on a tinted circle, in a fixed square.
 class StateSymbolView : public QWidget
 {
+    Q_OBJECT
 public:
     StateSymbolView(int frame, int symbolPixels, QWidget *parent)
         : QWidget(parent)
@@ -436,3 +437,5 @@ void StaleDataIndicator::changeEvent(QEvent *event)
 }
 
 } // namespace quillpane
+
+#include "CardStateWidgets.moc"

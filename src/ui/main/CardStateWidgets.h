@@ -23,6 +23,7 @@ QColor stateTintColor(StateTint tint, const QWidget &widget);
 
 class StaleDataBadge : public QWidget
 {
+    Q_OBJECT
 public:
     explicit StaleDataBadge(QWidget *parent = nullptr);
     void setModel(const StaleBadgeModel &model);
@@ -39,6 +40,7 @@ private:
 
 class StaleDataBanner : public QWidget
 {
+    Q_OBJECT
 public:
     explicit StaleDataBanner(QWidget *parent = nullptr);
     void setModel(const StaleBannerModel &model);
@@ -61,6 +63,7 @@ private:
 // Grows a little under the pointer; paints its own capsule.
 class RepairButton : public QPushButton
 {
+    Q_OBJECT
 public:
     explicit RepairButton(QWidget *parent = nullptr);
     bool isHovering() const { return m_hovering; }
@@ -82,6 +85,7 @@ private:
 
 class FileAccessRepairBanner : public QWidget
 {
+    Q_OBJECT
 public:
     // `repair` runs on a click: it lets the user pick the card's file again.
     FileAccessRepairBanner(const Uuid &cardId, std::function<void(const Uuid &)> repair,
@@ -108,6 +112,7 @@ private:
 // The skeleton of the error view and the awaiting-data view.
 class StatusContentView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit StatusContentView(QWidget *parent = nullptr);
     void setModel(const StatusContentModel &model);
@@ -131,6 +136,7 @@ private:
 
 class ErrorCardView : public StatusContentView
 {
+    Q_OBJECT
 public:
     ErrorCardView(const std::string &message, CardErrorType type, QWidget *parent = nullptr);
     void setError(const std::string &message, CardErrorType type) { setModel(errorContent(message, type)); }
@@ -138,12 +144,14 @@ public:
 
 class AwaitingPushView : public StatusContentView
 {
+    Q_OBJECT
 public:
     explicit AwaitingPushView(QWidget *parent = nullptr);
 };
 
 class StaleDataIndicator : public QWidget
 {
+    Q_OBJECT
 public:
     explicit StaleDataIndicator(QWidget *parent = nullptr);
     void setModel(const StaleIndicatorModel &model);

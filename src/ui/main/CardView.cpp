@@ -37,6 +37,7 @@ constexpr double kToolbarSlide = 10;
 // A bare symbol that is clicked: the cloud-sync button.
 class SymbolButton : public QAbstractButton
 {
+    Q_OBJECT
 public:
     SymbolButton()
     {
@@ -72,6 +73,7 @@ private:
 // paints a snapshot of the buttons at the fading opacity; the live buttons show once in place.
 class HoverToolbar : public QWidget
 {
+    Q_OBJECT
 public:
     HoverToolbar()
         : m_inner(new QWidget(this))
@@ -482,3 +484,5 @@ void CardView::paintEvent(QPaintEvent *)
 }
 
 } // namespace quillpane
+
+#include "CardView.moc"

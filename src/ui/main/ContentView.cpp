@@ -30,6 +30,7 @@ namespace {
 // A small borderless button that draws one symbol in its tint; dimmed while disabled.
 class SymbolButton : public QAbstractButton
 {
+    Q_OBJECT
 public:
     explicit SymbolButton(QWidget *parent)
         : QAbstractButton(parent)
@@ -69,6 +70,7 @@ private:
 // when painted.
 class ToneLabel : public QWidget
 {
+    Q_OBJECT
 public:
     ToneLabel(const QString &text, SystemColor tone, int pixels, QFont::Weight weight, QWidget *parent)
         : QWidget(parent)
@@ -385,3 +387,5 @@ bool ContentView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace quillpane
+
+#include "ContentView.moc"

@@ -33,6 +33,7 @@ namespace {
 // "hidden" on a faint capsule, over the top trailing corner of a hidden card's tile.
 class HiddenBadge : public QWidget
 {
+    Q_OBJECT
 public:
     explicit HiddenBadge(QWidget *parent)
         : QWidget(parent)
@@ -68,6 +69,7 @@ protected:
 // holds the card's state and the room its tile will probably take.
 class ContentView::Row : public QWidget
 {
+    Q_OBJECT
 public:
     Row(ContentView *owner, const CardState &state)
         : QWidget(owner->m_listContent)
@@ -559,3 +561,5 @@ std::vector<Uuid> ContentView::rowOrder() const
 }
 
 } // namespace quillpane
+
+#include "ContentView_rows.moc"

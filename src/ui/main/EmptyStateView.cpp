@@ -22,6 +22,7 @@ namespace {
 // One symbol centred in a fixed frame.
 class ChromeSymbol : public QWidget
 {
+    Q_OBJECT
 public:
     ChromeSymbol(std::string name, int symbolPixels, QSize frame, AdaptiveColor color, double opacity,
                  QWidget *parent)
@@ -62,6 +63,7 @@ QWidget *padded(QWidget *child, QMargins margins, QWidget *parent)
 // Icon and caption; the caption's secondary colour follows the window's light or dark palette.
 class FeatureRow : public QWidget
 {
+    Q_OBJECT
 public:
     FeatureRow(const EmptyStateFeatureRow &row, QWidget *parent)
         : QWidget(parent)
@@ -185,3 +187,5 @@ EmptyStateView::EmptyStateView(std::function<void()> loadSampleCards, UrlOpener 
 }
 
 } // namespace quillpane
+
+#include "EmptyStateView.moc"

@@ -12,6 +12,7 @@ namespace quillpane {
 
 class StatusDot : public QWidget
 {
+    Q_OBJECT
 public:
     explicit StatusDot(QWidget *parent)
         : QWidget(parent)
@@ -134,3 +135,5 @@ void MainWindowFooter::paintEvent(QPaintEvent *)
 }
 
 } // namespace quillpane
+
+#include "MainWindowFooter.moc"

@@ -62,6 +62,7 @@ QLabel *secondaryText(const QString &text, int pixels, QWidget *parent)
 // The empty state's symbol: the head in profile on a pale orange square.
 class EmptyStateIcon : public QWidget
 {
+    Q_OBJECT
 public:
     explicit EmptyStateIcon(QWidget *parent)
         : QWidget(parent)
@@ -331,3 +332,5 @@ int AIAgentSettingsView::availableDividerCount() const
 }
 
 } // namespace quillpane
+
+#include "AIAgentSettingsView.moc"

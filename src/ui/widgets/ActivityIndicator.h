@@ -10,6 +10,7 @@ namespace quillpane {
 
 class ActivityIndicator : public QWidget
 {
+    Q_OBJECT
 public:
     // `diameter` of the arc, centred in a `frame` square (the diameter when 0).
     explicit ActivityIndicator(int diameter, QWidget *parent = nullptr, int frame = 0);

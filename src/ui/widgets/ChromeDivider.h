@@ -7,6 +7,7 @@ namespace quillpane {
 // A one-point line in the separator colour across the offered width.
 class ChromeDivider : public QWidget
 {
+    Q_OBJECT
 public:
     explicit ChromeDivider(QWidget *parent = nullptr);
 

@@ -9,6 +9,7 @@ namespace quillpane {
 
 class ElidedLabel : public QLabel
 {
+    Q_OBJECT
 public:
     explicit ElidedLabel(QWidget *parent = nullptr);
     // Where the ellipsis goes (the end by default; the middle keeps both ends of a path).

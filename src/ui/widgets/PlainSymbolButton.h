@@ -13,6 +13,7 @@ namespace quillpane {
 
 class PlainSymbolButton : public QAbstractButton
 {
+    Q_OBJECT
 public:
     PlainSymbolButton(std::string symbol, int pixels, AdaptiveColor color, QWidget *parent = nullptr);
 

@@ -9,6 +9,7 @@ namespace quillpane {
 // aligned to the leading edge.
 class SettingsCard : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kPadding = 16;
     static constexpr qreal kRadius = 10;

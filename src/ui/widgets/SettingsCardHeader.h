@@ -9,6 +9,7 @@ namespace quillpane {
 // a little, in the secondary colour.
 class SettingsCardHeader : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kFontPoints = 11;
     static constexpr qreal kTracking = 0.5;

@@ -13,6 +13,7 @@ namespace quillpane {
 
 class SymbolView : public QWidget
 {
+    Q_OBJECT
 public:
     // `pixels`: the symbol's side; the square is that size unless `frame` is larger.
     SymbolView(std::string symbol, int pixels, AdaptiveColor color, QWidget *parent = nullptr, int frame = 0);

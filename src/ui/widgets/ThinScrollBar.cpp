@@ -15,6 +15,7 @@ constexpr int kMinimumHandle = 28;
 // The whole bar is the groove: no arrow buttons anywhere.
 class ThinScrollBarStyle : public QProxyStyle
 {
+    Q_OBJECT
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
@@ -114,3 +115,5 @@ void ThinScrollBar::leaveEvent(QEvent *event)
 }
 
 } // namespace quillpane
+
+#include "ThinScrollBar.moc"

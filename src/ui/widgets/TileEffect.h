@@ -14,6 +14,7 @@ namespace quillpane {
 
 class TileEffect : public QGraphicsEffect
 {
+    Q_OBJECT
 public:
     // The shadow is a blurred rounded rectangle of that corner radius in the owner's
     // light or dark shadow colour.

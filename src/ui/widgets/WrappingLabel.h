@@ -11,6 +11,7 @@ namespace quillpane {
 
 class WrappingLabel : public QLabel
 {
+    Q_OBJECT
 public:
     WrappingLabel(int pixels, QFont::Weight weight, QWidget *parent = nullptr);
 

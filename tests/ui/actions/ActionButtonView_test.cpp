@@ -89,6 +89,7 @@ TEST(ActionButtonView, ConfirmThenFormThenRunThenBackToIdle)
     ASSERT_TRUE(box);
     // Card placeholders filled, input placeholders empty: the form comes after.
     EXPECT_EQ(box->text(), "Deploy Deploys ()?");
+    EXPECT_EQ(box->informativeText(), "Sends POST to https://example.test:443");
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     QAbstractButton *accept = buttonTitled(box, "Deploy");
     ASSERT_TRUE(accept);
@@ -152,6 +153,41 @@ TEST(ActionButtonView, CancellingRunsNothing)
     formButton.click();
     ASSERT_TRUE(formButton.flow()->form());
     EXPECT_EQ(qobject_cast<QLineEdit *>(formButton.flow()->form()->control("text"))->text(), "");
+}
+
+TEST(ActionButtonView, CredentialsForAnotherOriginAreSentOnlyAfterTheUsersYes)
+{
+    Fixture f;
+    const URLOrigin elsewhere { "https", "example.test", 443 };
+    f.runner.needsLeave = elsewhere;
+    CardAction a = httpAction("ship", "Ship");
+    a.exec.method = "put";
+    ActionButtonView button(a, f.services, kCardActionSize);
+    button.setCardConfig(card());
+
+    for (const char *answer : { "Cancel", "Allow" }) {
+        SCOPED_TRACE(answer);
+        button.click();
+        QMessageBox *box = button.flow()->confirmation();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(f.runner.runs.empty());
+        EXPECT_EQ(box->text().toStdString(), "Send the credentials of \u201CDeploys\u201D to https://example.test:443?");
+        EXPECT_EQ(box->informativeText().toStdString(),
+                  "\u201CShip\u201D sends PUT to https://example.test:443, which is not the card's own address. "
+                  "If you allow it, the card's actions may send its credentials there until Quillpane quits.");
+        ASSERT_TRUE(buttonTitled(box, answer));
+        buttonTitled(box, answer)->click();
+        EXPECT_FALSE(button.flow()->confirmation());
+    }
+    ASSERT_EQ(f.runner.runs.size(), 1u);
+    EXPECT_EQ(f.runner.allowed.count({ card().id, elsewhere }), 1u);
+    f.runner.finish(0, ActionOutcome::success());
+
+    // Allowed once, not asked again for this card.
+    f.scheduler.advance(5s);
+    button.click();
+    EXPECT_FALSE(button.flow()->confirmation());
+    EXPECT_EQ(f.runner.runs.size(), 2u);
 }
 
 TEST(ActionButtonView, ScriptActionShowsTheCommandThatRuns)

@@ -285,4 +285,13 @@ TEST(ActionConfirmation, TitleButtonAndScriptCommand)
     preview.arguments.clear();
     EXPECT_EQ(actionConfirmation(script, "Run", preview).details,
               "Runs the program \"/s/run.sh\"\nwith no arguments\nin the folder \"/s\"");
+
+    // An HTTP action names its method and the whole origin, or that its address is not known yet.
+    const CardAction post = action({}, "Post");
+    EXPECT_EQ(actionConfirmation(post, "Post?", std::nullopt,
+                                 ActionRequestTarget { "POST", URLOrigin { "http", "::1", 8080 } })
+                  .details,
+              "Sends POST to http://[::1]:8080");
+    EXPECT_EQ(actionConfirmation(post, "Post?", std::nullopt, ActionRequestTarget { "GET", std::nullopt }).details,
+              "Sends GET to an address not complete yet");
 }

@@ -24,6 +24,7 @@ namespace {
 
 class FakeRealtime : public RealtimeConnectionControl
 {
+    Q_OBJECT
 public:
     bool isConnected() const override { return connected; }
     bool isConnecting() const override { return connecting; }
@@ -213,3 +214,5 @@ TEST_F(SettingsViewTest, ErrorTextIsShownAsPlainTextAndGrabbed)
 
 } // namespace
 } // namespace quillpane
+
+#include "SupabaseRealtimeSettingsView_test.moc"

@@ -1,0 +1,172 @@
+// What one large push costs the program: a card on the main window's list gets a push of
+// 4,000 items with 20 actions each (about 7.7 MB of JSON), then a one-item push, and the pair
+// again, rounds times. Reports for each push the time to decode it (off the main thread in the
+// program), the main-thread time of the card store and of the event-loop turns that bring the
+// tile up to date and paint it, the longest single turn, and the resident memory afterwards.
+// Usage: bench_push_cost [rounds] [items] [actions per item]
+#include "BenchHome.h"
+#include "BenchSettings.h"
+#include "BenchStorage.h"
+#include "fakes/FakeUpdateChecker.h"
+#include "engine/CardManager.h"
+#include "model/Json.h"
+#include "model/records/PushData.h"
+#include "platform/AppNotificationCenter.h"
+#include "ui/actions/ActionRunner.h"
+#include "ui/main/ContentView.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace quillpane;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+double millisecondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+double residentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
+}
+
+double peakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+class IdleActionRunner : public ActionRunner
+{
+public:
+    void run(const CardAction &, const ActionContext &, QObject *, std::function<void(ActionOutcome)>) override {}
+    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &, const ActionContext &) const override
+    {
+        return std::nullopt;
+    }
+    void allowCredentials(const Uuid &, const URLOrigin &) override {}
+};
+
+std::string actionsJson(int count, int item)
+{
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ",";
+        out += R"({"id":"a)" + std::to_string(i) + R"(","label":"Action )" + std::to_string(i) + " of " +
+            std::to_string(item) +
+            R"(","icon":"arrow.clockwise","exec":{"type":"http","method":"POST","url":"https://example.test/run/)" +
+            std::to_string(item) + R"("}})";
+    }
+    return out + "]";
+}
+
+std::string largePush(int items, int actions, int round)
+{
+    std::string body = R"({"card":"big","items":[)";
+    for (int i = 0; i < items; ++i) {
+        if (i)
+            body += ",";
+        body += R"({"id":"i)" + std::to_string(i) + R"(","title":"Item )" + std::to_string(i) +
+            R"(","type":"text","value":"value )" + std::to_string(i * 7 + round) + R"(","actions":)" +
+            actionsJson(actions, i) + "}";
+    }
+    return body + "]}";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::useOffscreenUnlessSet();
+    const bench::ScratchHome home;
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int items = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4000;
+    const int actions = argc > 3 ? std::max(0, std::atoi(argv[3])) : 20;
+
+    bench::BenchStorage storage;
+    auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
+    bench::BenchSettings benchSettings(storage);
+    FakeUpdateChecker updater;
+    CardManager cards(CardManager::Services { defaults, secrets, cache, writer, pullWork, scheduler, clock,
+                                              [] { return true; }, {}, nullptr, [] { return false; } });
+    CardConfig config;
+    config.id = Uuid::random();
+    config.name = "Big";
+    config.source = CardSource::push("big");
+    cards.addCard(config);
+
+    AppNotificationCenter notifications;
+    ContentView::PullActions pull;
+    pull.refreshAll = [] {
+    };
+    pull.refreshCard = [](const Uuid &) {
+    };
+    IdleActionRunner runner;
+    ContentView view(ContentView::Services { cards, benchSettings.manager, updater, notifications, pull, {}, nullptr,
+                                             nullptr, ActionServices { &runner, &scheduler } });
+    view.resize(450, 700);
+    view.show();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    std::printf("push cost: %d items with %d actions each, then one item; %d rounds, offscreen\n", items, actions,
+                rounds);
+    std::printf("resident at start: %.1f MiB\n", residentMiB());
+
+    const std::string small = R"({"card":"big","items":[{"id":"i0","title":"Item 0","type":"text","value":"small"}]})";
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool large : { true, false }) {
+            const std::string body = large ? largePush(items, actions, round) : small;
+            auto start = SteadyClock::now();
+            const PushData push = PushData::fromJson(json::parse(body));
+            const double decodeMs = millisecondsSince(start);
+
+            start = SteadyClock::now();
+            cards.handlePush(push, false);
+            const double storeMs = millisecondsSince(start);
+            // The second that follows: the tile's update and paint, the writers' hand-offs. A
+            // timer due every millisecond shows how long the loop was held at a stretch.
+            double longestTurnMs = 0;
+            double busyMs = 0;
+            auto last = SteadyClock::now();
+            QTimer tick;
+            tick.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                const double gap = millisecondsSince(last);
+                longestTurnMs = std::max(longestTurnMs, gap);
+                busyMs += std::max(0.0, gap - 1.0);
+                last = SteadyClock::now();
+            });
+            tick.start(1);
+            QEventLoop loop;
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            last = SteadyClock::now();
+            loop.exec();
+            tick.stop();
+            const double viewMs = busyMs;
+            std::printf("round %d %-5s push (%6.2f MB): decode %7.1f ms | main thread: store %7.1f ms, "
+                        "then busy %7.1f ms (longest turn %7.1f ms) | resident %6.1f MiB, peak %6.1f MiB\n",
+                        round + 1, large ? "large" : "small", body.size() / 1e6, decodeMs, storeMs, viewMs,
+                        longestTurnMs, residentMiB(), peakMiB());
+        }
+    }
+    return 0;
+}
