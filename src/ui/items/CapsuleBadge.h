@@ -32,6 +32,7 @@ struct CapsuleLook
 
 class CapsuleBadge : public QWidget
 {
+    Q_OBJECT
 public:
     explicit CapsuleBadge(const CapsuleLook &look, QWidget *parent = nullptr);
 

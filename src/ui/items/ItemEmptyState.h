@@ -33,6 +33,7 @@ struct EmptyStateLook
 
 class ItemEmptyState : public QWidget
 {
+    Q_OBJECT
 public:
     ItemEmptyState(const EmptyStateLook &look, std::string text, QWidget *parent = nullptr);
 

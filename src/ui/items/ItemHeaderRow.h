@@ -34,6 +34,7 @@ ItemLead itemLead(const CardData &card, const AdaptiveColor &tint, const std::st
 
 class ItemHeaderRow : public QWidget
 {
+    Q_OBJECT
 public:
     // A symbol lead is `symbolPixels` high, an emoji lead `emojiPixels`.
     explicit ItemHeaderRow(QWidget *parent = nullptr, int symbolPixels = 12, int emojiPixels = 14);

@@ -13,6 +13,7 @@ std::string moreText(long long hidden);
 
 class MoreLine : public QLabel
 {
+    Q_OBJECT
 public:
     explicit MoreLine(QWidget *parent = nullptr);
     void setHidden(long long hidden);

@@ -22,6 +22,7 @@ struct RoundedBoxLook
 
 class RoundedBox : public QWidget
 {
+    Q_OBJECT
 public:
     explicit RoundedBox(const RoundedBoxLook &look, QWidget *parent = nullptr);
     const RoundedBoxLook &look() const { return m_look; }

@@ -24,6 +24,7 @@ void apply(QLabel *label)
 // One filter for every toned label: a palette change re-resolves the tone.
 class ToneFilter : public QObject
 {
+    Q_OBJECT
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -49,3 +50,5 @@ void setLabelTone(QLabel *label, const AdaptiveColor &tone, double opacity)
 }
 
 } // namespace quillpane
+
+#include "LabelTone.moc"
