@@ -183,7 +183,7 @@ void ActionExecutor::authorize(const std::shared_ptr<HTTPRun> &run)
         if (authorization && !mayCarryActionAuth(run->context, run->request.url)) {
             const std::optional<URLOrigin> origin = URLOrigin::of(run->request.url);
             const std::string where = origin ? origin->text() : run->request.url.toString().toStdString();
-            QTimer::singleShot(0, this, [run, where] {
+            runLater(this, [run, where] {
                 run->done(ActionOutcome::failure("Not sent: the card's credentials were not allowed for " + where));
             });
             return;

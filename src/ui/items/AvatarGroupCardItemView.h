@@ -71,6 +71,7 @@ AvatarGroupModel avatarGroupModel(const CardData &card);
 // The members: a painted row or grid that follows the pointer over each avatar.
 class AvatarStackView : public QWidget
 {
+    Q_OBJECT
 public:
     AvatarStackView(ItemViewServices services, QWidget *parent = nullptr);
 
@@ -124,6 +125,7 @@ private:
 
 class AvatarGroupCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit AvatarGroupCardItemView(ItemViewServices services = {}, QWidget *parent = nullptr);
 

@@ -13,6 +13,7 @@ namespace quillpane {
 // The progress bar over the tasks on their faint rounded box.
 class ChecklistBody : public ModelBody<ChecklistItemModel>
 {
+    Q_OBJECT
 public:
     using ModelBody::ModelBody;
 
@@ -123,3 +124,5 @@ void ChecklistCardItemView::setCard(const CardData &card)
 }
 
 } // namespace quillpane
+
+#include "ChecklistCardItemView.moc"

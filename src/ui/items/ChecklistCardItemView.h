@@ -16,6 +16,7 @@ class ItemEmptyState;
 
 class ChecklistCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit ChecklistCardItemView(QWidget *parent = nullptr);
     void setCard(const CardData &card) override;

@@ -52,6 +52,7 @@ RoundedBoxLook boxLook()
 // The box around the scrolled code: the rounded fill under it, the border over it.
 class CodeBox : public QScrollArea
 {
+    Q_OBJECT
 public:
     using QScrollArea::QScrollArea;
 
@@ -245,3 +246,5 @@ bool CodeCardItemView::showsCopied() const
 }
 
 } // namespace quillpane
+
+#include "CodeCardItemView.moc"

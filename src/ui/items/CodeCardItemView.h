@@ -43,6 +43,7 @@ CodeModel codeModel(const CardData &card);
 // The source's rows beside their numbers; only the rows in view are painted.
 class CodeCanvas : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kRowHeight = 16;
     static constexpr int kVerticalPadding = 8;
@@ -69,6 +70,7 @@ private:
 
 class CodeCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit CodeCardItemView(ItemViewServices services = {}, QWidget *parent = nullptr);
 

@@ -13,6 +13,7 @@ namespace quillpane {
 // widget is larger than the ring by the line's width rather than clip it.
 class GaugeDial : public QWidget
 {
+    Q_OBJECT
 public:
     explicit GaugeDial(QWidget *parent)
         : QWidget(parent)
@@ -95,3 +96,5 @@ void GaugeCardItemView::setCard(const CardData &card)
 }
 
 } // namespace quillpane
+
+#include "GaugeCardItemView.moc"

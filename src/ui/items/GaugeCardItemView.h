@@ -13,6 +13,7 @@ class GaugeDial;
 
 class GaugeCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     static constexpr double kLineWidth = 8;
     static constexpr double kDiameter = 90;

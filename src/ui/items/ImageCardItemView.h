@@ -38,6 +38,7 @@ ImageModel imageModel(const CardData &card);
 // A picture fitted to the width (at most 200 high) and centred, in a frame with rounded corners.
 class PictureView : public QWidget
 {
+    Q_OBJECT
 public:
     // `radius` of the frame's corners; `maxHeight` of the frame.
     PictureView(int radius, int maxHeight, QWidget *parent = nullptr);
@@ -62,6 +63,7 @@ private:
 
 class ImageCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     enum class Phase { noImage, loading, loaded, failed };
 

@@ -18,6 +18,7 @@ class WrappingLabel;
 
 class ItemColumnView : public CardItemView
 {
+    Q_OBJECT
 public:
     ItemHeaderRow *headerRow() const { return m_header; }
     WrappingLabel *captionLabel() const { return m_caption; }

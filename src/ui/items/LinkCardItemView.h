@@ -34,6 +34,7 @@ LinkModel linkModel(const CardData &card);
 
 class LinkCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit LinkCardItemView(ItemViewServices services = {}, QWidget *parent = nullptr);
 

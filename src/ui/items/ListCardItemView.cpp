@@ -28,6 +28,7 @@ namespace {
 // The row's symbol or, without one, a 6-point dot, centred in a 20-point column.
 class RowLead : public QWidget
 {
+    Q_OBJECT
 public:
     explicit RowLead(QWidget *parent)
         : QWidget(parent)
@@ -64,6 +65,7 @@ private:
 // The hairline between rows, indented past the lead column.
 class RowDivider : public QWidget
 {
+    Q_OBJECT
 public:
     explicit RowDivider(QWidget *parent)
         : QWidget(parent)
@@ -282,3 +284,5 @@ void ListCardItemView::answered(bool accepted)
 }
 
 } // namespace quillpane
+
+#include "ListCardItemView.moc"

@@ -84,6 +84,7 @@ private:
 
 class ListCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit ListCardItemView(ItemViewServices services = {}, QWidget *parent = nullptr);
 

@@ -23,6 +23,7 @@ class LogBox;
 
 class LogCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit LogCardItemView(QWidget *parent = nullptr);
     void setCard(const CardData &card) override;
@@ -39,6 +40,7 @@ private:
 // The entries on their rounded, outlined box: as tall as they are, up to 200, then scrolling.
 class LogBox : public QAbstractScrollArea
 {
+    Q_OBJECT
 public:
     static constexpr int kMaxHeight = 200;
 

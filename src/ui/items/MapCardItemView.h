@@ -64,6 +64,7 @@ QPointF mapPoint(double latitude, double longitude, const MapRegion &region, QSi
 // The map itself: painted, dragged and zoomed.
 class MapCanvas : public QWidget
 {
+    Q_OBJECT
 public:
     explicit MapCanvas(QWidget *parent = nullptr);
 
@@ -90,6 +91,7 @@ private:
 
 class MapCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit MapCardItemView(QWidget *parent = nullptr);
 

@@ -18,6 +18,7 @@ class ItemEmptyState;
 
 class MenuList : public PaintedBody
 {
+    Q_OBJECT
 public:
     using PaintedBody::PaintedBody;
     void setModel(const MenuItemModel *model);
@@ -42,6 +43,7 @@ private:
 
 class MenuCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit MenuCardItemView(const ItemViewServices &services, QWidget *parent = nullptr);
     void setCard(const CardData &card) override;

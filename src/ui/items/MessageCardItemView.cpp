@@ -398,6 +398,7 @@ namespace {
 // The round avatar: the symbol or emoji on the avatar colour at 20 %.
 class MessageAvatar : public QWidget
 {
+    Q_OBJECT
 public:
     explicit MessageAvatar(QWidget *parent)
         : QWidget(parent)
@@ -502,3 +503,5 @@ void MessageCardItemView::open()
 }
 
 } // namespace quillpane
+
+#include "MessageCardItemView.moc"

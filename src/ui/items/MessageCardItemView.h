@@ -53,6 +53,7 @@ MessageModel messageModel(const CardData &card);
 // The bubble: its text, or its picture (loading, loaded or failed) and caption.
 class MessageBubble : public QWidget
 {
+    Q_OBJECT
 public:
     enum class Picture { none, loading, loaded, failed };
 
@@ -100,6 +101,7 @@ private:
 
 class MessageCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit MessageCardItemView(ItemViewServices services = {}, QWidget *parent = nullptr);
 

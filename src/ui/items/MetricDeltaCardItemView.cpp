@@ -16,6 +16,7 @@ namespace quillpane {
 // The value row, the delta row and the sparkline.
 class MetricFigure : public ModelBody<MetricDeltaItemModel>
 {
+    Q_OBJECT
 public:
     using ModelBody::ModelBody;
 
@@ -131,3 +132,5 @@ void MetricDeltaCardItemView::setCard(const CardData &card)
 }
 
 } // namespace quillpane
+
+#include "MetricDeltaCardItemView.moc"

@@ -15,6 +15,7 @@ class MetricFigure;
 
 class MetricDeltaCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     // `locale`: the ICU locale of amounts and decimals; empty takes the user's.
     explicit MetricDeltaCardItemView(QWidget *parent = nullptr, std::string locale = {});

@@ -73,6 +73,7 @@ private:
 
 class PaintedBody : public QWidget
 {
+    Q_OBJECT
 public:
     explicit PaintedBody(QWidget *parent = nullptr);
 

@@ -16,6 +16,7 @@ namespace quillpane {
 
 class PipelineRows : public ModelBody<PipelineItemModel>
 {
+    Q_OBJECT
 public:
     using ModelBody::ModelBody;
 
@@ -198,3 +199,5 @@ void PipelineCardItemView::setCard(const CardData &card)
 }
 
 } // namespace quillpane
+
+#include "PipelineCardItemView.moc"

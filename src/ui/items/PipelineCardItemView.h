@@ -17,6 +17,7 @@ class PipelineRows;
 
 class PipelineCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit PipelineCardItemView(QWidget *parent = nullptr);
     void setCard(const CardData &card) override;

@@ -40,6 +40,7 @@ QImage qrCodeImage(const std::string &content);
 // The code scaled into its square without smoothing, on white, with rounded corners.
 class QRCodeSquare : public QWidget
 {
+    Q_OBJECT
 public:
     explicit QRCodeSquare(QWidget *parent = nullptr);
     void setImage(const QImage &image);
@@ -54,6 +55,7 @@ private:
 
 class QRCodeCardItemView : public CardItemView
 {
+    Q_OBJECT
 public:
     explicit QRCodeCardItemView(QWidget *parent = nullptr);
 

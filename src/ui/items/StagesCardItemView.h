@@ -21,6 +21,7 @@ class StagesChain;
 
 class StagesCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit StagesCardItemView(QWidget *parent = nullptr);
     void setCard(const CardData &card) override;
@@ -37,6 +38,7 @@ private:
 // The chain on its bordered box. One pulse animation per ring, running only while shown.
 class StagesChain : public PaintedBody
 {
+    Q_OBJECT
 public:
     explicit StagesChain(QWidget *parent = nullptr);
     void setModel(const StagesItemModel *model);

@@ -16,6 +16,7 @@ class StatusRows;
 
 class StatusGroupCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit StatusGroupCardItemView(const ItemViewServices &services, QWidget *parent = nullptr);
     void setCard(const CardData &card) override;

@@ -14,6 +14,7 @@ namespace quillpane {
 
 class StatusRows : public PaintedBody
 {
+    Q_OBJECT
 public:
     explicit StatusRows(QWidget *parent = nullptr);
     void setModel(const StatusGroupItemModel *model);

@@ -15,6 +15,7 @@ namespace {
 // "No data" beside its symbol, centred in the width, 20 above and below.
 class EmptyTableView : public PaintedBody
 {
+    Q_OBJECT
 public:
     using PaintedBody::PaintedBody;
 
@@ -66,3 +67,5 @@ void TableCardItemView::setCard(const CardData &card)
 }
 
 } // namespace quillpane
+
+#include "TableCardItemView.moc"

@@ -18,6 +18,7 @@ class TableGrid;
 
 class TableCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit TableCardItemView(QWidget *parent = nullptr);
     void setCard(const CardData &card) override;

@@ -11,6 +11,7 @@ namespace quillpane {
 
 class TableGrid : public PaintedBody
 {
+    Q_OBJECT
 public:
     using PaintedBody::PaintedBody;
     void setModel(const TableItemModel *model);

@@ -21,6 +21,7 @@ class RollingTextLabel;
 
 class TimerCardItemView : public ItemColumnView
 {
+    Q_OBJECT
 public:
     explicit TimerCardItemView(const ItemViewServices &services, QWidget *parent = nullptr);
     ~TimerCardItemView() override;

@@ -28,6 +28,7 @@ namespace {
 // A hairline at 20 % opacity.
 class Hairline : public QWidget
 {
+    Q_OBJECT
 public:
     explicit Hairline(QWidget *parent = nullptr)
         : QWidget(parent)
@@ -270,3 +271,5 @@ void DesktopCardView::contextMenuEvent(QContextMenuEvent *event)
 }
 
 } // namespace quillpane
+
+#include "DesktopCardView.moc"

@@ -24,6 +24,7 @@ namespace {
 // A small on/off switch: a pill with a knob.
 class MiniSwitch : public QAbstractButton
 {
+    Q_OBJECT
 public:
     explicit MiniSwitch(QWidget *parent)
         : QAbstractButton(parent)
@@ -323,3 +324,5 @@ void MenuBarItemsSheet::hideAll()
 }
 
 } // namespace quillpane
+
+#include "MenuBarItemsSheet.moc"

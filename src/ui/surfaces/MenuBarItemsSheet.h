@@ -68,6 +68,7 @@ private:
 // One row: a header, or a dot, its label and a switch.
 class MenuBarItemsSheet::Row : public QWidget
 {
+    Q_OBJECT
 public:
     Row(const MenuBarRow &model, QWidget *parent);
 

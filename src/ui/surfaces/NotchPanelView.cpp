@@ -63,6 +63,7 @@ QString qstr(const std::string &text)
 // An item of a simple kind: its symbol, its title and its value on one line.
 class PlainRow : public QWidget
 {
+    Q_OBJECT
 public:
     explicit PlainRow(QWidget *parent)
         : QWidget(parent)
@@ -393,3 +394,5 @@ void NotchPanelView::paintEvent(QPaintEvent *)
 }
 
 } // namespace quillpane
+
+#include "NotchPanelView.moc"

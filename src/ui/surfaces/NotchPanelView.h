@@ -4,16 +4,19 @@
 // to the notch (agent metrics, or a header and the card's result), at most 350 pt of them before
 // the list scrolls. Each card's item views are kept by item and place and fed in place.
 
+// moc cannot parse the C++20 library headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
 #include "agents/AgentMetrics.h"
 #include "model/CardState.h"
 #include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/NotchPanelModel.h"
 
-#include <QWidget>
-
 #include <chrono>
 #include <functional>
 #include <map>
+#endif
+
+#include <QWidget>
 
 class QLabel;
 class QScrollArea;
@@ -26,6 +29,7 @@ class CardItemView;
 
 class NotchCardDetailView : public QWidget
 {
+    Q_OBJECT
 public:
     NotchCardDetailView(const AgentDateFormatter &dates, const ItemViewServices &items,
                         QWidget *parent = nullptr);
@@ -51,6 +55,7 @@ private:
 
 class NotchPanelView : public QWidget
 {
+    Q_OBJECT
 public:
     NotchPanelView(double panelWidth, ItemViewServices items = {}, QWidget *parent = nullptr);
     ~NotchPanelView() override;

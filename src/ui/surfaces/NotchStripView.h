@@ -3,7 +3,10 @@
 // The notch strip: a black band a little wider than the notch, its bottom corners rounded, with
 // the value chips of the pinned cards at its two ends. Painted from the chip list alone.
 
+// moc cannot parse the C++20 library headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
 #include "ui/surfaces/NotchChips.h"
+#endif
 
 #include <QPainterPath>
 #include <QWidget>
@@ -15,6 +18,7 @@ QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius);
 
 class NotchStripView : public QWidget
 {
+    Q_OBJECT
 public:
     NotchStripView(double notchWidth, QWidget *parent = nullptr);
 

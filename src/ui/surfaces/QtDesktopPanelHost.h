@@ -19,6 +19,7 @@ class DesktopWidgetManager;
 
 class QtDesktopPanelHost : public QObject, public DesktopPanelHost
 {
+    Q_OBJECT
 public:
     QtDesktopPanelHost(ActionServices actions, ItemViewServices items,
                        std::function<void(QWidget *)> applyTheme);

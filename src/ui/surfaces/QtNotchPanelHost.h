@@ -6,10 +6,13 @@
 // the screen, activation and wake observers. No primary screen, or native Wayland (where a
 // program can neither place its windows nor see the pointer): no notch.
 
+// moc cannot parse the C++20 library headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
 #include "agents/AgentMetrics.h"
 #include "model/CardState.h"
 #include "ui/items/ItemViewServices.h"
 #include "ui/surfaces/NotchPanelHost.h"
+#endif
 
 #include <QObject>
 #include <QPoint>
@@ -32,6 +35,7 @@ class WakeWatcher;
 
 class QtNotchPanelHost : public QObject, public NotchPanelHost
 {
+    Q_OBJECT
 public:
     struct Services
     {
