@@ -8,8 +8,6 @@
 #include "model/records/CardConfig.h"
 #include "ui/surfaces/PanelState.h"
 
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 using namespace quillpane;
@@ -24,10 +22,8 @@ class DesktopPanelsProgram : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        if (!QFileInfo(programPath()).isExecutable())
-            GTEST_SKIP() << "program not built";
-        if (const QString tool = PrivateDesktop::missingTool(kTools); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (tools/deps installs it)";
+        if (const std::string reason = PrivateDesktop::unavailable(kTools); !reason.empty())
+            GTEST_SKIP() << reason;
     }
 };
 

@@ -133,10 +133,8 @@ class ProgramOnDesktopTest : public ::testing::TestWithParam<DesktopCase>
 protected:
     void SetUp() override
     {
-        if (!QFileInfo(programPath()).isExecutable())
-            GTEST_SKIP() << "program not built";
-        if (const QString tool = PrivateDesktop::missingTool(kTools); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (tools/deps installs it)";
+        if (const std::string reason = PrivateDesktop::unavailable(kTools); !reason.empty())
+            GTEST_SKIP() << reason;
     }
 
     QString artefactName(const char *what) const

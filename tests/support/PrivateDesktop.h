@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quillpane::test {
@@ -51,6 +53,16 @@ public:
         for (const QString &tool : tools)
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 return tool;
+        return {};
+    }
+
+    // Why the built program cannot be tested on a private desktop here; empty when it can.
+    static std::string unavailable(const QStringList &tools)
+    {
+        if (!QFileInfo(programPath()).isExecutable())
+            return "program not built";
+        if (const QString tool = missingTool(tools); !tool.isEmpty())
+            return tool.toStdString() + " is not installed (tools/deps installs it)";
         return {};
     }
 

@@ -11,13 +11,6 @@ namespace {
 
 using namespace symbolPaths;
 
-QPainterPath ring()
-{
-    QPainterPath path;
-    path.addEllipse(QPointF(8, 8), 6.6, 6.6);
-    return stroked(path, 1.5);
-}
-
 QPainterPath crossMark()
 {
     QPainterPath cross;

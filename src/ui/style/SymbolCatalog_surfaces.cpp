@@ -18,13 +18,6 @@ QPainterPath circleFill()
     return disc;
 }
 
-QPainterPath circleOutline()
-{
-    QPainterPath ring;
-    ring.addEllipse(QPointF(8, 8), 6.4, 6.4);
-    return stroked(ring, 1.3);
-}
-
 QPainterPath dollarsignCircle()
 {
     QPainterPath sign;
@@ -34,7 +27,7 @@ QPainterPath dollarsignCircle()
     sign.cubicTo(10.5, 11.9, 6.4, 11.7, 5.5, 10.4);
     sign.moveTo(8, 3.6);
     sign.lineTo(8, 12.4);
-    return circleOutline().united(stroked(sign, 1.1));
+    return ring().united(stroked(sign, 1.1));
 }
 
 QPainterPath doc()
@@ -88,7 +81,7 @@ QPainterPath arrowTriangleCirclepath()
 const std::vector<NamedSymbol> &symbolPaths::surfaceSymbols()
 {
     static const std::vector<NamedSymbol> symbols {
-        { "circle", &circleOutline },
+        { "circle", &ring },
         { "circle.fill", &circleFill },
         { "dollarsign.circle", &dollarsignCircle },
         { "doc", &doc },

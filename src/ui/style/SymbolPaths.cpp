@@ -58,6 +58,13 @@ QPainterPath withBadge(const QPainterPath &base, const QPainterPath &mark)
     return base.subtracted(hole).united(mark);
 }
 
+QPainterPath ring()
+{
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 6.6, 6.6);
+    return stroked(path, 1.5);
+}
+
 QPainterPath discWithout(const QPainterPath &mark, QPointF centre, qreal radius)
 {
     QPainterPath disc;

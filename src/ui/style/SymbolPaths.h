@@ -20,6 +20,8 @@ QPainterPath exclamation(qreal x, qreal top, qreal bottom);
 QPainterPath questionMark(QPointF centre, qreal size);
 // A small round badge in the lower right corner, cut free from the glyph under it.
 QPainterPath withBadge(const QPainterPath &base, const QPainterPath &mark);
+// The outlined circle of the grid, the base of the circled marks.
+QPainterPath ring();
 // A filled disc with a mark cut out of it; by default the one filling the whole grid.
 QPainterPath discWithout(const QPainterPath &mark, QPointF centre = QPointF(8, 8), qreal radius = 7);
 

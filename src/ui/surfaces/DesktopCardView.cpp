@@ -8,6 +8,7 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
+#include "ui/surfaces/ClearScrollArea.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SymbolView.h"
@@ -97,12 +98,7 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, It
     column->addWidget(header);
     column->addWidget(new Hairline(this));
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll = new ClearScrollArea(this);
     auto *inner = new QWidget;
     inner->setAutoFillBackground(false);
     auto *innerColumn = new QVBoxLayout(inner);

@@ -7,6 +7,7 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
+#include "ui/surfaces/ClearScrollArea.h"
 #include "ui/surfaces/NotchStripView.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolView.h"
@@ -294,12 +295,7 @@ NotchPanelView::NotchPanelView(double panelWidth, ItemViewServices items, QWidge
     column->setContentsMargins(0, kTopBlock + kHandleTop + kHandleHeight + kHandleBottom, 0, kBottomSpace);
     column->setSpacing(0);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll = new ClearScrollArea(this);
     m_list = new QWidget;
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(10, 20, 10, 4);
