@@ -259,6 +259,8 @@ TEST_F(StatusBarManagerTest, ScreenChangesRepositionOnceAfterTheLastAndOnlyWhile
     // A busy machine can only make the move later, never earlier than 0.75 s after the last change.
     EXPECT_TRUE(test::waitUntil([&] { return window->pos() == placed; }, std::chrono::milliseconds(5000)));
     EXPECT_GE(sinceLast.elapsed(), 700) << "the second change restarted the wait";
+    // The window system reports the move back later; taken in now, it cannot undo the move below.
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
 
     manager->showOrToggleMainWindow();
     window->move(placed + QPoint(40, 40));

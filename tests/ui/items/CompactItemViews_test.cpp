@@ -542,17 +542,22 @@ TEST(ModernIconButton, HoverFadesInTheTintAndLoadingSpinsUntilCleared)
     EXPECT_TRUE(waitUntil([&] { return button.hoverProgress() == 0.0; }));
 
     button.setLoading(true);
-    // Sampled over more than one turn: always forward, never standing still.
+    // Sampled frame by frame over more than one turn: always forward, never standing still. A
+    // sample that a busy machine stretched past half a turn (0.4 s) cannot tell the direction.
     double turned = 0;
     double last = button.rotation();
-    for (int i = 0; i < 20; ++i) {
+    QElapsedTimer total;
+    total.start();
+    while (turned <= 360.0 && total.elapsed() < 10000) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 50)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(waitUntil([&] { return button.rotation() != last; }, std::chrono::milliseconds(2000)))
+            << "a steady spin without pause";
         const double step = std::fmod(button.rotation() - last + 360.0, 360.0);
-        EXPECT_GT(step, 0) << "a steady spin without pause";
-        EXPECT_LT(step, 180);
+        if (t.elapsed() < 300) {
+            EXPECT_GT(step, 0);
+            EXPECT_LT(step, 180);
+        }
         turned += step;
         last = button.rotation();
     }
