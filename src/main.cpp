@@ -1,5 +1,6 @@
 // The program: arguments, one copy per data folder, the object graph, the event loop.
 #include "app/AppServices.h"
+#include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopEntry.h"
@@ -10,7 +11,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 using namespace quillpane;
 
@@ -33,16 +33,31 @@ constexpr char kUsage[] =
 
 int main(int argc, char **argv)
 {
-    // Help and version need no display: they are answered before the GUI starts.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-            std::printf("Quillpane %s\n", QUILLPANE_VERSION);
-            return 0;
-        }
+    // The arguments are read before the GUI starts: help, version and mistakes need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
+    switch (line.action) {
+    case CommandLine::Action::help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case CommandLine::Action::version:
+        std::printf("Quillpane %s\n", QUILLPANE_VERSION);
+        return 0;
+    case CommandLine::Action::refuse:
+        std::fprintf(stderr, "%s\n%s", qPrintable(line.error), kUsage);
+        return 2;
+    case CommandLine::Action::run:
+        break;
+    }
+    // Without a display Qt would abort with a core dump: say what is missing instead.
+    if (!hasDisplay(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+                    qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+        std::fputs("quillpane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); to run it "
+                   "without one, start it as QT_QPA_PLATFORM=offscreen quillpane\n",
+                   stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);
@@ -58,22 +73,20 @@ int main(int argc, char **argv)
     UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int) { QCoreApplication::quit(); });
 
-    const QStringList args = QCoreApplication::arguments();
-    QString request = QString::fromLatin1(SingleInstance::kShowMainWindow);
-    if (args.contains("--toggle-main-window"))
-        request = QString::fromLatin1(SingleInstance::kToggleMainWindow);
-    else if (args.contains("--toggle-floating-panels"))
-        request = QString::fromLatin1(SingleInstance::kToggleFloatingPanels);
-
     // The guard comes before anything else exists, so a second copy touches no state.
     const QString dataFolder = AppPaths::applicationSupport();
     AppPaths::ensureDir(dataFolder);
     SingleInstance instance(AppPaths::runtimeDir(), dataFolder);
     if (!instance.acquire()) {
-        if (instance.sendToRunning(request))
+        if (instance.sendToRunning(line.request))
             return 0;
         std::fprintf(stderr, "Quillpane: another copy holds %s but does not answer\n",
                      qPrintable(instance.lockFilePath()));
+        return 1;
+    }
+    if (line.needsRunningCopy) {
+        // A toggle from a key binding starts nothing: there is no window to toggle.
+        std::fputs("quillpane: no running copy to toggle; start quillpane first\n", stderr);
         return 1;
     }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,54 @@ TEST(ProgramCommandLineTest, HelpAndVersionNeedNoDisplay)
         EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QLatin1String(c.expected)));
     }
     EXPECT_TRUE(QDir(home.path()).isEmpty()); // nothing started, nothing written
+}
+
+TEST(ProgramCommandLineTest, MistakesAndAMissingDisplayOrRunningCopyAreSaidInOneLineAndExitWithAStatus)
+{
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    QTemporaryDir home;
+    struct Case
+    {
+        QStringList arguments;
+        const char *platform; // QT_QPA_PLATFORM, none when null
+        int exitCode;
+        const char *firstLine;
+        bool usage;
+    };
+    const Case cases[] = {
+        { { "--frobnicate" }, "offscreen", 2, "quillpane: unknown option '--frobnicate'", true },
+        { { "--toggle-main-window", "-x" }, "offscreen", 2, "quillpane: unknown option '-x'", true },
+        { { "cards.json" }, "offscreen", 2, "quillpane: unexpected argument 'cards.json'", true },
+        { {}, nullptr, 1,
+          "quillpane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); to run it without one, "
+          "start it as QT_QPA_PLATFORM=offscreen quillpane",
+          false },
+        { { "--toggle-main-window" }, "offscreen", 1, "quillpane: no running copy to toggle; start quillpane first",
+          false },
+        { { "--toggle-floating-panels" }, "offscreen", 1,
+          "quillpane: no running copy to toggle; start quillpane first", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcessEnvironment env = homeEnvironment(home);
+        if (c.platform)
+            env.insert("QT_QPA_PLATFORM", c.platform);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(programPath(), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // never a crash or a core dump
+        EXPECT_EQ(program.exitCode(), c.exitCode);
+        const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n');
+        // Qt's own warnings (a runtime folder it makes) may come first; ours is the first of ours.
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString &l) { return l.startsWith(QLatin1String("quillpane")); });
+        ASSERT_NE(first, lines.end()) << lines.join('\n').toStdString();
+        EXPECT_EQ(first->toStdString(), c.firstLine);
+        EXPECT_EQ(lines.contains(QStringLiteral("Usage: quillpane [option]")), c.usage);
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
 }
 
 TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToStop)
