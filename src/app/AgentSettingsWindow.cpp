@@ -1,6 +1,7 @@
 #include "app/AgentSettingsWindow.h"
 
 #include "ui/settings/AIAgentSettingsView.h"
+#include "ui/widgets/CloseShortcuts.h"
 
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ void AgentSettingsWindow::open()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new AIAgentSettingsView(m_agents, m_picker, systemClock(), window));
         window->resize(560, 480);
+        addCloseShortcuts(window);
         if (m_prepare)
             m_prepare(window);
         m_window = window;

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/UpdateChecker.h"
 #include "ui/main/ContentView.h"
+#include "ui/widgets/CloseShortcuts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_settingsWindow->setObjectName(QStringLiteral("settings-window"));
     m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
     m_settingsWindow->resize(kSettingsWidth, kSettingsHeight);
+    addCloseShortcuts(m_settingsWindow);
 
     m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
     // The list handles these three commands, so it is made first when they come before a show.

@@ -358,7 +358,9 @@ void StatusBarManager::showOrToggleMainWindow()
 
 void StatusBarManager::showMainWindow()
 {
-    if (m_window && !m_window->isVisible())
+    // The ordinary window is brought forward however it is hidden: minimised by its Hide
+    // button it still counts as visible.
+    if (m_window && (m_windowOnly || !m_window->isVisible()))
         toggleWindowVisibility();
 }
 

@@ -86,7 +86,8 @@ public:
 
     // Hides a shown main window and shows a hidden one; nothing before a window is adopted.
     void showOrToggleMainWindow();
-    // Shows the adopted main window; a shown window stays shown.
+    // Shows the adopted main window; a shown drop-down stays shown, the ordinary window (no
+    // tray) is un-minimised and raised.
     void showMainWindow();
     // The three steps every hiding path takes; nothing happens when the window is not shown.
     void hideMainWindow();

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -217,6 +218,15 @@ public:
             return false;
         }, deadline);
         return found;
+    }
+
+    // Whether the window is gone from the screen (unmapped or destroyed) before the deadline.
+    bool waitUntilGone(const QString &id, std::chrono::milliseconds deadline = 5s) const
+    {
+        return waitUntil([&] {
+            const std::vector<XWindow> all = windows();
+            return std::none_of(all.begin(), all.end(), [&](const XWindow &w) { return w.id == id && w.viewable; });
+        }, deadline);
     }
 
     // A window's WM_STATE as the window manager set it: "Normal", "Iconic", or empty.

@@ -168,20 +168,23 @@ EmptyStateView::EmptyStateView(std::function<void()> loadSampleCards, UrlOpener 
     });
     column->addWidget(m_loadSamples, 0, Qt::AlignHCenter);
 
-    column->addWidget(padded(new ChromeDivider(this), QMargins(8, 0, 8, 0), this));
+    // Only a build that knows the phone app's store page offers the link.
+    if (phoneAppURL()) {
+        column->addWidget(padded(new ChromeDivider(this), QMargins(8, 0, 8, 0), this));
 
-    ChromeButton::Look link;
-    link.leadingSymbol = "iphone";
-    link.leadingSymbolSize = 12;
-    link.textPixelSize = 10;
-    link.trailingSymbol = "arrow.up.right";
-    link.trailingSymbolSize = 10;
-    link.foreground = systemColor(SystemColor::secondary);
-    link.handCursor = true;
-    m_phoneLink = new ChromeButton(QStringLiteral("Also available on iPhone"), link, this);
-    m_phoneLink->setObjectName(QStringLiteral("phoneAppLink"));
-    connect(m_phoneLink, &QAbstractButton::clicked, this, [opener] { openIfPresent(opener, phoneAppURL()); });
-    column->addWidget(m_phoneLink, 0, Qt::AlignHCenter);
+        ChromeButton::Look link;
+        link.leadingSymbol = "iphone";
+        link.leadingSymbolSize = 12;
+        link.textPixelSize = 10;
+        link.trailingSymbol = "arrow.up.right";
+        link.trailingSymbolSize = 10;
+        link.foreground = systemColor(SystemColor::secondary);
+        link.handCursor = true;
+        m_phoneLink = new ChromeButton(QStringLiteral("Also available on iPhone"), link, this);
+        m_phoneLink->setObjectName(QStringLiteral("phoneAppLink"));
+        connect(m_phoneLink, &QAbstractButton::clicked, this, [opener] { openIfPresent(opener, phoneAppURL()); });
+        column->addWidget(m_phoneLink, 0, Qt::AlignHCenter);
+    }
 
     column->addStretch();
 }

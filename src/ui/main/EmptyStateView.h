@@ -27,6 +27,7 @@ public:
 
     ChromeButton *addCardButton() const { return m_addCard; }
     ChromeButton *loadSampleCardsButton() const { return m_loadSamples; }
+    // Null where the build knows no store page for the phone app.
     ChromeButton *phoneAppLink() const { return m_phoneLink; }
 
 private:
@@ -34,7 +35,7 @@ private:
     std::function<void()> m_onLoadSampleCards;
     ChromeButton *m_addCard;
     ChromeButton *m_loadSamples;
-    ChromeButton *m_phoneLink;
+    ChromeButton *m_phoneLink = nullptr;
 };
 
 } // namespace quillpane

@@ -282,11 +282,11 @@ TEST_F(MainWindowChromeTest, EmptyStateButtons)
     EXPECT_EQ(addRequests, 1);
     EXPECT_TRUE(manager->cardConfigs().empty());
 
-    // This build configures no website or store page: the links open nothing.
-    empty.phoneAppLink()->click();
+    // This build configures no website or store page: the version opens nothing, and the
+    // welcome offers no link to the phone app.
     footer.versionButton()->click();
     EXPECT_TRUE(urls.opened.isEmpty());
-    EXPECT_EQ(empty.phoneAppLink()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(empty.phoneAppLink(), nullptr);
     EXPECT_EQ(footer.hideButton()->cursor().shape(), Qt::PointingHandCursor);
 
     const QImage shot = empty.grab().toImage();
