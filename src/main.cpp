@@ -2,6 +2,7 @@
 #include "app/AppServices.h"
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
+#include "model/ConsoleLog.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopEntry.h"
 #include "platform/linux/UnixSignalWatcher.h"
@@ -23,6 +24,7 @@ constexpr char kUsage[] =
     "Options:\n"
     "  --toggle-main-window      show or hide the running copy's main window\n"
     "  --toggle-floating-panels  show or hide the running copy's floating panels\n"
+    "  --verbose                 also print routine lines (servers started, card states saved)\n"
     "  -h, --help                print this help and exit\n"
     "  -v, --version             print the version and exit\n"
     "\n"
@@ -51,6 +53,8 @@ int main(int argc, char **argv)
     case CommandLine::Action::run:
         break;
     }
+    // By default it prints the line that says it runs, and problems.
+    routineLinesShown() = line.verbose;
     // Without a display Qt would abort with a core dump: say what is missing instead.
     if (!hasDisplay(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
                     qEnvironmentVariable("WAYLAND_DISPLAY"))) {

@@ -28,6 +28,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             line.needsRunningCopy = true;
             continue;
         }
+        if (argument == QLatin1String("--verbose")) {
+            line.verbose = true;
+            continue;
+        }
         line.action = Action::refuse;
         line.error = argument.startsWith(QLatin1Char('-'))
             ? QStringLiteral("quillpane: unknown option '%1'").arg(argument)

@@ -15,6 +15,8 @@ struct CommandLine
     QString request;
     // For run: the request is a toggle, which needs a running copy.
     bool needsRunningCopy = false;
+    // For run: routine log lines are printed too, not only the start line and problems.
+    bool verbose = false;
     // For refuse: one line saying what was wrong.
     QString error;
 

@@ -21,6 +21,10 @@ void pluginLog(const std::string &line)
 {
     printLine("[PluginManager] " + line);
 }
+void pluginRoutineLog(const std::string &line)
+{
+    printRoutineLine("[PluginManager] " + line);
+}
 } // namespace
 
 bool PluginManager::isScriptExtension(const std::string &ext)
@@ -47,7 +51,7 @@ void PluginManager::ensurePluginDirectory()
     if (std::filesystem::exists(std::filesystem::symlink_status(dir, ec)))
         return;
     if (std::filesystem::create_directories(dir, ec) && !ec)
-        pluginLog("Created plugin directory: " + m_directory.toStdString());
+        pluginRoutineLog("Created plugin directory: " + m_directory.toStdString());
     else
         pluginLog("Failed to create plugin directory: " + (ec ? ec.message() : std::string("not created")));
 }
@@ -93,7 +97,7 @@ void PluginManager::scanPlugins()
         });
     const auto count = found.size();
     setPlugins(std::move(found));
-    pluginLog("Found " + std::to_string(count) + " plugins");
+    pluginRoutineLog("Found " + std::to_string(count) + " plugins");
 }
 
 void PluginManager::startMonitoring()
@@ -113,7 +117,7 @@ void PluginManager::startMonitoring()
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this] { scanPlugins(); });
     m_watcher = watcher;
     scanPlugins();
-    pluginLog("Started monitoring: " + m_directory.toStdString());
+    pluginRoutineLog("Started monitoring: " + m_directory.toStdString());
 }
 
 void PluginManager::stopMonitoring()

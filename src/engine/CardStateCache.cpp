@@ -68,7 +68,7 @@ void CardStateCache::load()
         return fail(e.what());
     }
     m_entries = std::move(loaded);
-    printLine("CardStateCache: Loaded " + std::to_string(m_entries.size()) + " cached states");
+    printRoutineLine("CardStateCache: Loaded " + std::to_string(m_entries.size()) + " cached states");
 }
 
 void CardStateCache::scheduleSave()
@@ -99,7 +99,7 @@ void CardStateCache::saveInBackground()
             printLine("CardStateCache: Failed to save cache: " + error.toStdString());
             return;
         }
-        printLine("CardStateCache: Saved " + std::to_string(entries.size()) + " states to disk");
+        printRoutineLine("CardStateCache: Saved " + std::to_string(entries.size()) + " states to disk");
     });
 }
 
@@ -154,7 +154,7 @@ int CardStateCache::restoreInto(std::vector<CardState> &states,
         state.isStale = isStale(*cached, now);
         state.isLoading = false;
         ++restored;
-        printLine("CardManager: Restored cached state for card " + state.id.toString() +
+        printRoutineLine("CardManager: Restored cached state for card " + state.id.toString() +
                   ", stale: " + (state.isStale ? "true" : "false"));
     }
     return restored;

@@ -104,12 +104,12 @@ void LocalPushServer::saveSettings()
 void LocalPushServer::start()
 {
     if (!m_serverEnabled) {
-        printLine("⏸️ Local Push Server is disabled in settings");
+        printRoutineLine("⏸️ Local Push Server is disabled in settings");
         return;
     }
     if (m_isRunning)
         return;
-    printLine("🚀 Starting Local Push Server...");
+    printRoutineLine("🚀 Starting Local Push Server...");
 
     const QString dataDir = AppPaths::applicationSupport();
     if (!QDir().mkpath(dataDir))
@@ -122,7 +122,7 @@ void LocalPushServer::start()
     if (m_httpServerEnabled) {
         std::string error;
         if (startHttpServer(&error))
-            printLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
+            printRoutineLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
         else
             printLine("  ✗ HTTP server failed: " + error);
     }
@@ -132,7 +132,7 @@ void LocalPushServer::start()
         m_unixSocketServer->setOnDataReceived(handler);
         std::string error;
         if (m_unixSocketServer->start(&error))
-            printLine("  ✓ Unix socket at " + m_unixSocketPath);
+            printRoutineLine("  ✓ Unix socket at " + m_unixSocketPath);
         else
             printLine("  ✗ Unix socket failed: " + error);
     }
@@ -145,14 +145,14 @@ void LocalPushServer::start()
             m_fileWatcher = std::make_unique<FileWatcher>(m_watchDirectory);
             m_fileWatcher->setOnDataReceived(handler);
             if (m_fileWatcher->start(&error))
-                printLine("  ✓ File watcher on " + m_watchDirectory);
+                printRoutineLine("  ✓ File watcher on " + m_watchDirectory);
             else
                 printLine("  ✗ File watcher failed: " + error);
         }
     }
 
     m_isRunning = true;
-    printLine("✅ Local Push Server started");
+    printRoutineLine("✅ Local Push Server started");
     emit changed();
 }
 
@@ -160,7 +160,7 @@ void LocalPushServer::stop()
 {
     if (!m_isRunning)
         return;
-    printLine("🛑 Stopping Local Push Server...");
+    printRoutineLine("🛑 Stopping Local Push Server...");
     if (m_httpServer)
         stopHttpServer();
     if (m_unixSocketServer) {
@@ -174,7 +174,7 @@ void LocalPushServer::stop()
     // Every push answered is applied, also the ones still waiting.
     applyWaitingPushes();
     m_isRunning = false;
-    printLine("✅ Local Push Server stopped");
+    printRoutineLine("✅ Local Push Server stopped");
     emit changed();
 }
 

@@ -156,4 +156,52 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
     }
 }
 
+// What a terminal shows while the program runs and saves its cards' states: by default the
+// start line and problems only; with --verbose the routine lines as well.
+TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
+{
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    for (const bool verbose : { false, true }) {
+        SCOPED_TRACE(verbose ? "--verbose" : "default");
+        QTemporaryDir home;
+        QDir().mkpath(home.path() + "/.config/quillpane");
+        QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})")
+                           .arg(quillpane::test::freePort())
+                           .toUtf8());
+        defaults.close();
+        QProcessEnvironment env = homeEnvironment(home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(programPath(), verbose ? QStringList { "--verbose" } : QStringList {});
+        ASSERT_TRUE(program.waitForStarted());
+        // The default cards run their scripts; their states are saved once they have results.
+        const QString cache = home.path() + "/.local/share/Quillpane/state_cache.json";
+        QDeadlineTimer deadline(30000);
+        while (!QFileInfo::exists(cache) && !deadline.hasExpired())
+            program.waitForFinished(100);
+        ASSERT_TRUE(QFileInfo::exists(cache));
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+
+        EXPECT_EQ(output.count(QLatin1String("Quillpane is running")), 1) << output.toStdString();
+        for (const char *routine : { "CardStateCache: Saved ", "[PluginManager] Created plugin directory",
+                                     "[PluginManager] Started monitoring", "Starting Local Push Server",
+                                     "Local Push Server started", "Local Push Server stopped" })
+            EXPECT_EQ(output.contains(QLatin1String(routine)), verbose) << routine << "\n" << output.toStdString();
+        if (!verbose) {
+            // Besides the start line, only lines that tell of something missing.
+            for (const QString &line : output.split('\n', Qt::SkipEmptyParts))
+                EXPECT_TRUE(line.startsWith(QLatin1String("Quillpane is running")) ||
+                            line.startsWith(QLatin1String("Quillpane: no system tray")) ||
+                            line.startsWith(QLatin1String("Quillpane: Notifications disabled")))
+                    << line.toStdString();
+        }
+    }
+}
+
 } // namespace
