@@ -226,10 +226,10 @@ TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
     PrivateDesktop desktop;
     ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
     if (c.windowManager) {
-        ASSERT_TRUE(desktop.startWindowManager());
+        ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
     }
     if (c.compositor == DesktopCase::before) {
-        ASSERT_TRUE(desktop.startCompositor());
+        ASSERT_TRUE(desktop.startCompositor()) << desktop.describe();
     }
     ASSERT_TRUE(desktop.startTrayHost(c.hostHeight)) << desktop.describe();
     ProgramOnDesktop program(desktop, QStringLiteral(R"({"appearanceMode": "%1"})").arg(c.appearance).toUtf8());
@@ -264,7 +264,7 @@ TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
         // A compositor that starts while the program runs: the next show is rounded.
         desktop.keys(window->id, { "Escape" });
         ASSERT_TRUE(desktop.waitForWindow([&](const XWindow &w) { return w.id == window->id && !w.viewable; }, 5s));
-        ASSERT_TRUE(desktop.startCompositor());
+        ASSERT_TRUE(desktop.startCompositor()) << desktop.describe();
         window = showDropDown(desktop, *icon, true);
         ASSERT_TRUE(window) << "the drop-down did not take its shadow margin";
         checkWindow(desktop, *window, true, "composited");

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ProgramWindowsTest, WithoutATrayHideMinimisesAndStartingAgainBringsTheWindowBack)
 {
-    ASSERT_TRUE(desktop.startWindowManager());
+    ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
     ProgramOnDesktop program(desktop, "{}");
     ASSERT_TRUE(program.start());
     const std::optional<XWindow> window = ordinaryWindow();
@@ -67,7 +67,7 @@ TEST_F(ProgramWindowsTest, SettingsAndAgentsWindowsCloseWithEscapeAndControlW)
     for (const bool windowManager : { false, true }) {
         SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
         if (windowManager) {
-            ASSERT_TRUE(desktop.startWindowManager());
+            ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
         }
         ProgramOnDesktop program(desktop, "{}");
         ASSERT_TRUE(program.start());
