@@ -184,7 +184,7 @@ TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
         while (!QFileInfo::exists(cache) && !deadline.hasExpired())
             program.waitForFinished(100);
         ASSERT_TRUE(QFileInfo::exists(cache));
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        program.terminate();
         ASSERT_TRUE(program.waitForFinished(10000));
         const QString output = QString::fromUtf8(program.readAllStandardOutput());
 

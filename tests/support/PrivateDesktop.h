@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -302,7 +301,7 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        m_process.terminate(); // SIGTERM
         if (!m_process.waitForFinished(10000))
             m_process.kill();
         m_process.waitForFinished(3000);
