@@ -88,6 +88,8 @@ TEST_F(ProgramWindowsTest, SettingsAndAgentsWindowsCloseWithEscapeAndControlW)
                         w.geometry.width() < 400;
                 };
                 std::optional<XWindow> menu;
+                // The first right click after one of the program's windows closed often opens
+                // nothing on these desktops: a second one does.
                 for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
                     desktop.click(icon->geometry.center(), 3);
                     menu = desktop.waitForWindow(isMenu, 2s);

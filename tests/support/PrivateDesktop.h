@@ -69,6 +69,9 @@ public:
     PrivateDesktop()
     {
         auto server = std::make_unique<QProcess>();
+        // Its warnings (one batch per keymap a client loads) are never read: a full pipe would
+        // stop the server.
+        server->setStandardErrorFile(QProcess::nullDevice());
         // The display number comes back on standard output once the server listens.
         server->start(QStringLiteral("Xvfb"),
                       { "-displayfd", "1", "-screen", "0",
