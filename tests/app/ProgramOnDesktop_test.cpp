@@ -238,10 +238,17 @@ TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
     // The icon fills the host's height, square, and is drawn.
     const std::optional<XWindow> embedded = desktop.waitForWindow(&ProgramOnDesktop::isTrayIcon);
     ASSERT_TRUE(embedded) << "the tray host never showed the icon" << desktop.describe();
-    std::optional<XWindow> icon = desktop.waitForWindow([&](const XWindow &w) {
-        return ProgramOnDesktop::isTrayIcon(w) && w.geometry.width() == w.geometry.height() &&
-            w.geometry.height() >= c.hostHeight - 4;
-    }, 5s);
+    // Where the host has settled it: the same place twice in a row (a window manager may still
+    // be moving the host's panel).
+    std::optional<XWindow> icon, previous;
+    waitUntil([&] {
+        previous = icon;
+        icon = desktop.waitForWindow([&](const XWindow &w) {
+            return ProgramOnDesktop::isTrayIcon(w) && w.geometry.width() == w.geometry.height() &&
+                w.geometry.height() >= c.hostHeight - 4;
+        }, 5s);
+        return !icon || (previous && previous->geometry == icon->geometry);
+    }, 10s);
     ASSERT_TRUE(icon) << "the icon is " << embedded->geometry.width() << "x" << embedded->geometry.height();
     QImage iconArea;
     const QRgb panel = desktop.screenshot().pixel(icon->geometry.left() - 2, icon->geometry.center().y());

@@ -315,8 +315,8 @@ public:
     // The tray icon: the program's small window inside the tray host at the top of the screen.
     static bool isTrayIcon(const XWindow &w)
     {
-        return isProgramWindow(w) && w.viewable && w.geometry.top() >= 0 && w.geometry.top() < 10 &&
-            w.geometry.height() >= 16 && w.geometry.height() <= 64;
+        return isProgramWindow(w) && w.viewable && QRect(QPoint(0, 0), PrivateDesktop::kScreen).contains(w.geometry) &&
+            w.geometry.top() < 10 && w.geometry.height() >= 16 && w.geometry.height() <= 64;
     }
     // A viewable window of the program at least `minimum` large.
     static std::function<bool(const XWindow &)> shownWindow(QSize minimum)
