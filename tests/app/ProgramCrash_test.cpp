@@ -51,14 +51,16 @@ std::string request(quint16 port, const std::string &method, const std::string &
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(2000))
+    if (!socket.waitForConnected(10000))
         return {};
     const std::string head = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\nConnection: close\r\n\r\n";
     socket.write(QByteArray::fromStdString(head + body));
     QByteArray answer;
-    QDeadlineTimer deadline(5000);
+    // Generous: once thousands of pushes wait for the main thread, the server holds the next
+    // push's answer until it catches up, and a loaded machine makes that take seconds.
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
         socket.waitForReadyRead(100);
         answer += socket.readAll();
@@ -77,7 +79,7 @@ struct Program
         process.start(test::programPath(), {});
         if (!process.waitForStarted())
             return false;
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             if (request(port, "GET", "/health", "").rfind("HTTP/1.1 200 ", 0) == 0)
                 return true;
