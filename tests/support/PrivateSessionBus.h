@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <map>
 
@@ -48,17 +47,21 @@ public:
                          .toUtf8());
         config.close();
         m_daemon.setProgram(daemon);
+        // The daemon prints its address once it accepts connections; the socket file alone
+        // appears a moment before it listens, and a client that connects then is refused.
         m_daemon.setArguments({ QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                                QStringLiteral("--nopidfile") });
+                                QStringLiteral("--nopidfile"), QStringLiteral("--print-address") });
         m_daemon.setStandardErrorFile(QProcess::nullDevice());
-        m_daemon.setStandardOutputFile(QProcess::nullDevice());
         m_daemon.start();
-        if (!m_daemon.waitForStarted(5000))
+        if (!m_daemon.waitForStarted(30000))
             return;
-        QDeadlineTimer deadline(5000);
-        while (!QFileInfo::exists(socket) && !deadline.hasExpired())
-            QThread::msleep(10);
-        if (QFileInfo::exists(socket))
+        QByteArray printed;
+        QDeadlineTimer deadline(30000);
+        while (!printed.contains('\n') && m_daemon.state() == QProcess::Running && !deadline.hasExpired()) {
+            m_daemon.waitForReadyRead(100);
+            printed += m_daemon.readAllStandardOutput();
+        }
+        if (printed.contains('\n') && QFileInfo::exists(socket))
             m_address = QStringLiteral("unix:path=") + socket;
     }
 
