@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the tray tests of app_tests on private X servers: with a tray host that is already
-# running (trayer), the same under a compositor (xcompmgr), and with no tray host at all.
+# Runs the tray tests of app_tests on private X servers (tests/support/private_xvfb.sh): with a
+# tray host that is already running (trayer), the same under a compositor (xcompmgr), and with
+# no tray host at all.
 # Usage: tray_xvfb.sh <path to app_tests>. Exits 77 (skipped) when a tool is missing.
 set -u
 
@@ -36,20 +37,26 @@ run_inside() {
     return $status
 }
 
-if [ "${2:-}" = "--inside" ]; then
-    run_inside "$3"
-    exit $?
-fi
-
-for tool in xvfb-run Xvfb trayer xcompmgr xdotool; do
+for tool in Xvfb trayer xcompmgr xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is not installed"
         exit 77
     fi
 done
 
+. "$(dirname "$0")/../support/private_xvfb.sh"
+trap xvfb_stop EXIT
+
+# Each setting on a fresh server.
 status=0
 for setting in trayer trayer+xcompmgr none; do
-    xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$app_tests" --inside "$setting" || status=1
+    if xvfb_start; then
+        DISPLAY=$display
+        export DISPLAY
+        run_inside "$setting" || status=1
+    else
+        status=1
+    fi
+    xvfb_stop
 done
 exit $status

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the surface tests of ui_tests on a private X server of their own (the display number is
-# the one Xvfb picks and reports), with the real pointer moved by xdotool.
+# Runs the surface tests of ui_tests on a private X server of their own
+# (tests/support/private_xvfb.sh), with the real pointer moved by xdotool.
 # Usage: surfaces_xvfb.sh <path to ui_tests>. Exits 77 (skipped) when a tool is missing.
 set -u
 
@@ -13,19 +13,13 @@ for tool in Xvfb xdotool; do
     fi
 done
 
-fifo_dir=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$fifo_dir"' EXIT
-mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo_dir/display" >/dev/null 2>&1 &
-xvfb=$!
-read -r display <"$fifo_dir/display"
-if [ -z "$display" ]; then
-    echo "Xvfb did not start"
-    exit 1
-fi
+. "$(dirname "$0")/../support/private_xvfb.sh"
+scratch=$(mktemp -d)
+trap 'xvfb_stop; rm -rf "$scratch"' EXIT
+xvfb_start || exit 1
 
 run_tests() {
-    log=$(env DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 ${2:+QUILLPANE_SURFACES_WM=$2} "$ui_tests" --gtest_filter='SurfacesUnderX11.*' 2>&1)
+    log=$(env DISPLAY="$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 ${2:+QUILLPANE_SURFACES_WM=$2} "$ui_tests" --gtest_filter='SurfacesUnderX11.*' 2>&1)
     result=$?
     echo "$log"
     # A run where everything skipped itself proves nothing.
@@ -41,11 +35,11 @@ run_tests "no window manager" || status=1
 # Again under a window manager, which takes the panel's move itself.
 if command -v openbox >/dev/null 2>&1; then
     # Its log and settings go to a home of its own, not the tests' one.
-    mkdir -p "$fifo_dir/home"
-    env DISPLAY=":$display" HOME="$fifo_dir/home" XDG_CACHE_HOME="$fifo_dir/home" XDG_CONFIG_HOME="$fifo_dir/home" \
+    mkdir -p "$scratch/home"
+    env DISPLAY="$display" HOME="$scratch/home" XDG_CACHE_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home" \
         openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
-    until DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    until DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
         kill -0 "$wm" 2>/dev/null || break
         sleep 0.1
     done
