@@ -111,6 +111,28 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+SystemColor colorFromName(std::string_view name)
+{
+    static const std::array<std::pair<std::string_view, SystemColor>, 11> names { {
+        { "red", SystemColor::red },
+        { "green", SystemColor::green },
+        { "blue", SystemColor::blue },
+        { "orange", SystemColor::orange },
+        { "yellow", SystemColor::yellow },
+        { "purple", SystemColor::purple },
+        { "pink", SystemColor::pink },
+        { "gray", SystemColor::gray },
+        { "grey", SystemColor::gray },
+        { "white", SystemColor::white },
+        { "black", SystemColor::black },
+    } };
+    const std::string lower = text::toLower(name);
+    for (const auto &[text, color] : names)
+        if (lower == text)
+            return color;
+    return SystemColor::gray;
+}
+
 std::optional<AdaptiveColor> colorFromString(const std::optional<std::string> &text)
 {
     if (!text)

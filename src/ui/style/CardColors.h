@@ -68,6 +68,9 @@ QColor withAlpha(QColor color, double alpha);
 // A colour name (case-insensitive, trimmed of spaces and tabs) or "#"-hex text; none
 // otherwise. Callers pick their own fallback for none.
 std::optional<AdaptiveColor> colorFromString(const std::optional<std::string> &text);
+// A colour name, lower-cased but not trimmed, as one of the named colours; gray for any other
+// text ("teal", "", "red "). The editors' swatches draw with it.
+SystemColor colorFromName(std::string_view name);
 // "#abc" or "#aabbcc" (the "#" optional), opaque sRGB; none otherwise.
 std::optional<AdaptiveColor> parseHexColor(std::string_view text);
 

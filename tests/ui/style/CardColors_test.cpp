@@ -119,3 +119,16 @@ TEST(CardColors, WidgetResolvesAgainstItsPalette)
 }
 
 } // namespace
+
+TEST(CardColors, ColorFromNameIgnoresCaseButNotBlanks)
+{
+    const std::pair<const char *, SystemColor> cases[] = {
+        { "red", SystemColor::red },       { "RED", SystemColor::red },     { "Red", SystemColor::red },
+        { "GrEy", SystemColor::gray },     { "GRAY", SystemColor::gray },   { "Pink", SystemColor::pink },
+        { "white", SystemColor::white },   { "black", SystemColor::black }, { "yellow", SystemColor::yellow },
+        { "red ", SystemColor::gray },     { " red", SystemColor::gray },   { "teal", SystemColor::gray },
+        { "", SystemColor::gray },         { "#ff0000", SystemColor::gray },
+    };
+    for (const auto &[name, color] : cases)
+        EXPECT_EQ(colorFromName(name), color) << '"' << name << '"';
+}
