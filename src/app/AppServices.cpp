@@ -340,6 +340,9 @@ void AppServices::buildInterface()
             .actions = actionServices(),
             .items = itemViewServices(),
             .openMenuBarItems = [this](QWidget *window) { openMenuBarItems(window); },
+            .oauth2 = m_oauth2.get(),
+            .files = m_filePicker.get(),
+            .enforceHTTPS = m_session->enforceHTTPS(),
         },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());

@@ -4,6 +4,7 @@
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
 #include "platform/UpdateChecker.h"
+#include "ui/config/CardConfigView.h"
 #include "ui/main/ContentView.h"
 #include "ui/widgets/CloseShortcuts.h"
 
@@ -66,6 +67,18 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
     m_settingsWindow->resize(kSettingsWidth, kSettingsHeight);
     addCloseShortcuts(m_settingsWindow);
+    auto *settingsLayout = new QVBoxLayout(m_settingsWindow);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    if (services.oauth2 && services.files && services.items.scheduler && services.items.clipboard) {
+        m_makeCardConfigView = [this, &cards, &settings, oauth2 = services.oauth2, files = services.files,
+                                scheduler = services.items.scheduler, clipboard = services.items.clipboard,
+                                uploader = services.uploader, enforceHTTPS = services.enforceHTTPS] {
+            return new CardConfigView(
+                { { cards, settings, *oauth2, *scheduler, *clipboard, enforceHTTPS }, m_notifications, *files, uploader },
+                m_settingsWindow);
+        };
+    }
+    m_settingsWindow->installEventFilter(this);
 
     m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
     // The list handles these three commands, so it is made first when they come before a show.
@@ -137,6 +150,11 @@ bool QuillpaneApp::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_mainWindow && event->type() == QEvent::Show && !m_contentView) {
         ensureContentView();
         m_contentView->show();
+    }
+    if (watched == m_settingsWindow && event->type() == QEvent::Show && !m_cardConfigView && m_makeCardConfigView) {
+        m_cardConfigView = m_makeCardConfigView();
+        m_settingsWindow->layout()->addWidget(m_cardConfigView);
+        m_cardConfigView->show();
     }
     return QObject::eventFilter(watched, event);
 }

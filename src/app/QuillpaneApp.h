@@ -16,7 +16,10 @@ class QWidget;
 namespace quillpane {
 
 class CardManager;
+class CardConfigView;
 class CardSyncUploader;
+class FilePicker;
+class OAuth2TokenManager;
 class DesktopPinService;
 class SettingsManager;
 class AppNotificationCenter;
@@ -58,6 +61,11 @@ public:
         ActionServices actions = {}; // the runner and scheduler must outlive the window
         ItemViewServices items = {}; // each must outlive the window
         std::function<void(QWidget *window)> openMenuBarItems = {}; // the menu-bar items sheet
+        // The settings window's card list needs these with items.scheduler and items.clipboard;
+        // without them it stays empty.
+        OAuth2TokenManager *oauth2 = nullptr;
+        FilePicker *files = nullptr;
+        bool enforceHTTPS = true; // the secure session's rule, for the card editor
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);
@@ -70,6 +78,8 @@ public:
     ContentView *contentView() const { return m_contentView; }
     ContentView *ensureContentView();
     QWidget *settingsWindow() const { return m_settingsWindow; }
+    // The settings window's card list, made at the window's first show; null until then.
+    CardConfigView *cardConfigView() const { return m_cardConfigView; }
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // The window a dialog of the program belongs to: the visible main or settings window, so
     // the dialog opens above it (never under the always-on-top main window); null when none shows.
@@ -106,6 +116,8 @@ private:
     ContentView *m_contentView = nullptr;
     std::function<ContentView *()> m_makeContentView;
     QWidget *m_settingsWindow = nullptr;
+    CardConfigView *m_cardConfigView = nullptr;
+    std::function<CardConfigView *()> m_makeCardConfigView;
     QAction *m_newCard = nullptr;
     QAction *m_undoDelete = nullptr;
     QAction *m_about = nullptr;

@@ -17,7 +17,8 @@ CardSyncUploader::CardSyncUploader(APIClient &client, QObject *parent)
 {
 }
 
-void CardSyncUploader::syncCard(const std::string &workspaceId, const CardConfig &config)
+void CardSyncUploader::syncCard(const std::string &workspaceId, const CardConfig &config,
+                                const std::string &logPrefix)
 {
     CardSyncPayload payload = makeCardSyncPayload(config);
     // The tile's upload names a push card by the identifier it stores as remoteCardId, where
@@ -31,9 +32,9 @@ void CardSyncUploader::syncCard(const std::string &workspaceId, const CardConfig
     // and that shows like any other failed upload.
     QPointer<CardSyncUploader> self(this);
     m_client.updateCard(workspaceId, payload.identifier.value_or(std::string()), payload,
-                        [self, card, generation](APIResult<APICardResponse> result) {
+                        [self, card, generation, logPrefix](APIResult<APICardResponse> result) {
                             if (!result.ok())
-                                printLine("[CardView] Failed to sync card to API: " + result.failure->description());
+                                printLine(logPrefix + " Failed to sync card to API: " + result.failure->description());
                             if (!self || self->m_generations[card] != generation)
                                 return;
                             self->setFailure(card, result.ok() ? std::nullopt

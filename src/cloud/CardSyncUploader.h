@@ -24,9 +24,10 @@ class CardSyncUploader : public QObject
 public:
     explicit CardSyncUploader(APIClient &client, QObject *parent = nullptr);
 
-    // Uploads the definition. A failure is printed and kept for the card until a later upload
-    // of it succeeds or forget() is called.
-    void syncCard(const std::string &workspaceId, const CardConfig &config);
+    // Uploads the definition. A failure is printed after the caller's prefix and kept for the
+    // card until a later upload of it succeeds or forget() is called.
+    void syncCard(const std::string &workspaceId, const CardConfig &config,
+                  const std::string &logPrefix = "[CardView]");
     // The description of the card's last failed upload.
     std::optional<std::string> failure(const Uuid &cardId) const;
     // Sync was switched off: the failure goes, and an upload still running is disregarded.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillpane {
 
@@ -15,6 +16,8 @@ struct FilePickerOptions
     std::optional<std::string> fileName; // preset in the name field
     bool foldersOnly = false; // choose one folder instead of one file
     bool showsHidden = false; // list hidden files and folders too
+    // The kinds of file offered, as name filters such as "JSON (*.json)"; empty: any file.
+    std::vector<std::string> nameFilters;
 };
 
 // The open panel for choosing one existing file (or, when asked, one folder), behind an interface so the

@@ -25,6 +25,12 @@ void DialogFilePicker::open(const FilePickerOptions &options,
         dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(options.prompt));
     if (options.directory)
         dialog->setDirectory(QString::fromStdString(*options.directory));
+    if (!options.nameFilters.empty()) {
+        QStringList filters;
+        for (const std::string &filter : options.nameFilters)
+            filters << QString::fromStdString(filter);
+        dialog->setNameFilters(filters);
+    }
     if (options.fileName)
         dialog->selectFile(QString::fromStdString(*options.fileName));
     auto callback = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(done));

@@ -14,6 +14,7 @@
 #include "ui/style/TextStyle.h"
 #include "ui/widgets/ChromeDivider.h"
 #include "ui/widgets/FormLabels.h"
+#include "ui/widgets/GradientIconTile.h"
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SettingsCard.h"
 #include "ui/widgets/SettingsCardHeader.h"
@@ -38,38 +39,6 @@ QString qs(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
-
-// The header's icon: a 32-point rounded square, purple fading down to 70 %, with a white symbol.
-class HeaderIcon : public QWidget
-{
-    Q_OBJECT
-
-public:
-    HeaderIcon(std::string symbol, QWidget *parent)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-    {
-        setFixedSize(32, 32);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor purple = resolvedColor(systemColor(SystemColor::purple), *this);
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, purple);
-        gradient.setColorAt(1, withAlpha(purple, 0.7));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-        SymbolCatalog::paint(painter, QRectF(rect()).adjusted(9, 9, -9, -9), m_symbol, Qt::white);
-    }
-
-private:
-    std::string m_symbol;
-};
 
 // The error banner's ground: orange at 10 % across the sheet.
 class BannerFrame : public QWidget
@@ -134,7 +103,8 @@ QWidget *AddEditCardSheet::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(12);
-    row->addWidget(new HeaderIcon(isEditing() ? "pencil" : "plus", header));
+    // A 32-point purple tile with a white symbol.
+    row->addWidget(new GradientIconTile(isEditing() ? "pencil" : "plus", SystemColor::purple, 32, 14, header));
     auto *title = new ToneLabel(isEditing() ? tr("Edit Card") : tr("Add Card"), systemColor(SystemColor::primary),
                                 17, QFont::Bold, header);
     title->setObjectName(QStringLiteral("titleLabel"));

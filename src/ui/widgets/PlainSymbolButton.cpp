@@ -27,6 +27,15 @@ void PlainSymbolButton::setSymbolOpacity(double opacity)
     update();
 }
 
+void PlainSymbolButton::setSymbol(std::string symbol, AdaptiveColor color)
+{
+    if (symbol == m_symbol && color == m_color)
+        return;
+    m_symbol = std::move(symbol);
+    m_color = color;
+    update();
+}
+
 QSize PlainSymbolButton::sizeHint() const
 {
     return { m_pixels + 2, m_pixels + 2 };

@@ -18,6 +18,7 @@ public:
     PlainSymbolButton(std::string symbol, int pixels, AdaptiveColor color, QWidget *parent = nullptr);
 
     const std::string &symbol() const { return m_symbol; }
+    void setSymbol(std::string symbol, AdaptiveColor color);
     void setSymbolOpacity(double opacity);
     double symbolOpacity() const { return m_opacity; }
     QSize sizeHint() const override;

@@ -37,13 +37,14 @@ TEST(DialogFilePicker, ReportsTheChosenFileOrCancelExactlyOnce)
     window.show();
     picker.setDialogParent([&]() -> QWidget * { return window.isVisible() ? &window : nullptr; });
     FilePickerOptions options { "Re-select the file to restore access", "Choose", dir.path().toStdString(),
-                                std::string("data.json") };
+                                std::string("data.json"), false, false, { "JSON (*.json)" } };
     std::vector<std::optional<std::string>> answers;
     picker.open(options, [&](std::optional<std::string> chosen) { answers.push_back(std::move(chosen)); });
     QFileDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Re-select the file to restore access");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->nameFilters(), QStringList { "JSON (*.json)" });
     // The desktop's dialog where it has one, above the program's window.
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->parentWidget(), &window);

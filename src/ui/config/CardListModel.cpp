@@ -1,0 +1,92 @@
+#include "ui/config/CardListModel.h"
+
+#include "model/Text.h"
+#include "model/records/RefreshInterval.h"
+
+#include <filesystem>
+
+namespace quillpane::cardList {
+
+namespace {
+
+constexpr std::size_t kDetailLength = 40;
+
+} // namespace
+
+std::string detailText(const CardConfig &config)
+{
+    if (const std::string *identifier = config.source.pushIdentifier())
+        return "Identifier: " + *identifier;
+    if (config.source.isPull(PullMode::file) && config.fileWatchPath && config.fileWatchParsingMode)
+        return std::filesystem::path(*config.fileWatchPath).filename().string();
+    if (config.url.empty())
+        return "No URL configured";
+    if (text::graphemeCount(config.url) <= kDetailLength)
+        return config.url;
+    return text::graphemePrefix(config.url, kDetailLength - 3) + "...";
+}
+
+Badge sourceBadge(const CardConfig &config)
+{
+    if (config.source.pushIdentifier())
+        return { "Push", SystemColor::orange };
+    if (config.source.isPull(PullMode::file))
+        return { "File", SystemColor::green };
+    return { "API", SystemColor::blue };
+}
+
+KindBadge kindBadge(const CardConfig &config)
+{
+    if (config.source.pushIdentifier())
+        return { "arrow.up.circle", "Push", true };
+    return { "arrow.trianglehead.2.clockwise.rotate.90",
+             std::string(shortName(closestRefreshInterval(config.refreshInterval))), false };
+}
+
+SourceTile sourceTile(const CardConfig &config)
+{
+    if (config.source.pushIdentifier())
+        return { "arrow.up.circle", SystemColor::orange };
+    return { "arrow.down.circle", SystemColor::blue };
+}
+
+bool showsCloudControl(const CardConfig &config, bool signedIn)
+{
+    return signedIn && config.source.pushIdentifier() != nullptr;
+}
+
+CloudControl cloudControl(const CardConfig &config)
+{
+    if (config.remoteCardId)
+        return { "cloud.fill", "Synced to Cloud", true };
+    return { "cloud", "Local only", false };
+}
+
+std::string exportResultMessage(bool success, const std::string &shellMessage, std::size_t cardCount)
+{
+    if (success)
+        return "Exported " + std::to_string(cardCount) + " card(s) successfully";
+    return "Export failed: " + shellMessage;
+}
+
+std::string importResultMessage(int imported, int skipped, bool includesCredentials)
+{
+    std::string message = "Imported " + std::to_string(imported) + " card" + (imported == 1 ? "" : "s");
+    if (skipped >= 1)
+        message += "\nSkipped " + std::to_string(skipped) + " duplicate" + (skipped == 1 ? "" : "s");
+    if (includesCredentials)
+        message += "\n\nCredentials were included in the import.";
+    return message;
+}
+
+std::string importFailedMessage(const std::string &description)
+{
+    return "Import failed: " + description;
+}
+
+std::string resultAlertTitle(const std::optional<std::string> &message)
+{
+    return message && message->find("failed") != std::string::npos ? "Error" : "Complete";
+}
+
+} // namespace quillpane::cardList

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the settings window's card list shows for each card, and the texts of its export and
+// import results. Pure: the list and its rows only paint these.
+
+#include "model/records/CardConfig.h"
+#include "ui/style/CardColors.h"
+
+#include <optional>
+#include <string>
+
+namespace quillpane {
+
+namespace cardList {
+
+// The row's one-line detail: the push identifier, a complete file card's file name, or the
+// URL (cut to 40 characters, counted and cut by graphemes so an emoji is never split).
+std::string detailText(const CardConfig &config);
+
+struct Badge
+{
+    std::string text;
+    SystemColor color = SystemColor::blue;
+
+    bool operator==(const Badge &) const = default;
+};
+// "Push" orange, "File" green, "API" blue.
+Badge sourceBadge(const CardConfig &config);
+
+// The badge beside the row's buttons: the push symbol and "Push", or the refresh symbol and
+// the nearest preset's short name.
+struct KindBadge
+{
+    std::string symbol;
+    std::string text;
+    bool push = false;
+
+    bool operator==(const KindBadge &) const = default;
+};
+KindBadge kindBadge(const CardConfig &config);
+
+// Push cards carry the gradient tile of their kind: orange "arrow.up.circle", else blue "arrow.down.circle".
+struct SourceTile
+{
+    std::string symbol;
+    SystemColor color = SystemColor::blue;
+};
+SourceTile sourceTile(const CardConfig &config);
+
+// Only push cards get the cloud control, and only while signed in.
+bool showsCloudControl(const CardConfig &config, bool signedIn);
+
+struct CloudControl
+{
+    std::string symbol;
+    std::string toolTip;
+    bool linked = false;
+};
+CloudControl cloudControl(const CardConfig &config);
+
+// Export and import results. Both directions share one alert.
+inline constexpr char kNoExportData[] = "Export failed: Could not generate export data";
+std::string exportResultMessage(bool success, const std::string &shellMessage, std::size_t cardCount);
+std::string importResultMessage(int imported, int skipped, bool includesCredentials);
+std::string importFailedMessage(const std::string &description);
+// "Error" when the message holds "failed" (case-sensitive), else "Complete".
+std::string resultAlertTitle(const std::optional<std::string> &message);
+
+} // namespace cardList
+
+} // namespace quillpane
