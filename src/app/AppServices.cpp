@@ -5,7 +5,6 @@
 #include "agents/AIAgentManager.h"
 #include "agents/ClaudeHookInstaller.h"
 #include "agents/GeminiHookInstaller.h"
-#include "app/AgentSettingsWindow.h"
 #include "app/AppDelegate.h"
 #include "app/NotchPanelForwarder.h"
 #include "app/KeyboardShortcutManager.h"
@@ -62,6 +61,7 @@
 #include "ui/style/SymbolCatalog.h"
 #include "ui/items/ImageLoader.h"
 #include "ui/items/SecondTicker.h"
+#include "ui/settings/SettingsPages.h"
 #include "ui/style/ThemeManager.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/MenuBarItemsSheet.h"
@@ -127,7 +127,6 @@ AppServices::~AppServices()
     m_shortcutManager.reset();
     m_updateResults.reset();
     m_statusBar.reset();
-    m_agentSettings.reset();
     m_app.reset();
     // The notification service outlives the manager it hands clicks to.
     m_notifications->setRemoteNotificationHandler(nullptr);
@@ -351,10 +350,21 @@ void AppServices::buildInterface()
     // Without a tray host the main window is an ordinary window, out of the dock policy's hands.
     QWidget *mainWindow = m_app->mainWindow();
     TaskbarDockPolicy *dock = m_dockPolicy.get();
-    ThemeManager *theme = m_theme.get();
-    m_agentSettings = std::make_unique<AgentSettingsWindow>(*m_agents, m_filePicker.get(),
-                                                            [theme](QWidget *window) { theme->applyTo(window); });
-    AgentSettingsWindow *agentSettings = m_agentSettings.get();
+    m_app->settingsWindow()->setPages(settingsPages({
+        .settings = *m_settings,
+        .theme = *m_theme,
+        .shortcuts = *m_globalShortcuts,
+        .server = *m_pushServer,
+        .claudeHooks = *m_claudeHooks,
+        .geminiHooks = *m_geminiHooks,
+        .agents = *m_agents,
+        .clipboard = *m_clipboard,
+        .scheduler = *m_scheduler,
+        .clock = *m_clock,
+        .opener = m_urlOpener.get(),
+        .picker = m_filePicker.get(),
+        .cards = m_app->cardsPage(),
+    }));
     m_statusBar = std::make_unique<StatusBarManager>(StatusBarManager::Services {
         .cards = *m_cards,
         .settings = *m_settings,
@@ -362,7 +372,6 @@ void AppServices::buildInterface()
         .notifications = *m_notificationCenter,
         .isTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable,
         .windowOnlyChanged = [dock, mainWindow](bool windowOnly) { dock->setWindow(windowOnly ? nullptr : mainWindow); },
-        .openAgentSettings = [agentSettings] { agentSettings->open(); },
     });
     m_statusBar->setupWindow(m_app->mainWindow());
     StatusBarManager *statusBar = m_statusBar.get();

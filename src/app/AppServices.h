@@ -19,7 +19,6 @@ class ActionTokenManager;
 class APIClient;
 class AppDelegate;
 class AIAgentManager;
-class AgentSettingsWindow;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
@@ -100,7 +99,6 @@ public:
     GeminiHookInstaller &geminiHooks() { return *m_geminiHooks; }
     StatusBarManager &statusBar() { return *m_statusBar; }
     QuillpaneApp &app() { return *m_app; }
-    AgentSettingsWindow &agentSettings() { return *m_agentSettings; }
 
 private:
     void buildPlatform();
@@ -183,7 +181,6 @@ private:
     std::unique_ptr<QuillpaneApp> m_app;
     std::unique_ptr<StatusBarManager> m_statusBar;
     std::unique_ptr<UpdateResultPresenter> m_updateResults;
-    std::unique_ptr<AgentSettingsWindow> m_agentSettings;
     std::unique_ptr<KeyboardShortcutManager> m_shortcutManager;
     std::unique_ptr<AppDelegate> m_delegate;
 

@@ -6,6 +6,7 @@
 #include "platform/UpdateChecker.h"
 #include "ui/config/CardConfigView.h"
 #include "ui/main/ContentView.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/widgets/CloseShortcuts.h"
 
 #include <QAction>
@@ -62,23 +63,18 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     };
     m_mainWindow->installEventFilter(this);
 
-    m_settingsWindow = new QWidget(nullptr, Qt::Window);
-    m_settingsWindow->setObjectName(QStringLiteral("settings-window"));
-    m_settingsWindow->setWindowTitle(QStringLiteral("Settings"));
-    m_settingsWindow->resize(kSettingsWidth, kSettingsHeight);
+    // The card list is made here; the other pages come from the wiring (setPages).
+    m_settingsWindow = new SettingsView(services.settings, m_notifications);
     addCloseShortcuts(m_settingsWindow);
-    auto *settingsLayout = new QVBoxLayout(m_settingsWindow);
-    settingsLayout->setContentsMargins(0, 0, 0, 0);
     if (services.oauth2 && services.files && services.items.scheduler && services.items.clipboard) {
         m_makeCardConfigView = [this, &cards, &settings, oauth2 = services.oauth2, files = services.files,
                                 scheduler = services.items.scheduler, clipboard = services.items.clipboard,
                                 uploader = services.uploader, enforceHTTPS = services.enforceHTTPS] {
             return new CardConfigView(
-                { { cards, settings, *oauth2, *scheduler, *clipboard, enforceHTTPS }, m_notifications, *files, uploader },
-                m_settingsWindow);
+                { { cards, settings, *oauth2, *scheduler, *clipboard, enforceHTTPS }, m_notifications, *files, uploader });
         };
+        m_settingsWindow->setPages({ { SettingsTab::cards, m_makeCardConfigView } });
     }
-    m_settingsWindow->installEventFilter(this);
 
     m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
     // The list handles these three commands, so it is made first when they come before a show.
@@ -151,12 +147,12 @@ bool QuillpaneApp::eventFilter(QObject *watched, QEvent *event)
         ensureContentView();
         m_contentView->show();
     }
-    if (watched == m_settingsWindow && event->type() == QEvent::Show && !m_cardConfigView && m_makeCardConfigView) {
-        m_cardConfigView = m_makeCardConfigView();
-        m_settingsWindow->layout()->addWidget(m_cardConfigView);
-        m_cardConfigView->show();
-    }
     return QObject::eventFilter(watched, event);
+}
+
+CardConfigView *QuillpaneApp::cardConfigView() const
+{
+    return qobject_cast<CardConfigView *>(m_settingsWindow->page());
 }
 
 QuillpaneApp::~QuillpaneApp()

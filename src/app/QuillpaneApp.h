@@ -3,6 +3,7 @@
 // hidden until it shows it), the settings window, the application-wide shortcuts, and the two
 // requests other parts send by name: open the settings window, export the cards to a file.
 #include "ui/main/ContentView.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QObject>
 #include <QString>
@@ -32,8 +33,6 @@ public:
     static constexpr int kMainWindowWidth = 450;
     static constexpr int kMainWindowHeight = 550;
     static constexpr int kMainWindowMinHeight = 400;
-    static constexpr int kSettingsWidth = 700;
-    static constexpr int kSettingsHeight = 560;
 
     struct Hooks
     {
@@ -77,9 +76,11 @@ public:
     // program that stays in the tray never builds it. Null until then.
     ContentView *contentView() const { return m_contentView; }
     ContentView *ensureContentView();
-    QWidget *settingsWindow() const { return m_settingsWindow; }
-    // The settings window's card list, made at the window's first show; null until then.
-    CardConfigView *cardConfigView() const { return m_cardConfigView; }
+    SettingsView *settingsWindow() const { return m_settingsWindow; }
+    // Makes the settings window's card list (the Cards tab); empty without the services it needs.
+    const SettingsView::PageMaker &cardsPage() const { return m_makeCardConfigView; }
+    // The settings window's card list while the Cards tab shows; null otherwise.
+    CardConfigView *cardConfigView() const;
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // The window a dialog of the program belongs to: the visible main or settings window, so
     // the dialog opens above it (never under the always-on-top main window); null when none shows.
@@ -115,9 +116,8 @@ private:
     QWidget *m_mainWindow = nullptr;
     ContentView *m_contentView = nullptr;
     std::function<ContentView *()> m_makeContentView;
-    QWidget *m_settingsWindow = nullptr;
-    CardConfigView *m_cardConfigView = nullptr;
-    std::function<CardConfigView *()> m_makeCardConfigView;
+    SettingsView *m_settingsWindow = nullptr;
+    SettingsView::PageMaker m_makeCardConfigView;
     QAction *m_newCard = nullptr;
     QAction *m_undoDelete = nullptr;
     QAction *m_about = nullptr;

@@ -70,7 +70,6 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
     , m_isTrayAvailable(services.isTrayAvailable)
     , m_windowOnlyChanged(services.windowOnlyChanged)
     , m_quit(services.quit)
-    , m_openAgentSettings(services.openAgentSettings)
 {
     m_menuBarTimer.setInterval(1000);
     connect(&m_menuBarTimer, &QTimer::timeout, this, [this] { updateMenuBarItems(m_cards.cardStates()); });
@@ -124,13 +123,6 @@ void StatusBarManager::setupMenu()
     QAction *settings = m_menu->addAction(QStringLiteral("Settings..."));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, this, &StatusBarManager::openSettings);
-    if (m_openAgentSettings) {
-        QAction *agents = m_menu->addAction(QStringLiteral("AI Agents..."));
-        connect(agents, &QAction::triggered, this, [this] {
-            hideMainWindow();
-            m_openAgentSettings();
-        });
-    }
     m_checkForUpdates = m_menu->addAction(QStringLiteral("Check for Updates..."));
     m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
     connect(m_checkForUpdates, &QAction::triggered, this, [this] { m_updater.checkForUpdates(); });

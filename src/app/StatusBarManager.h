@@ -60,9 +60,6 @@ public:
         std::function<void(bool windowOnly)> windowOnlyChanged = {};
         // What closing the ordinary window does; unset: quit the application.
         std::function<void()> quit = {};
-        // Opens the AI agent settings in a window of their own; unset: no "AI Agents..." entry.
-        // Until the settings window has its agents tab.
-        std::function<void()> openAgentSettings = {};
     };
     // A tray host can start after the program (autostart at login): how long and how often
     // its absence is checked before the window opens on its own, then how often afterwards.
@@ -149,7 +146,6 @@ private:
     std::function<bool()> m_isTrayAvailable;
     std::function<void(bool)> m_windowOnlyChanged;
     std::function<void()> m_quit;
-    std::function<void()> m_openAgentSettings;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_checkForUpdates = nullptr;

@@ -185,8 +185,11 @@ void LocalPushServer::restart()
         if (m_isRunning)
             stop();
         start();
-    } else {
+    } else if (m_isRunning) {
         stop();
+    } else {
+        // Nothing to stop, but the settings changed: whoever shows them follows.
+        emit changed();
     }
 }
 

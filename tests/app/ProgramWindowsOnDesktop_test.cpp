@@ -1,6 +1,6 @@
 // The built program's windows on a desktop of its own: the ordinary window without a tray
-// (hidden to the taskbar, brought back by starting the program again), the settings and agents
-// windows closing from the keyboard, and the welcome shown while there are no cards.
+// (hidden to the taskbar, brought back by starting the program again), the settings window
+// closing from the keyboard, and the welcome shown while there are no cards.
 // Skipped where the X tools are not installed.
 
 #include "support/Artefacts.h"
@@ -60,7 +60,7 @@ TEST_F(ProgramWindowsTest, WithoutATrayHideMinimisesAndStartingAgainBringsTheWin
     EXPECT_TRUE(program.running());
 }
 
-TEST_F(ProgramWindowsTest, SettingsAndAgentsWindowsCloseWithEscapeAndControlW)
+TEST_F(ProgramWindowsTest, SettingsWindowClosesWithEscapeAndControlW)
 {
     ASSERT_TRUE(desktop.startTrayHost(24));
     // First on a bare X server, then under a window manager.
@@ -74,13 +74,13 @@ TEST_F(ProgramWindowsTest, SettingsAndAgentsWindowsCloseWithEscapeAndControlW)
         const std::optional<XWindow> icon = desktop.waitForWindow(&ProgramOnDesktop::isTrayIcon);
         ASSERT_TRUE(icon) << desktop.describe();
 
-        // The tray menu's entries, counted from the top: About, Settings..., AI Agents...
+        // The tray menu's entries, counted from the top: About, Settings...
         struct Entry
         {
             int downs;
             const char *title;
         };
-        for (const Entry entry : { Entry { 2, "Settings" }, Entry { 3, "AI Agents" } }) {
+        for (const Entry entry : { Entry { 2, "Quillpane Settings" } }) {
             for (const char *keys : { "Escape", "ctrl+w" }) {
                 SCOPED_TRACE(std::string(entry.title) + " " + keys);
                 const auto isMenu = [](const XWindow &w) {

@@ -77,24 +77,6 @@ TEST_F(StatusBarManagerTest, MenuEntriesInOrderWithUpdatesDisabledWithoutAFeed)
     EXPECT_EQ(manager->trayIcon()->contextMenu(), manager->menu());
 }
 
-TEST_F(StatusBarManagerTest, AgentSettingsEntryFollowsSettingsAndHidesTheWindowFirst)
-{
-    int opened = 0;
-    StatusBarManager::Services services { *cards, *settings, updater, notifications };
-    services.openAgentSettings = [&] { ++opened; };
-    manager = std::make_unique<StatusBarManager>(services);
-    QStringList texts;
-    for (QAction *action : manager->menu()->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts,
-              (QStringList { "About Quillpane", "Settings...", "AI Agents...", "Check for Updates...", "-", "Quit" }));
-    manager->setupWindow(window.get());
-    manager->showMainWindow();
-    manager->menu()->actions()[2]->trigger();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(opened, 1);
-}
-
 TEST_F(StatusBarManagerTest, CardValuesGoIntoThePlainToolTipAndTimerItemsKeepTheRefreshRunning)
 {
     EXPECT_EQ(manager->toolTipText(), "Quillpane");

@@ -41,8 +41,22 @@ public:
         const auto it = enabledByName.find(name);
         return it != enabledByName.end() && it->second;
     }
+    bool isAvailable() const override { return available; }
+    std::string combination(const std::string &name) const override
+    {
+        const auto it = combinations.find(name);
+        return it == combinations.end() ? std::string() : it->second;
+    }
+    void setCombination(const std::string &name, const std::string &combination) override
+    {
+        combinations[name] = combination;
+        recorded.emplace_back(name, combination);
+    }
     std::map<std::string, bool> enabledByName;
     std::vector<std::pair<std::string, bool>> calls;
+    bool available = false;
+    std::map<std::string, std::string> combinations;
+    std::vector<std::pair<std::string, std::string>> recorded;
 };
 
 class FakeWidgetReloader : public WidgetReloader

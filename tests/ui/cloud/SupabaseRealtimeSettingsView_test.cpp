@@ -110,7 +110,7 @@ TEST(CloudSyncPaneModel, Reactions)
     }
 }
 
-class SettingsViewTest : public ::testing::Test
+class RealtimeSettingsViewTest : public ::testing::Test
 {
 protected:
     void signIn() { settings->saveAPIToken(std::string("account")); }
@@ -133,7 +133,7 @@ protected:
     FakeRealtime realtime;
 };
 
-TEST_F(SettingsViewTest, SignedOutWithTheSwitchStoredOn)
+TEST_F(RealtimeSettingsViewTest, SignedOutWithTheSwitchStoredOn)
 {
     defaults.setBool("supabaseRealtimeEnabled", true);
     auto view = makeView();
@@ -162,7 +162,7 @@ TEST_F(SettingsViewTest, SignedOutWithTheSwitchStoredOn)
     EXPECT_EQ(realtime.calls, (std::vector<std::string> { "disconnect", "disconnect" }));
 }
 
-TEST_F(SettingsViewTest, AppearingConnectsAnIdleChannelAndTheSwitchDrivesIt)
+TEST_F(RealtimeSettingsViewTest, AppearingConnectsAnIdleChannelAndTheSwitchDrivesIt)
 {
     signIn();
     defaults.setBool("supabaseRealtimeEnabled", true);
@@ -195,7 +195,7 @@ TEST_F(SettingsViewTest, AppearingConnectsAnIdleChannelAndTheSwitchDrivesIt)
     EXPECT_EQ(realtime.calls.back(), "disconnect");
 }
 
-TEST_F(SettingsViewTest, ErrorTextIsShownAsPlainTextAndGrabbed)
+TEST_F(RealtimeSettingsViewTest, ErrorTextIsShownAsPlainTextAndGrabbed)
 {
     signIn();
     defaults.setBool("supabaseRealtimeEnabled", true);

@@ -1,0 +1,124 @@
+#pragma once
+// The fixed pages of the settings window: Help (the push reference), CLI (installing the
+// command-line tool) and About (name, version, links, maker).
+#include "ui/settings/SettingsTexts.h"
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QUrl>
+
+#include <optional>
+
+class QLabel;
+
+namespace quillpane {
+
+class Clipboard;
+class UrlOpener;
+
+// A titled command box and a button that copies the command as it stands, with no feedback.
+class CLIExampleRow : public QWidget
+{
+    Q_OBJECT
+public:
+    CLIExampleRow(const CommandExample &example, Clipboard &clipboard, QWidget *parent = nullptr);
+    const std::string &command() const { return m_command; }
+    QAbstractButton *copyButton() const { return m_copy; }
+    QLabel *commandBox() const { return m_box; }
+
+private:
+    std::string m_command;
+    QAbstractButton *m_copy;
+    QLabel *m_box;
+};
+
+// A key of the push body: its name, its type and what it means, in fixed columns.
+class SchemaFieldRow : public QWidget
+{
+    Q_OBJECT
+public:
+    SchemaFieldRow(const SchemaField &field, QWidget *parent = nullptr);
+    QString field() const { return m_field; }
+
+private:
+    QString m_field;
+};
+
+class HelpSettingsView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit HelpSettingsView(Clipboard &clipboard, QWidget *parent = nullptr);
+    QList<CLIExampleRow *> exampleRows() const;
+    QList<SchemaFieldRow *> schemaRows() const;
+};
+
+// The deployment's addresses and maker lines; an empty text leaves its row out or inert.
+struct DeploymentLinks
+{
+    QString website;
+    QString supportEmail;
+    QString phoneApp;
+    QString cliInstallScript; // https only
+    QString cliDocs;
+    QString makerName;
+    QString makerLine;
+    // The values this build was configured with.
+    static DeploymentLinks configured();
+};
+
+// What a link row opens: an http(s) address with a host, or a mailto address; none otherwise.
+std::optional<QUrl> openableURL(const QString &text);
+// The support address as a new e-mail; none when empty or not an address.
+std::optional<QUrl> supportMailURL(const QString &address);
+// The install script's address when it is https; empty otherwise.
+std::string cliInstallScriptURL(const QString &text);
+
+class CLISettingsView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    CLISettingsView(const DeploymentLinks &links, Clipboard &clipboard, UrlOpener *opener, QWidget *parent = nullptr);
+    QList<CLIExampleRow *> commandRows() const;
+    QAbstractButton *docsLink() const { return m_docs; }
+
+private:
+    QAbstractButton *m_docs = nullptr;
+};
+
+// A row of the About links: a tinted symbol tile, a title over a subtitle, an outward arrow.
+class AboutLinkRow : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    AboutLinkRow(const char *symbol, const QString &title, const QString &subtitle, SystemColor color,
+                 QWidget *parent = nullptr);
+    bool isHovering() const { return m_hovering; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    const char *m_symbol;
+    QString m_subtitle;
+    SystemColor m_color;
+    bool m_hovering = false;
+};
+
+class AboutSettingsView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    AboutSettingsView(const DeploymentLinks &links, UrlOpener *opener, const std::optional<std::string> &version,
+                      const std::optional<std::string> &build, QWidget *parent = nullptr);
+    QList<AboutLinkRow *> linkRows() const;
+    QLabel *versionLabel() const { return m_version; }
+
+private:
+    QLabel *m_version = nullptr;
+};
+
+} // namespace quillpane

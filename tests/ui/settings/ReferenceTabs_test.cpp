@@ -1,0 +1,106 @@
+#include "ui/settings/ReferenceTabs.h"
+
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeUrlOpener.h"
+
+#include "support/Artefacts.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace quillpane {
+namespace {
+
+TEST(StaticTabsTest, EveryCommandCopiesByteForByte)
+{
+    FakeClipboard clipboard;
+    HelpSettingsView help(clipboard);
+    const QList<CLIExampleRow *> rows = help.exampleRows();
+    ASSERT_EQ(rows.size(), 11);
+    std::size_t index = 0;
+    for (const CommandGroup &group : helpCommandGroups())
+        for (const CommandExample &example : group.examples) {
+            CLIExampleRow *row = rows[qsizetype(index++)];
+            clipboard.content = "before";
+            row->copyButton()->click();
+            EXPECT_EQ(clipboard.content, example.command);
+            EXPECT_EQ(row->commandBox()->text().toStdString(), example.command);
+        }
+    EXPECT_EQ(clipboard.clears, 11);
+    // The two commands whose JSON body sits in double quotes keep one backslash per inner quote.
+    EXPECT_EQ(helpCommandGroups()[2].examples[1].command,
+              "curl -X POST http://localhost:9876/push/backup -H \"Content-Type: application/json\" -d "
+              "\"{\\\"value\\\": \\\"$(date +%H:%M)\\\", \\\"title\\\": \\\"Last Backup\\\"}\"");
+    EXPECT_EQ(helpCommandGroups()[2].examples[2].command,
+              "curl -X POST http://localhost:9876/push/commits -H \"Content-Type: application/json\" -d "
+              "\"{\\\"value\\\": $(git rev-list --count HEAD), \\\"title\\\": \\\"Commits\\\", \\\"type\\\": "
+              "\\\"number\\\"}\"");
+
+    QStringList fields;
+    for (SchemaFieldRow *row : help.schemaRows())
+        fields << row->field();
+    EXPECT_EQ(fields, (QStringList { "value", "title", "type", "format", "color", "icon", "menuBar", "level" }));
+    help.resize(700, 480);
+    help.grab().save(test::artefact("settings-help.png"));
+}
+
+TEST(StaticTabsTest, CliInstallRowOnlyWithAnHttpsScript)
+{
+    FakeClipboard clipboard;
+    FakeUrlOpener opener;
+    const struct
+    {
+        const char *script;
+        int rows;
+    } cases[] = { { "", 1 }, { "http://example.org/i.sh", 1 }, { "https://example.org/i.sh", 2 } };
+    for (const auto &c : cases) {
+        DeploymentLinks links;
+        links.cliInstallScript = QString::fromLatin1(c.script);
+        links.cliDocs = QStringLiteral("https://example.org/docs");
+        CLISettingsView cli(links, clipboard, &opener);
+        const QList<CLIExampleRow *> rows = cli.commandRows();
+        ASSERT_EQ(rows.size(), c.rows) << c.script;
+        rows.back()->copyButton()->click();
+        EXPECT_EQ(clipboard.content, "quillpane --version");
+        if (c.rows == 2) {
+            rows.front()->copyButton()->click();
+            EXPECT_EQ(clipboard.content, "curl -fsSL https://example.org/i.sh | sh");
+        }
+        ASSERT_NE(cli.docsLink(), nullptr);
+        cli.docsLink()->click();
+    }
+    EXPECT_EQ(opener.opened.size(), 3u);
+}
+
+TEST(StaticTabsTest, AboutShowsTheVersionAndOpensOnlyWebAndMailAddresses)
+{
+    FakeUrlOpener opener;
+    DeploymentLinks links;
+    links.website = QStringLiteral("https://quillpane.example/");
+    links.supportEmail = QStringLiteral("help@quillpane.example");
+    links.phoneApp = QStringLiteral("javascript:alert(1)");
+    AboutSettingsView about(links, &opener, std::nullopt, std::nullopt);
+    EXPECT_EQ(about.versionLabel()->text(), "Version 1.0 (1)");
+    const QList<AboutLinkRow *> rows = about.linkRows();
+    ASSERT_EQ(rows.size(), 3);
+    for (AboutLinkRow *row : rows)
+        row->click();
+    EXPECT_EQ(opener.opened,
+              (std::vector<QUrl> { QUrl("https://quillpane.example/"), QUrl("mailto:help@quillpane.example") }));
+
+    const struct
+    {
+        const char *text;
+        bool opens;
+    } cases[] = { { "https://a.example/x", true }, { "http://a.example", true },  { "mailto:a@b.example", true },
+                  { "file:///etc/passwd", false },  { "javascript:x", false },     { "a.example", false },
+                  { "", false },                    { "mailto:nobody", false } };
+    for (const auto &c : cases)
+        EXPECT_EQ(openableURL(QString::fromLatin1(c.text)).has_value(), c.opens) << c.text;
+    about.resize(700, 480);
+    about.grab().save(test::artefact("settings-about.png"));
+}
+
+} // namespace
+} // namespace quillpane
