@@ -8,7 +8,10 @@
 #include "ui/config/CardCategoryButton.h"
 #include "ui/config/CardEditorBuild.h"
 #include "ui/config/PullSourceButton.h"
+#include "ui/config/OptionSections.h"
+#include "ui/config/PushEndpointsSection.h"
 #include "ui/config/PushIdentifier.h"
+#include "ui/config/SourceFields.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
@@ -162,15 +165,18 @@ QWidget *AddEditCardSheet::buildForm()
         case SheetSection::cardDetails: widget = buildCardDetailsSection(); break;
         case SheetSection::parsingMode:
         case SheetSection::authentication: widget = buildSectionCard(qs(title(s)), &body, 12); break;
+        // Their header rows carry an Add button: the blocks draw the title themselves.
+        case SheetSection::customHeaders: widget = buildSectionCard(QString(), &body, 16); break;
         case SheetSection::responseExtraction: {
             // Two cards: the extractions, then the expected data format.
             widget = new QWidget;
             auto *pair = new QVBoxLayout(widget);
             pair->setContentsMargins(0, 0, 0, 0);
             pair->setSpacing(20);
-            pair->addWidget(buildSectionCard(qs(title(s)), &body, 16));
+            pair->addWidget(buildSectionCard(QString(), &body, 16));
             QVBoxLayout *format = nullptr;
             pair->addWidget(buildSectionCard(tr("Expected Data Format"), &format, 16));
+            format->addWidget(expectedDataFormatView());
             break;
         }
         default: widget = buildSectionCard(qs(title(s)), &body, 16); break;
@@ -181,6 +187,27 @@ QWidget *AddEditCardSheet::buildForm()
         m_sections[s] = widget;
         if (body)
             m_bodies[s] = body;
+        const StateEditor edit = [this](const StateChange &change) { editState(change); };
+        switch (s) {
+        case SheetSection::pushEndpoints:
+            addPart(body, new PushEndpointsSection(edit, m_services.pushServer, m_services.clipboard,
+                                                   m_services.scheduler));
+            break;
+        case SheetSection::cloudSync: addPart(body, new CloudSyncSection(edit)); break;
+        case SheetSection::menuBarAppearance: addPart(body, new MenuBarAppearanceSection(edit)); break;
+        case SheetSection::parsingMode: addPart(body, new ParsingModeSection(edit)); break;
+        case SheetSection::authentication: addPart(body, new AuthenticationSection(edit, m_services.workerHosts)); break;
+        case SheetSection::actionAuthentication:
+            addPart(body, new ActionAuthenticationSection(edit, m_services.workerHosts));
+            break;
+        case SheetSection::customHeaders: addPart(body, new CustomHeadersSection(edit)); break;
+        case SheetSection::responseExtraction:
+            addPart(body, new ResponseExtractionSection(edit, m_services.enforceHTTPS,
+                                                        m_config ? std::optional<Uuid>(m_config->id) : std::nullopt,
+                                                        m_services.jsonPathTester));
+            break;
+        default: break;
+        }
     }
     sections->addStretch(1);
     scroll->setWidget(column);
@@ -239,6 +266,11 @@ QWidget *AddEditCardSheet::buildCardDetailsSection()
     });
     nameBlock->addWidget(m_name);
     body->addLayout(nameBlock);
+    const StateEditor edit = [this](const StateChange &change) { editState(change); };
+    m_pushField = addPart(body, new PushIdentifierField(edit));
+    m_remoteFields = addPart(body, new RemoteApiFields(edit));
+    m_fileFields = addPart(body, new FileWatchFields(edit, m_services.files));
+    m_scriptFields = addPart(body, new ScriptFields(edit, m_services.files, m_services.clipboard));
     m_bodies[SheetSection::cardDetails] = body;
     return card;
 }
@@ -280,6 +312,13 @@ QWidget *AddEditCardSheet::buildFooter()
     connect(m_save, &QPushButton::clicked, this, &AddEditCardSheet::validateAndSave);
     row->addWidget(m_save);
     return footer;
+}
+
+template<typename T> T *AddEditCardSheet::addPart(QVBoxLayout *body, T *part)
+{
+    body->addWidget(part);
+    m_parts.push_back(part);
+    return part;
 }
 
 void AddEditCardSheet::editState(const std::function<void(CardEditorState &)> &change)
@@ -332,6 +371,13 @@ void AddEditCardSheet::refresh()
     const QString name = QString::fromStdString(m_state.name);
     if (m_name->text() != name)
         m_name->setText(name);
+
+    m_pushField->setVisible(m_state.isPush());
+    m_remoteFields->setVisible(m_state.isRemoteAPI());
+    m_fileFields->setVisible(m_state.isFileWatch());
+    m_scriptFields->setVisible(m_state.isScript());
+    for (SheetPart *part : m_parts)
+        part->refresh(m_state);
 
     m_save->setEnabled(isSaveEnabled(m_state));
     m_errorLabel->setText(QString::fromStdString(m_state.errorMessage));

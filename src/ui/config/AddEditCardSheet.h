@@ -8,6 +8,8 @@
 
 #include "model/records/CardConfig.h"
 #include "ui/config/CardEditorState.h"
+#include "ui/config/ListSections.h"
+#include "ui/config/SheetPart.h"
 #include "ui/config/SheetSections.h"
 
 #include <QDialog>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 class QLineEdit;
@@ -26,6 +29,8 @@ namespace quillpane {
 
 class CardCategoryButton;
 class CardManager;
+class FileBookmarkManager;
+class LocalPushServer;
 class Clipboard;
 class OAuth2TokenManager;
 class PlainSymbolButton;
@@ -48,6 +53,14 @@ public:
         Scheduler &scheduler; // the error banner's and copy buttons' delays
         Clipboard &clipboard;
         bool enforceHTTPS = true; // the secure session's rule for plain-HTTP endpoints
+        // The push server whose addresses a push card shows; null: port 0 and no paths.
+        const LocalPushServer *pushServer = nullptr;
+        // Picks watched files and scripts; null: "Browse..." finds nothing.
+        FileBookmarkManager *files = nullptr;
+        // The cloud's worker host(s), named in the authentication notes; none: no note.
+        std::set<std::string> workerHosts = {};
+        // Presents the JSONPath tester; empty: a stand-in that closes at once.
+        JSONPathTesterFactory jsonPathTester = {};
     };
 
     static constexpr int kWidth = 520;
@@ -78,6 +91,15 @@ public:
     ToneLabel *errorLabel() const { return m_errorLabel; }
     CardCategoryButton *categoryButton(CardCategory category) const;
     PullSourceButton *sourceButton(PullSourceType source) const;
+    // A section's block of the given type (the card details' source blocks included); null
+    // when the sheet has none.
+    template<typename T> T *part() const
+    {
+        for (SheetPart *p : m_parts)
+            if (auto *t = qobject_cast<T *>(p))
+                return t;
+        return nullptr;
+    }
 
     // The save button's action: shows the first failing check's message, or stores an OAuth2
     // card's client secret and calls onSave with the finished card.
@@ -109,6 +131,7 @@ private:
     void loadOnAppear();
     void clientSecretLoaded(const std::optional<std::string> &secret);
     void refresh();
+    template<typename T> T *addPart(QVBoxLayout *body, T *part);
 
     Services m_services;
     std::optional<CardConfig> m_config;
@@ -118,6 +141,11 @@ private:
 
     std::map<SheetSection, QWidget *> m_sections;
     std::map<SheetSection, QVBoxLayout *> m_bodies;
+    std::vector<SheetPart *> m_parts;
+    QWidget *m_remoteFields = nullptr;
+    QWidget *m_pushField = nullptr;
+    QWidget *m_fileFields = nullptr;
+    QWidget *m_scriptFields = nullptr;
     std::map<CardCategory, CardCategoryButton *> m_categoryTiles;
     std::map<PullSourceType, PullSourceButton *> m_sourceTiles;
     QWidget *m_sourceRow = nullptr;
