@@ -323,8 +323,8 @@ QLineEdit *AuthenticationSection::field(const QString &name) const
 
 void AuthenticationSection::rebuild(const CardEditorState &state)
 {
-    if (m_group)
-        m_group->deleteLater();
+    // The picker's segment sent the change, not the group: it can go at once.
+    delete m_group;
     m_group = new QWidget(this);
     m_group->setObjectName(QStringLiteral("authFields"));
     m_tokenWarning = nullptr;
@@ -453,8 +453,8 @@ QLineEdit *ActionAuthenticationSection::field(const QString &name) const
 
 void ActionAuthenticationSection::rebuild(const CardEditorState &state)
 {
-    if (m_group)
-        m_group->deleteLater();
+    // The picker's segment sent the change, not the group: it can go at once.
+    delete m_group;
     m_group = new QWidget(this);
     m_group->setObjectName(QStringLiteral("actionAuthFields"));
     auto *group = column(m_group, 8);

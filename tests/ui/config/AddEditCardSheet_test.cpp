@@ -1,6 +1,6 @@
 #include "ui/config/AddEditCardSheet.h"
 
-#include "engine/CardManagerFixture.h"
+#include "ui/config/SheetFixture.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeSessionValidator.h"
@@ -29,60 +29,8 @@ using quillpane::test::waitUntil;
 
 namespace {
 
-class AddEditCardSheetTest : public CardManagerFixture
+class AddEditCardSheetTest : public SheetFixture
 {
-protected:
-    void SetUp() override
-    {
-        cards = makeManager();
-        settings = std::make_unique<SettingsManager>(
-            SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
-    }
-
-    AddEditCardSheet &open(std::optional<CardConfig> config = std::nullopt)
-    {
-        sheet = std::make_unique<AddEditCardSheet>(
-            AddEditCardSheet::Services { *cards, *settings, oauth2, scheduler, clipboard, true }, std::move(config),
-            [this](const CardConfig &c) {
-                saved.push_back(c);
-                if (duringSave)
-                    duringSave(c);
-            },
-            [this] { ++cancels; });
-        sheet->show();
-        return *sheet;
-    }
-
-    std::vector<std::string> shownNames() const
-    {
-        std::vector<std::string> names;
-        for (const SheetSection s : sheet->shownSections())
-            names.push_back(sheet->section(s)->objectName().toStdString());
-        return names;
-    }
-
-    static CardConfig oauth2Card(const std::string &tokenURL)
-    {
-        CardConfig c = makeCard("Secured");
-        c.authType = AuthType::oauth2;
-        c.oauth2Config = OAuth2Config { tokenURL, "client", std::nullopt, std::nullopt };
-        return c;
-    }
-
-    FakeLoginItem loginItem;
-    FakeGlobalShortcuts shortcuts;
-    FakeDockPolicy dock;
-    FakeNotchPanel notch;
-    FakeSessionValidator validator;
-    FakeClipboard clipboard;
-    SecureURLSession session;
-    OAuth2TokenManager oauth2 { session, secrets, clock };
-    std::unique_ptr<CardManager> cards;
-    std::unique_ptr<SettingsManager> settings;
-    std::unique_ptr<AddEditCardSheet> sheet;
-    std::vector<CardConfig> saved;
-    std::function<void(const CardConfig &)> duringSave;
-    int cancels = 0;
 };
 
 } // namespace
