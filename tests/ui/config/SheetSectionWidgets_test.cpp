@@ -262,7 +262,7 @@ TEST_F(ScriptSectionTest, PickedFileNoteAndCopyPath)
     click(fields->browseButton());
     ASSERT_EQ(picker.shown.size(), 1u);
     EXPECT_EQ(picker.shown[0].message, "Select a script to execute");
-    EXPECT_EQ(picker.shown[0].mimeTypeFilters.back(), "application/octet-stream"); // "All files"
+    EXPECT_EQ(picker.shown[0].nameFilters.back(), "All files (*)"); // executables often have no extension
     EXPECT_EQ(sheet->state().name, "Cpu");
     EXPECT_EQ(sheet->nameField()->text(), "Cpu");
     EXPECT_EQ(sheet->state().scriptRefreshInterval, RefreshInterval::thirtySeconds);
