@@ -12,6 +12,7 @@
 #include "ui/config/PushEndpointsSection.h"
 #include "ui/config/PushIdentifier.h"
 #include "ui/config/SourceFields.h"
+#include "ui/rules/DisplayRulesSection.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
@@ -209,6 +210,14 @@ QWidget *AddEditCardSheet::buildForm()
         default: break;
         }
     }
+    // The card's own rules; at most ten are added here.
+    m_rules = new DisplayRulesSection(
+        { [this] { return m_state.displayRules; },
+          [this](const std::function<void(std::vector<DisplayRule> &)> &change) {
+              editState([&change](CardEditorState &st) { change(st.displayRules); });
+          } },
+        m_state.isRemoteAPI(), 10);
+    m_bodies.at(SheetSection::displayRules)->addWidget(m_rules);
     sections->addStretch(1);
     scroll->setWidget(column);
     return scroll;
@@ -379,6 +388,8 @@ void AddEditCardSheet::refresh()
     for (SheetPart *part : m_parts)
         part->refresh(m_state);
 
+    if (m_rules)
+        m_rules->setRemoteAPI(m_state.isRemoteAPI());
     m_save->setEnabled(isSaveEnabled(m_state));
     m_errorLabel->setText(QString::fromStdString(m_state.errorMessage));
     m_banner->setVisible(m_state.showingError);

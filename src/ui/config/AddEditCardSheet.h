@@ -29,9 +29,10 @@ namespace quillpane {
 
 class CardCategoryButton;
 class CardManager;
+class Clipboard;
+class DisplayRulesSection;
 class FileBookmarkManager;
 class LocalPushServer;
-class Clipboard;
 class OAuth2TokenManager;
 class PlainSymbolButton;
 class PullSourceButton;
@@ -88,6 +89,7 @@ public:
     PlainSymbolButton *closeButton() const { return m_close; }
     QLineEdit *nameField() const { return m_name; }
     QWidget *errorBanner() const { return m_banner; }
+    DisplayRulesSection *rulesSection() const { return m_rules; }
     ToneLabel *errorLabel() const { return m_errorLabel; }
     CardCategoryButton *categoryButton(CardCategory category) const;
     PullSourceButton *sourceButton(PullSourceType source) const;
@@ -149,6 +151,7 @@ private:
     std::map<CardCategory, CardCategoryButton *> m_categoryTiles;
     std::map<PullSourceType, PullSourceButton *> m_sourceTiles;
     QWidget *m_sourceRow = nullptr;
+    DisplayRulesSection *m_rules = nullptr;
     QLineEdit *m_name = nullptr;
     QWidget *m_banner = nullptr;
     ToneLabel *m_errorLabel = nullptr;
