@@ -72,15 +72,18 @@ public:
         // Its warnings (one batch per keymap a client loads) are never read: a full pipe would
         // stop the server.
         server->setStandardErrorFile(QProcess::nullDevice());
-        // The display number comes back on standard output once the server listens.
+        // The display number comes back on standard output once the server listens. Without
+        // -noreset the server resets whenever its last client leaves (each X tool run here is
+        // one), and a program that connects during the reset cannot open the display.
         server->start(QStringLiteral("Xvfb"),
                       { "-displayfd", "1", "-screen", "0",
-                        QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()), "-nolisten", "tcp" });
+                        QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()), "-nolisten", "tcp",
+                        "-noreset" });
         QByteArray number;
         waitUntil([&] {
             number += server->readAllStandardOutput();
             return number.contains('\n') || server->state() == QProcess::NotRunning;
-        }, 15s);
+        }, 60s);
         if (number.trimmed().isEmpty())
             return;
         m_display = ":" + QString::fromLatin1(number.trimmed());
@@ -162,10 +165,16 @@ public:
     // Starts openbox and waits until it says it manages the screen.
     bool startWindowManager()
     {
-        start(QStringLiteral("openbox"), { "--sm-disable" });
-        return waitUntil([this] {
-            return run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id");
-        }, 15s);
+        QProcess *openbox = start(QStringLiteral("openbox"), { "--sm-disable" });
+        if (waitUntil([this] { return run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id"); },
+                      60s))
+            return true;
+        // It writes why it ended to its log, not to its error output.
+        QFile log(m_home.path() + "/.cache/openbox/openbox.log");
+        std::fprintf(stderr, "openbox %s\n%s\n",
+                     openbox->state() == QProcess::NotRunning ? "ended" : "still runs",
+                     log.open(QIODevice::ReadOnly) ? log.readAll().constData() : "");
+        return false;
     }
 
     // The whole window tree, with which windows are viewable.
@@ -208,7 +217,7 @@ public:
 
     // The first window that `matches`, once there is one.
     std::optional<XWindow> waitForWindow(const std::function<bool(const XWindow &)> &matches,
-                                         std::chrono::milliseconds deadline = 15s) const
+                                         std::chrono::milliseconds deadline = 30s) const
     {
         std::optional<XWindow> found;
         waitUntil([&] {
