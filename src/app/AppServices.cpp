@@ -255,14 +255,14 @@ void AppServices::buildActions()
         .accountToken = [settings] { return settings->apiToken(); },
         .baseURL = CloudEndpoints::apiBaseURL(),
     });
-    CardPullEngine *pull = m_pullEngine.get();
+    CardManager *cards = m_cards.get();
     FreedesktopNotificationService *notifications = m_notifications.get();
     m_actionExecutor = std::make_unique<ActionExecutor>(ActionExecutor::Services {
         .session = *m_session,
         .oauth2 = *m_oauth2,
         .actionTokens = *m_actionTokens,
-        .refreshCard = [pull](const Uuid &cardId,
-                              std::function<void()> done) { pull->refreshCard(cardId, std::move(done)); },
+        .refreshCard = [cards](const Uuid &cardId,
+                               std::function<void()> done) { cards->refreshCard(cardId, std::move(done)); },
         .sendNotification =
             [notifications](const PushNotification &notification, std::function<void()> done) {
                 notifications->post(notification);
@@ -333,7 +333,7 @@ void AppServices::buildInterface()
             .settings = *m_settings,
             .updater = *m_updater,
             .notifications = *m_notificationCenter,
-            .pull = ContentView::PullActions::on(*m_pullEngine),
+            .pull = ContentView::PullActions::on(*m_cards),
             .desktopPins = m_desktopPanels.get(),
             .uploader = m_syncUploader.get(),
             .actions = actionServices(),
@@ -441,7 +441,7 @@ void AppServices::buildSurfaces()
         .defaults = *m_standardDefaults,
         .scheduler = *m_scheduler,
         .cardStates = cardStates,
-        .refreshCard = [pull = m_pullEngine.get()](const Uuid &cardId) { pull->refreshCard(cardId); },
+        .refreshCard = [cards = m_cards.get()](const Uuid &cardId) { cards->refreshCard(cardId); },
     });
     m_desktopHost->setManager(m_desktopPanels.get());
     DesktopWidgetManager *desktop = m_desktopPanels.get();

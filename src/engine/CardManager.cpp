@@ -40,11 +40,14 @@ CardManager::CardManager(const Services &services, QObject *parent)
     , m_services(checked(services))
     , m_credentials(services.secrets)
 {
-    m_services.pullWork.startNetworkMonitor(*this);
-    loadConfigs();
-    m_services.pullWork.installDefaultCards(*this);
-    startAllTimers();
     QPointer<CardManager> self(this);
+    m_services.pullWork.startNetworkMonitor([self](bool satisfied) {
+        if (self)
+            self->networkPathChanged(satisfied);
+    });
+    loadConfigs();
+    installDefaultCards();
+    startAllTimers();
     m_nextTurnTask = m_services.scheduler.schedule(std::chrono::milliseconds(0), [self] {
         if (!self)
             return;
@@ -161,12 +164,12 @@ void CardManager::updateCard(const CardConfig &config)
     work.stopTimer(config.id);
     work.stopScriptTimer(config.id);
     if (isHttp(config)) {
-        work.startTimer(config);
+        startHTTPTimer(config);
         fetchHTTP(config);
     } else if (isFile(config)) {
-        work.startWatching(config);
+        startWatch(config);
     } else if (isScript(config)) {
-        work.startScriptTimer(config);
+        startScriptTimer(config);
         runScript(config);
     }
 }
@@ -271,18 +274,18 @@ void CardManager::startCardUpdates(const CardConfig &config)
 {
     QPointer<CardManager> self(this);
     if (isFile(config)) {
-        m_services.pullWork.startWatching(config);
+        startWatch(config);
     } else if (isScript(config)) {
         // The timer follows the first run; a card changed or deleted meanwhile keeps the
         // timer its own update set up.
         runScript(config, [self, config] {
             if (self && self->isCurrent(config))
-                self->m_services.pullWork.startScriptTimer(config);
+                self->startScriptTimer(config);
         });
     } else if (isHttp(config)) {
         fetchHTTP(config, [self, config] {
             if (self && self->isCurrent(config))
-                self->m_services.pullWork.startTimer(config);
+                self->startHTTPTimer(config);
         });
     }
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 namespace quillpane {
 
 class CardPullWork;
+struct CardPullOutcome;
 class CardStateCache;
 class Clock;
 class CloudCardPusher;
@@ -143,9 +145,25 @@ public:
     void startAllScriptTimers();
     // Watches of every file card.
     void registerFileWatches();
-    // One fetch or script run through the pull work; `done` follows its recorded result.
+    // One fetch or script run through the pull work: the card shows it is loading while it
+    // runs, and `done` follows the recorded result. An HTTP card while offline records "No
+    // internet connection" without a fetch.
     void fetchHTTP(const CardConfig &config, std::function<void()> done = {});
     void runScript(const CardConfig &config, std::function<void()> done = {});
+    // Refreshes every card once, one after another, in the order the list had at the call;
+    // `done` follows the last one.
+    void refreshAll(std::function<void()> done = {});
+    // Refreshes the first card with that id; a card that does not exist is ignored.
+    void refreshCard(const Uuid &cardId, std::function<void()> done = {});
+    // A new report of the network path: the online flag follows it, and coming back online
+    // refreshes every card.
+    void networkPathChanged(bool satisfied);
+    // Lets the user pick a file card's file again and restarts its watch with the new access.
+    void reauthorizeFileAccess(const Uuid &cardId);
+    // The "Load Sample Cards" action: the two script cards again, then the six samples when
+    // the build has a samples address.
+    void addDefaultScriptCards();
+    void loadSampleCards();
 
     // Records one result of the card: a failure after a success keeps the last good data,
     // marked stale, with the error beside it. Successes go to the state cache when
@@ -178,6 +196,19 @@ private:
     void runStartupTask(std::vector<CardConfig> loaded);
     void fetchInTurn(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next);
     void setAsideUnreadableConfigs(const Json &stored, const std::string &reason);
+
+    // The pull side (CardManager_pull.cpp): timers and watches that come back to this store,
+    // and what each fetch, run or read hands back.
+    void startHTTPTimer(const CardConfig &config);
+    void startScriptTimer(const CardConfig &config);
+    void startWatch(const CardConfig &config);
+    std::function<void()> markLoading(const Uuid &id);
+    std::function<void(std::optional<CardPullOutcome>)> finishPull(const Uuid &id, std::function<void()> done);
+    void recordPull(const Uuid &id, CardPullOutcome outcome);
+    void refreshOne(const CardConfig &config, std::function<void()> done);
+    void refreshFrom(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next,
+                     std::function<void()> done);
+    void installDefaultCards();
 
     // Removes what a deleted card left behind, unless a card with its id is back.
     void purgeCard(const CardConfig &config);

@@ -1,7 +1,6 @@
-// CardManager: start-up, pull dispatch and the results recorded into the live states.
+// CardManager: start-up and the results recorded into the live states.
 #include "engine/CardManager.h"
 
-#include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/Clock.h"
@@ -13,7 +12,7 @@
 
 namespace quillpane {
 
-// ---- Start-up and pull dispatch ----
+// ---- Start-up ----
 
 void CardManager::runStartupTask(std::vector<CardConfig> loaded)
 {
@@ -48,46 +47,6 @@ void CardManager::restoreCachedStates()
             stamp(state);
         emit cardStatesChanged();
     }
-}
-
-void CardManager::startAllTimers()
-{
-    for (const CardConfig &c : m_cardConfigs) {
-        if (c.source.isPull(PullMode::http))
-            m_services.pullWork.startTimer(c);
-    }
-}
-
-void CardManager::startAllScriptTimers()
-{
-    const std::vector<CardConfig> configs = m_cardConfigs;
-    for (const CardConfig &c : configs) {
-        if (!c.source.isPull(PullMode::script))
-            continue;
-        m_services.pullWork.startScriptTimer(c);
-        runScript(c);
-    }
-}
-
-void CardManager::registerFileWatches()
-{
-    const std::vector<CardConfig> configs = m_cardConfigs;
-    for (const CardConfig &c : configs) {
-        if (c.source.isPull(PullMode::file))
-            m_services.pullWork.startWatching(c);
-    }
-}
-
-void CardManager::fetchHTTP(const CardConfig &config, std::function<void()> done)
-{
-    m_services.pullWork.fetchHTTP(
-        config, done ? std::move(done) : [] {});
-}
-
-void CardManager::runScript(const CardConfig &config, std::function<void()> done)
-{
-    m_services.pullWork.runScript(
-        config, done ? std::move(done) : [] {});
 }
 
 // ---- State updates ----

@@ -1,16 +1,14 @@
 #include "engine/CardPullEngine.h"
 
 #include "engine/AgentRefresher.h"
-#include "engine/CardManager.h"
 #include "engine/DefaultCards.h"
 #include "engine/FileBookmarkManager.h"
 #include "engine/HTTPPull.h"
 #include "engine/NetworkMonitor.h"
-#include "engine/ScriptOutput.h"
 #include "model/Clock.h"
-#include "model/ConsoleLog.h"
 #include "sources/OAuth2TokenManager.h"
 #include "sources/ScriptExecutor.h"
+#include "sources/ScriptOutput.h"
 #include "sources/SecureURLSession.h"
 
 #include <QPointer>
@@ -21,10 +19,10 @@ namespace quillpane {
 
 namespace {
 
-bool isAgentCard(const CardConfig &config)
+// Failures found before anything is sent.
+CardPullOutcome failure(std::string message, CardErrorType type)
 {
-    const std::string *identifier = config.source.pushIdentifier();
-    return identifier && identifier->rfind("ai-", 0) == 0;
+    return CardPullOutcome { .result = CardFetchResult::error(std::move(message), type) };
 }
 
 } // namespace
@@ -62,80 +60,25 @@ CardPullEngine::~CardPullEngine()
     }
 }
 
-QString CardPullEngine::scriptsFolder() const
-{
-    return m_services.scriptsFolder.isEmpty() ? DefaultCards::defaultScriptsFolder()
-                                              : m_services.scriptsFolder;
-}
-
 // ---- Network monitor ----
 
-void CardPullEngine::startNetworkMonitor(CardManager &manager)
+void CardPullEngine::startNetworkMonitor(std::function<void(bool satisfied)> changed)
 {
-    m_manager = &manager;
     if (!m_services.watchNetwork || m_networkMonitor)
         return;
     m_networkMonitor = new NetworkMonitor(this);
-    connect(m_networkMonitor, &NetworkMonitor::pathChanged, this, &CardPullEngine::networkPathChanged);
+    connect(m_networkMonitor, &NetworkMonitor::pathChanged, this, std::move(changed));
     m_networkMonitor->start();
-}
-
-void CardPullEngine::networkPathChanged(bool satisfied)
-{
-    if (!m_manager)
-        return;
-    const bool wasOnline = m_manager->isOnline();
-    m_manager->setOnline(satisfied);
-    if (!wasOnline && satisfied)
-        refreshAll();
-}
-
-// ---- Default cards ----
-
-void CardPullEngine::installDefaultCards(CardManager &manager)
-{
-    m_manager = &manager;
-    DefaultCards::install(manager, m_services.defaults, scriptsFolder());
-}
-
-void CardPullEngine::addDefaultScriptCards()
-{
-    if (m_manager)
-        DefaultCards::addDefaultScriptCards(*m_manager, scriptsFolder());
-}
-
-void CardPullEngine::loadSampleCards()
-{
-    if (m_manager)
-        DefaultCards::loadSampleCards(*m_manager,
-                                      m_services.samplesBaseURL.value_or(DefaultCards::samplesBaseURL()));
 }
 
 // ---- HTTP pull ----
 
-void CardPullEngine::record(const Uuid &cardId, const CardFetchResult &result, const Done &done)
+void CardPullEngine::fetchHTTP(const CardConfig &config, Started started, Completion done)
 {
-    if (m_manager)
-        m_manager->updateState(cardId, result);
-    if (done)
-        done();
-}
-
-void CardPullEngine::fetchHTTP(const CardConfig &config, Done done)
-{
-    if (!m_manager) {
-        if (done)
-            done();
-        return;
-    }
-    m_manager->setLoading(config.id, true);
-    if (!m_manager->isOnline())
-        return record(config.id, CardFetchResult::error("No internet connection", CardErrorType::offline),
-                      done);
+    started();
     const std::optional<QUrl> url = HTTPPull::parseURL(config.url);
     if (!url)
-        return record(config.id, CardFetchResult::error("Invalid URL format", CardErrorType::invalidURL),
-                      done);
+        return done(failure("Invalid URL format", CardErrorType::invalidURL));
 
     QPointer<CardPullEngine> self(this);
     switch (config.authType) {
@@ -146,10 +89,8 @@ void CardPullEngine::fetchHTTP(const CardConfig &config, Done done)
             if (!self)
                 return;
             if (!result.token)
-                return self->record(config.id,
-                                    CardFetchResult::error("Quillpane script auth failed: " + result.error,
-                                                           CardErrorType::authenticationError),
-                                    done);
+                return done(failure("Quillpane script auth failed: " + result.error,
+                                    CardErrorType::authenticationError));
             self->sendFetch(config, url, "Bearer " + *result.token, std::move(done));
         };
         m_services.scriptTokens.token(this, std::move(onToken));
@@ -164,11 +105,8 @@ void CardPullEngine::fetchHTTP(const CardConfig &config, Done done)
                 if (!self)
                     return;
                 if (!token.ok())
-                    return self->record(
-                        config.id,
-                        CardFetchResult::error("OAuth2 auth failed: " + localizedDescription(*token.error),
-                                               CardErrorType::authenticationError),
-                        done);
+                    return done(failure("OAuth2 auth failed: " + localizedDescription(*token.error),
+                                        CardErrorType::authenticationError));
                 self->sendFetch(config, url, "Bearer " + *token.value, std::move(done));
             });
         return;
@@ -179,40 +117,29 @@ void CardPullEngine::fetchHTTP(const CardConfig &config, Done done)
 }
 
 void CardPullEngine::sendFetch(const CardConfig &config, const QUrl &url,
-                               const std::optional<std::string> &authorization, Done done)
+                               const std::optional<std::string> &authorization, Completion done)
 {
     const URLRequest request = HTTPPull::makeRequest(config, url, authorization, m_services.clock.now());
-    QPointer<CardPullEngine> self(this);
-    m_services.session.data(request, this, [self, config, done = std::move(done)](SecureURLResult result) {
-        if (!self)
-            return;
+    m_services.session.data(request, this, [config, done = std::move(done)](SecureURLResult result) {
         if (!result.ok())
-            return self->record(config.id, HTTPPull::transportError(*result.error), done);
+            return done(CardPullOutcome { .result = HTTPPull::transportError(*result.error) });
         HTTPPull::Outcome outcome = HTTPPull::readResponse(config, result.data, result.response);
-        if (self->m_manager) {
-            self->m_manager->updateState(config.id, outcome.result);
-            if (outcome.replacesActions)
-                self->m_manager->setActions(config.id, outcome.actions);
-        }
-        if (done)
-            done();
+        done(CardPullOutcome { .result = std::move(outcome.result),
+                               .replacesActions = outcome.replacesActions,
+                               .actions = std::move(outcome.actions) });
     });
 }
 
 // ---- Scripts ----
 
-void CardPullEngine::runScript(const CardConfig &config, Done done)
+void CardPullEngine::runScript(const CardConfig &config, Started started, Completion done)
 {
     if (!config.source.isPull(PullMode::script) || !config.scriptPath)
-        return record(config.id,
-                      CardFetchResult::error("No script path configured", CardErrorType::invalidURL), done);
-    if (m_manager)
-        m_manager->setLoading(config.id, true);
-    QPointer<CardPullEngine> self(this);
+        return done(failure("No script path configured", CardErrorType::invalidURL));
+    started();
     m_services.scripts.execute(*config.scriptPath, std::nullopt, this,
-                               [self, config, done = std::move(done)](ScriptResult result) {
-                                   if (self)
-                                       self->record(config.id, ScriptOutput::read(result, config), done);
+                               [config, done = std::move(done)](ScriptResult result) {
+                                   done(CardPullOutcome { .result = ScriptOutput::read(result, config) });
                                });
 }
 
@@ -230,21 +157,19 @@ std::optional<std::chrono::milliseconds> CardPullEngine::scriptTimerInterval(con
     return it == m_scriptTimers.end() ? std::nullopt : std::optional(it->second.interval);
 }
 
-void CardPullEngine::startTimer(const CardConfig &config)
+void CardPullEngine::startTimer(const CardConfig &config, Tick tick)
 {
     if (!config.source.isPull(PullMode::http))
         return;
-    startRepeating(m_timers, config, timerInterval(config.refreshInterval),
-                   [this](const CardConfig &card) { fetchHTTP(card, {}); });
+    startRepeating(m_timers, config, timerInterval(config.refreshInterval), std::move(tick));
 }
 
-void CardPullEngine::startScriptTimer(const CardConfig &config)
+void CardPullEngine::startScriptTimer(const CardConfig &config, Tick tick)
 {
     if (!config.source.isPull(PullMode::script) || !config.scriptRefreshInterval ||
         !(*config.scriptRefreshInterval > 0))
         return;
-    startRepeating(m_scriptTimers, config, timerInterval(*config.scriptRefreshInterval),
-                   [this](const CardConfig &card) { runScript(card, {}); });
+    startRepeating(m_scriptTimers, config, timerInterval(*config.scriptRefreshInterval), std::move(tick));
 }
 
 void CardPullEngine::stopTimer(const Uuid &cardId)
@@ -296,43 +221,84 @@ void CardPullEngine::scheduleTick(std::map<Uuid, Timer> &timers, const Uuid &car
 
 // ---- File watches ----
 
-void CardPullEngine::startWatching(const CardConfig &config)
+void CardPullEngine::startWatching(const CardConfig &config, Completion read)
 {
+    m_fileReads[config.id] = std::move(read);
     m_fileWatches->startWatching(config.id, config);
 }
 
 void CardPullEngine::stopWatching(const Uuid &cardId)
 {
     m_fileWatches->stopWatching(cardId);
+    m_fileReads.erase(cardId);
+}
+
+void CardPullEngine::reloadFile(const Uuid &cardId)
+{
+    m_fileWatches->reloadFile(cardId);
+}
+
+void CardPullEngine::deliverRead(const Uuid &cardId, CardPullOutcome outcome)
+{
+    const auto it = m_fileReads.find(cardId);
+    if (it == m_fileReads.end())
+        return;
+    // A copy: the store may stop or restart this watch while it records the read.
+    const Completion read = it->second;
+    read(std::move(outcome));
 }
 
 void CardPullEngine::updateState(const Uuid &cardId, const CardFetchResult &result)
 {
-    if (m_manager)
-        m_manager->updateState(cardId, result);
+    deliverRead(cardId, CardPullOutcome { .result = result });
 }
 
 void CardPullEngine::updateStateWithActions(const Uuid &cardId, const CardFetchResult &result,
                                             const std::optional<std::vector<CardAction>> &actions)
 {
-    if (m_manager)
-        m_manager->updateStateWithActions(cardId, result, actions);
+    deliverRead(cardId, CardPullOutcome { .result = result, .replacesActions = actions.has_value(), .actions = actions });
 }
 
-void CardPullEngine::reauthorizeFileAccess(const Uuid &cardId)
+std::optional<CardConfig> CardPullEngine::reauthorizeFile(const CardConfig &config)
 {
-    const CardConfig *found = m_manager ? m_manager->config(cardId) : nullptr;
-    if (!found || !found->source.isPull(PullMode::file) || !found->fileWatchPath) {
-        printLine("CardManager: reauthorizeFileAccess - card not found or not a file watch card");
-        return;
-    }
-    CardConfig card = *found;
-    printLine("CardManager: reauthorizeFileAccess for path: '" + *card.fileWatchPath + "'");
-    const auto bookmark = m_services.bookmarks.refreshBookmark(*card.fileWatchPath);
+    if (!config.fileWatchPath)
+        return std::nullopt;
+    const auto bookmark = m_services.bookmarks.refreshBookmark(*config.fileWatchPath);
     if (!bookmark)
-        return;
+        return std::nullopt;
+    CardConfig card = config;
     card.fileWatchBookmarkData = *bookmark;
-    m_manager->updateCard(card);
+    return card;
+}
+
+// ---- Default and sample cards ----
+
+QString CardPullEngine::scriptsFolder() const
+{
+    return m_services.scriptsFolder.isEmpty() ? DefaultCards::defaultScriptsFolder() : m_services.scriptsFolder;
+}
+
+std::vector<CardConfig> CardPullEngine::installDefaultCards()
+{
+    return DefaultCards::install(m_services.defaults, scriptsFolder());
+}
+
+std::vector<CardConfig> CardPullEngine::defaultScriptCards()
+{
+    return DefaultCards::defaultScriptCards(scriptsFolder());
+}
+
+std::vector<CardConfig> CardPullEngine::sampleCards()
+{
+    return DefaultCards::sampleCards(m_services.samplesBaseURL.value_or(DefaultCards::samplesBaseURL()));
+}
+
+// ---- Agents ----
+
+void CardPullEngine::refreshAgents()
+{
+    if (m_services.agents)
+        m_services.agents->refreshAll();
 }
 
 // ---- OAuth2 ----
@@ -340,59 +306,6 @@ void CardPullEngine::reauthorizeFileAccess(const Uuid &cardId)
 void CardPullEngine::deleteClientSecret(const Uuid &cardId)
 {
     m_services.oauth2.deleteClientSecret(cardId);
-}
-
-// ---- Refresh dispatch ----
-
-void CardPullEngine::refreshOne(const CardConfig &config, Done done)
-{
-    if (config.source.isPull(PullMode::http))
-        return fetchHTTP(config, std::move(done));
-    if (config.source.isPull(PullMode::script))
-        return runScript(config, std::move(done));
-    if (config.source.isPull(PullMode::file))
-        m_fileWatches->reloadFile(config.id);
-    else if (isAgentCard(config) && m_services.agents)
-        m_services.agents->refreshAll();
-    if (done)
-        done();
-}
-
-void CardPullEngine::refreshAll(Done done)
-{
-    if (!m_manager) {
-        if (done)
-            done();
-        return;
-    }
-    refreshFrom(std::make_shared<const std::vector<CardConfig>>(m_manager->cardConfigs()), 0,
-                std::move(done));
-}
-
-void CardPullEngine::refreshFrom(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next,
-                                 Done done)
-{
-    if (next >= configs->size()) {
-        if (done)
-            done();
-        return;
-    }
-    QPointer<CardPullEngine> self(this);
-    refreshOne((*configs)[next], [self, configs, next, done] {
-        if (self)
-            self->refreshFrom(configs, next + 1, done);
-    });
-}
-
-void CardPullEngine::refreshCard(const Uuid &cardId, Done done)
-{
-    const CardConfig *config = m_manager ? m_manager->config(cardId) : nullptr;
-    if (!config) {
-        if (done)
-            done();
-        return;
-    }
-    refreshOne(CardConfig(*config), std::move(done));
 }
 
 } // namespace quillpane

@@ -1,9 +1,9 @@
 #pragma once
 
 // The pull side of the card engine: HTTP fetches, script runs, the per-card refresh and
-// script timers, the file watches, the network monitor, the refresh dispatch and the default
-// cards. The card store decides when each of these runs; this decides how, and records every
-// result through the store's updateState. Lives on the main thread.
+// script timers, the file watches and the network monitor. The card store decides when each
+// of these runs; this decides how, and hands every outcome back through the call's
+// completion. Lives on the main thread.
 
 #include "engine/CardPullWork.h"
 #include "engine/ScriptTokenSource.h"
@@ -25,7 +25,6 @@
 namespace quillpane {
 
 class AgentRefresher;
-class CardManager;
 class Clock;
 class FileBookmarkManager;
 class NetworkMonitor;
@@ -59,7 +58,7 @@ public:
         QString scriptsFolder {};
         // Where the sample cards are served; nullopt: the built-in address.
         std::optional<std::string> samplesBaseURL {};
-        // Off in tests that drive networkPathChanged themselves.
+        // Off in tests that report network changes themselves.
         bool watchNetwork = true;
     };
 
@@ -74,38 +73,27 @@ public:
 
 
     // CardPullWork
-    void startNetworkMonitor(CardManager &manager) override;
-    void installDefaultCards(CardManager &manager) override;
-    void fetchHTTP(const CardConfig &config, Done done) override;
-    void runScript(const CardConfig &config, Done done) override;
-    void startTimer(const CardConfig &config) override;
-    void startScriptTimer(const CardConfig &config) override;
+    void startNetworkMonitor(std::function<void(bool satisfied)> changed) override;
+    void fetchHTTP(const CardConfig &config, Started started, Completion done) override;
+    void runScript(const CardConfig &config, Started started, Completion done) override;
+    void startTimer(const CardConfig &config, Tick tick) override;
+    void startScriptTimer(const CardConfig &config, Tick tick) override;
     void stopTimer(const Uuid &cardId) override;
     void stopScriptTimer(const Uuid &cardId) override;
-    void startWatching(const CardConfig &config) override;
+    void startWatching(const CardConfig &config, Completion read) override;
     void stopWatching(const Uuid &cardId) override;
+    void reloadFile(const Uuid &cardId) override;
+    std::optional<CardConfig> reauthorizeFile(const CardConfig &config) override;
+    std::vector<CardConfig> installDefaultCards() override;
+    std::vector<CardConfig> defaultScriptCards() override;
+    std::vector<CardConfig> sampleCards() override;
+    void refreshAgents() override;
     void deleteClientSecret(const Uuid &cardId) override;
 
-    // FileWatchResultSink: watched files record through the card store.
+    // FileWatchResultSink: each watched file's reads go to its watch's completion.
     void updateState(const Uuid &cardId, const CardFetchResult &result) override;
     void updateStateWithActions(const Uuid &cardId, const CardFetchResult &result,
                                 const std::optional<std::vector<CardAction>> &actions) override;
-
-    // Refreshes every card once, one after another, in the order the list had at the call;
-    // `done` follows the last one.
-    void refreshAll(Done done = {});
-    // Refreshes the first card with that id; a card that does not exist is ignored.
-    void refreshCard(const Uuid &cardId, Done done = {});
-    // Lets the user pick a file card's file again and restarts its watch with the new access.
-    void reauthorizeFileAccess(const Uuid &cardId);
-    // The "Load Sample Cards" action: the two script cards again, then the six samples when
-    // the build has a samples address.
-    void addDefaultScriptCards();
-    void loadSampleCards();
-
-    // A new report of the network path: the store's online flag follows it, and coming back
-    // online refreshes every card.
-    void networkPathChanged(bool satisfied);
 
     // The agent tracking is built after the card store, which needs this engine first.
     void setAgentRefresher(AgentRefresher *agents) { m_services.agents = agents; }
@@ -123,7 +111,6 @@ private:
         std::uint64_t serial = 0;
         std::chrono::milliseconds interval { 0 };
     };
-    using Tick = std::function<void(const CardConfig &)>;
 
     void startRepeating(std::map<Uuid, Timer> &timers, const CardConfig &config,
                         std::chrono::milliseconds interval, Tick tick);
@@ -132,20 +119,17 @@ private:
     void stop(std::map<Uuid, Timer> &timers, const Uuid &cardId);
 
     void sendFetch(const CardConfig &config, const QUrl &url, const std::optional<std::string> &authorization,
-                   Done done);
-    void record(const Uuid &cardId, const CardFetchResult &result, const Done &done);
-    void refreshOne(const CardConfig &config, Done done);
-    void refreshFrom(std::shared_ptr<const std::vector<CardConfig>> configs, std::size_t next, Done done);
-
+                   Completion done);
+    void deliverRead(const Uuid &cardId, CardPullOutcome outcome);
     QString scriptsFolder() const;
 
     Services m_services;
-    CardManager *m_manager = nullptr;
     std::unique_ptr<FileWatchManager> m_ownFileWatches;
     FileWatchManager *m_fileWatches = nullptr;
     NetworkMonitor *m_networkMonitor = nullptr;
     std::map<Uuid, Timer> m_timers;
     std::map<Uuid, Timer> m_scriptTimers;
+    std::map<Uuid, Completion> m_fileReads;
     std::uint64_t m_nextSerial = 1;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/DefaultCards.h"
 
-#include "engine/CardManager.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
@@ -101,33 +100,35 @@ std::vector<CardConfig> DefaultCards::sampleCards(const std::string &baseURL)
     return cards;
 }
 
-void DefaultCards::install(CardManager &manager, UserDefaults &defaults, const QString &folder)
+namespace {
+
+std::vector<CardConfig> bothScriptCards(const QString &folder)
+{
+    return { DefaultCards::scriptCard("Disk", QDir(folder).filePath(DefaultCards::kDiskScript).toStdString(), 60),
+             DefaultCards::scriptCard("System", QDir(folder).filePath(DefaultCards::kCpuScript).toStdString(), 30) };
+}
+
+} // namespace
+
+std::vector<CardConfig> DefaultCards::install(UserDefaults &defaults, const QString &folder)
 {
     if (folder.isEmpty())
-        return;
+        return {};
     writeScript(folder, kDiskScript);
     writeScript(folder, kCpuScript);
     if (defaults.boolValue(kInstalledKey))
-        return;
+        return {};
     defaults.setBool(kInstalledKey, true);
-    manager.addCard(scriptCard("Disk", QDir(folder).filePath(kDiskScript).toStdString(), 60));
-    manager.addCard(scriptCard("System", QDir(folder).filePath(kCpuScript).toStdString(), 30));
+    return bothScriptCards(folder);
 }
 
-void DefaultCards::addDefaultScriptCards(CardManager &manager, const QString &folder)
+std::vector<CardConfig> DefaultCards::defaultScriptCards(const QString &folder)
 {
     if (folder.isEmpty())
-        return;
+        return {};
     if (!writeScript(folder, kDiskScript) || !writeScript(folder, kCpuScript))
-        return;
-    manager.addCard(scriptCard("Disk", QDir(folder).filePath(kDiskScript).toStdString(), 60));
-    manager.addCard(scriptCard("System", QDir(folder).filePath(kCpuScript).toStdString(), 30));
-}
-
-void DefaultCards::loadSampleCards(CardManager &manager, const std::string &baseURL)
-{
-    for (const CardConfig &card : sampleCards(baseURL))
-        manager.addCard(card);
+        return {};
+    return bothScriptCards(folder);
 }
 
 } // namespace quillpane

@@ -13,7 +13,6 @@
 
 namespace quillpane {
 
-class CardManager;
 class UserDefaults;
 
 class DefaultCards
@@ -39,12 +38,11 @@ public:
     // base (a build without a samples address).
     static std::vector<CardConfig> sampleCards(const std::string &baseURL);
 
-    // At every start: rewrites both scripts, then adds the two cards once per user-defaults
-    // domain. Nothing when `folder` is empty.
-    static void install(CardManager &manager, UserDefaults &defaults, const QString &folder);
-    // Writes both scripts and adds both cards again; nothing when a write fails.
-    static void addDefaultScriptCards(CardManager &manager, const QString &folder);
-    static void loadSampleCards(CardManager &manager, const std::string &baseURL);
+    // At every start: rewrites both scripts; the two cards to add the first time in a
+    // user-defaults domain, none after. None when `folder` is empty.
+    static std::vector<CardConfig> install(UserDefaults &defaults, const QString &folder);
+    // Writes both scripts; the two cards to add again, none when a write fails.
+    static std::vector<CardConfig> defaultScriptCards(const QString &folder);
 };
 
 } // namespace quillpane

@@ -93,16 +93,6 @@ CardFetchResult HTTPPull::transportError(const SessionError &error)
     return CardFetchResult::error(localizedDescription(error), CardErrorType::unknown);
 }
 
-std::string HTTPPull::numberText(const Json &number)
-{
-    if (number.is_number_integer())
-        return number.dump();
-    const double value = number.get<double>();
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.007199254740992e15)
-        return std::to_string(static_cast<long long>(value));
-    return text::shortestDouble(value);
-}
-
 std::optional<std::string> HTTPPull::jsonValueToText(const Json &value)
 {
     if (value.is_string())
@@ -110,7 +100,7 @@ std::optional<std::string> HTTPPull::jsonValueToText(const Json &value)
     if (value.is_boolean())
         return value.get<bool>() ? "true" : "false";
     if (value.is_number())
-        return numberText(value);
+        return json::numberText(value);
     if (value.is_object()) {
         if (value.size() != 1)
             return std::nullopt;

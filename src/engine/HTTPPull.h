@@ -66,9 +66,6 @@ public:
     // The replacement value of the first matching rule, else `text`.
     static std::string applyRulesToText(const std::string &text, const std::vector<DisplayRule> &rules,
                                         RuleEvaluationContext context);
-
-    // Number text as a JSON reader's number prints it: 42 and 42.0 give "42", 2.5 gives "2.5".
-    static std::string numberText(const Json &number);
 };
 
 } // namespace quillpane

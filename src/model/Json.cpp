@@ -1,5 +1,7 @@
 #include "model/Json.h"
 
+#include "model/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -107,6 +109,16 @@ std::string dumpPretty(const Json &value, int indent)
 std::string describe(const Json &value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string numberText(const Json &number)
+{
+    if (number.is_number_integer())
+        return number.dump();
+    const double value = number.get<double>();
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.007199254740992e15)
+        return std::to_string(static_cast<long long>(value));
+    return text::shortestDouble(value);
 }
 
 std::string typeName(const Json &value)

@@ -60,6 +60,8 @@ std::string dumpPretty(const Json &value, int indent = 2);
 // The compact text of a value for ids, comparisons and messages, where nothing is read
 // back: never throws, a non-finite number shows as null.
 std::string describe(const Json &value);
+// Number text as a JSON reader's number prints it: 42 and 42.0 give "42", 2.5 gives "2.5".
+std::string numberText(const Json &number);
 
 std::string typeName(const Json &value);
 

@@ -45,7 +45,7 @@ TEST_F(ActionOnPullCardTest, RunSendsWithCardCredentialsAndRefreshesTheCard)
     ActionTokenManager tokens({ session, clock, [] { return std::nullopt; }, std::nullopt });
     ActionExecutor::Services services { session, oauth2, tokens };
     services.refreshCard = [this](const Uuid &id, std::function<void()> done) {
-        engine->refreshCard(id, std::move(done));
+        manager->refreshCard(id, std::move(done));
     };
     ActionExecutor executor(std::move(services));
 

@@ -28,10 +28,10 @@ protected:
 
     void makeRunner()
     {
-        CardPullEngine *pull = engine.get();
+        CardManager *cards = manager.get();
         executor = std::make_unique<ActionExecutor>(ActionExecutor::Services {
             session, oauth2, actionTokens,
-            [pull](const Uuid &id, std::function<void()> done) { pull->refreshCard(id, std::move(done)); },
+            [cards](const Uuid &id, std::function<void()> done) { cards->refreshCard(id, std::move(done)); },
             [](const PushNotification &, std::function<void()> done) { done(); } });
         runner = std::make_unique<ExecutorActionRunner>(*executor);
     }

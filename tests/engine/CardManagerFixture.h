@@ -27,25 +27,34 @@ namespace quillpane {
 class RecordingPullWork : public CardPullWork
 {
 public:
-    void startNetworkMonitor(CardManager &) override { calls.push_back("monitor"); }
-    void installDefaultCards(CardManager &) override { calls.push_back("defaults"); }
-    void fetchHTTP(const CardConfig &c, Done done) override { begin("fetch:" + c.name, std::move(done)); }
-    void runScript(const CardConfig &c, Done done) override { begin("script:" + c.name, std::move(done)); }
-    void startTimer(const CardConfig &c) override { calls.push_back("timer:" + c.name); }
-    void startScriptTimer(const CardConfig &c) override { calls.push_back("scriptTimer:" + c.name); }
+    void startNetworkMonitor(std::function<void(bool)>) override { calls.push_back("monitor"); }
+    std::vector<CardConfig> installDefaultCards() override
+    {
+        calls.push_back("defaults");
+        return {};
+    }
+    std::vector<CardConfig> defaultScriptCards() override { return {}; }
+    std::vector<CardConfig> sampleCards() override { return {}; }
+    void fetchHTTP(const CardConfig &c, Started, Completion done) override { begin("fetch:" + c.name, std::move(done)); }
+    void runScript(const CardConfig &c, Started, Completion done) override { begin("script:" + c.name, std::move(done)); }
+    void startTimer(const CardConfig &c, Tick) override { calls.push_back("timer:" + c.name); }
+    void startScriptTimer(const CardConfig &c, Tick) override { calls.push_back("scriptTimer:" + c.name); }
     void stopTimer(const Uuid &id) override { calls.push_back("stopTimer:" + nameOf(id)); }
     void stopScriptTimer(const Uuid &id) override { calls.push_back("stopScriptTimer:" + nameOf(id)); }
-    void startWatching(const CardConfig &c) override { calls.push_back("watch:" + c.name); }
+    void startWatching(const CardConfig &c, Completion) override { calls.push_back("watch:" + c.name); }
     void stopWatching(const Uuid &id) override { calls.push_back("unwatch:" + nameOf(id)); }
+    void reloadFile(const Uuid &id) override { calls.push_back("reload:" + nameOf(id)); }
+    std::optional<CardConfig> reauthorizeFile(const CardConfig &) override { return std::nullopt; }
+    void refreshAgents() override { calls.push_back("refreshAgents"); }
     void deleteClientSecret(const Uuid &id) override { calls.push_back("deleteClientSecret:" + nameOf(id)); }
 
-    // Finishes the oldest running fetch or script run.
+    // Finishes the oldest running fetch or script run, without an outcome.
     void finishNext()
     {
         ASSERT_FALSE(running.empty());
-        Done done = std::move(running.front());
+        Completion done = std::move(running.front());
         running.pop_front();
-        done();
+        done(std::nullopt);
     }
     void finishAll()
     {
@@ -54,11 +63,11 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::deque<Done> running;
+    std::deque<Completion> running;
     std::map<Uuid, std::string> names;
 
 private:
-    void begin(std::string call, Done done)
+    void begin(std::string call, Completion done)
     {
         calls.push_back(std::move(call));
         running.push_back(std::move(done));

@@ -41,17 +41,17 @@ TEST_F(CardPullFilesTest, ReauthorizingStoresTheNewBookmarkOfTheChosenFile)
 
     testing::internal::CaptureStdout();
     filePicker.answer = second;
-    engine->reauthorizeFileAccess(card.id);
+    manager->reauthorizeFileAccess(card.id);
     EXPECT_EQ(bookmarkPath(), second);
     EXPECT_EQ(manager->config(card.id)->fileWatchPath, first);
     ASSERT_EQ(filePicker.shown.size(), 1u);
     EXPECT_EQ(filePicker.shown[0].fileName, "first.txt");
 
     filePicker.answer.reset();
-    engine->reauthorizeFileAccess(card.id);
+    manager->reauthorizeFileAccess(card.id);
     EXPECT_EQ(bookmarkPath(), second);
 
-    engine->reauthorizeFileAccess(http.id);
+    manager->reauthorizeFileAccess(http.id);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(filePicker.shown.size(), 2u) << "no panel for a card that is not a file card";
     EXPECT_EQ(*manager->config(http.id), http);

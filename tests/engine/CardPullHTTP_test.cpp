@@ -210,7 +210,7 @@ TEST_F(CardPullHTTPTest, FailureAfterSuccessKeepsLastGoodDataStale)
     reply = [](const FixtureRequest &) {
         return FixtureResponse::text(500, "boom");
     };
-    ASSERT_TRUE(refreshed(card.id, [&] { engine->refreshCard(card.id); }));
+    ASSERT_TRUE(refreshed(card.id, [&] { manager->refreshCard(card.id); }));
     const CardState &s = state(card.id);
     EXPECT_EQ(s.result.toJson(), CardFetchResult::simple("first").toJson());
     EXPECT_TRUE(s.isStale);
@@ -234,7 +234,7 @@ TEST_F(CardPullHTTPTest, UnsendableRequestsFailBeforeTheNetwork)
     ASSERT_TRUE(settled(ftp.id));
     EXPECT_NE(state(ftp.id).result.asError(), nullptr);
 
-    engine->networkPathChanged(false);
+    manager->networkPathChanged(false);
     CardConfig offline = httpCard("Offline");
     manager->addCard(offline);
     ASSERT_TRUE(settled(offline.id));
@@ -296,7 +296,7 @@ TEST_F(CardPullHTTPTest, CloudWorkerAddressesCarryTheScriptToken)
     EXPECT_TRUE(server.requests.isEmpty());
 
     scriptTokens.currentToken = "tok-1";
-    ASSERT_TRUE(refreshed(worker.id, [&] { engine->refreshCard(worker.id); }));
+    ASSERT_TRUE(refreshed(worker.id, [&] { manager->refreshCard(worker.id); }));
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].header("Authorization"), QByteArray("Bearer tok-1"));
     fetchWith(httpCard("Other"), 200, "ok");

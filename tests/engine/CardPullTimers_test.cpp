@@ -134,22 +134,22 @@ TEST_F(CardPullTimersTest, ComingBackOnlineRefreshesEveryCardOnce)
     manager->addCard(card);
     ASSERT_TRUE(settled(card.id));
 
-    engine->networkPathChanged(true); // first report while online: nothing
+    manager->networkPathChanged(true); // first report while online: nothing
     QCoreApplication::processEvents();
     EXPECT_EQ(server.requests.size(), 1);
 
-    engine->networkPathChanged(false);
+    manager->networkPathChanged(false);
     EXPECT_FALSE(manager->isOnline());
-    ASSERT_TRUE(refreshed(card.id, [&] { engine->refreshCard(card.id); }));
+    ASSERT_TRUE(refreshed(card.id, [&] { manager->refreshCard(card.id); }));
     EXPECT_EQ(state(card.id).currentError->type, CardErrorType::offline);
     EXPECT_EQ(server.requests.size(), 1);
 
-    ASSERT_TRUE(refreshed(card.id, [&] { engine->networkPathChanged(true); }));
+    ASSERT_TRUE(refreshed(card.id, [&] { manager->networkPathChanged(true); }));
     EXPECT_TRUE(manager->isOnline());
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_FALSE(state(card.id).isStale);
 
-    engine->networkPathChanged(true);
+    manager->networkPathChanged(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(server.requests.size(), 2);
 }

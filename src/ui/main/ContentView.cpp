@@ -1,7 +1,6 @@
 #include "ui/main/ContentView.h"
 
 #include "engine/CardManager.h"
-#include "engine/CardPullEngine.h"
 #include "engine/SettingsManager.h"
 #include "ui/widgets/ThinScrollBar.h"
 #include "platform/AppNotificationCenter.h"
@@ -313,21 +312,21 @@ bool ContentView::handleKey(int key)
     }
 }
 
-ContentView::PullActions ContentView::PullActions::on(CardPullEngine &engine)
+ContentView::PullActions ContentView::PullActions::on(CardManager &cards)
 {
     PullActions actions;
-    actions.refreshAll = [&engine] {
-        engine.refreshAll();
+    actions.refreshAll = [&cards] {
+        cards.refreshAll();
     };
-    actions.refreshCard = [&engine](const Uuid &id) {
-        engine.refreshCard(id);
+    actions.refreshCard = [&cards](const Uuid &id) {
+        cards.refreshCard(id);
     };
-    actions.reauthorizeFileAccess = [&engine](const Uuid &id) {
-        engine.reauthorizeFileAccess(id);
+    actions.reauthorizeFileAccess = [&cards](const Uuid &id) {
+        cards.reauthorizeFileAccess(id);
     };
-    actions.loadSampleCards = [&engine] {
-        engine.addDefaultScriptCards();
-        engine.loadSampleCards();
+    actions.loadSampleCards = [&cards] {
+        cards.addDefaultScriptCards();
+        cards.loadSampleCards();
     };
     return actions;
 }

@@ -26,7 +26,6 @@ namespace quillpane {
 
 class AppNotificationCenter;
 class CardManager;
-class CardPullEngine;
 class CardSyncUploader;
 class CardView;
 class DesktopPinService;
@@ -52,8 +51,8 @@ public:
         // the build has their address).
         std::function<void()> loadSampleCards;
 
-        // All four on that engine, which must outlive the view.
-        static PullActions on(CardPullEngine &engine);
+        // All four on that card store, which must outlive the view.
+        static PullActions on(CardManager &cards);
     };
 
     struct Services

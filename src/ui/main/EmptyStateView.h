@@ -16,7 +16,7 @@ class EmptyStateView : public QWidget
     Q_OBJECT
 
 public:
-    // "Load Sample Cards" runs `loadSampleCards` (the pull engine adds the default script
+    // "Load Sample Cards" runs `loadSampleCards` (the card store adds the default script
     // cards, then the samples).
     // The phone app's link opens through `opener`; null: it opens nothing.
     explicit EmptyStateView(std::function<void()> loadSampleCards, UrlOpener *opener = nullptr,

@@ -271,7 +271,7 @@ TEST_F(MainWindowChromeTest, EmptyStateButtons)
 {
     UrlSink urls;
     // What the main window's list hands the welcome: the engine's samples.
-    EmptyStateView empty(ContentView::PullActions::on(*engine).loadSampleCards);
+    EmptyStateView empty(ContentView::PullActions::on(*manager).loadSampleCards);
     MainWindowFooter footer(*settings, updater, {});
     int addRequests = 0;
     empty.setOnAddCard([&] { ++addRequests; });

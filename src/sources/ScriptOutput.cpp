@@ -1,6 +1,5 @@
-#include "engine/ScriptOutput.h"
+#include "sources/ScriptOutput.h"
 
-#include "engine/HTTPPull.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/Uuid.h"
@@ -20,7 +19,7 @@ std::string plainDescription(const Json &value)
     if (value.is_boolean())
         return value.get<bool>() ? "true" : "false";
     if (value.is_number())
-        return HTTPPull::numberText(value);
+        return json::numberText(value);
     return json::describe(value);
 }
 
