@@ -17,6 +17,8 @@
 #include "app/UpdaterManager.h"
 #include "agents/CheckpointManager.h"
 #include "cloud/APIClient.h"
+#include "cloud/AccountController.h"
+#include "cloud/CardManagerSyncStore.h"
 #include "cloud/CardSyncUploader.h"
 #include "cloud/CloudEndpoints.h"
 #include "cloud/RemotePushManager.h"
@@ -128,6 +130,8 @@ AppServices::~AppServices()
     m_updateResults.reset();
     m_statusBar.reset();
     m_app.reset();
+    m_syncStore.reset();
+    m_account.reset();
     // The notification service outlives the manager it hands clicks to.
     m_notifications->setRemoteNotificationHandler(nullptr);
     m_pullEngine->setAgentRefresher(nullptr);
@@ -350,6 +354,8 @@ void AppServices::buildInterface()
     // Without a tray host the main window is an ordinary window, out of the dock policy's hands.
     QWidget *mainWindow = m_app->mainWindow();
     TaskbarDockPolicy *dock = m_dockPolicy.get();
+    m_account = std::make_unique<AccountController>(AccountController::Services { *m_apiClient, *m_settings, *m_cards });
+    m_syncStore = std::make_unique<CardManagerSyncStore>(*m_cards);
     m_app->settingsWindow()->setPages(settingsPages({
         .settings = *m_settings,
         .theme = *m_theme,
@@ -363,6 +369,12 @@ void AppServices::buildInterface()
         .clock = *m_clock,
         .opener = m_urlOpener.get(),
         .picker = m_filePicker.get(),
+        .account = m_account.get(),
+        .cardStore = m_cards.get(),
+        .api = m_apiClient.get(),
+        .syncStore = m_syncStore.get(),
+        .realtime = m_realtime.get(),
+        .defaults = m_standardDefaults.get(),
         .cards = m_app->cardsPage(),
     }));
     m_statusBar = std::make_unique<StatusBarManager>(StatusBarManager::Services {

@@ -19,6 +19,8 @@ class ActionTokenManager;
 class APIClient;
 class AppDelegate;
 class AIAgentManager;
+class AccountController;
+class CardManagerSyncStore;
 class AppNotificationCenter;
 class CardManager;
 class CardManagerPushTarget;
@@ -134,6 +136,9 @@ private:
     std::unique_ptr<SecureURLSession> m_cloudSession;
     std::unique_ptr<APIClient> m_apiClient;
     std::unique_ptr<CardSyncUploader> m_syncUploader;
+    // Outlives the settings window, so a sign-in it started still ends.
+    std::unique_ptr<AccountController> m_account;
+    std::unique_ptr<CardManagerSyncStore> m_syncStore;
     std::unique_ptr<SettingsManager> m_settings;
     std::unique_ptr<SecureURLSession> m_session;
     std::unique_ptr<OAuth2TokenManager> m_oauth2;

@@ -1,9 +1,14 @@
 #include "ui/settings/SettingsPages.h"
 
+#include "engine/SettingsManager.h"
 #include "model/SystemClock.h"
+#include "ui/cloud/CardSyncPickerSheet.h"
+#include "ui/cloud/SupabaseRealtimeSettingsView.h"
+#include "ui/settings/AccountSettingsView.h"
 #include "ui/settings/AIAgentSettingsView.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/ReferenceTabs.h"
+#include "ui/widgets/SettingsCardHeader.h"
 
 namespace quillpane {
 
@@ -14,8 +19,20 @@ SettingsView::Pages settingsPages(const SettingsPageServices &s)
         return new GeneralSettingsView({ s.settings, s.theme, s.shortcuts, s.server, s.claudeHooks, s.geminiHooks,
                                          s.clipboard, s.scheduler, s.clock });
     };
-    if (s.account)
-        pages[SettingsTab::account] = s.account;
+    if (s.account && s.cardStore && s.api && s.syncStore && s.realtime && s.defaults)
+        pages[SettingsTab::account] = [s] {
+            AccountSettingsView::Services services { *s.account, s.settings, *s.cardStore };
+            services.makeRealtimeSection = [s] {
+                return new SupabaseRealtimeSettingsView(*s.realtime, s.settings, *s.defaults,
+                                                        [](const QString &title) { return new SettingsCardHeader(title); });
+            };
+            services.makeCardSyncSheet = [s] {
+                SettingsManager *settings = &s.settings;
+                return new CardSyncPickerSheet(
+                    { *s.api, *s.syncStore, [settings] { return settings->currentWorkspaceId(); } });
+            };
+            return new AccountSettingsView(services);
+        };
     if (s.cards)
         pages[SettingsTab::cards] = s.cards;
     pages[SettingsTab::aiAgents] = [s] { return new AIAgentSettingsView(s.agents, s.picker, s.clock); };

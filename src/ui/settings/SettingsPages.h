@@ -5,6 +5,9 @@
 namespace quillpane {
 
 class AIAgentManager;
+class APIClient;
+class AccountController;
+class CardManager;
 class ClaudeHookInstaller;
 class Clipboard;
 class Clock;
@@ -12,9 +15,12 @@ class FilePicker;
 class GeminiHookInstaller;
 class GlobalShortcuts;
 class LocalPushServer;
+class RealtimeConnectionControl;
 class Scheduler;
 class SettingsManager;
+class SyncCardStore;
 class ThemeManager;
+class UserDefaults;
 class UrlOpener;
 
 // Borrowed; each outlives the settings window.
@@ -32,8 +38,14 @@ struct SettingsPageServices
     const Clock &clock;
     UrlOpener *opener = nullptr;
     FilePicker *picker = nullptr;
-    // The pages this folder does not make itself.
-    SettingsView::PageMaker account = {};
+    // The Account tab, shown when all of these are given.
+    AccountController *account = nullptr;
+    CardManager *cardStore = nullptr;
+    APIClient *api = nullptr;
+    SyncCardStore *syncStore = nullptr;
+    RealtimeConnectionControl *realtime = nullptr;
+    UserDefaults *defaults = nullptr;
+    // The Cards tab's page, made elsewhere.
     SettingsView::PageMaker cards = {};
 };
 

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsTexts.h"
 
+#include "model/Text.h"
 #include "ui/agents/AgentDateFormatter.h"
 
 #include <QRegularExpression>
@@ -112,6 +113,24 @@ QString versionLine(const std::optional<std::string> &version, const std::option
     const std::string shown = version && !version->empty() ? *version : "1.0";
     const std::string number = build && !build->empty() ? *build : "1";
     return QStringLiteral("Version %1 (%2)").arg(QString::fromStdString(shown), QString::fromStdString(number));
+}
+
+QString syncPromptQuestion(long long cardCount, const QString &workspaceName)
+{
+    return QStringLiteral("You have %1 local card%2. Would you like to sync them to ")
+               .arg(QString::number(cardCount), cardCount == 1 ? QString() : QStringLiteral("s"))
+        + workspaceName + QStringLiteral("?");
+}
+
+QString cardCountLine(long long count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" card") : QStringLiteral(" cards"))
+        + QStringLiteral(" configured");
+}
+
+QString avatarLetter(const std::string &userName)
+{
+    return QString::fromStdString(text::toUpper(text::graphemePrefix(userName, 1)));
 }
 
 const std::vector<CommandGroup> &helpCommandGroups()

@@ -58,6 +58,13 @@ std::string formatElapsed(const AgentDateFormatter &formatter, std::chrono::syst
 // "Version <version> (<build>)"; "1.0" and "1" stand in for a missing or empty value.
 QString versionLine(const std::optional<std::string> &version, const std::optional<std::string> &build);
 
+// "You have 3 local cards. Would you like to sync them to Team?"
+QString syncPromptQuestion(long long cardCount, const QString &workspaceName);
+// "0 cards configured", "1 card configured", "2 cards configured".
+QString cardCountLine(long long count);
+// The first user-perceived character of the name, upper-cased; empty for an empty name.
+QString avatarLetter(const std::string &userName);
+
 // A command of the Help and CLI tabs: what it does and the command line copied as it stands.
 struct CommandExample
 {

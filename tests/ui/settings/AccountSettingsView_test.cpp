@@ -1,0 +1,302 @@
+#include "ui/settings/AccountSettingsView.h"
+
+#include "cloud/APIClient.h"
+#include "cloud/AccountController.h"
+#include "engine/SettingsManager.h"
+#include "fakes/FakeSessionValidator.h"
+#include "fakes/FixtureHTTPServer.h"
+#include "model/Json.h"
+#include "platform/AppNotificationCenter.h"
+#include "ui/settings/SettingsTexts.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/widgets/ToneLabel.h"
+
+#include "engine/CardManagerFixture.h"
+#include "support/Artefacts.h"
+#include "support/EventLoop.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillpane {
+namespace {
+
+using test::waitUntil;
+
+const QByteArray kLogin = R"({"token":"tok-1","user":{"id":7,"name":"ada","email":"ada@example.com"}})";
+
+class AccountTabTest : public CardManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        cards = makeManager();
+        settings = std::make_unique<SettingsManager>(
+            SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
+        api = std::make_unique<APIClient>(APIClient::Services {
+            session, server.url("/api/v1"), [this] { return settings->apiToken(); },
+            [this] { settings->clearSession(); }, [] {} });
+        account = std::make_unique<AccountController>(AccountController::Services { *api, *settings, *cards });
+    }
+    std::unique_ptr<AccountSettingsView> makeView()
+    {
+        auto view = std::make_unique<AccountSettingsView>(AccountSettingsView::Services { *account, *settings, *cards });
+        view->resize(700, 480);
+        view->show();
+        return view;
+    }
+    void typeCredentials(AccountSettingsView &view)
+    {
+        view.emailField()->setText("ada@example.com");
+        view.passwordField()->setText("secret");
+    }
+    std::vector<FixtureRequest> requestsTo(const QByteArray &path) const
+    {
+        std::vector<FixtureRequest> found;
+        for (const FixtureRequest &request : server.requests)
+            if (request.path() == "/api/v1" + path)
+                found.push_back(request);
+        return found;
+    }
+    static Json bodyOf(const FixtureRequest &request)
+    {
+        return json::parse(std::string_view(request.body.constData(), request.body.size()));
+    }
+    void addCards(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add(*cards, makeCard("Card " + std::to_string(i), CardSource::push("c" + std::to_string(i))));
+    }
+
+    std::map<QByteArray, FixtureResponse> replies {
+        { "/api/v1/login", FixtureResponse::json(200, kLogin) },
+        { "/api/v1/workspaces", FixtureResponse::json(200, R"({"data":[]})") },
+        { "/api/v1/logout", FixtureResponse::json(200, "{}") },
+    };
+    FixtureHTTPServer server { [this](const FixtureRequest &request) {
+        const auto found = replies.find(request.path());
+        if (found != replies.end())
+            return found->second;
+        // A card upload: its path names the card.
+        const QByteArray id = request.path().split('/').last();
+        return FixtureResponse::json(id == "fail" ? 500 : 200,
+                                     R"({"data":{"cardId":")" + id + R"(","workspaceId":"ws","name":"n","source":"push"}})");
+    } };
+    SecureURLSession session { APIClient::sessionOptions() };
+    FakeLoginItem loginItem;
+    FakeGlobalShortcuts shortcuts;
+    FakeDockPolicy dock;
+    FakeNotchPanel notch;
+    FakeSessionValidator validator;
+    std::unique_ptr<CardManager> cards;
+    std::unique_ptr<SettingsManager> settings;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<AccountController> account;
+};
+
+TEST(AccountTextsTest, PromptCountAndChoiceTables)
+{
+    EXPECT_EQ(syncPromptQuestion(0, "Team"), "You have 0 local cards. Would you like to sync them to Team?");
+    EXPECT_EQ(syncPromptQuestion(1, "Team"), "You have 1 local card. Would you like to sync them to Team?");
+    EXPECT_EQ(syncPromptQuestion(2, "%1 & <b>"), "You have 2 local cards. Would you like to sync them to %1 & <b>?");
+    EXPECT_EQ(cardCountLine(0), "0 cards configured");
+    EXPECT_EQ(cardCountLine(1), "1 card configured");
+    EXPECT_EQ(cardCountLine(2), "2 cards configured");
+    EXPECT_EQ(avatarLetter("élodie"), "É");
+    EXPECT_EQ(avatarLetter("👩‍💻 dev"), "👩‍💻");
+    EXPECT_EQ(avatarLetter(""), "");
+
+    const Workspace a { "a", "A", std::nullopt, false }, b { "b", "B", std::nullopt, true },
+        c { "c", "C", std::nullopt, true };
+    EXPECT_EQ(chooseWorkspace({}, std::nullopt), std::nullopt);
+    EXPECT_EQ(chooseWorkspace({ a, b, c }, std::nullopt), b);
+    EXPECT_EQ(chooseWorkspace({ a }, std::nullopt), a);
+    EXPECT_EQ(chooseWorkspace({ a, b }, std::string("gone")), std::nullopt);
+
+    auto result = [](bool ok) { return SyncResult { "n", ok, std::nullopt, std::nullopt }; };
+    EXPECT_EQ(uploadOutcome({ result(true) }), (UploadOutcome { "Synced 1 card successfully", true }));
+    EXPECT_EQ(uploadOutcome({ result(true), result(true) }), (UploadOutcome { "Synced 2 cards successfully", true }));
+    EXPECT_EQ(uploadOutcome({ result(true), result(false), result(true), result(true) }),
+              (UploadOutcome { "Synced 3, failed 1", false }));
+}
+
+TEST_F(AccountTabTest, ReturnRulesAndTheTwoFactorStep)
+{
+    auto view = makeView();
+    typeCredentials(*view);
+    QTest::keyClick(view->emailField(), Qt::Key_Return);
+    EXPECT_FALSE(view->isLoading());
+
+    replies["/api/v1/login"] = FixtureResponse::json(422, R"({"message":"Code needed","two_factor_required":true})");
+    QTest::keyClick(view->passwordField(), Qt::Key_Return);
+    EXPECT_TRUE(view->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
+    EXPECT_TRUE(view->codeBlock()->isVisible());
+    EXPECT_FALSE(view->errorRow()->isVisible());
+    EXPECT_FALSE(bodyOf(requestsTo("/login").back()).contains("two_factor_code"));
+    EXPECT_EQ(bodyOf(requestsTo("/login").back()).value("device_name", ""), "Quillpane macOS");
+
+    // Now Return in the password field does nothing; the button waits for a code, Return in
+    // the code field sends even an empty one.
+    QTest::keyClick(view->passwordField(), Qt::Key_Return);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_FALSE(view->signInButton()->isEnabled());
+    replies["/api/v1/login"] = FixtureResponse::json(200, kLogin);
+    QTest::keyClick(view->codeField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
+    EXPECT_EQ(bodyOf(requestsTo("/login").back()).value("two_factor_code", Json()), "");
+    EXPECT_TRUE(settings->isLoggedIn());
+    EXPECT_EQ(settings->email(), "ada@example.com");
+    EXPECT_EQ(settings->userName(), "ada");
+    EXPECT_EQ(settings->userId(), 7);
+    EXPECT_EQ(view->passwordField()->text(), "");
+    EXPECT_EQ(view->codeField()->text(), "");
+    EXPECT_FALSE(view->codeBlock()->isVisibleTo(view.get()));
+    EXPECT_TRUE(view->signedInContent()->isVisible());
+    EXPECT_EQ(view->avatar()->text(), "A");
+}
+
+TEST_F(AccountTabTest, SignInMessages)
+{
+    const struct
+    {
+        FixtureResponse reply;
+        const char *message;
+    } cases[] = {
+        { FixtureResponse::json(401, ""), "Invalid email or password." },
+        { FixtureResponse::json(429, ""), "Too many login attempts. Please try again later." },
+        { FixtureResponse::json(422, R"({"message":"The email field is required."})"), "The email field is required." },
+        { FixtureResponse::json(422, "<html>"), "Validation error" },
+        { FixtureResponse::json(200, "{"), "Connection error. Please try again." },
+    };
+    auto view = makeView();
+    for (const auto &c : cases) {
+        replies["/api/v1/login"] = c.reply;
+        typeCredentials(*view);
+        view->signInButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
+        EXPECT_TRUE(view->errorRow()->isVisible()) << c.message;
+        EXPECT_EQ(view->errorText()->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(view->passwordField()->text(), "secret");
+        EXPECT_FALSE(settings->isLoggedIn());
+    }
+}
+
+TEST_F(AccountTabTest, WorkspaceChoiceAndThePrompt)
+{
+    replies["/api/v1/workspaces"] = FixtureResponse::json(
+        200, R"({"data":[{"id":"w1","name":"One"},{"id":"w2","name":"Two","is_default":true},
+                         {"id":"w3","name":"Three","is_default":true}]})");
+    addCards(2);
+    auto view = makeView();
+    typeCredentials(*view);
+    view->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->syncPrompt() != nullptr; }));
+    EXPECT_EQ(settings->currentWorkspaceId(), "w2");
+    EXPECT_EQ(view->syncPrompt()->question()->text(), "You have 2 local cards. Would you like to sync them to Two?");
+    view->syncPrompt()->keepLocalButton()->click();
+    EXPECT_TRUE(settings->hasPromptedForSync());
+    EXPECT_TRUE(requestsTo("/workspaces/w2/cards/c0").empty());
+    EXPECT_EQ(view->countLine()->text(), "2 cards configured");
+    EXPECT_TRUE(view->syncCardsButton()->isEnabled());
+    view->grab().save(test::artefact("settings-account-signed-in.png"));
+}
+
+TEST_F(AccountTabTest, NoPromptWithoutCardsAndAnEmptyListChoosesNothing)
+{
+    auto view = makeView();
+    typeCredentials(*view);
+    view->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return settings->isLoggedIn() && !view->isLoading(); }));
+    EXPECT_EQ(view->syncPrompt(), nullptr);
+    EXPECT_EQ(view->workspaceLine()->text(), "No workspace selected");
+    EXPECT_FALSE(view->syncCardsButton()->isEnabled());
+    EXPECT_EQ(view->countLine()->text(), "0 cards configured");
+}
+
+TEST_F(AccountTabTest, AnUnknownStoredWorkspaceIsKept)
+{
+    settings->setCurrentWorkspaceId(std::string("gone"));
+    settings->setCurrentWorkspaceName(std::string("Gone"));
+    settings->saveAPIToken(std::string("tok"));
+    replies["/api/v1/workspaces"] = FixtureResponse::json(200, R"({"data":[{"id":"w1","name":"One","is_default":true}]})");
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return !view->workspaces().empty(); }));
+    EXPECT_EQ(settings->currentWorkspaceId(), "gone");
+    EXPECT_EQ(view->workspaceLine()->text(), "Gone");
+}
+
+TEST_F(AccountTabTest, UploadResultLines)
+{
+    settings->saveAPIToken(std::string("tok"));
+    auto view = makeView();
+    view->uploadAllCards();
+    EXPECT_EQ(view->resultLine()->text(), "No workspace selected");
+    settings->setCurrentWorkspaceId(std::string("ws"));
+    view->uploadAllCards();
+    EXPECT_EQ(view->resultLine()->text(), "No cards to sync");
+    EXPECT_FALSE(settings->hasPromptedForSync());
+
+    add(*cards, makeCard("Only", CardSource::push("only")));
+    view->uploadAllCards();
+    ASSERT_TRUE(waitUntil([&] { return view->resultLine()->text() == "Synced 1 card successfully"; }));
+    EXPECT_TRUE(settings->hasPromptedForSync());
+}
+
+TEST_F(AccountTabTest, OfflineSignOutStillSignsOut)
+{
+    settings->saveAPIToken(std::string("tok"));
+    settings->setEmail("ada@example.com");
+    server.close(); // nothing answers: the network is down
+    auto view = makeView();
+    testing::internal::CaptureStdout();
+    view->signOut();
+    ASSERT_TRUE(waitUntil([&] { return !settings->isLoggedIn(); }, std::chrono::seconds(10)));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Logout API error: "), std::string::npos) << printed;
+    EXPECT_FALSE(view->signedInContent()->isVisible());
+}
+
+TEST_F(AccountTabTest, LeavingMidSignInStillWritesTheSettings)
+{
+    replies["/api/v1/login"].delayMs = 200;
+    auto view = makeView();
+    typeCredentials(*view);
+    view->signInButton()->click();
+    view.reset(); // the tab is left while the request is out
+    ASSERT_TRUE(waitUntil([&] { return settings->isLoggedIn(); }));
+    EXPECT_EQ(settings->userName(), "ada");
+    // The next visit starts afresh with the stored e-mail.
+    auto next = makeView();
+    EXPECT_EQ(next->emailField()->text(), "ada@example.com");
+    EXPECT_EQ(next->passwordField()->text(), "");
+}
+
+TEST_F(AccountTabTest, SwitchingTabsEmptiesTheFields)
+{
+    AppNotificationCenter notifications;
+    SettingsView window(*settings, notifications,
+                        { { SettingsTab::account, [this] {
+                               return new AccountSettingsView({ *account, *settings, *cards });
+                           } } });
+    window.show();
+    window.selectTab(SettingsTab::account);
+    auto *page = qobject_cast<AccountSettingsView *>(window.page());
+    ASSERT_NE(page, nullptr);
+    typeCredentials(*page);
+    window.selectTab(SettingsTab::help);
+    window.selectTab(SettingsTab::account);
+    page = qobject_cast<AccountSettingsView *>(window.page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->emailField()->text(), "");
+    EXPECT_EQ(page->passwordField()->text(), "");
+}
+
+} // namespace
+} // namespace quillpane
