@@ -118,15 +118,21 @@ TEST_F(TrayUnderX11Test, WithHostTheIconFillsTheHostAndTheDropDownTakesFocusAndH
                 << window->geometry().y();
     EXPECT_GT(window->geometry().top(), icon.bottom());
 
-    test::waitUntil([] { return false; }, 300ms); // painted, and the compositor caught up
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(test::artefact(composited ? "drop_down_composited.png" : "drop_down_square.png")));
-    // The window's top-left corner: cut round (the desktop shows) only with a compositor.
+    // The window's top-left corner: cut round (the desktop shows) only with a compositor. The
+    // screen is read until it shows that or the time is up: the window is painted, and the
+    // compositor catches up, a moment after the window is exposed.
     const QRect frame = window->geometry();
     const int inset = composited ? DropDownFrame::kShadowMargin : 0;
-    const QColor corner = shot.toImage().pixelColor(frame.left() + inset + 1, frame.top() + inset + 1);
-    const QColor inside = shot.toImage().pixelColor(frame.center());
+    QPixmap shot;
+    QColor corner, inside;
+    test::waitUntil([&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        corner = shot.toImage().pixelColor(frame.left() + inset + 1, frame.top() + inset + 1);
+        inside = shot.toImage().pixelColor(frame.center());
+        return !shot.isNull() && inside == QColor(0x30, 0x60, 0xc0) && (corner != inside) == composited;
+    }, 10000ms);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(test::artefact(composited ? "drop_down_composited.png" : "drop_down_square.png")));
     EXPECT_EQ(corner != inside, composited) << corner.name().toStdString() << " inside "
                                             << inside.name().toStdString();
     // Square, the frame is opaque to its edge: no black seam where an alpha channel shows.
