@@ -346,6 +346,8 @@ void AppServices::buildInterface()
             .oauth2 = m_oauth2.get(),
             .files = m_filePicker.get(),
             .enforceHTTPS = m_session->enforceHTTPS(),
+            .pushServer = m_pushServer.get(),
+            .bookmarks = m_bookmarks.get(),
         },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());

@@ -4,6 +4,8 @@
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
 #include "platform/UpdateChecker.h"
+#include "cloud/CloudWorkerURL.h"
+#include "ui/config/AddEditCardSheet.h"
 #include "ui/config/CardConfigView.h"
 #include "ui/main/ContentView.h"
 #include "ui/settings/SettingsView.h"
@@ -57,9 +59,14 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_makeContentView = [this, &cards, &settings, &updater, pull = services.pull, footer,
                          pins = services.desktopPins, uploader = services.uploader, actions = services.actions,
                          items = services.items, openMenuBarItems = services.openMenuBarItems] {
-        return new ContentView(
-            { cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions, items, openMenuBarItems },
-            m_mainWindow);
+        std::function<void(QWidget *, std::optional<CardConfig>, std::function<void()>)> present;
+        if (m_makeCardSheet)
+            present = [this](QWidget *window, std::optional<CardConfig> card, std::function<void()> closed) {
+                presentCardSheet(window, std::move(card), std::move(closed));
+            };
+        return new ContentView({ cards, settings, updater, m_notifications, pull, footer, pins, uploader, actions,
+                                 items, openMenuBarItems, present },
+                               m_mainWindow);
     };
     m_mainWindow->installEventFilter(this);
 
@@ -67,11 +74,17 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_settingsWindow = new SettingsView(services.settings, m_notifications);
     addCloseShortcuts(m_settingsWindow);
     if (services.oauth2 && services.files && services.items.scheduler && services.items.clipboard) {
-        m_makeCardConfigView = [this, &cards, &settings, oauth2 = services.oauth2, files = services.files,
-                                scheduler = services.items.scheduler, clipboard = services.items.clipboard,
-                                uploader = services.uploader, enforceHTTPS = services.enforceHTTPS] {
-            return new CardConfigView(
-                { { cards, settings, *oauth2, *scheduler, *clipboard, enforceHTTPS }, m_notifications, *files, uploader });
+        const AddEditCardSheet::Services sheet { cards,         settings,
+                                                 *services.oauth2, *services.items.scheduler,
+                                                 *services.items.clipboard, services.enforceHTTPS,
+                                                 services.pushServer, services.bookmarks,
+                                                 cloudWorkerHosts() };
+        m_makeCardConfigView = [this, sheet, files = services.files, uploader = services.uploader] {
+            return new CardConfigView({ sheet, m_notifications, *files, uploader });
+        };
+        m_makeCardSheet = [sheet](std::optional<CardConfig> card, std::function<void(const CardConfig &)> onSave,
+                                  std::function<void()> onCancel, QWidget *parent) {
+            return new AddEditCardSheet(sheet, std::move(card), std::move(onSave), std::move(onCancel), parent);
         };
         m_settingsWindow->setPages({ { SettingsTab::cards, m_makeCardConfigView } });
     }
@@ -127,6 +140,49 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
                    [this](const QVariantMap &info) { exportCardsWithSavePanel(info); });
     center.observe(openCardFromNotification, m_mainWindow,
                    [this](const QVariantMap &info) { handleOpenCardNotification(info); });
+}
+
+void QuillpaneApp::presentCardSheet(QWidget *window, std::optional<CardConfig> card, std::function<void()> closed)
+{
+    if (!m_makeCardSheet)
+        return;
+    if (m_cardSheet) {
+        m_cardSheet->raise();
+        m_cardSheet->activateWindow();
+        return;
+    }
+    const bool editing = card.has_value();
+    QPointer<QuillpaneApp> self(this);
+    // Closed after its callback returns: the sheet is still inside it.
+    const auto close = [self, closed] {
+        if (self && self->m_cardSheet) {
+            self->m_cardSheet->hide();
+            self->m_cardSheet->deleteLater();
+            self->m_cardSheet = nullptr;
+        }
+        if (closed)
+            closed();
+    };
+    m_cardSheet = m_makeCardSheet(
+        std::move(card),
+        [self, editing, close](const CardConfig &config) {
+            if (!self)
+                return;
+            if (editing)
+                self->m_cards.updateCard(config);
+            else
+                self->m_cards.addCard(config);
+            close();
+        },
+        close, window);
+    m_cardSheet->show();
+    m_cardSheet->raise();
+    m_cardSheet->activateWindow();
+}
+
+AddEditCardSheet *QuillpaneApp::cardSheet() const
+{
+    return m_cardSheet;
 }
 
 ContentView *QuillpaneApp::ensureContentView()

@@ -6,6 +6,7 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,7 +18,10 @@ class QWidget;
 namespace quillpane {
 
 class CardManager;
+class AddEditCardSheet;
 class CardConfigView;
+class FileBookmarkManager;
+class LocalPushServer;
 class CardSyncUploader;
 class FilePicker;
 class OAuth2TokenManager;
@@ -65,6 +69,9 @@ public:
         OAuth2TokenManager *oauth2 = nullptr;
         FilePicker *files = nullptr;
         bool enforceHTTPS = true; // the secure session's rule, for the card editor
+        // The card editor's push addresses and its file and script panels; null: none.
+        const LocalPushServer *pushServer = nullptr;
+        FileBookmarkManager *bookmarks = nullptr;
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);
@@ -85,6 +92,11 @@ public:
     // The window a dialog of the program belongs to: the visible main or settings window, so
     // the dialog opens above it (never under the always-on-top main window); null when none shows.
     QWidget *dialogParent() const;
+
+    // The add or edit sheet over `window`, one at a time; `closed` runs once it has saved or
+    // cancelled. Does nothing without the card editor's services.
+    void presentCardSheet(QWidget *window, std::optional<CardConfig> card, std::function<void()> closed);
+    AddEditCardSheet *cardSheet() const;
 
     QAction *newCardAction() const { return m_newCard; }
     QAction *undoDeleteAction() const { return m_undoDelete; }
@@ -118,6 +130,10 @@ private:
     std::function<ContentView *()> m_makeContentView;
     SettingsView *m_settingsWindow = nullptr;
     SettingsView::PageMaker m_makeCardConfigView;
+    std::function<AddEditCardSheet *(std::optional<CardConfig>, std::function<void(const CardConfig &)>,
+                                      std::function<void()>, QWidget *)>
+        m_makeCardSheet;
+    QPointer<AddEditCardSheet> m_cardSheet;
     QAction *m_newCard = nullptr;
     QAction *m_undoDelete = nullptr;
     QAction *m_about = nullptr;

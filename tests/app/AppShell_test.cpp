@@ -15,13 +15,24 @@
 #include "model/SystemClock.h"
 #include "app/UpdaterManager.h"
 #include "sources/SecureURLSession.h"
+#include "engine/FileBookmarkManager.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeFilePicker.h"
+#include "sources/OAuth2TokenManager.h"
+#include "ui/config/AddEditCardSheet.h"
+#include "ui/config/CardCategoryButton.h"
+#include "ui/main/CardView.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/EmptyStateView.h"
+#include "ui/widgets/ChromeButton.h"
 #include "support/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -371,4 +382,79 @@ TEST_F(QuillpaneAppTest, OpenCardShowsAHiddenWindowOnly)
     visible = true;
     post({ { "cardId", QString("abc") } });
     EXPECT_EQ(shown, 1);
+}
+
+// The welcome "Add Card", the header's "Add new card", New Card (Ctrl+N) and a tile's "Edit..."
+// present the sheet over the main window; saving or cancelling closes it.
+TEST_F(QuillpaneAppTest, EveryWayToTheCardSheetOpensIt)
+{
+    FakeClipboard clipboard;
+    OAuth2TokenManager oauth2 { session, secrets, clock };
+    FakeFilePicker picker;
+    FileBookmarkManager files { &picker };
+    QuillpaneApp::Services services { cards, settings, updater, notifications, {} };
+    services.items.scheduler = &scheduler;
+    services.items.clipboard = &clipboard;
+    services.oauth2 = &oauth2;
+    services.files = &picker;
+    services.bookmarks = &files;
+    QuillpaneApp app(services, {});
+    app.mainWindow()->show();
+    ContentView *view = app.contentView();
+    ASSERT_TRUE(view);
+
+    const auto closeSheet = [&] {
+        ASSERT_TRUE(app.cardSheet());
+        QTest::mouseClick(app.cardSheet()->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return !app.cardSheet(); }));
+        EXPECT_FALSE(view->isShowingAddSheet());
+        EXPECT_FALSE(view->editingConfig());
+    };
+
+    auto *welcome = qobject_cast<EmptyStateView *>(view->emptyState());
+    ASSERT_TRUE(welcome && welcome->addCardButton()->isEnabled());
+    ASSERT_TRUE(spinUntil([&] { return welcome->addCardButton()->isVisible(); }));
+    welcome->addCardButton()->click();
+    ASSERT_TRUE(app.cardSheet());
+    EXPECT_TRUE(app.cardSheet()->isVisible());
+    EXPECT_FALSE(app.cardSheet()->isEditing());
+    EXPECT_TRUE(view->isShowingAddSheet());
+    EXPECT_EQ(app.cardSheet()->parentWidget(), app.mainWindow());
+    closeSheet();
+
+    app.newCardAction()->trigger();
+    ASSERT_TRUE(app.cardSheet());
+    // Saving adds the card and closes the sheet.
+    AddEditCardSheet *sheet = app.cardSheet();
+    QTest::mouseClick(sheet->categoryButton(CardCategory::push), Qt::LeftButton);
+    QTest::keyClicks(sheet->nameField(), "From Menu");
+    QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !app.cardSheet(); }));
+    ASSERT_EQ(cards.cardConfigs().size(), 1u);
+    const CardConfig added = cards.cardConfigs().front();
+    EXPECT_EQ(added.name, "From Menu");
+    EXPECT_FALSE(view->isShowingAddSheet());
+
+    ASSERT_TRUE(spinUntil([&] { return view->cardView(added.id) != nullptr; }));
+    EXPECT_TRUE(view->addButton()->isEnabled());
+    EXPECT_EQ(view->addButton()->toolTip(), "Add new card");
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(app.cardSheet());
+    EXPECT_TRUE(view->isShowingAddSheet());
+    closeSheet();
+
+    std::unique_ptr<QMenu> menu(view->cardView(added.id)->createContextMenu());
+    ASSERT_TRUE(menu);
+    QAction *edit = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == "Edit...")
+            edit = action;
+    ASSERT_TRUE(edit);
+    edit->trigger();
+    ASSERT_TRUE(app.cardSheet());
+    EXPECT_TRUE(app.cardSheet()->isEditing());
+    ASSERT_TRUE(view->editingConfig());
+    EXPECT_EQ(view->editingConfig()->id, added.id);
+    EXPECT_EQ(app.cardSheet()->nameField()->text(), "From Menu");
+    closeSheet();
 }

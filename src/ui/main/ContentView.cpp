@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -115,6 +116,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     , m_footerActions(services.footer)
     , m_desktopPins(services.desktopPins)
     , m_openMenuBarItems(services.openMenuBarItems)
+    , m_presentCardSheet(services.presentCardSheet)
     , m_uploader(services.uploader)
     , m_actions(services.actions)
     , m_items(services.items)
@@ -128,9 +130,8 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     root->addWidget(m_banner);
 
     auto *empty = new EmptyStateView(m_pull.loadSampleCards, m_items.opener, this);
-    empty->setOnAddCard([this] { m_showingAddSheet = true; });
-    // Like the header's add button, usable once the add sheet exists.
-    empty->addCardButton()->setEnabled(false);
+    empty->setOnAddCard([this] { showAddSheet(); });
+    empty->addCardButton()->setEnabled(static_cast<bool>(m_presentCardSheet));
     m_emptyState = empty;
     root->addWidget(m_emptyState, 1);
 
@@ -180,7 +181,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     connect(&m_settings, &SettingsManager::apiTokenChanged, this, &ContentView::tellTilesAccountChanged);
 
     AppNotificationCenter &center = m_notifications;
-    center.observe(addCardNotification, this, [this](const QVariantMap &) { m_showingAddSheet = true; });
+    center.observe(addCardNotification, this, [this](const QVariantMap &) { showAddSheet(); });
     center.observe(refreshAllNotification, this, [this](const QVariantMap &) { refreshAll(); });
     center.observe(undoDeleteNotification, this, [this](const QVariantMap &) { m_cards.undoDelete(); });
 
@@ -211,15 +212,14 @@ void ContentView::buildHeader()
     for (QAbstractButton *button : { m_menuBarButton, m_hiddenToggle, m_addButton, m_refreshButton })
         row->addWidget(button);
 
-    // The add sheet opens in a later version; its button is there but cannot be used yet.
     m_menuBarButton->setEnabled(static_cast<bool>(m_openMenuBarItems));
-    m_addButton->setEnabled(false);
+    m_addButton->setEnabled(static_cast<bool>(m_presentCardSheet));
     connect(m_menuBarButton, &QAbstractButton::clicked, this, [this] {
         m_showingMenuBarManager = true;
         if (m_openMenuBarItems)
             m_openMenuBarItems(window());
     });
-    connect(m_addButton, &QAbstractButton::clicked, this, [this] { m_showingAddSheet = true; });
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] { showAddSheet(); });
     connect(m_hiddenToggle, &QAbstractButton::clicked, this, [this] {
         m_showHiddenCards = !m_showHiddenCards;
         syncRows();
@@ -383,6 +383,31 @@ bool ContentView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ContentView::showAddSheet()
+{
+    if (!m_presentCardSheet || m_showingAddSheet)
+        return;
+    m_showingAddSheet = true;
+    QPointer<ContentView> self(this);
+    m_presentCardSheet(window(), std::nullopt, [self] {
+        if (self)
+            self->m_showingAddSheet = false;
+    });
+}
+
+void ContentView::showEditSheet(const Uuid &id)
+{
+    const CardConfig *config = m_cards.config(id);
+    if (!m_presentCardSheet || !config)
+        return;
+    m_editingConfig = *config;
+    QPointer<ContentView> self(this);
+    m_presentCardSheet(window(), *config, [self] {
+        if (self)
+            self->m_editingConfig.reset();
+    });
 }
 
 } // namespace quillpane

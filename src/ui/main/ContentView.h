@@ -75,13 +75,19 @@ public:
         ItemViewServices items = {};
         // Opens the menu-bar items sheet over the window; empty: the button stays disabled.
         std::function<void(QWidget *window)> openMenuBarItems = {};
+        // Presents the add sheet (no card) or the edit sheet over the window and calls `closed`
+        // once it has saved or cancelled; empty: the add buttons stay disabled and tiles offer
+        // no "Edit...".
+        std::function<void(QWidget *window, std::optional<CardConfig> card, std::function<void()> closed)>
+            presentCardSheet = {};
     };
 
     explicit ContentView(const Services &services, QWidget *parent = nullptr);
     ~ContentView() override;
 
-    // The sheets that these flags stand for open in a later version; the flags are kept.
+    // Whether the add sheet, or the edit sheet of a card, is presented.
     bool isShowingAddSheet() const { return m_showingAddSheet; }
+    const std::optional<CardConfig> &editingConfig() const { return m_editingConfig; }
     bool isShowingMenuBarManager() const { return m_showingMenuBarManager; }
     bool showsHiddenCards() const { return m_showHiddenCards; }
     const std::optional<Uuid> &selectedCardId() const { return m_selectedCardId; }
@@ -154,6 +160,10 @@ private:
     MainWindowFooter::Actions m_footerActions;
     DesktopPinService *m_desktopPins;
     std::function<void(QWidget *)> m_openMenuBarItems;
+    std::function<void(QWidget *, std::optional<CardConfig>, std::function<void()>)> m_presentCardSheet;
+    std::optional<CardConfig> m_editingConfig;
+    void showAddSheet();
+    void showEditSheet(const Uuid &id);
     CardSyncUploader *m_uploader;
     ActionServices m_actions;
     ItemViewServices m_items;

@@ -493,6 +493,10 @@ void ContentView::buildTile(Row *row)
     callbacks.onToggleMenuBar = [this, id] {
         toggleMenuBar(id);
     };
+    if (m_presentCardSheet)
+        callbacks.onEdit = [this, id] {
+            showEditSheet(id);
+        };
     // A hidden card's tile offers the same action, which unhides it.
     callbacks.onHide = [this, id] {
         if (const CardConfig *config = m_cards.config(id))
