@@ -383,9 +383,26 @@ TEST_F(ContentViewTest, KeyboardSelectionIsDrawnAndDeleteActsOnShownCardsOnly)
     center.post(undoDeleteNotification);
     EXPECT_TRUE(cards->config(b.id));
 
-    EXPECT_FALSE(view->isShowingAddSheet());
+    // Without a presenter there is no sheet to show.
     center.post(addCardNotification);
-    EXPECT_TRUE(view->isShowingAddSheet());
+    EXPECT_FALSE(view->isShowingAddSheet());
+
+    // With one, New Card presents the add sheet once at a time; closing it clears the flag.
+    std::function<void()> closeSheet;
+    int presented = 0;
+    ContentView::Services services { *cards, *settings, updater, center, {}, {} };
+    services.presentCardSheet = [&](QWidget *, std::optional<CardConfig> card, std::function<void()> closed) {
+        ++presented;
+        EXPECT_FALSE(card);
+        closeSheet = std::move(closed);
+    };
+    ContentView withSheet(services);
+    center.post(addCardNotification);
+    EXPECT_TRUE(withSheet.isShowingAddSheet());
+    center.post(addCardNotification);
+    EXPECT_EQ(presented, 1);
+    closeSheet();
+    EXPECT_FALSE(withSheet.isShowingAddSheet());
 }
 
 TEST_F(ContentViewTest, ARowWhoseCardGoesWhileItIsDraggedLastsUntilTheDragEnds)
