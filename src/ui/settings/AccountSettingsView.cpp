@@ -260,7 +260,7 @@ void AccountSettingsView::buildSignedIn()
     names->addWidget(m_name);
     names->addWidget(m_emailLine);
     row->addLayout(names, 1);
-    m_badge = new ToneLabel(QString(), systemColor(SystemColor::secondary), 11, QFont::Medium, card);
+    m_badge = new StatusIndicator(card);
     row->addWidget(m_badge);
     account->addLayout(row);
     account->addWidget(new ChromeDivider(card));
@@ -355,8 +355,8 @@ void AccountSettingsView::refresh()
     m_avatar->setText(avatarLetter(settings.userName()));
     m_name->setText(QString::fromStdString(settings.userName()));
     m_emailLine->setText(QString::fromStdString(settings.email()));
-    m_badge->setText(settings.isSessionValid() ? QStringLiteral("● Connected") : QStringLiteral("● Session Expired"));
-    m_badge->setTone(systemColor(settings.isSessionValid() ? SystemColor::green : SystemColor::orange));
+    m_badge->setState(settings.isSessionValid() ? QStringLiteral("Connected") : QStringLiteral("Session Expired"),
+                      settings.isSessionValid() ? SystemColor::green : SystemColor::orange);
     const auto &name = settings.currentWorkspaceName();
     m_workspaceLine->setText(name ? QString::fromStdString(*name) : QStringLiteral("No workspace selected"));
     m_workspaceLine->setTone(systemColor(name ? SystemColor::primary : SystemColor::secondary));

@@ -18,6 +18,7 @@ namespace quillpane {
 
 class CardManager;
 class SettingsManager;
+class StatusIndicator;
 class ToneLabel;
 
 // The account's workspaces to choose from; reports the clicked one and closes on "Done".
@@ -126,7 +127,7 @@ private:
     QLabel *m_avatar = nullptr;
     ToneLabel *m_name = nullptr;
     ToneLabel *m_emailLine = nullptr;
-    ToneLabel *m_badge = nullptr;
+    StatusIndicator *m_badge = nullptr;
     ToneLabel *m_workspaceLine = nullptr;
     ToneLabel *m_countLine = nullptr;
     QPushButton *m_switchWorkspace = nullptr;

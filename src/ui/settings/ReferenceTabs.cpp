@@ -387,11 +387,11 @@ AboutSettingsView::AboutSettingsView(const DeploymentLinks &links, UrlOpener *op
     m_version->setObjectName(QStringLiteral("version-line"));
     versionRow->addWidget(m_version);
     auto *beta = new ToneLabel(QStringLiteral("BETA"), systemColor(SystemColor::white), 9, QFont::Bold);
-    beta->setContentsMargins(6, 2, 6, 2);
-    beta->setAutoFillBackground(true);
-    QPalette badge = beta->palette();
-    badge.setColor(QPalette::Window, systemColor(SystemColor::orange).light);
-    beta->setPalette(badge);
+    beta->setObjectName(QStringLiteral("beta-badge"));
+    // A capsule filled orange behind white text.
+    beta->setStyleSheet(QStringLiteral("QLabel#beta-badge { color: white; background: %1; border-radius: 7px; "
+                                       "padding: 2px 6px; }")
+                            .arg(systemColor(SystemColor::orange).light.name()));
     versionRow->addWidget(beta);
     versionRow->addStretch();
     nameColumn->addLayout(versionRow);

@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
 
 namespace quillpane {
 
@@ -63,6 +64,133 @@ QPainterPath docBadgeClock()
     return withBadge(stroked(doc, 1.3), discWithout(stroked(hands, 0.9), QPointF(12, 12), 3.6));
 }
 
+// A cog: eight teeth round a ring with a hole.
+QPainterPath gear(QPointF centre, qreal radius)
+{
+    QPainterPath body;
+    body.addEllipse(centre, radius * 0.72, radius * 0.72);
+    for (int i = 0; i < 8; ++i) {
+        QTransform turn;
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(i * 45.0);
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(-radius * 0.2, -radius, radius * 0.4, radius * 0.5), 0.4, 0.4);
+        body = body.united(turn.map(tooth));
+    }
+    QPainterPath hole;
+    hole.addEllipse(centre, radius * 0.3, radius * 0.3);
+    return body.subtracted(hole);
+}
+
+QPainterPath gearshape()
+{
+    return gear(QPointF(8, 8), 7);
+}
+
+QPainterPath gearshape2()
+{
+    return gear(QPointF(6, 6), 5).united(gear(QPointF(11.5, 11.5), 4));
+}
+
+QPainterPath rectangleOnRectangle()
+{
+    QPainterPath back;
+    back.moveTo(4.5, 3.5);
+    back.lineTo(4.5, 2.2);
+    back.lineTo(14.5, 2.2);
+    back.lineTo(14.5, 9.8);
+    back.lineTo(13, 9.8);
+    QPainterPath front;
+    front.addRoundedRect(QRectF(1.5, 5.5, 10, 8), 1.5, 1.5);
+    return stroked(back, 1.2).united(stroked(front, 1.3));
+}
+
+QPainterPath infoCircle()
+{
+    QPainterPath mark;
+    mark.addEllipse(QPointF(8, 4.8), 1.1, 1.1);
+    mark.addRoundedRect(QRectF(7.2, 7, 1.6, 5.2), 0.8, 0.8);
+    return ring().united(mark);
+}
+
+QPainterPath envelope()
+{
+    QPainterPath lines;
+    lines.addRoundedRect(QRectF(1.5, 3.5, 13, 9), 1.5, 1.5);
+    lines.moveTo(2, 4.2);
+    lines.lineTo(8, 9);
+    lines.lineTo(14, 4.2);
+    return stroked(lines, 1.2);
+}
+
+QPainterPath building2()
+{
+    QPainterPath lines;
+    lines.addRect(QRectF(2, 2, 7, 12.5));
+    lines.addRect(QRectF(9, 6, 5, 8.5));
+    QPainterPath windows;
+    for (qreal y : { 4.5, 7.5, 10.5 })
+        for (qreal x : { 3.8, 6.2 })
+            windows.addRect(QRectF(x, y, 1.2, 1.4));
+    return stroked(lines, 1.1).united(windows);
+}
+
+QPainterPath network()
+{
+    QPainterPath lines;
+    lines.addEllipse(QPointF(8, 8), 6.5, 6.5);
+    lines.moveTo(8, 1.5);
+    lines.cubicTo(4.5, 5, 4.5, 11, 8, 14.5);
+    lines.moveTo(8, 1.5);
+    lines.cubicTo(11.5, 5, 11.5, 11, 8, 14.5);
+    lines.moveTo(1.5, 8);
+    lines.lineTo(14.5, 8);
+    return stroked(lines, 1.1);
+}
+
+QPainterPath folder()
+{
+    QPainterPath outline;
+    outline.moveTo(1.5, 4);
+    outline.lineTo(6, 4);
+    outline.lineTo(7.5, 5.5);
+    outline.lineTo(14.5, 5.5);
+    outline.lineTo(14.5, 13);
+    outline.lineTo(1.5, 13);
+    outline.closeSubpath();
+    return stroked(outline, 1.3);
+}
+
+QPainterPath lockShield()
+{
+    QPainterPath shield;
+    shield.moveTo(8, 1.5);
+    shield.lineTo(14, 3.5);
+    shield.cubicTo(14, 9.5, 11.5, 13, 8, 14.8);
+    shield.cubicTo(4.5, 13, 2, 9.5, 2, 3.5);
+    shield.closeSubpath();
+    QPainterPath lock;
+    lock.addRoundedRect(QRectF(5.8, 7.5, 4.4, 3.6), 0.6, 0.6);
+    QPainterPath shackle;
+    shackle.moveTo(6.7, 7.6);
+    shackle.lineTo(6.7, 6.3);
+    shackle.cubicTo(6.7, 4.6, 9.3, 4.6, 9.3, 6.3);
+    shackle.lineTo(9.3, 7.6);
+    return stroked(shield, 1.2).united(lock).united(stroked(shackle, 0.9));
+}
+
+QPainterPath connectedPoints()
+{
+    QPainterPath lines;
+    lines.moveTo(3, 12.5);
+    lines.lineTo(8, 3.5);
+    lines.lineTo(13, 12.5);
+    QPainterPath dots;
+    for (QPointF point : { QPointF(3, 12.5), QPointF(8, 3.5), QPointF(13, 12.5) })
+        dots.addEllipse(point, 2, 2);
+    return stroked(lines, 1).united(dots);
+}
+
 } // namespace
 
 const std::vector<NamedSymbol> &symbolPaths::formSymbols()
@@ -71,6 +199,16 @@ const std::vector<NamedSymbol> &symbolPaths::formSymbols()
         { "plus", &plus },
         { "globe", &globe },
         { "terminal", &terminal },
+        { "gearshape", &gearshape },
+        { "gearshape.2", &gearshape2 },
+        { "rectangle.on.rectangle", &rectangleOnRectangle },
+        { "info.circle", &infoCircle },
+        { "envelope", &envelope },
+        { "building.2", &building2 },
+        { "network", &network },
+        { "folder", &folder },
+        { "lock.shield", &lockShield },
+        { "point.3.filled.connected.trianglepath.dotted", &connectedPoints },
         { "doc.badge.clock", &docBadgeClock },
     };
     return symbols;
