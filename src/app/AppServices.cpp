@@ -345,6 +345,7 @@ void AppServices::buildInterface()
             .openMenuBarItems = [this](QWidget *window) { openMenuBarItems(window); },
             .oauth2 = m_oauth2.get(),
             .files = m_filePicker.get(),
+            .session = m_session.get(),
             .enforceHTTPS = m_session->enforceHTTPS(),
             .pushServer = m_pushServer.get(),
             .bookmarks = m_bookmarks.get(),

@@ -7,6 +7,7 @@
 #include "cloud/CloudWorkerURL.h"
 #include "ui/config/AddEditCardSheet.h"
 #include "ui/config/CardConfigView.h"
+#include "ui/config/JSONPathTester.h"
 #include "ui/main/ContentView.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/widgets/CloseShortcuts.h"
@@ -74,11 +75,13 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_settingsWindow = new SettingsView(services.settings, m_notifications);
     addCloseShortcuts(m_settingsWindow);
     if (services.oauth2 && services.files && services.items.scheduler && services.items.clipboard) {
-        const AddEditCardSheet::Services sheet { cards,         settings,
-                                                 *services.oauth2, *services.items.scheduler,
-                                                 *services.items.clipboard, services.enforceHTTPS,
-                                                 services.pushServer, services.bookmarks,
-                                                 cloudWorkerHosts() };
+        AddEditCardSheet::Services sheet { cards,         settings,
+                                           *services.oauth2, *services.items.scheduler,
+                                           *services.items.clipboard, services.enforceHTTPS,
+                                           services.pushServer, services.bookmarks,
+                                           cloudWorkerHosts() };
+        if (services.session)
+            sheet.jsonPathTester = makeJSONPathTester(*services.session, *services.oauth2);
         m_makeCardConfigView = [this, sheet, files = services.files, uploader = services.uploader] {
             return new CardConfigView({ sheet, m_notifications, *files, uploader });
         };

@@ -25,6 +25,7 @@ class LocalPushServer;
 class CardSyncUploader;
 class FilePicker;
 class OAuth2TokenManager;
+class SecureURLSession;
 class DesktopPinService;
 class SettingsManager;
 class AppNotificationCenter;
@@ -68,6 +69,7 @@ public:
         // without them it stays empty.
         OAuth2TokenManager *oauth2 = nullptr;
         FilePicker *files = nullptr;
+        SecureURLSession *session = nullptr; // the card editor's JSONPath tester; none: its stand-in
         bool enforceHTTPS = true; // the secure session's rule, for the card editor
         // The card editor's push addresses and its file and script panels; null: none.
         const LocalPushServer *pushServer = nullptr;

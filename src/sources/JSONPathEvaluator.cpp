@@ -606,6 +606,11 @@ JSONPathResult evaluateJSONPath(std::string_view document, std::string_view path
     } catch (const nlohmann::json::exception &) {
         throw JSONPathError::invalidJSON("Could not parse JSON data");
     }
+    return evaluateParsedJSONPath(json, path);
+}
+
+JSONPathResult evaluateParsedJSONPath(const Json &json, std::string_view path)
+{
     if (!json.is_object() && !json.is_array())
         throw JSONPathError::invalidJSON("Could not parse JSON data");
 

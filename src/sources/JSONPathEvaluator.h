@@ -33,6 +33,8 @@ struct JSONPathResult
 // Parses `document` (UTF-8 JSON whose top level is an object or an array) and evaluates
 // `path` on it. Throws JSONPathError, and nothing else but std::bad_alloc.
 JSONPathResult evaluateJSONPath(std::string_view document, std::string_view path);
+// The same on a document parsed once, for callers that evaluate many paths on one body.
+JSONPathResult evaluateParsedJSONPath(const Json &document, std::string_view path);
 
 // The text a null result is shown as.
 inline constexpr std::string_view kJSONPathNullText = "null";
