@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <tuple>
+
 namespace quillpane {
 
 using namespace symbolPaths;
@@ -191,6 +193,64 @@ QPainterPath connectedPoints()
     return stroked(lines, 1).united(dots);
 }
 
+// The outline of three puffs on a flat base.
+QPainterPath cloudOutline()
+{
+    QPainterPath solid;
+    for (const auto &[x, y, r] : { std::tuple { 4.8, 10.0, 3.2 }, { 8.4, 7.4, 4.2 }, { 11.6, 10.2, 2.8 } }) {
+        QPainterPath disc;
+        disc.addEllipse(QPointF(x, y), r, r);
+        solid = solid.united(disc);
+    }
+    QPainterPath base;
+    base.addRoundedRect(QRectF(4.8, 9, 6.8, 4.2), 1, 1);
+    return stroked(solid.united(base).simplified(), 1.2);
+}
+
+QPainterPath boltHorizontal()
+{
+    QPainterPath bolt;
+    bolt.moveTo(1.5, 9);
+    bolt.lineTo(8.5, 4);
+    bolt.lineTo(8, 7.3);
+    bolt.lineTo(14.5, 7);
+    bolt.lineTo(7.5, 12);
+    bolt.lineTo(8, 8.7);
+    bolt.closeSubpath();
+    return bolt;
+}
+
+QPainterPath menubarRectangle()
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    QPainterPath bar;
+    bar.addRect(QRectF(1.5, 2.5, 13, 3));
+    return stroked(frame, 1.2).united(bar);
+}
+
+QPainterPath lockOpen()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(2, 7.5, 9, 7), 1.5, 1.5);
+    QPainterPath shackle;
+    shackle.moveTo(8.5, 7.5);
+    shackle.lineTo(8.5, 4.5);
+    shackle.arcTo(QRectF(8.5, 1.5, 6, 6), 180, -180);
+    shackle.lineTo(14.5, 6);
+    return body.united(stroked(shackle, 1.3));
+}
+
+QPainterPath playFill()
+{
+    QPainterPath triangle;
+    triangle.moveTo(4, 2);
+    triangle.lineTo(14, 8);
+    triangle.lineTo(4, 14);
+    triangle.closeSubpath();
+    return triangle;
+}
+
 } // namespace
 
 const std::vector<NamedSymbol> &symbolPaths::formSymbols()
@@ -210,6 +270,11 @@ const std::vector<NamedSymbol> &symbolPaths::formSymbols()
         { "lock.shield", &lockShield },
         { "point.3.filled.connected.trianglepath.dotted", &connectedPoints },
         { "doc.badge.clock", &docBadgeClock },
+        { "cloud", &cloudOutline },
+        { "bolt.horizontal", &boltHorizontal },
+        { "menubar.rectangle", &menubarRectangle },
+        { "lock.open", &lockOpen },
+        { "play.fill", &playFill },
     };
     return symbols;
 }
