@@ -172,6 +172,11 @@ CardConfigRow::CardConfigRow(const CardConfig &config, bool cloudControl, Action
 
 void CardConfigRow::setConfig(const CardConfig &config, bool cloudControl)
 {
+    // The list passes every card on each change; only the changed one restyles.
+    if (m_built && config == m_config && cloudControl == m_cloudShown)
+        return;
+    m_built = true;
+    m_cloudShown = cloudControl;
     m_config = config;
     const cardList::SourceTile tile = cardList::sourceTile(config);
     m_tile->setSymbol(tile.symbol, tile.color);

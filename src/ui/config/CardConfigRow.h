@@ -91,6 +91,8 @@ private:
     QPoint m_pressPos;
     bool m_pressing = false;
     bool m_dragging = false;
+    bool m_built = false;
+    bool m_cloudShown = false;
     GradientIconTile *m_tile;
     QLabel *m_name;
     QLabel *m_sourceBadge;

@@ -231,7 +231,10 @@ void CardConfigView::refresh()
         const Uuid id = config.id;
         row->setShowsDivider(i + 1 < configs.size());
         // Moves the widget without recreating it, so its state goes with it.
-        m_listLayout->insertWidget(static_cast<int>(i), row);
+        if (m_listLayout->indexOf(row) != static_cast<int>(i)) {
+            m_listLayout->removeWidget(row);
+            m_listLayout->insertWidget(static_cast<int>(i), row);
+        }
         row->show();
         kept.emplace(id, row);
         m_rows.erase(id);
