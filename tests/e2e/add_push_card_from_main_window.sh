@@ -49,7 +49,10 @@ wait_for() {
 }
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-printf '{"localPushServerEnabled":true,"localPushHttpPort":%s}' "$port" >"$home/.config/quillpane/defaults.json"
+# With hide-on-click-outside on: the sheet and its dialogs belong to the program, so the main
+# window stays while they show.
+printf '{"localPushServerEnabled":true,"localPushHttpPort":%s,"hideOnClickOutside":true}' "$port" \
+    >"$home/.config/quillpane/defaults.json"
 
 xvfb_start || fail "start the X server"
 DISPLAY=$display
@@ -76,13 +79,28 @@ sheet=$(timeout 20 xdotool search --sync --onlyvisible --name '^Add Card$' | hea
 [ -n "$sheet" ] || fail "the add sheet opened by Ctrl+N"
 
 # The sheet is 520 x 720: the "Push" tile, then the name field below the card type.
+# Without a window manager the keyboard follows the X focus, and the program learns of it a
+# moment later: keys sent before it has are lost. So the typing is repeated (all of the field
+# replaced) until the card is saved, a few times at most.
+xdotool windowfocus --sync "$sheet" || fail "keyboard focus on the sheet"
 xdotool mousemove --window "$sheet" 364 190 click 1
-sleep 0.3
-xdotool mousemove --window "$sheet" 250 361 click 1
-xdotool type --delay 20 "E2E Card"
-import -window "$sheet" "$shots/add_push_card_sheet.png" 2>/dev/null
-xdotool key Return
-wait_for 10 grep -q '"e2e-card"' "$home/.config/quillpane/defaults.json" || fail "card saved to defaults.json"
+saved=
+for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$sheet" 2>/dev/null
+    xdotool mousemove --window "$sheet" 250 361 click 1
+    xdotool key ctrl+a
+    xdotool type --delay 20 "E2E Card"
+    [ $attempt = 1 ] && import -window "$sheet" "$shots/add_push_card_sheet.png" 2>/dev/null
+    xdotool key Return
+    if wait_for 5 grep -q '"e2e-card"' "$home/.config/quillpane/defaults.json"; then
+        saved=1
+        break
+    fi
+done
+[ -n "$saved" ] || {
+    import -window root "$shots/add_push_card_failed.png" 2>/dev/null
+    fail "card saved to defaults.json"
+}
 timeout 10 sh -c "while xdotool search --onlyvisible --name '^Add Card\$' >/dev/null 2>&1; do sleep 0.1; done" ||
     fail "the sheet closed after saving"
 
@@ -99,6 +117,7 @@ wait_for 10 sh -c "$(command -v curl) -sf -X POST -H 'Content-Type: application/
     -d '{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"read_card\",\"arguments\":{\"card\":\"e2e-card\"}}}' \
     $base/mcp | grep -q 42" || { read_card; echo; fail "MCP read_card gives the value 42"; }
 
+xdotool search --onlyvisible --name '^Quillpane$' | grep -qx "$main" || fail "the main window stayed open over the sheet"
 import -window "$main" "$shots/add_push_card_tile.png" 2>/dev/null || fail "screenshot of the tile"
 echo "passed"
 exit 0
