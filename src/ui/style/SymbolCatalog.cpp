@@ -204,6 +204,8 @@ const std::map<std::string, Builder, std::less<>> &builders()
             names.emplace(symbol.first, symbol.second);
         for (const NamedSymbol &symbol : formSymbols())
             names.emplace(symbol.first, symbol.second);
+        for (const NamedSymbol &symbol : listSymbols())
+            names.emplace(symbol.first, symbol.second);
         for (const NamedSymbol &symbol : surfaceSymbols())
             names.emplace(symbol.first, symbol.second);
         for (const NamedSymbol &symbol : figureSymbols())

@@ -37,6 +37,8 @@ const std::vector<NamedSymbol> &cloudSymbols();
 const std::vector<NamedSymbol> &itemSymbols();
 // The symbols of the card editor and the settings forms (SymbolCatalog_forms.cpp).
 const std::vector<NamedSymbol> &formSymbols();
+// The card list and the rules editor (SymbolCatalog_lists.cpp).
+const std::vector<NamedSymbol> &listSymbols();
 // The symbols of the desktop panels and the notch (SymbolCatalog_surfaces.cpp).
 const std::vector<NamedSymbol> &surfaceSymbols();
 // The symbols of the figure and list item views (SymbolCatalog_figures.cpp).
