@@ -7,6 +7,7 @@
 #include "ui/widgets/ModernIconButton.h"
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SymbolView.h"
+#include "ui/widgets/WidgetImage.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -87,12 +88,7 @@ CardConfigRowPreview::CardConfigRowPreview(const CardConfig &config, QWidget *pa
 
 QPixmap CardConfigRowPreview::pixmap()
 {
-    ensurePolished();
-    adjustSize();
-    QPixmap image(size());
-    image.fill(Qt::transparent);
-    render(&image, QPoint(), QRegion(), RenderFlag::DrawChildren);
-    return image;
+    return widgetImage(*this);
 }
 
 CardConfigRow::CardConfigRow(const CardConfig &config, bool cloudControl, Actions actions, QWidget *parent)

@@ -264,38 +264,30 @@ void CardConfigView::retire(CardConfigRow *row)
 
 void CardConfigView::openAddSheet()
 {
-    if (m_sheet)
-        return;
-    QPointer<CardConfigView> self(this);
-    m_sheet = new AddEditCardSheet(
-        m_services.sheet, std::nullopt,
-        [self](const CardConfig &config) {
-            if (!self)
-                return;
-            self->m_services.sheet.cards.addCard(config);
-            self->closeSheet();
-        },
-        [self] {
-            if (self)
-                self->closeSheet();
-        },
-        this);
-    m_sheet->setWindowModality(Qt::WindowModal);
-    m_sheet->show();
+    openSheet(std::nullopt);
 }
 
 void CardConfigView::openEditSheet(const CardConfig &config)
 {
+    openSheet(config);
+}
+
+void CardConfigView::openSheet(std::optional<CardConfig> config)
+{
     if (m_sheet)
         return;
     QPointer<CardConfigView> self(this);
+    const bool editing = config.has_value();
     m_sheet = new AddEditCardSheet(
-        m_services.sheet, config,
-        [self](const CardConfig &edited) {
+        m_services.sheet, std::move(config),
+        [self, editing](const CardConfig &saved) {
             if (!self)
                 return;
             // Saving an edit never uploads the card, linked or not.
-            self->m_services.sheet.cards.updateCard(edited);
+            if (editing)
+                self->m_services.sheet.cards.updateCard(saved);
+            else
+                self->m_services.sheet.cards.addCard(saved);
             self->closeSheet();
         },
         [self] {

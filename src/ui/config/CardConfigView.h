@@ -84,6 +84,7 @@ public:
 
 private:
     void refresh();
+    void openSheet(std::optional<CardConfig> config);
     void closeSheet();
     void syncCardToAPI(const CardConfig &config);
     void importFile(const std::string &path, CardImportMode mode);

@@ -2,6 +2,7 @@
 
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/CardColors.h"
+#include "ui/widgets/WidgetImage.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -99,12 +100,7 @@ CardDragPreview::CardDragPreview(const CardState &cardState, QWidget *parent)
 
 QPixmap CardDragPreview::pixmap()
 {
-    ensurePolished();
-    adjustSize();
-    QPixmap image(size());
-    image.fill(Qt::transparent);
-    render(&image, QPoint(), QRegion(), RenderFlag::DrawChildren);
-    return image;
+    return widgetImage(*this);
 }
 
 } // namespace quillpane
