@@ -2,21 +2,14 @@
 
 #include "engine/HTTPPull.h"
 #include "model/ValueText.h"
+#include "support/ItemTitles.h"
 
 #include <QFileInfo>
 
 namespace quillpane {
 namespace {
 
-std::vector<std::string> titles(const CardFetchResult &result)
-{
-    std::vector<std::string> out;
-    if (const auto *s = result.asStructured()) {
-        for (const CardData &item : s->items)
-            out.push_back(item.title);
-    }
-    return out;
-}
+using test::titles;
 
 class CardPullScriptTest : public PullEngineFixture
 {

@@ -4,6 +4,7 @@
 #include "model/CardValueType.h"
 #include "model/Json.h"
 #include "model/ValueText.h"
+#include "support/ItemTitles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@
 namespace quillpane {
 namespace {
 
-std::vector<std::string> titles(const CardFetchResult &result)
-{
-    std::vector<std::string> out;
-    if (const auto *s = result.asStructured()) {
-        for (const CardData &item : s->items)
-            out.push_back(item.title);
-    }
-    return out;
-}
+using test::titles;
 
 // Loose items (the push reading failed): the kind comes from "type", the value stays the text.
 TEST(ScriptOutputTest, LooseItemsKeepTheirTextWhateverTheKind)
