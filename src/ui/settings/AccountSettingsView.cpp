@@ -2,6 +2,7 @@
 
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
+#include "platform/RunLater.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/style/TextStyle.h"
@@ -337,7 +338,7 @@ void AccountSettingsView::showContent()
         m_workspaces.clear();
     } else if (m_workspaces.empty()) {
         // A main-loop turn later, as the signed-in content appears.
-        QMetaObject::invokeMethod(this, &AccountSettingsView::fetchWorkspaces, Qt::QueuedConnection);
+        runLater(this, [this] { fetchWorkspaces(); });
     }
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/SettingsManager.h"
 #include "platform/GlobalShortcuts.h"
+#include "platform/RunLater.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/style/ThemeManager.h"
@@ -154,12 +155,10 @@ GeneralSettingsView::GeneralSettingsView(const Services &services, QWidget *pare
         if (index < 0 || index >= int(allAppearanceModes.size()))
             return;
         const AppearanceMode mode = allAppearanceModes[std::size_t(index)];
-        QMetaObject::invokeMethod(
-            theme, [theme, mode] {
-                if (theme)
-                    theme->setAppearanceMode(mode);
-            },
-            Qt::QueuedConnection);
+        runLater(theme, [theme, mode] {
+            if (theme)
+                theme->setAppearanceMode(mode);
+        });
     });
     connect(&m_services.theme, &ThemeManager::appearanceModeChanged, this, &GeneralSettingsView::refresh);
     labelled(content, QStringLiteral("Theme"), m_theme, QStringLiteral("Choose how Quillpane appears on your Mac"));
