@@ -1,0 +1,174 @@
+#!/bin/sh
+# A user adds a push card from the settings window of the real program: under a private X server
+# with a tray host, the program runs in a home of its own with its push server on a free port.
+# xdotool opens "Settings..." from the tray icon's menu, the Cards tab, "Add Card", chooses
+# "Push", types the name and saves; curl then pushes a value and reads it back over HTTP and MCP.
+# Last, the General tab's MCP block is copied and the clipboard must hold it byte for byte.
+# Usage: settings_add_push_card.sh <path to quillpane> <folder for screenshots>.
+# Exits 77 (skipped) when a tool is missing. A failure names its stage.
+set -u
+
+program=$1
+shots=$2
+
+for tool in Xvfb trayer xdotool xclip curl import python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+
+home=$(mktemp -d)
+mkdir -p "$home/.config/quillpane" "$home/run" "$shots"
+chmod 700 "$home/run"
+pids=""
+. "$(dirname "$0")/../support/private_xvfb.sh"
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    xvfb_stop
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED at stage: $1"
+    [ -n "${DISPLAY:-}" ] && import -window root "$shots/settings_failed.png" 2>/dev/null
+    [ -f "$home/program.log" ] && tail -20 "$home/program.log"
+    exit 1
+}
+
+# Waits up to $1 seconds for the command in the remaining arguments to succeed.
+wait_for() {
+    limit=$1
+    shift
+    tries=$((limit * 10))
+    while [ $tries -gt 0 ]; do
+        "$@" >/dev/null 2>&1 && return 0
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    return 1
+}
+
+# The id of the first viewable window titled exactly $1, waiting up to $2 seconds.
+window_named() {
+    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+# The tray icon: the program's small window inside the tray host along the top of the screen.
+tray_icon() {
+    for w in $(xdotool search --onlyvisible --class '^quillpane$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        if [ "$Y" -lt 10 ] && [ "$HEIGHT" -ge 16 ] && [ "$HEIGHT" -le 64 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# True while the program shows a popup menu (a viewable, override-redirect window of its own).
+menu_shown() {
+    for w in $(xdotool search --onlyvisible --class '^quillpane$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        [ "$WIDTH" -ge 100 ] && [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -le 400 ] && return 0
+    done
+    return 1
+}
+
+# A checksum of what window $1 shows in the area $2 (WxH+X+Y).
+area() {
+    import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum
+}
+# Clicks window $1 at $2 $3 and waits until its area $4 shows something else.
+click_until_changed() {
+    before=$(area "$1" "$4")
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    wait_for 10 sh -c "[ \"\$(import -window $1 -crop $4 rgb:- 2>/dev/null | md5sum)\" != '$before' ]"
+}
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf '{"localPushServerEnabled":true,"localPushHttpPort":%s}' "$port" >"$home/.config/quillpane/defaults.json"
+
+xvfb_start || fail "start the X server"
+DISPLAY=$display
+export DISPLAY
+trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+pids="$pids $!"
+
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
+    HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb "$program" >"$home/program.log" 2>&1 &
+pids="$pids $!"
+base="http://127.0.0.1:$port"
+wait_for 30 curl -sf "$base/health" || fail "push server up on port $port"
+
+wait_for 20 tray_icon || fail "tray icon embedded in the tray host"
+icon=$(tray_icon)
+import -window root "$shots/settings_1_tray.png" 2>/dev/null
+
+# The menu: About, Settings..., ... A right click may open none the first time: click again.
+opened=""
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$icon" 8 8 click 3
+    if wait_for 5 menu_shown; then
+        opened=yes
+        break
+    fi
+done
+[ -n "$opened" ] || fail "tray menu opened by a right click"
+import -window root "$shots/settings_2_menu.png" 2>/dev/null
+xdotool key Down Down Return
+settings=$(window_named 'Quillpane Settings' 20)
+[ -n "$settings" ] || fail "the settings window opened by Settings..."
+xdotool windowfocus --sync "$settings" 2>/dev/null
+
+# The tab bar: seven tiles centred along the top; Cards is the third.
+click_until_changed "$settings" 274 42 100x60+0+100 || fail "the Cards tab shown"
+import -window "$settings" "$shots/settings_3_cards_tab.png" 2>/dev/null
+xdotool mousemove --window "$settings" 628 138 click 1
+sheet=$(window_named 'Add Card' 20)
+[ -n "$sheet" ] || fail "the add sheet opened by Add Card in the Cards tab"
+
+# The sheet is 520 x 720: the "Push" tile, then the name field below the card type.
+click_until_changed "$sheet" 364 190 120x60+304+160 || fail "Push chosen in the add sheet"
+xdotool mousemove --window "$sheet" 250 361 click 1
+xdotool type --delay 20 "E2E Card"
+import -window "$sheet" "$shots/settings_4_sheet.png" 2>/dev/null
+xdotool key Return
+wait_for 10 grep -q '"e2e-card"' "$home/.config/quillpane/defaults.json" || fail "card saved to defaults.json"
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Add Card\$'" || fail "the sheet closed after saving"
+
+curl -sf -X POST -H 'Content-Type: application/json' -d '{"value":42}' "$base/push/e2e-card" >/dev/null ||
+    fail "push a value to /push/e2e-card"
+curl -sf "$base/cards" | grep -q '"e2e-card"' || fail "GET /cards lists e2e-card"
+
+read_card() {
+    curl -sf -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
+        -d '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"e2e-card"}}}' \
+        "$base/mcp"
+}
+read_card | grep -q 42 || { read_card; echo; fail "MCP read_card gives the value 42"; }
+import -window "$settings" "$shots/settings_5_card_row.png" 2>/dev/null || fail "screenshot of the card's row"
+
+# General, the first tab: the MCP block's copy button puts the whole block on the clipboard.
+click_until_changed "$settings" 129 42 100x60+0+100 || fail "the General tab shown"
+# Its page scrolls: to the end, then three notches back up shows the block and its copy button.
+xdotool mousemove --window "$settings" 350 300 click --repeat 80 --delay 10 5 click --repeat 3 --delay 10 4
+settled() {
+    first=$(area "$settings" 120x40+555+230)
+    sleep 0.2
+    [ "$(area "$settings" 120x40+555+230)" = "$first" ]
+}
+wait_for 10 settled || fail "the General page scrolled to the MCP block"
+import -window "$settings" "$shots/settings_6_general.png" 2>/dev/null
+xdotool mousemove --window "$settings" 615 250 click 1
+expected="$home/expected.json"
+printf '{\n  "mcpServers": {\n    "quillpane": {\n      "type": "http",\n      "url": "http://localhost:%s/mcp"\n    }\n  }\n}' \
+    "$port" >"$expected"
+copied_matches() {
+    xclip -o -selection clipboard >"$home/copied.json" 2>/dev/null && cmp -s "$home/copied.json" "$expected"
+}
+wait_for 10 copied_matches || { cat "$home/copied.json"; echo; fail "the MCP block copied to the clipboard"; }
+echo "passed"
+exit 0
