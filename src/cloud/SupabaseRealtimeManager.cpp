@@ -24,16 +24,15 @@ const char *const kLog = "SupabaseRealtime: ";
 // The offending value in a log line: enough to recognise it, never a whole document.
 constexpr std::size_t kLoggedValueGraphemes = 120;
 
-// Each element by its own record reader; one bad element leaves the whole list absent.
-template<typename T>
-std::optional<std::vector<T>> decodeList(const Json &payload, const char *key,
-                                         const std::function<T(const Json &, const std::string &)> &read)
+// The list under `key` as `read` decodes it; absent when it is missing, no array or fails.
+template<typename Read>
+auto decodeList(const Json &payload, const char *key, Read read) -> std::optional<decltype(read(payload))>
 {
     const auto it = payload.find(key);
     if (it == payload.end() || !it->is_array())
         return std::nullopt;
     try {
-        return json::ObjectReader::readArray<T>(*it, key, read);
+        return read(*it);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -153,9 +152,6 @@ void SupabaseRealtimeManager::handleCardDataChange(const RealtimeChangeEvent &ev
     data.card = cardId;
     if (const auto ws = row.find("workspace_id"); ws != row.end() && ws->is_string())
         data.workspace_id = ws->get<std::string>();
-    data.items = decodeList<PushItem>(*payload, "items", [](const Json &v, const std::string &p) {
-        return PushItem::fromJson(v, p);
-    });
 
     if (const auto n = payload->find("notification"); n == payload->end()) {
         printLine(std::string(kLog) + "ℹ️ No notification field in payload for '" + cardId + "'");
@@ -170,8 +166,11 @@ void SupabaseRealtimeManager::handleCardDataChange(const RealtimeChangeEvent &ev
         }
     }
 
-    data.actions = decodeList<CardAction>(*payload, "actions", [](const Json &v, const std::string &p) {
-        return CardAction::fromJson(v, p);
+    // One bad element leaves the whole list absent. The card's own actions come first: its
+    // items share what is left of the card's.
+    data.actions = decodeList(*payload, "actions", [](const Json &list) { return CardAction::listFromJson(list, "actions"); });
+    data.items = decodeList(*payload, "items", [&data](const Json &list) {
+        return PushItem::listFromJson(list, "items", data.actionBudgetForItems());
     });
     data.columns = columnsOf(*payload);
 

@@ -448,6 +448,8 @@ void HTTPPushServer::removeConnection(std::uint64_t id)
     std::unique_ptr<Connection> connection = std::move(it->second);
     m_connections.erase(it);
     m_bufferedBytes -= connection->accounted;
+    // By now its request, and what its handler made of it, are gone.
+    m_freedMemory.noteFreed(connection->largest);
     disposeNotifier(connection->readNotifier);
     disposeNotifier(connection->writeNotifier);
     if (connection->fd >= 0) {
@@ -484,6 +486,7 @@ void HTTPPushServer::account(Connection &connection)
     const std::size_t now = connection.parser.bufferedBytes();
     m_bufferedBytes = m_bufferedBytes - connection.accounted + now;
     connection.accounted = now;
+    connection.largest = std::max(connection.largest, now);
 }
 
 void HTTPPushServer::enforceBufferLimit()

@@ -9,6 +9,7 @@
 // with the accept, and a QTcpSocket per connection costs more system calls than the rest of
 // the exchange. Only a connection the WebSocket layer takes over becomes a QTcpSocket.
 
+#include "platform/FreedMemoryTrimmer.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPRequest.h"
 #include "push/HTTPRequestParser.h"
@@ -87,6 +88,9 @@ public:
     std::size_t bufferedBytes() const { return m_bufferedBytes; }
     void setConnectionLimit(std::size_t limit) { m_connectionLimit = limit; }
     void setBufferLimit(std::size_t bytes) { m_bufferLimit = bytes; }
+    // Large buffers freed on the server's thread (a request's, a WebSocket message's) are given
+    // back to the system once such frees pause.
+    FreedMemoryTrimmer &freedMemory() { return m_freedMemory; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -104,6 +108,7 @@ private:
         bool longLived = false;
         Clock::time_point deadline = Clock::time_point::max();
         std::size_t accounted = 0; // this connection's share of m_bufferedBytes
+        std::size_t largest = 0; // the most it held at once
     };
 
     void acceptConnections();
@@ -138,6 +143,7 @@ private:
     std::size_t m_connectionLimit = kMaxConnections;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
+    FreedMemoryTrimmer m_freedMemory;
     std::uint64_t m_nextId = 1;
     // Read by the owner of a server running on a thread of its own.
     std::atomic<bool> m_isRunning = false;

@@ -234,6 +234,8 @@ void HTTPPushWebSocket::account(Session &session)
 {
     const std::size_t now = session.codec.bufferedBytes();
     m_bufferedBytes = m_bufferedBytes - session.accounted + now;
+    if (now < session.accounted)
+        m_server.freedMemory().noteFreed(session.accounted - now);
     session.accounted = now;
 }
 
@@ -243,6 +245,7 @@ void HTTPPushWebSocket::forget(QTcpSocket *socket)
     if (it == m_webSocketConnections.end())
         return;
     m_bufferedBytes -= it->second->accounted;
+    m_server.freedMemory().noteFreed(it->second->accounted);
     m_webSocketConnections.erase(it);
 }
 

@@ -96,7 +96,11 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
         }
         m_offset += header + static_cast<std::size_t>(length);
         if (m_offset == m_buffer.size()) {
-            m_buffer.clear();
+            // A large message's room goes back with it; a small one's is kept for the next.
+            if (m_buffer.capacity() > kKeptBufferBytes)
+                std::string().swap(m_buffer);
+            else
+                m_buffer.clear();
             m_offset = 0;
         }
 

@@ -53,6 +53,9 @@ public:
         bool text = false;
     };
 
+    // Room for received bytes kept once they are all read; past it the buffer is released.
+    static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+
     // Control frames carry at most this much payload.
     static constexpr std::uint64_t kMaxControlPayload = 125;
 

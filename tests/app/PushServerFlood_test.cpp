@@ -85,6 +85,25 @@ long residentKiB(qint64 pid)
     return -1;
 }
 
+// Starts the built program in `home` with its push server on, and waits for its health check.
+void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::uint16_t port)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(".config/quillpane"));
+    QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(QStringLiteral(R"({"localPushServerEnabled":true,"localPushHttpPort":%1})").arg(port).toUtf8());
+    defaults.close();
+    quillpane.setProcessEnvironment(quillpane::test::programEnvironment(home.path()));
+    quillpane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quillpane.start(quillpane::test::programPath(), {});
+    ASSERT_TRUE(quillpane.waitForStarted());
+    QDeadlineTimer ready(15000);
+    while (health(port, 500).find("200 OK") == std::string::npos) {
+        ASSERT_FALSE(ready.hasExpired()) << "the push server did not come up on port " << port;
+        quillpane.waitForFinished(100);
+    }
+}
+
 } // namespace
 
 TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
@@ -102,32 +121,18 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
 
     QTemporaryDir home;
     const std::uint16_t port = quillpane::test::freePort();
-    ASSERT_TRUE(QDir(home.path()).mkpath(".config/quillpane"));
-    QFile defaults(home.path() + "/.config/quillpane/defaults.json");
-    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-    defaults.write(QStringLiteral(R"({"localPushServerEnabled":true,"localPushHttpPort":%1})").arg(port).toUtf8());
-    defaults.close();
-
-    const QProcessEnvironment env = quillpane::test::programEnvironment(home.path());
     QProcess quillpane;
-    quillpane.setProcessEnvironment(env);
-    quillpane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     quillpane.setChildProcessModifier([] {
         const rlimit desktop { 1024, 1024 };
         ::setrlimit(RLIMIT_NOFILE, &desktop);
     });
-    quillpane.start(program, {});
-    ASSERT_TRUE(quillpane.waitForStarted());
     const auto cleanup = qScopeGuard([&] {
         quillpane.terminate();
         quillpane.waitForFinished(10000);
     });
-
-    QDeadlineTimer ready(15000);
-    while (health(port, 500).find("200 OK") == std::string::npos) {
-        ASSERT_FALSE(ready.hasExpired()) << "the push server did not come up on port " << port;
-        quillpane.waitForFinished(100);
-    }
+    startWithPushServer(quillpane, home, port);
+    if (HasFatalFailure())
+        return;
 
     // A drop file too large to take lies in the drop folder throughout: it is skipped off the
     // main thread and left where it is.
@@ -173,4 +178,54 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
     const std::string after = health(port, 1000);
     EXPECT_EQ(after.substr(0, after.find("\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(QFile::exists(bigDrop)) << "a drop file too large to read stays in place";
+}
+
+TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
+#endif
+    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    QTemporaryDir home;
+    const std::uint16_t port = quillpane::test::freePort();
+    QProcess quillpane;
+    const auto cleanup = qScopeGuard([&] {
+        quillpane.terminate();
+        quillpane.waitForFinished(10000);
+    });
+    startWithPushServer(quillpane, home, port);
+    if (HasFatalFailure())
+        return;
+    const long before = residentKiB(quillpane.processId());
+
+    // 40 clients each announce 15 MB and send 14: together far past the server's 128 MiB of
+    // pending request bytes, so the largest are answered 503 as the others come.
+    constexpr std::size_t announced = 15 * 1000 * 1000;
+    const std::string head = "POST /push/big HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\n";
+    const std::string block(1000 * 1000, 'x');
+    std::vector<int> clients;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = connectLoopback(port);
+        ASSERT_GE(fd, 0) << "client " << i;
+        clients.push_back(fd);
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        for (int sent = 0; sent < 14; ++sent) {
+            if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(block.size()))
+                break; // answered 503 and closed
+        }
+    }
+    const long peak = residentKiB(quillpane.processId());
+    for (const int fd : clients)
+        ::close(fd);
+    EXPECT_EQ(health(port, 2000).substr(0, 15), "HTTP/1.1 200 OK");
+
+    // Given back within a few seconds: no more than 48 MiB above where it started.
+    long after = peak;
+    QDeadlineTimer settle(10000);
+    while (!settle.hasExpired() && (after = residentKiB(quillpane.processId())) > before + 48 * 1024)
+        quillpane.waitForFinished(100);
+    std::printf("large requests: resident %ld KiB before, %ld KiB with them, %ld KiB after\n", before, peak, after);
+    EXPECT_LE(after, before + 48 * 1024);
 }

@@ -97,6 +97,57 @@ TEST(PushData, AnyWrongKindOrBrokenNestedRecordFailsTheWholePush)
     }
 }
 
+TEST(PushData, KeepsEightActionsAListAndSixtyFourACardItsOwnFirst)
+{
+    const auto actions = [](int count, int from = 0) {
+        Json list = Json::array();
+        for (int i = from; i < from + count; ++i)
+            list.push_back(Json { { "id", "a" + std::to_string(i) }, { "label", "A" }, { "exec", { { "type", "http" } } } });
+        return list;
+    };
+    const auto itemWith = [&](int count) {
+        return Json { { "id", "i" }, { "title", "I" }, { "type", "number" }, { "value", 1 }, { "actions", actions(count) } };
+    };
+    struct Case
+    {
+        const char *name;
+        int cardActions; // -1: none
+        std::vector<int> itemActions;
+        std::size_t keptOnCard;
+        std::vector<std::size_t> keptOnItems;
+    };
+    const std::vector<Case> cases = {
+        { "underEveryBound", 3, { 2, 0 }, 3, { 2, 0 } },
+        { "longListsCut", 20, { 20 }, 8, { 8 } },
+        { "itemsShareWhatTheCardLeaves", 8, std::vector<int>(9, 8), 8, { 8, 8, 8, 8, 8, 8, 8, 0, 0 } },
+        { "theBudgetRunsOutMidItem", -1, std::vector<int>(9, 7), 0, { 7, 7, 7, 7, 7, 7, 7, 7, 7 } },
+        { "andLaterItemsGetNone", -1, std::vector<int>(11, 7), 0, { 7, 7, 7, 7, 7, 7, 7, 7, 7, 1, 0 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json push = Json { { "card", "c" }, { "items", Json::array() } };
+        if (c.cardActions >= 0)
+            push["actions"] = actions(c.cardActions);
+        for (int count : c.itemActions)
+            push["items"].push_back(itemWith(count));
+        const PushData decoded = PushData::fromJson(push);
+        EXPECT_EQ(decoded.actions ? decoded.actions->size() : 0, c.keptOnCard);
+        ASSERT_TRUE(decoded.items);
+        std::vector<std::size_t> kept;
+        for (const PushItem &item : *decoded.items)
+            kept.push_back(item.actions ? item.actions->size() : 0);
+        EXPECT_EQ(kept, c.keptOnItems);
+        // The first ones are kept, in order.
+        if (decoded.actions && !decoded.actions->empty()) {
+            EXPECT_EQ(decoded.actions->back().id, "a" + std::to_string(decoded.actions->size() - 1));
+        }
+    }
+    // An action past the bound is not even read: a broken one there fails nothing.
+    Json broken = actions(8);
+    broken.push_back(Json { { "id", 5 } });
+    EXPECT_EQ(PushData::fromJson(Json { { "card", "c" }, { "actions", broken } }).actions->size(), 8u);
+}
+
 TEST(PushItem, NullValueIsKeptAndWrittenBack)
 {
     PushItem item = PushItem::fromJson(json::parse(R"({"type":"text","value":null})"));

@@ -3,6 +3,8 @@
 #include "model/Json.h"
 #include "model/records/RecordJson.h"
 
+#include <algorithm>
+
 namespace quillpane {
 
 CardAction CardAction::fromJson(const Json &value, const std::string &path)
@@ -23,10 +25,15 @@ CardAction CardAction::fromJson(const Json &value, const std::string &path)
     return a;
 }
 
-std::vector<CardAction> CardAction::listFromJson(const Json &array, const std::string &path)
+std::vector<CardAction> CardAction::listFromJson(const Json &array, const std::string &path, std::size_t limit)
 {
-    return json::ObjectReader::readArray<CardAction>(
-        array, path, [](const Json &v, const std::string &p) { return CardAction::fromJson(v, p); });
+    json::requireArray(array, path);
+    std::vector<CardAction> out;
+    const std::size_t kept = std::min({ array.size(), kMaxPerList, limit });
+    out.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        out.push_back(fromJson(array[i], json::indexPath(path, i)));
+    return out;
 }
 
 Json toJson(const CardAction &a)

@@ -9,6 +9,7 @@
 #include "model/records/ActionResult.h"
 #include "model/records/ActionStyle.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +27,19 @@ struct CardAction
     ActionExec exec;
     std::optional<ActionResult> result;
 
+    // A card's own list, and each item's, keeps this many actions: the first ones. A card keeps
+    // kMaxPerCard in all: its own first, then its items' in order until they are used up. More
+    // would only cost memory and time (each gets a button or a menu entry), and a push of a
+    // few megabytes could otherwise carry a hundred thousand of them.
+    static constexpr std::size_t kMaxPerList = 8;
+    static constexpr std::size_t kMaxPerCard = 64;
+
     // One JSON object into one action, or DecodeError.
     static CardAction fromJson(const Json &value, const std::string &path = {});
-    // A JSON array element by element; any failing element fails the whole list.
-    static std::vector<CardAction> listFromJson(const Json &array, const std::string &path = {});
+    // The first kMaxPerList (and at most `limit`) elements of a JSON array, element by element;
+    // any failing element among them fails the whole list. Later elements are not read.
+    static std::vector<CardAction> listFromJson(const Json &array, const std::string &path = {},
+                                                std::size_t limit = kMaxPerList);
 
     bool operator==(const CardAction &) const = default;
 };

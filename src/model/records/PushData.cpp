@@ -14,7 +14,7 @@ PushData PushData::fromJson(const Json &value, const std::string &path)
     PushData p;
     p.card = r.optionalString("card").value_or(std::string());
     p.workspace_id = r.optionalString("workspace_id");
-    p.items = r.optionalArray<PushItem>("items", recordjson::reader<PushItem>());
+
     if (const Json *v = r.find("value"))
         p.value = AnyCodable::fromJson(*v);
     p.title = r.optionalString("title");
@@ -27,6 +27,9 @@ PushData PushData::fromJson(const Json &value, const std::string &path)
         p.notification = PushNotification::fromJson(*n, r.pathOf("notification"));
     if (const Json *actions = r.find("actions"))
         p.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+    // The card's own actions first; its items' share what is left.
+    if (const Json *items = r.find("items"))
+        p.items = PushItem::listFromJson(*items, r.pathOf("items"), p.actionBudgetForItems());
     return p;
 }
 

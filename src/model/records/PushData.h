@@ -11,6 +11,7 @@
 #include "model/records/PushItem.h"
 #include "model/records/PushNotification.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,8 +36,14 @@ struct PushData
     std::optional<PushNotification> notification;
     std::optional<std::vector<CardAction>> actions;
 
-    // Throws DecodeError naming the failing key path (e.g. "items[2].type: ...").
+    // Throws DecodeError naming the failing key path (e.g. "items[2].type: ..."). Keeps the
+    // actions CardAction::kMaxPerList and kMaxPerCard allow.
     static PushData fromJson(const Json &value, const std::string &path = {});
+    // What is left of CardAction::kMaxPerCard for the items once the card's own actions are in.
+    std::size_t actionBudgetForItems() const
+    {
+        return CardAction::kMaxPerCard - (actions ? std::min(actions->size(), CardAction::kMaxPerCard) : 0);
+    }
 
     // The display items of the card this push is for: `items` through
     // PushItem::toCardData when present (even empty), else one item built from `value`,

@@ -7,7 +7,7 @@
 
 namespace quillpane {
 
-PushItem PushItem::fromJson(const Json &value, const std::string &path)
+PushItem PushItem::fromJson(const Json &value, const std::string &path, std::size_t actionLimit)
 {
     json::ObjectReader r(value, path);
     PushItem item;
@@ -41,8 +41,21 @@ PushItem PushItem::fromJson(const Json &value, const std::string &path)
         item.diff = DiffData::fromJson(*diff, r.pathOf("diff"));
     item.image = r.optionalString("image");
     if (const Json *actions = r.find("actions"))
-        item.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+        item.actions = CardAction::listFromJson(*actions, r.pathOf("actions"), actionLimit);
     return item;
+}
+
+std::vector<PushItem> PushItem::listFromJson(const Json &array, const std::string &path, std::size_t actionBudget)
+{
+    json::requireArray(array, path);
+    std::vector<PushItem> items;
+    items.reserve(array.size());
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        items.push_back(fromJson(array[i], json::indexPath(path, i), actionBudget));
+        if (items.back().actions)
+            actionBudget -= items.back().actions->size();
+    }
+    return items;
 }
 
 Json toJson(const PushItem &item)

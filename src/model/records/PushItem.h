@@ -45,7 +45,12 @@ struct PushItem
     std::optional<std::string> image;
     std::optional<std::vector<CardAction>> actions;
 
-    static PushItem fromJson(const Json &value, const std::string &path = {});
+    // `actionLimit`: how many of its actions the item may keep (CardAction::listFromJson).
+    static PushItem fromJson(const Json &value, const std::string &path = {},
+                             std::size_t actionLimit = CardAction::kMaxPerList);
+    // A card's items, their actions taking turns from the `actionBudget` the card has left
+    // (see CardAction::kMaxPerCard).
+    static std::vector<PushItem> listFromJson(const Json &array, const std::string &path, std::size_t actionBudget);
 
     // The display item this pushed item becomes on a card with the given status-bar
     // defaults. Never fails. Relative timer targets count from `clock`'s now.

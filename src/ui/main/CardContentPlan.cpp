@@ -129,10 +129,12 @@ ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool
     }
     plan.result = ContentPlan::Result::items;
     const std::vector<CardData> &items = structured->items;
+    const std::size_t shown = std::min(items.size(), kMaxTileItems);
+    plan.hiddenItems = items.size() - shown;
     Planner planner(items);
     const std::int64_t wanted = rules.columns.value_or(structured->columns);
     if (wanted <= 1) {
-        for (std::size_t i = 0; i < items.size(); ++i)
+        for (std::size_t i = 0; i < shown; ++i)
             plan.list.push_back(planner.itemRow(i, ItemPlace::list));
         return plan;
     }
@@ -143,7 +145,7 @@ ContentPlan planContent(const CardFetchResult &result, bool staleIndicator, bool
     plan.columns = static_cast<int>(columns);
     std::vector<std::size_t> gridItems;
     std::vector<std::size_t> fullWidthItems;
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < shown; ++i)
         (rules.isGridKind(items[i].type) ? gridItems : fullWidthItems).push_back(i);
 
     const std::size_t full = gridItems.size() / columns * columns;

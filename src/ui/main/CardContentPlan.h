@@ -24,6 +24,9 @@ inline constexpr int kContentSpacing = 10;
 inline constexpr int kGridSpacing = 10;
 inline constexpr int kGridColumnMinimumWidth = 10;
 inline constexpr int kMaxGridColumns = 12;
+// A tile builds views for this many items at most, the first ones in stored order; a line
+// counts the others. A push may carry thousands, and each view is a handful of widgets.
+inline constexpr std::size_t kMaxTileItems = 50;
 
 // Kinds laid out as cells when a card asks for more than one column; the others take a row
 // of their own below the grids.
@@ -113,6 +116,9 @@ struct ContentPlan
     int tailLeadingEmpty = 0;
     std::vector<PlannedItem> gridTail;
     std::vector<PlannedItem> fullWidth;
+
+    // Items past kMaxTileItems: counted by a "+N more" line below the items, not drawn.
+    std::size_t hiddenItems = 0;
 
     bool staleIndicator = false; // the last-updated line of a cached push card
     bool actionsBar = false; // divider and the card's action bar

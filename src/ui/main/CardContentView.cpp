@@ -26,6 +26,7 @@
 #include "ui/items/StatusGroupCardItemView.h"
 #include "ui/items/TableCardItemView.h"
 #include "ui/items/TimerCardItemView.h"
+#include "ui/items/MoreLine.h"
 #include "ui/items/SimpleCardValueView.h"
 
 #include <QFrame>
@@ -266,6 +267,13 @@ void CardContentView::updateResultViews(const CardState &state)
         discard(m_awaiting);
     }
 
+    if (m_plan.hiddenItems > 0) {
+        if (!m_more)
+            m_more = new MoreLine(this);
+        m_more->setHidden(static_cast<long long>(m_plan.hiddenItems));
+    } else {
+        discard(m_more);
+    }
     if (m_plan.staleIndicator) {
         if (!m_indicator)
             m_indicator = new StaleDataIndicator(this);
@@ -376,7 +384,7 @@ void CardContentView::relayout()
             now.rows.push_back(w);
     for (QWidget *w : rowsOf(m_plan.fullWidth))
         now.rows.push_back(w);
-    for (QWidget *w : { static_cast<QWidget *>(m_indicator), static_cast<QWidget *>(m_divider),
+    for (QWidget *w : { static_cast<QWidget *>(m_more), static_cast<QWidget *>(m_indicator), static_cast<QWidget *>(m_divider),
                         static_cast<QWidget *>(m_cardActions) })
         if (w)
             now.rows.push_back(w);

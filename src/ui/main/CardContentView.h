@@ -28,6 +28,7 @@ class AwaitingPushView;
 class CardItemView;
 class ErrorCardView;
 class StaleDataIndicator;
+class MoreLine;
 class SimpleCardValueView;
 
 // A fresh item view of that kind, reaching outside with `services`.
@@ -58,6 +59,8 @@ public:
     ErrorCardView *errorView() const { return m_error; }
     AwaitingPushView *awaitingView() const { return m_awaiting; }
     StaleDataIndicator *staleIndicator() const { return m_indicator; }
+    // The line counting the items the tile does not draw, or nullptr while it draws all.
+    MoreLine *moreLine() const { return m_more; }
 
 private:
     struct Entry
@@ -99,6 +102,7 @@ private:
     ErrorCardView *m_error = nullptr;
     AwaitingPushView *m_awaiting = nullptr;
     StaleDataIndicator *m_indicator = nullptr;
+    MoreLine *m_more = nullptr;
     QFrame *m_divider = nullptr;
     CardActionsBar *m_cardActions = nullptr;
 };

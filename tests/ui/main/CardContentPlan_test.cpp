@@ -218,6 +218,32 @@ TEST(CardContentPlan, KeysFollowIdAndPlace)
     EXPECT_NE(twins.list[0].key, twins.list[1].key);
 }
 
+TEST(CardContentPlan, ATileDrawsTheFirstFiftyItemsAndCountsTheRest)
+{
+    struct Case
+    {
+        std::size_t items;
+        std::int64_t columns;
+        std::size_t drawn;
+        std::size_t hidden;
+    };
+    for (const Case c : { Case { 50, 1, 50, 0 }, Case { 51, 1, 50, 1 }, Case { 4000, 1, 50, 3950 },
+                          Case { 4000, 3, 50, 3950 } }) {
+        SCOPED_TRACE(testing::Message() << c.items << " items in " << c.columns << " columns");
+        std::vector<CardData> items;
+        for (std::size_t i = 0; i < c.items; ++i)
+            items.push_back(i % 2 ? textItem("t" + std::to_string(i), std::string(30, 'x'))
+                                  : item("n" + std::to_string(i), CardValueType::number));
+        const ContentPlan p = plan(items, c.columns);
+        EXPECT_EQ(p.list.size() + p.gridHead.size() + p.gridTail.size() + p.fullWidth.size(), c.drawn);
+        EXPECT_EQ(p.hiddenItems, c.hidden);
+        // The first ones in stored order.
+        for (const auto *part : { &p.list, &p.gridHead, &p.gridTail, &p.fullWidth })
+            for (const PlannedItem &planned : *part)
+                EXPECT_LT(planned.index, kMaxTileItems);
+    }
+}
+
 TEST(CardContentPlan, ResultCasesAndTrailingRows)
 {
     CardState state;

@@ -1,3 +1,4 @@
+#include "ui/items/MoreLine.h"
 #include "ui/main/CardView.h"
 
 #include "ui/style/SymbolCatalog.h"
@@ -389,6 +390,25 @@ TEST_F(CardViewTest, UpdatesKeepItemViewsByIdAndPlace)
     EXPECT_EQ(row->inlineButtons()[0]->displayText(), "Run & go");
     ASSERT_TRUE(content->cardActions());
     EXPECT_FALSE(content->cardActions()->buttons()[0]->isEnabled());
+}
+
+TEST_F(CardViewTest, AThousandItemsBuildFiftyViewsAndAMoreLine)
+{
+    std::vector<CardData> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back(item("i" + std::to_string(i), CardValue::number(i)));
+    CardView tile(card("Many", CardSource::push("many"), CardFetchResult::structured(items, 1)), minimal(),
+                  services());
+    CardContentView *content = tile.content();
+    EXPECT_EQ(content->findChildren<CardItemView *>().size(), 50);
+    ASSERT_TRUE(content->moreLine());
+    EXPECT_EQ(content->moreLine()->text(), "+950 more");
+
+    // Fewer again: the line goes.
+    CardState few = card("Many", CardSource::push("many"), CardFetchResult::structured({ items[0] }, 1));
+    tile.setCardState(few);
+    settle();
+    EXPECT_FALSE(content->moreLine());
 }
 
 TEST_F(CardViewTest, AgentCardShowsTheAgentViewAndZoomsWithoutMenu)

@@ -1,0 +1,34 @@
+#pragma once
+
+// Gives memory back to the system a moment after large buffers were freed. The allocator keeps
+// what is freed for reuse (one arena per thread that allocated), so after a burst of large
+// requests the program would go on holding hundreds of megabytes it no longer uses. Lives on one
+// thread; the trim runs there once the frees have paused, so a burst costs one trim.
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstddef>
+
+namespace quillpane {
+
+class FreedMemoryTrimmer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Smaller frees are left to the allocator.
+    static constexpr std::size_t kLargeBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kPause { 200 };
+
+    explicit FreedMemoryTrimmer(QObject *parent = nullptr);
+
+    // `bytes` were just freed (or are about to be, within this turn of the event loop).
+    void noteFreed(std::size_t bytes);
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace quillpane
