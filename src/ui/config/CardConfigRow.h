@@ -24,6 +24,7 @@ class SymbolView;
 // The compact image of a card under the pointer while its row is dragged.
 class CardConfigRowPreview : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kWidth = 280;
     static constexpr int kShadowMargin = 12;

@@ -64,6 +64,7 @@ void fitToLayout(QPushButton *button)
 
 class EmptyIcon : public QWidget
 {
+    Q_OBJECT
 public:
     explicit EmptyIcon(QWidget *parent)
         : QWidget(parent)
@@ -449,3 +450,5 @@ bool CardConfigView::handleCardDrop(const std::vector<std::string> &strings, con
 }
 
 } // namespace quillpane
+
+#include "CardConfigView.moc"

@@ -16,6 +16,7 @@ namespace {
 
 class TintedBox : public QWidget
 {
+    Q_OBJECT
 public:
     TintedBox(SystemColor tint, QWidget *parent)
         : QWidget(parent)
@@ -66,3 +67,5 @@ QWidget *warningBox(SystemColor tint, const QString &text, QWidget *parent)
 }
 
 } // namespace quillpane::exportImportSheet
+
+#include "ExportImportSheetKit.moc"

@@ -13,6 +13,7 @@ namespace quillpane {
 
 class GradientIconTile : public QWidget
 {
+    Q_OBJECT
 public:
     GradientIconTile(std::string symbol, SystemColor color, int side, int symbolPixels,
                      QWidget *parent = nullptr);
