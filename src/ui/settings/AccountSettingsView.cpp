@@ -425,7 +425,6 @@ void AccountSettingsView::openWorkspacePicker()
             },
             this);
         m_picker->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_picker, &QObject::destroyed, this, [this] { m_picker = nullptr; });
     }
     m_picker->setWorkspaces(m_workspaces, m_services.settings.currentWorkspaceId());
     m_picker->open();
@@ -437,7 +436,6 @@ void AccountSettingsView::offerUpload()
     m_prompt = new SyncPromptSheet((long long)m_services.cards.cardConfigs().size(),
                                    name ? QString::fromStdString(*name) : QStringLiteral("Default"), this);
     m_prompt->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_prompt, &QObject::destroyed, this, [this] { m_prompt = nullptr; });
     connect(m_prompt, &SyncPromptSheet::keepLocal, this, [this] {
         m_services.account.keepLocalOnly();
         m_prompt->close();

@@ -6,6 +6,7 @@
 #include "cloud/AccountController.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -136,8 +137,10 @@ private:
     QWidget *m_resultRow = nullptr;
     ToneLabel *m_resultText = nullptr;
     class SymbolView *m_resultSymbol = nullptr;
-    WorkspacePickerSheet *m_picker = nullptr;
-    SyncPromptSheet *m_prompt = nullptr;
+    // Guarded pointers: a sheet still open when the view goes is deleted as its child, after
+    // this view's members are gone, so nothing of the view may run on its destruction.
+    QPointer<WorkspacePickerSheet> m_picker;
+    QPointer<SyncPromptSheet> m_prompt;
     bool m_loading = false;
     bool m_showTwoFactor = false;
     std::vector<Workspace> m_workspaces;
