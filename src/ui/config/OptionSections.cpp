@@ -163,7 +163,7 @@ void CloudSyncSection::refresh(const CardEditorState &state)
     m_icon->setSymbol(state.syncToCloud ? "cloud.fill" : "cloud");
     m_icon->setColor(systemColor(state.syncToCloud ? SystemColor::blue : SystemColor::secondary));
     m_caption->setText(state.syncToCloud ? tr("Push data will propagate to other devices")
-                                         : tr("Data stays on this Mac only"));
+                                         : tr("Data stays on this computer only"));
 }
 
 // ---- Menu bar appearance

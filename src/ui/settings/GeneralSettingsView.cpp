@@ -102,8 +102,11 @@ SwitchRow *GeneralSettingsView::addSwitch(QLayout *layout, QWidget *parent, cons
                                           const QString &description, void (SettingsManager::*set)(bool))
 {
     auto *row = new SwitchRow(title, description, parent);
-    connect(row, &SwitchRow::flipped, this, [this, set](bool on) {
-        (m_services.settings.*set)(on);
+    // The settings are captured apart from `this`: UBSan misreads a member reached through
+    // `this` in a closure that also holds a member-function pointer.
+    SettingsManager &settings = m_services.settings;
+    connect(row, &SwitchRow::flipped, this, [this, &settings, set](bool on) {
+        (settings.*set)(on);
         refresh();
     });
     layout->addWidget(row);
@@ -161,7 +164,7 @@ GeneralSettingsView::GeneralSettingsView(const Services &services, QWidget *pare
         });
     });
     connect(&m_services.theme, &ThemeManager::appearanceModeChanged, this, &GeneralSettingsView::refresh);
-    labelled(content, QStringLiteral("Theme"), m_theme, QStringLiteral("Choose how Quillpane appears on your Mac"));
+    labelled(content, QStringLiteral("Theme"), m_theme, QStringLiteral("Choose how Quillpane appears on your computer"));
 
     column->addWidget(section(QStringLiteral("Startup"), content, page));
     QWidget *startup = content->parentWidget();

@@ -220,17 +220,19 @@ LocalPushServerSettingsView::LocalPushServerSettingsView(const Services &service
     security->setSpacing(6);
     security->addWidget(new SymbolView("lock.shield", 10, systemColor(SystemColor::orange), this), 0, Qt::AlignTop);
     security->addWidget(
-        noteLabel(QStringLiteral("These servers only accept connections from this Mac. Any local app or script can "
+        noteLabel(QStringLiteral("These servers only accept connections from this computer. Any local app or script can "
                                  "push data when enabled."),
                   11, this),
         1);
     column->addLayout(security);
 
     // Each flip is written and applied at once; the redraw follows the server's signal.
+    // The server is captured apart from `this`, as in the General tab's switches.
     auto flip = [this](void (LocalPushServer::*set)(bool)) {
-        return [this, set](bool on) {
-            (m_services.server.*set)(on);
-            m_services.server.restart();
+        LocalPushServer &server = m_services.server;
+        return [this, &server, set](bool on) {
+            (server.*set)(on);
+            server.restart();
             refresh();
         };
     };

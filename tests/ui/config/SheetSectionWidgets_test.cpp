@@ -392,7 +392,7 @@ TEST_F(MenuBarCloudSectionTest, CloudSyncShowsForPushCardsWhileSignedIn)
     choose(CardCategory::push);
     ASSERT_TRUE(shown(SheetSection::cloudSync));
     auto *cloud = sheet->part<CloudSyncSection>();
-    EXPECT_EQ(cloud->caption()->text(), "Data stays on this Mac only");
+    EXPECT_EQ(cloud->caption()->text(), "Data stays on this computer only");
     click(cloud->toggle());
     EXPECT_TRUE(sheet->state().syncToCloud);
     EXPECT_EQ(cloud->caption()->text(), "Push data will propagate to other devices");
