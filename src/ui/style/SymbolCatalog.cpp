@@ -53,13 +53,7 @@ QPainterPath exclamationBadge()
 
 QPainterPath docShape()
 {
-    QPainterPath path;
-    path.moveTo(3, 1.5);
-    path.lineTo(9.5, 1.5);
-    path.lineTo(13, 5);
-    path.lineTo(13, 14.5);
-    path.lineTo(3, 14.5);
-    path.closeSubpath();
+    QPainterPath path = pageOutline();
     return stroked(path, 1.3);
 }
 

@@ -135,13 +135,7 @@ QPainterPath timerShape()
 
 QPainterPath docText()
 {
-    QPainterPath sheet;
-    sheet.moveTo(3, 1.5);
-    sheet.lineTo(9.5, 1.5);
-    sheet.lineTo(13, 5);
-    sheet.lineTo(13, 14.5);
-    sheet.lineTo(3, 14.5);
-    sheet.closeSubpath();
+    QPainterPath sheet = pageOutline();
     for (double y : { 7.0, 9.5, 12.0 }) {
         sheet.moveTo(5.5, y);
         sheet.lineTo(10.5, y);

@@ -52,13 +52,7 @@ QPainterPath terminal()
 
 QPainterPath docBadgeClock()
 {
-    QPainterPath doc;
-    doc.moveTo(3, 1.5);
-    doc.lineTo(9.5, 1.5);
-    doc.lineTo(13, 5);
-    doc.lineTo(13, 14.5);
-    doc.lineTo(3, 14.5);
-    doc.closeSubpath();
+    QPainterPath doc = pageOutline();
     QPainterPath hands;
     hands.moveTo(12, 10.2);
     hands.lineTo(12, 12);

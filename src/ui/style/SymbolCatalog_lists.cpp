@@ -119,13 +119,7 @@ QPainterPath checkmarkCircle()
 
 QPainterPath arrowDownDoc()
 {
-    QPainterPath doc;
-    doc.moveTo(3, 1.5);
-    doc.lineTo(9.5, 1.5);
-    doc.lineTo(13, 5);
-    doc.lineTo(13, 14.5);
-    doc.lineTo(3, 14.5);
-    doc.closeSubpath();
+    QPainterPath doc = pageOutline();
     QPainterPath arrow;
     arrow.moveTo(8, 5);
     arrow.lineTo(8, 11.5);

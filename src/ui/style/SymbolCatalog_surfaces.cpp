@@ -32,13 +32,7 @@ QPainterPath dollarsignCircle()
 
 QPainterPath doc()
 {
-    QPainterPath sheet;
-    sheet.moveTo(3, 1.5);
-    sheet.lineTo(9.5, 1.5);
-    sheet.lineTo(13, 5);
-    sheet.lineTo(13, 14.5);
-    sheet.lineTo(3, 14.5);
-    sheet.closeSubpath();
+    QPainterPath sheet = pageOutline();
     sheet.moveTo(9.5, 1.5);
     sheet.lineTo(9.5, 5);
     sheet.lineTo(13, 5);

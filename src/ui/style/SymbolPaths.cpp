@@ -58,6 +58,18 @@ QPainterPath withBadge(const QPainterPath &base, const QPainterPath &mark)
     return base.subtracted(hole).united(mark);
 }
 
+QPainterPath pageOutline()
+{
+    QPainterPath page;
+    page.moveTo(3, 1.5);
+    page.lineTo(9.5, 1.5);
+    page.lineTo(13, 5);
+    page.lineTo(13, 14.5);
+    page.lineTo(3, 14.5);
+    page.closeSubpath();
+    return page;
+}
+
 QPainterPath ring()
 {
     QPainterPath path;

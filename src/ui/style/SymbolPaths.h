@@ -22,6 +22,8 @@ QPainterPath questionMark(QPointF centre, qreal size);
 QPainterPath withBadge(const QPainterPath &base, const QPainterPath &mark);
 // The outlined circle of the grid, the base of the circled marks.
 QPainterPath ring();
+// A page with its upper right corner cut off, as a path still to be stroked.
+QPainterPath pageOutline();
 // A filled disc with a mark cut out of it; by default the one filling the whole grid.
 QPainterPath discWithout(const QPainterPath &mark, QPointF centre = QPointF(8, 8), qreal radius = 7);
 
