@@ -170,6 +170,8 @@ void CloudSyncSection::refresh(const CardEditorState &state)
 
 class ColorSwatch : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     enum class Kind { chip, badge, text };
 
@@ -497,3 +499,5 @@ void ActionAuthenticationSection::refresh(const CardEditorState &state)
 }
 
 } // namespace quillpane
+
+#include "OptionSections.moc"

@@ -30,6 +30,8 @@ void paintShade(QWidget &widget, double alpha)
 
 class ShadedBox : public QWidget
 {
+    Q_OBJECT
+
 public:
     using QWidget::QWidget;
 
@@ -173,3 +175,5 @@ void PushEndpointsSection::hideEvent(QHideEvent *event)
 }
 
 } // namespace quillpane
+
+#include "PushEndpointsSection.moc"

@@ -28,6 +28,8 @@ namespace {
 // A colour choice: the "None" chip for "", a 16-point circle for a name. Checked = chosen.
 class ColorChoiceButton : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     ColorChoiceButton(std::string name, QWidget *parent)
         : QAbstractButton(parent)
@@ -435,3 +437,5 @@ void DisplayRuleRowView::setHovering(bool hovering)
 }
 
 } // namespace quillpane
+
+#include "DisplayRuleRowView.moc"

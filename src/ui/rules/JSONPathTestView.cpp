@@ -27,6 +27,8 @@ namespace {
 // A rounded box of `tint` at `alpha` behind its contents.
 class TintBox : public QWidget
 {
+    Q_OBJECT
+
 public:
     TintBox(SystemColor tint, double alpha, QWidget *parent)
         : QWidget(parent)
@@ -278,3 +280,5 @@ void JSONPathTestView::finish()
 }
 
 } // namespace quillpane
+
+#include "JSONPathTestView.moc"
