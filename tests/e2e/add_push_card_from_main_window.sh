@@ -10,64 +10,12 @@ set -u
 program=$1
 shots=$2
 
-for tool in Xvfb trayer xdotool curl import python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-home=$(mktemp -d)
-mkdir -p "$home/.config/quillpane" "$home/run" "$shots"
-chmod 700 "$home/run"
-pids=""
-. "$(dirname "$0")/../support/private_xvfb.sh"
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-    xvfb_stop
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED at stage: $1"
-    [ -f "$home/program.log" ] && tail -20 "$home/program.log"
-    exit 1
-}
-
-# Waits up to $1 seconds for the command in the remaining arguments to succeed.
-wait_for() {
-    limit=$1
-    shift
-    tries=$((limit * 10))
-    while [ $tries -gt 0 ]; do
-        "$@" >/dev/null 2>&1 && return 0
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    return 1
-}
-
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+failure_shot="$shots/add_push_card_failed.png"
+. "$(dirname "$0")/e2e_desktop.sh"
+e2e_need Xvfb trayer xdotool curl import python3
 # With hide-on-click-outside on: the sheet and its dialogs belong to the program, so the main
 # window stays while they show.
-printf '{"localPushServerEnabled":true,"localPushHttpPort":%s,"hideOnClickOutside":true}' "$port" \
-    >"$home/.config/quillpane/defaults.json"
-
-xvfb_start || fail "start the X server"
-DISPLAY=$display
-export DISPLAY
-trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
-pids="$pids $!"
-
-run_program() {
-    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
-        HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb "$program" "$@"
-}
-run_program >"$home/program.log" 2>&1 &
-pids="$pids $!"
-base="http://127.0.0.1:$port"
-wait_for 30 curl -sf "$base/health" || fail "push server up on port $port"
+e2e_start '"hideOnClickOutside":true'
 
 # The running copy shows its main window when asked.
 run_program --toggle-main-window >/dev/null 2>&1 || fail "ask the running copy for its main window"
@@ -97,25 +45,11 @@ for attempt in 1 2 3; do
         break
     fi
 done
-[ -n "$saved" ] || {
-    import -window root "$shots/add_push_card_failed.png" 2>/dev/null
-    fail "card saved to defaults.json"
-}
+[ -n "$saved" ] || fail "card saved to defaults.json"
 timeout 10 sh -c "while xdotool search --onlyvisible --name '^Add Card\$' >/dev/null 2>&1; do sleep 0.1; done" ||
     fail "the sheet closed after saving"
 
-curl -sf -X POST -H 'Content-Type: application/json' -d '{"value":42}' "$base/push/e2e-card" >/dev/null ||
-    fail "push a value to /push/e2e-card"
-curl -sf "$base/cards" | grep -q '"e2e-card"' || fail "GET /cards lists e2e-card"
-
-read_card() {
-    curl -sf -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
-        -d '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"e2e-card"}}}' \
-        "$base/mcp"
-}
-wait_for 10 sh -c "$(command -v curl) -sf -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
-    -d '{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"read_card\",\"arguments\":{\"card\":\"e2e-card\"}}}' \
-    $base/mcp | grep -q 42" || { read_card; echo; fail "MCP read_card gives the value 42"; }
+e2e_push_and_read_back
 
 xdotool search --onlyvisible --name '^Quillpane$' | grep -qx "$main" || fail "the main window stayed open over the sheet"
 import -window "$main" "$shots/add_push_card_tile.png" 2>/dev/null || fail "screenshot of the tile"

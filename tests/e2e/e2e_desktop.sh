@@ -1,0 +1,83 @@
+# Sourced by the end-to-end scripts: a private X server with a tray host, the real program in a
+# home of its own with its push server on a free port, and the checks every walk ends with.
+# The script sets $program and $shots first, and may set $failure_shot (a screenshot taken when
+# a stage fails).
+
+# Exits 77 (skipped) unless every tool named is installed.
+e2e_need() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "skipped: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+home=$(mktemp -d)
+mkdir -p "$home/.config/quillpane" "$home/run" "$shots"
+chmod 700 "$home/run"
+pids=""
+. "$(dirname "$0")/../support/private_xvfb.sh"
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    xvfb_stop
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED at stage: $1"
+    [ -n "${DISPLAY:-}" ] && [ -n "${failure_shot:-}" ] && import -window root "$failure_shot" 2>/dev/null
+    [ -f "$home/program.log" ] && tail -20 "$home/program.log"
+    exit 1
+}
+
+# Waits up to $1 seconds for the command in the remaining arguments to succeed.
+wait_for() {
+    limit=$1
+    shift
+    tries=$((limit * 10))
+    while [ $tries -gt 0 ]; do
+        "$@" >/dev/null 2>&1 && return 0
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    return 1
+}
+
+run_program() {
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
+        HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb "$program" "$@"
+}
+
+# Starts the X server, the tray host and the program with its push server on a free port, the
+# settings in $1 (JSON members) added; sets $port and $base once the server answers.
+e2e_start() {
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    printf '{"localPushServerEnabled":true,"localPushHttpPort":%s%s}' "$port" "${1:+,$1}" \
+        >"$home/.config/quillpane/defaults.json"
+    xvfb_start || fail "start the X server"
+    DISPLAY=$display
+    export DISPLAY
+    trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+    pids="$pids $!"
+    run_program >"$home/program.log" 2>&1 &
+    pids="$pids $!"
+    base="http://127.0.0.1:$port"
+    wait_for 30 curl -sf "$base/health" || fail "push server up on port $port"
+}
+
+read_card() {
+    curl -sf -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
+        -d '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"e2e-card"}}}' \
+        "$base/mcp"
+}
+
+# Other programs feed the new card: a push over HTTP, then the card list and MCP read it back.
+e2e_push_and_read_back() {
+    curl -sf -X POST -H 'Content-Type: application/json' -d '{"value":42}' "$base/push/e2e-card" >/dev/null ||
+        fail "push a value to /push/e2e-card"
+    curl -sf "$base/cards" | grep -q '"e2e-card"' || fail "GET /cards lists e2e-card"
+    read_card_has_value() { read_card | grep -q 42; }
+    wait_for 10 read_card_has_value || { read_card; echo; fail "MCP read_card gives the value 42"; }
+}
