@@ -5,3 +5,6 @@ quillpane_add_fuzzer(NAME jsonpath_parse SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/jso
 quillpane_add_fuzzer(NAME http_request SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/http_request.cpp LIBS quillpane_core)
 quillpane_add_fuzzer(NAME push_records SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/push_records.cpp LIBS quillpane_model)
 quillpane_add_fuzzer(NAME websocket_frames SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/websocket_frames.cpp LIBS quillpane_core)
+quillpane_add_fuzzer(NAME agent_log_lines SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/agent_log_lines.cpp LIBS quillpane_core)
+quillpane_add_fuzzer(NAME mcp_requests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mcp_requests.cpp LIBS quillpane_core)
+quillpane_add_fuzzer(NAME agent_hooks SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/agent_hooks.cpp LIBS quillpane_core)

@@ -88,7 +88,13 @@ std::optional<system_clock::time_point> parse(std::string_view text, Fraction fr
     } else {
         return std::nullopt;
     }
-    return sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - offset + duration_cast<system_clock::duration>(sub);
+    // The clock counts nanoseconds in 64 bits, so only about the years 1678 to 2262 fit; a date
+    // beyond them would overflow into another time.
+    const sys_seconds whole = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - offset;
+    if (whole <= time_point_cast<seconds>(system_clock::time_point::min()) ||
+        whole >= time_point_cast<seconds>(system_clock::time_point::max()))
+        return std::nullopt;
+    return whole + duration_cast<system_clock::duration>(sub);
 }
 
 } // namespace quillpane::iso8601

@@ -56,6 +56,10 @@ int nestingDepth(std::string_view text)
 
 Json parse(std::string_view text)
 {
+    // The library ends its input at a NUL byte, which would take "{}\0anything" for "{}". No
+    // JSON text holds a raw NUL, so one anywhere makes the text invalid.
+    if (text.find('\0') != std::string_view::npos)
+        fail({}, "invalid JSON: a NUL byte");
     if (nestingDepth(text) > kMaxDepth)
         fail({}, "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {

@@ -26,6 +26,10 @@ TEST(Iso8601, ParsesInternetDateTimes)
         { "2024-01-01T00:00:00.5Z", std::nullopt }, { "2024-04-31T00:00:00Z", std::nullopt },
         { "2024-01-01T24:00:00Z", std::nullopt },   { "2024-01-01 00:00:00Z", std::nullopt },
         { "2024-1-01T00:00:00Z", std::nullopt },    { "", std::nullopt },
+        // Past what the clock can count: refused, not wrapped round into another time.
+        { "9999-12-31T23:59:59Z", std::nullopt },   { "0000-01-01T00:00:00Z", std::nullopt },
+        { "2262-04-12T00:00:00Z", std::nullopt },   { "1677-09-21T00:00:00Z", std::nullopt },
+        { "2262-04-11T00:00:00Z", system_clock::time_point(seconds(9223286400)) },
     };
     for (const Case &c : cases)
         EXPECT_EQ(iso8601::parse(c.text), c.expected) << c.text;

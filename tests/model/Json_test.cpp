@@ -30,7 +30,9 @@ TEST(Json, BracketsInsideStringsDoNotCountAsNesting)
 
 TEST(Json, MalformedInputGivesDecodeError)
 {
-    for (const char *bad : { "", "{", "[1,]", "{\"a\":1} x", "nul", "\"\\u12\"" }) {
+    using namespace std::string_literals;
+    // A NUL byte ends the library's input: what follows it must not be dropped unread.
+    for (const std::string &bad : { ""s, "{"s, "[1,]"s, "{\"a\":1} x"s, "nul"s, "\"\\u12\""s, "{\"a\":1}\0x"s, "{}\n\0"s }) {
         std::string err;
         EXPECT_FALSE(json::tryParse(bad, &err).has_value()) << bad;
         EXPECT_FALSE(err.empty());
