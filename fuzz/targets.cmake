@@ -8,3 +8,8 @@ quillpane_add_fuzzer(NAME websocket_frames SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/w
 quillpane_add_fuzzer(NAME agent_log_lines SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/agent_log_lines.cpp LIBS quillpane_core)
 quillpane_add_fuzzer(NAME mcp_requests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mcp_requests.cpp LIBS quillpane_core)
 quillpane_add_fuzzer(NAME agent_hooks SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/agent_hooks.cpp LIBS quillpane_core)
+quillpane_add_fuzzer(NAME realtime_frames SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/realtime_frames.cpp LIBS quillpane_core)
+quillpane_add_fuzzer(NAME cloud_records SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/cloud_records.cpp
+                     ${PROJECT_SOURCE_DIR}/tests/fakes/FakeSecretStore.cpp ${PROJECT_SOURCE_DIR}/tests/fakes/FakeUserDefaults.cpp
+                     LIBS quillpane_core)
+target_include_directories(fuzz_cloud_records PRIVATE ${PROJECT_SOURCE_DIR}/tests)

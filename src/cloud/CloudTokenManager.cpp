@@ -50,7 +50,9 @@ CloudTokenError CloudTokenManager::ownError(CloudTokenError::Kind kind, int stat
 
 void CloudTokenManager::token(QObject *context, Completion done)
 {
-    if (m_cachedToken && m_expiresAt && *m_expiresAt - m_services.clock.now() > renewalMargin) {
+    // Compared before subtracting: a long-past expiry minus now could overflow the clock's range.
+    const auto now = m_services.clock.now();
+    if (m_cachedToken && m_expiresAt && *m_expiresAt > now && *m_expiresAt - now > renewalMargin) {
         runLater(this, [token = *m_cachedToken, done = guarded(context, std::move(done))] {
             done(Result { token, std::nullopt });
         });

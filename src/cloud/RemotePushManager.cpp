@@ -37,7 +37,8 @@ std::optional<std::string> textMember(const Json &userInfo, const char *key)
 }
 
 // Text holding a JSON array, or the array itself; decoded as a whole, so one bad item
-// leaves every item out. Failures are silent: the update goes on with the other keys.
+// leaves every item out. Failures are silent: the update goes on with the other keys. The
+// items share the actions one card may keep (the notification has none of its own).
 std::optional<std::vector<PushItem>> itemsOf(const Json &userInfo)
 {
     const Json *v = member(userInfo, "items");
@@ -45,9 +46,7 @@ std::optional<std::vector<PushItem>> itemsOf(const Json &userInfo)
         return std::nullopt;
     const auto decode = [](const Json &array) -> std::optional<std::vector<PushItem>> {
         try {
-            return json::ObjectReader::readArray<PushItem>(array, "items", [](const Json &item, const std::string &p) {
-                return PushItem::fromJson(item, p);
-            });
+            return PushItem::listFromJson(array, "items", CardAction::kMaxPerCard);
         } catch (const std::exception &) {
             return std::nullopt;
         }

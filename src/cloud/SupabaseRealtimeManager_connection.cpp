@@ -51,8 +51,11 @@ std::optional<std::chrono::milliseconds> SupabaseRealtimeManager::refreshDelay(
     const auto expiry = iso8601::parse(expiresAt, iso8601::Fraction::Optional);
     if (!expiry)
         return std::nullopt;
-    const auto lead = std::chrono::duration_cast<std::chrono::milliseconds>(*expiry - now) - kRefreshLead;
     const std::chrono::milliseconds floor = kMinRefreshDelay;
+    // A long-past expiry minus now could overflow the clock's range.
+    if (*expiry <= now)
+        return floor;
+    const auto lead = std::chrono::duration_cast<std::chrono::milliseconds>(*expiry - now) - kRefreshLead;
     return lead > floor ? lead : floor;
 }
 

@@ -88,13 +88,18 @@ std::optional<system_clock::time_point> parse(std::string_view text, Fraction fr
     } else {
         return std::nullopt;
     }
-    // The clock counts nanoseconds in 64 bits, so only about the years 1678 to 2262 fit; a date
-    // beyond them would overflow into another time.
+    // The clock counts nanoseconds in 64 bits (the years 1677 to 2262): a date-time past either
+    // end would overflow, so it is checked in whole seconds first.
+    constexpr sys_seconds kFirstSecond = floor<seconds>(system_clock::time_point::min()) + seconds(1);
+    constexpr sys_seconds kLastSecond = floor<seconds>(system_clock::time_point::max());
     const sys_seconds whole = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - offset;
-    if (whole <= time_point_cast<seconds>(system_clock::time_point::min()) ||
-        whole >= time_point_cast<seconds>(system_clock::time_point::max()))
+    if (whole < kFirstSecond || whole > kLastSecond)
         return std::nullopt;
-    return whole + duration_cast<system_clock::duration>(sub);
+    const auto start = time_point_cast<system_clock::duration>(whole);
+    const auto part = duration_cast<system_clock::duration>(sub);
+    if (whole == kLastSecond && part > system_clock::time_point::max() - start)
+        return std::nullopt;
+    return start + part;
 }
 
 } // namespace quillpane::iso8601

@@ -158,6 +158,16 @@ TEST_F(ActionTokenManagerTest, ExpiryWithoutFractionIsHandedOnButNeverCached)
     EXPECT_EQ(server.requests.size(), 2);
 }
 
+// The clock's earliest second, minus now, would wrap round to a far future.
+TEST_F(ActionTokenManagerTest, ALongExpiredTokenIsNeverServedFromTheCache)
+{
+    reply = FixtureResponse::json(200, R"({"token":"t-old","expires_at":"1677-09-21T00:12:44.0Z"})");
+    EXPECT_EQ(token().token, "t-old");
+    ASSERT_TRUE(manager->expiresAt());
+    EXPECT_EQ(token().token, "t-old");
+    EXPECT_EQ(server.requests.size(), 2);
+}
+
 TEST_F(ActionTokenManagerTest, FailedFetchLeavesTheStaleTokenUnserved)
 {
     reply = tokenReply(30s, "stale");

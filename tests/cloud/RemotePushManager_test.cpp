@@ -101,6 +101,33 @@ TEST_F(RemotePushManagerTest, ItemsAsTextAndAsArrayGiveTheSameItems)
     EXPECT_EQ(cards.fromCloud, (std::vector<bool> { false, false }));
 }
 
+// A notification's items share the actions one card may keep, as a local push's do.
+TEST_F(RemotePushManagerTest, ItemsShareTheActionsOfOneCard)
+{
+    Json items = Json::array();
+    for (int i = 0; i < 9; ++i) {
+        Json actions = Json::array();
+        for (std::size_t a = 0; a < CardAction::kMaxPerList; ++a)
+            actions.push_back(
+                { { "id", "a" + std::to_string(a) }, { "label", "Go" }, { "exec", { { "type", "http" } } } });
+        items.push_back({ { "type", "number" }, { "value", i }, { "actions", actions } });
+    }
+    for (const Json &list : { items, Json(json::dump(items)) }) {
+        cards.pushes.clear();
+        handle(json::dump(Json { { "type", "metric_update" }, { "card", "c" }, { "items", list } }).c_str());
+        ASSERT_EQ(cards.pushes.size(), 1u);
+        ASSERT_TRUE(cards.pushes[0].items);
+        const std::vector<PushItem> &kept = *cards.pushes[0].items;
+        ASSERT_EQ(kept.size(), 9u);
+        std::size_t total = 0;
+        for (const PushItem &item : kept)
+            total += item.actions ? item.actions->size() : 0;
+        EXPECT_EQ(total, CardAction::kMaxPerCard);
+        EXPECT_EQ(kept.front().actions->size(), CardAction::kMaxPerList);
+        EXPECT_TRUE(kept.back().actions->empty());
+    }
+}
+
 TEST_F(RemotePushManagerTest, MetricUpdateFields)
 {
     struct Case

@@ -154,6 +154,10 @@ TEST(SupabaseRealtimeURLs, RefreshDelay)
         { "2024-01-01T02:00:00+01:00", 3540 }, // an offset
         { "2024-01-01 01:00:00", std::nullopt },
         { "tomorrow", std::nullopt },
+        // The ends of what the clock holds: far past, not wrapped round; then beyond it.
+        { "1677-09-21T00:12:44Z", 30 },
+        { "2262-04-11T23:47:16Z", 7519304776 },
+        { "9999-12-31T23:59:59Z", std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expiresAt);

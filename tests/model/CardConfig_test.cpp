@@ -163,8 +163,8 @@ TEST(CardConfig, SourceDecidesWhichSettingsAreWritten)
     EXPECT_FALSE(out.contains("scriptPath") || out.contains("remoteCardId") ||
                  out.contains("cloudSyncEnabled"));
     auto back = decode(out);
-    EXPECT_FALSE(
-        back.fileWatchBookmarkData.has_value()); // without fileWatchPath the top-level keys are not read
+    // Read back without a fileWatchPath too: a file card saved before its file is chosen keeps them.
+    EXPECT_EQ(back.fileWatchBookmarkData, file.fileWatchBookmarkData);
     EXPECT_FALSE(back.scriptPath || back.remoteCardId);
     EXPECT_TRUE(back.cloudSyncEnabled);
 

@@ -26,10 +26,6 @@ TEST(Iso8601, ParsesInternetDateTimes)
         { "2024-01-01T00:00:00.5Z", std::nullopt }, { "2024-04-31T00:00:00Z", std::nullopt },
         { "2024-01-01T24:00:00Z", std::nullopt },   { "2024-01-01 00:00:00Z", std::nullopt },
         { "2024-1-01T00:00:00Z", std::nullopt },    { "", std::nullopt },
-        // Past what the clock can count: refused, not wrapped round into another time.
-        { "9999-12-31T23:59:59Z", std::nullopt },   { "0000-01-01T00:00:00Z", std::nullopt },
-        { "2262-04-12T00:00:00Z", std::nullopt },   { "1677-09-21T00:00:00Z", std::nullopt },
-        { "2262-04-11T00:00:00Z", system_clock::time_point(seconds(9223286400)) },
     };
     for (const Case &c : cases)
         EXPECT_EQ(iso8601::parse(c.text), c.expected) << c.text;
@@ -65,4 +61,30 @@ TEST(Iso8601, FractionIsRefusedTakenOrDemanded)
     };
     for (const Case &c : cases)
         EXPECT_EQ(iso8601::parse(c.text, c.fraction), c.expected) << c.text;
+}
+
+// The clock counts nanoseconds in 64 bits; a date-time it cannot hold is refused, not wrapped.
+TEST(Iso8601, InstantsOutsideTheClocksRangeAreRefused)
+{
+    using iso8601::Fraction;
+    const auto earliest = system_clock::time_point(seconds(-9223372036));
+    const auto lastWholeSecond = system_clock::time_point(floor<seconds>(system_clock::time_point::max()));
+    struct Case
+    {
+        const char *text;
+        std::optional<system_clock::time_point> expected;
+    };
+    const Case cases[] = {
+        { "9999-12-31T23:59:59Z", std::nullopt },
+        { "0000-01-01T00:00:00Z", std::nullopt },
+        { "2262-04-11T23:47:16.854775807Z", system_clock::time_point::max() },
+        { "2262-04-11T23:47:16.854775808Z", std::nullopt },
+        { "2262-04-11T23:47:17Z", std::nullopt },
+        { "2262-04-12T00:47:16+01:00", lastWholeSecond },
+        { "1677-09-21T00:12:44Z", earliest },
+        { "1677-09-21T00:12:43.9Z", std::nullopt },
+        { "1677-09-20T23:12:44-01:00", earliest },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(iso8601::parse(c.text, Fraction::Optional), c.expected) << c.text;
 }

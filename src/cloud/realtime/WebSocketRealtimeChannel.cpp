@@ -2,6 +2,7 @@
 
 #include "model/Json.h"
 #include "cloud/realtime/RealtimeChangeStream.h"
+#include "cloud/realtime/RealtimeFrame.h"
 #include "platform/RunLater.h"
 #include "platform/Scheduler.h"
 #include "cloud/realtime/WebSocketRealtimeClient.h"
@@ -16,18 +17,6 @@
 namespace quillpane {
 
 namespace {
-
-Json frame(const std::string &topic, const char *event, Json payload, const std::string &ref,
-           const std::string &joinRef)
-{
-    Json out = Json::object();
-    out["topic"] = topic;
-    out["event"] = event;
-    out["payload"] = std::move(payload);
-    out["ref"] = ref;
-    out["join_ref"] = joinRef;
-    return out;
-}
 
 // The service gives no code for a refused token, only its reason text ("Invalid JWT Token",
 // "InvalidJWTToken: Token has expired …"); those are the refusals that retrying cannot mend.
@@ -119,7 +108,7 @@ void WebSocketRealtimeChannel::unsubscribe(std::function<void()> done)
     finishSubscribe("Channel left");
     m_state = State::leaving;
     m_leaveRef = m_client->makeRef();
-    m_client->send(frame(topic(), "phx_leave", Json::object(), m_leaveRef, joinRef));
+    m_client->send(realtimeFrameJson(topic(), "phx_leave", Json::object(), m_leaveRef, joinRef));
     m_leaveTimeoutTask = m_client->scheduler().schedule(m_client->options().timeout, [this] {
         m_leaveTimeoutTask = 0;
         onLeaveReply();
@@ -211,7 +200,7 @@ void WebSocketRealtimeChannel::sendJoin()
     if (!token.empty())
         payload["access_token"] = token;
     m_joinRef = m_client->makeRef();
-    m_client->send(frame(topic(), "phx_join", std::move(payload), m_joinRef, m_joinRef));
+    m_client->send(realtimeFrameJson(topic(), "phx_join", std::move(payload), m_joinRef, m_joinRef));
 }
 
 void WebSocketRealtimeChannel::onJoinReply(const std::string &status, const Json &response)
@@ -246,7 +235,8 @@ void WebSocketRealtimeChannel::onJoinReply(const std::string &status, const Json
             const std::string joinRef = m_joinRef;
             close("mismatch between server and client bindings for postgres changes");
             if (m_client)
-                m_client->send(frame(topic(), "phx_leave", Json::object(), m_client->makeRef(), joinRef));
+                m_client->send(
+                    realtimeFrameJson(topic(), "phx_leave", Json::object(), m_client->makeRef(), joinRef));
             return;
         }
         binding.id = id;
@@ -265,40 +255,14 @@ void WebSocketRealtimeChannel::onLeaveReply()
 
 void WebSocketRealtimeChannel::deliverChange(const Json &payload)
 {
-    if (!payload.is_object())
+    const auto change = decodePostgresChange(payload);
+    if (!change)
         return;
-    const auto ids = payload.find("ids");
-    const auto data = payload.find("data");
-    if (ids == payload.end() || !ids->is_array() || data == payload.end() || !data->is_object())
-        return;
-    const auto typeIt = data->find("type");
-    if (typeIt == data->end() || !typeIt->is_string())
-        return;
-    const auto type = RealtimeChangeEvent::typeFromRawValue(typeIt->get<std::string>());
-    if (!type)
-        return;
-    const auto member = [&](const char *key) -> Json {
-        const auto it = data->find(key);
-        return it != data->end() && it->is_object() ? *it : Json::object();
-    };
-    const auto text = [&](const char *key) -> std::string {
-        const auto it = data->find(key);
-        return it != data->end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
     for (const Binding &binding : m_bindings) {
         if (!binding.id)
             continue;
-        const bool ours = std::any_of(ids->begin(), ids->end(),
-                                      [&](const Json &id) { return json::toInt64(id) == binding.id; });
-        if (!ours)
-            continue;
-        RealtimeChangeEvent event;
-        event.type = *type;
-        event.schema = text("schema");
-        event.table = text("table");
-        event.record = member("record");
-        event.oldRecord = member("old_record");
-        binding.stream->deliver(std::move(event));
+        if (std::find(change->ids.begin(), change->ids.end(), *binding.id) != change->ids.end())
+            binding.stream->deliver(change->event);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "cloud/realtime/RealtimeChannel.h"
+#include "cloud/realtime/RealtimeFrame.h"
 #include "platform/RunLater.h"
 #include "platform/Scheduler.h"
 #include "cloud/realtime/WebSocketRealtimeChannel.h"
@@ -203,36 +204,23 @@ void WebSocketRealtimeClient::onDisconnected()
 
 void WebSocketRealtimeClient::onTextMessage(const QString &text)
 {
-    const auto frame = json::tryParse(text.toStdString());
-    if (!frame || !frame->is_object())
+    const auto frame = parseRealtimeFrame(text.toStdString());
+    if (!frame)
         return;
-    const auto topic = frame->find("topic");
-    const auto event = frame->find("event");
-    if (topic == frame->end() || !topic->is_string() || event == frame->end() || !event->is_string())
-        return;
-    std::string ref;
-    if (const auto it = frame->find("ref"); it != frame->end() && it->is_string())
-        ref = it->get<std::string>();
-    static const Json kEmpty = Json::object();
-    const auto payloadIt = frame->find("payload");
-    const Json &payload = payloadIt != frame->end() ? *payloadIt : kEmpty;
-
-    const std::string topicText = topic->get<std::string>();
-    const std::string eventText = event->get<std::string>();
-    if (topicText == "phoenix") {
-        if (eventText == "phx_reply" && m_pendingHeartbeatRef && ref == *m_pendingHeartbeatRef)
+    if (frame->topic == "phoenix") {
+        if (frame->event == "phx_reply" && m_pendingHeartbeatRef && frame->ref == *m_pendingHeartbeatRef)
             m_pendingHeartbeatRef.reset();
         return;
     }
     static constexpr std::string_view kPrefix = "realtime:";
-    if (topicText.compare(0, kPrefix.size(), kPrefix) != 0)
+    if (frame->topic.compare(0, kPrefix.size(), kPrefix) != 0)
         return;
-    const auto it = m_channels.find(topicText.substr(kPrefix.size()));
+    const auto it = m_channels.find(frame->topic.substr(kPrefix.size()));
     if (it == m_channels.end())
         return;
     // The channel may end the client (a refused token); keep it alive through the call.
     auto channel = it->second;
-    channel->handleMessage(eventText, payload, ref);
+    channel->handleMessage(frame->event, frame->payload, frame->ref);
 }
 
 void WebSocketRealtimeClient::heartbeat()
@@ -247,12 +235,7 @@ void WebSocketRealtimeClient::heartbeat()
         return;
     }
     m_pendingHeartbeatRef = makeRef();
-    Json frame = Json::object();
-    frame["topic"] = "phoenix";
-    frame["event"] = "heartbeat";
-    frame["payload"] = Json::object();
-    frame["ref"] = *m_pendingHeartbeatRef;
-    send(frame);
+    send(realtimeFrameJson("phoenix", "heartbeat", Json::object(), *m_pendingHeartbeatRef));
     scheduleHeartbeat();
 }
 

@@ -16,7 +16,8 @@ std::vector<std::uint8_t> readBytes(const Json &value, const std::string &path)
 }
 
 // The five file-watch settings, read from either the current top-level keys or the older
-// object nested under "source".fileWatch (whose keys differ).
+// object nested under "source".fileWatch (whose keys differ). Any current key counts, not only
+// the path: a file card saved before its file was chosen writes the others without it.
 void readFileWatch(const json::ObjectReader &r, CardConfig &c)
 {
     const json::ObjectReader *from = &r;
@@ -25,7 +26,8 @@ void readFileWatch(const json::ObjectReader &r, CardConfig &c)
     const char *jsonPathKey = "fileWatchJsonPath";
     const char *lineLimitKey = "fileWatchLineLimit";
     std::optional<json::ObjectReader> legacy;
-    if (r.has("fileWatchPath")) {
+    if (r.has("fileWatchPath") || r.has(bookmarkKey) || r.has(modeKey) || r.has(jsonPathKey) ||
+        r.has(lineLimitKey)) {
         c.fileWatchPath = r.optionalString("fileWatchPath");
     } else {
         const Json *source = r.find("source");
