@@ -1,6 +1,7 @@
 #include "agents/AgentHistoryWatcher.h"
 
 #include "agents/AgentWatchError.h"
+#include "platform/HandOff.h"
 #include "platform/RunLater.h"
 #include "sources/FileBookmark.h"
 
@@ -48,7 +49,7 @@ struct AgentHistoryWatcher::Worker : std::enable_shared_from_this<Worker>
         if (running)
             return;
         running = true;
-        QThreadPool::globalInstance()->start([self = shared_from_this()] { self->drain(); });
+        QThreadPool::globalInstance()->start(handoff::handed([self = shared_from_this()] { self->drain(); }));
     }
 
     void drain()

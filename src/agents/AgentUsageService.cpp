@@ -1,12 +1,10 @@
 #include "agents/AgentUsageService.h"
 
 #include "model/ConsoleLog.h"
-
-#include <QtConcurrent/QtConcurrentRun>
+#include "platform/HandOff.h"
+#include "platform/RunLater.h"
 
 namespace quillpane {
-
-using Watcher = QFutureWatcher<std::optional<AgentUsageSummary>>;
 
 AgentUsageService::AgentUsageService(QObject *parent)
     : QObject(parent)
@@ -22,16 +20,10 @@ AgentUsageService::~AgentUsageService()
 
 void AgentUsageService::stop(Agent &agent)
 {
+    // The scan ends at its next chunk; its result is no longer wanted.
     if (agent.cancel)
         agent.cancel->store(true);
-    if (agent.watcher) {
-        // The scan ends at its next chunk; its result is no longer wanted.
-        agent.watcher->disconnect(this);
-        connect(agent.watcher, &Watcher::finished, agent.watcher, &QObject::deleteLater);
-        if (agent.watcher->isFinished())
-            agent.watcher->deleteLater();
-        agent.watcher = nullptr;
-    }
+    agent.run = 0;
     agent.followUp = false;
 }
 
@@ -54,7 +46,7 @@ void AgentUsageService::removeAgent(const QString &trackerId)
 bool AgentUsageService::isScanning(const QString &trackerId) const
 {
     const auto it = m_agents.find(trackerId);
-    return it != m_agents.end() && it->second.watcher;
+    return it != m_agents.end() && it->second.run != 0;
 }
 
 void AgentUsageService::refresh(const QString &trackerId)
@@ -62,7 +54,7 @@ void AgentUsageService::refresh(const QString &trackerId)
     const auto it = m_agents.find(trackerId);
     if (it == m_agents.end() || !it->second.scan)
         return;
-    if (it->second.watcher) {
+    if (it->second.run != 0) {
         it->second.followUp = true;
         return;
     }
@@ -73,31 +65,30 @@ void AgentUsageService::start(const QString &trackerId, Agent &agent)
 {
     agent.cancel = std::make_shared<std::atomic<bool>>(false);
     agent.followUp = false;
-    auto *watcher = new Watcher(this);
-    agent.watcher = watcher;
-    connect(watcher, &Watcher::finished, this, [this, trackerId, watcher] { finished(trackerId, watcher); });
-    // The task holds its own references, so removing the agent meanwhile is safe.
-    watcher->setFuture(QtConcurrent::run(&m_pool, [scan = agent.scan, cancel = agent.cancel,
-                                                   id = trackerId.toStdString()]() -> std::optional<AgentUsageSummary> {
+    agent.run = ++m_lastRun;
+    // The task holds its own references, so removing the agent meanwhile is safe; the service
+    // itself outlives every task (its destructor waits for them).
+    m_pool.start(handoff::handed([this, trackerId, run = agent.run, scan = agent.scan, cancel = agent.cancel] {
+        std::optional<AgentUsageSummary> summary;
         try {
-            return (*scan)(cancel.get());
+            summary = (*scan)(cancel.get());
         } catch (const std::exception &error) {
             // Nothing a scan throws may reach the main thread as an exception.
-            printLine("AIAgentManager: Usage scan of " + id + " failed: " + error.what());
-            return std::nullopt;
+            printLine("AIAgentManager: Usage scan of " + trackerId.toStdString() + " failed: " + error.what());
         }
+        runLater(this, [this, trackerId, run, summary = std::move(summary)]() mutable {
+            finished(trackerId, run, std::move(summary));
+        });
     }));
 }
 
-void AgentUsageService::finished(const QString &trackerId, Watcher *watcher)
+void AgentUsageService::finished(const QString &trackerId, std::uint64_t run, std::optional<AgentUsageSummary> summary)
 {
-    watcher->deleteLater();
     const auto it = m_agents.find(trackerId);
-    if (it == m_agents.end() || it->second.watcher != watcher)
+    if (it == m_agents.end() || it->second.run != run)
         return;
     Agent &agent = it->second;
-    agent.watcher = nullptr;
-    const std::optional<AgentUsageSummary> summary = watcher->result();
+    agent.run = 0;
     const bool again = agent.followUp;
     if (again)
         start(trackerId, agent);

@@ -2,12 +2,12 @@
 
 #include "agents/AgentUsageStats.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,16 +46,18 @@ private:
     {
         std::shared_ptr<Scan> scan;
         std::shared_ptr<std::atomic<bool>> cancel;
-        QFutureWatcher<std::optional<AgentUsageSummary>> *watcher = nullptr;
+        // The scan running for the agent (0: none); a result of any other is dropped.
+        std::uint64_t run = 0;
         bool followUp = false;
     };
 
     void start(const QString &trackerId, Agent &agent);
-    void finished(const QString &trackerId, QFutureWatcher<std::optional<AgentUsageSummary>> *watcher);
+    void finished(const QString &trackerId, std::uint64_t run, std::optional<AgentUsageSummary> summary);
     void stop(Agent &agent);
 
     QThreadPool m_pool;
     std::map<QString, Agent> m_agents;
+    std::uint64_t m_lastRun = 0;
 };
 
 } // namespace quillpane

@@ -5,6 +5,8 @@
 // to another thread's object. The task is dropped when `context` is destroyed before it runs.
 // Delays are the Scheduler's; this is only "as soon as the loop is free".
 
+#include "platform/HandOff.h"
+
 #include <QMetaObject>
 #include <QObject>
 
@@ -15,7 +17,7 @@ namespace quillpane {
 template<typename Task>
 void runLater(QObject *context, Task &&task)
 {
-    QMetaObject::invokeMethod(context, std::forward<Task>(task), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, handoff::handed(std::forward<Task>(task)), Qt::QueuedConnection);
 }
 
 } // namespace quillpane

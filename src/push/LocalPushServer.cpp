@@ -8,6 +8,7 @@
 #include "model/records/PushResponse.h"
 #include "platform/AppPaths.h"
 #include "platform/PushNotificationPoster.h"
+#include "platform/HandOff.h"
 #include "platform/RunLater.h"
 #include "platform/UserDefaults.h"
 #include "push/FileWatcher.h"
@@ -259,7 +260,15 @@ void LocalPushServer::stopHttpServer()
 
 void LocalPushServer::onHttpThread(const std::function<void()> &work)
 {
-    QMetaObject::invokeMethod(m_httpContext, work, Qt::BlockingQueuedConnection);
+    // The caller waits until the work is done; Qt orders the two threads unseen by the sanitizer.
+    // The work goes as a copy: the other thread never reads this thread's stack.
+    int finished = 0;
+    QMetaObject::invokeMethod(m_httpContext, handoff::handed([work, &finished] {
+                                  work();
+                                  handoff::release(&finished);
+                              }),
+                              Qt::BlockingQueuedConnection);
+    handoff::acquire(&finished);
 }
 
 void LocalPushServer::refreshPushCards()

@@ -1,12 +1,12 @@
 #include "ui/items/ImageLoader.h"
 
 #include "model/Base64.h"
+#include "platform/HandOff.h"
 #include "platform/RunLater.h"
 #include "sources/SecureURLSession.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <numeric>
 
@@ -126,11 +126,9 @@ void ImageLoader::fetch(const QString &source)
 {
     m_entries[source].fetching = true;
     if (isDataSource(source)) {
-        QtConcurrent::run(&m_pool, [source, max = m_options.maxDataBytes] {
-            return dataBytes(source, max);
-        }).then(this, [this, source](std::optional<QByteArray> bytes) {
-            gotBytes(source, std::move(bytes));
-        });
+        m_pool.start(handoff::handed([this, source, max = m_options.maxDataBytes] {
+            runLater(this, [this, source, bytes = dataBytes(source, max)]() mutable { gotBytes(source, std::move(bytes)); });
+        }));
         return;
     }
     const QUrl url(source, QUrl::StrictMode);
@@ -176,17 +174,15 @@ void ImageLoader::decodeFor(const QString &source, QSize bound)
     if (m_decoding.count(key))
         return;
     m_decoding[key] = true;
-    QtConcurrent::run(
-        &m_pool,
-        [bytes = *m_entries[source].bytes, bound, max = m_options.maxPixels, hook = m_options.onDecode] {
-            if (hook)
-                hook();
-            return decode(bytes, bound, max);
-        })
-        .then(this, [this, key, source, bound](QImage image) {
+    m_pool.start(handoff::handed([this, key, source, bound, bytes = *m_entries[source].bytes, max = m_options.maxPixels,
+                                  hook = m_options.onDecode] {
+        if (hook)
+            hook();
+        runLater(this, [this, key, source, bound, image = decode(bytes, bound, max)] {
             m_decoding.erase(key);
             store(source, bound, image);
         });
+    }));
 }
 
 void ImageLoader::store(const QString &source, QSize bound, const QImage &image)
