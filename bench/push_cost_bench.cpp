@@ -135,7 +135,7 @@ int main(int argc, char **argv)
         for (const bool large : { true, false }) {
             const std::string body = large ? largePush(items, actions, round) : small;
             auto start = SteadyClock::now();
-            const PushData push = PushData::fromJson(json::parse(body));
+            const PushData push = PushData::fromJson(PushData::parseText(body));
             const double decodeMs = millisecondsSince(start);
 
             start = SteadyClock::now();

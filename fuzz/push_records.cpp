@@ -1,5 +1,6 @@
 // Push payloads and WebSocket messages from arbitrary bytes: decoding either fails cleanly or
-// gives a record that converts into display items and survives an encode/decode round trip.
+// gives a record that converts into display items and survives an encode/decode round trip, and
+// reading the text with the excess actions skipped decodes to the same.
 
 #include "model/CardData.h"
 #include "model/Json.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     } catch (const DecodeError &) {
     }
+
+    // Reading the text as the push transports do skips the actions no list keeps; the push and
+    // the message decode as from the whole text.
+    const Json read = PushData::parseText(text);
+    const auto decodeBoth = [&](auto decode) {
+        std::optional<decltype(decode(read))> a, b;
+        try { a = decode(read); } catch (const DecodeError &) {}
+        try { b = decode(*parsed); } catch (const DecodeError &) {}
+        if (a != b)
+            std::abort();
+    };
+    decodeBoth([](const Json &v) { return PushData::fromJson(v); });
+    decodeBoth([](const Json &v) { return WebSocketMessage::fromJson(v); });
 
     try {
         WebSocketMessage message = WebSocketMessage::fromJson(*parsed);

@@ -56,6 +56,11 @@ int nestingDepth(std::string_view text)
 
 Json parse(std::string_view text)
 {
+    return parse(text, nullptr);
+}
+
+Json parse(std::string_view text, const Json::parser_callback_t &callback)
+{
     // The library ends its input at a NUL byte, which would take "{}\0anything" for "{}". No
     // JSON text holds a raw NUL, so one anywhere makes the text invalid.
     if (text.find('\0') != std::string_view::npos)
@@ -63,7 +68,7 @@ Json parse(std::string_view text)
     if (nestingDepth(text) > kMaxDepth)
         fail({}, "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {
-        return Json::parse(text.begin(), text.end());
+        return Json::parse(text.begin(), text.end(), callback);
     } catch (const nlohmann::json::exception &e) {
         fail({}, std::string("invalid JSON: ") + e.what());
     }

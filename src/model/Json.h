@@ -48,6 +48,9 @@ inline constexpr int kMaxDepth = 512;
 // Parses one JSON document. Throws DecodeError on syntax errors, trailing garbage,
 // or nesting deeper than kMaxDepth.
 Json parse(std::string_view text);
+// Same, with the library's parse callback, which may leave values out as they are read so that
+// they never take memory (see nlohmann's parser_callback_t).
+Json parse(std::string_view text, const Json::parser_callback_t &callback);
 // Same, without throwing: nullopt and the reason in *error.
 std::optional<Json> tryParse(std::string_view text, std::string *error = nullptr);
 // Deepest nesting of arrays/objects in text, counting only brackets outside strings.

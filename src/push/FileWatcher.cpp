@@ -266,7 +266,7 @@ std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, cons
 {
     Json root;
     try {
-        root = json::parse(bytes);
+        root = PushData::parseText(bytes);
     } catch (const std::exception &e) {
         printLine("FileWatcher: Failed to parse " + name + ": " + e.what());
         return std::nullopt;

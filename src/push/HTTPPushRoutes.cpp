@@ -75,7 +75,7 @@ void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
         return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
     PushData data;
     try {
-        data = PushData::fromJson(json::parse(*body));
+        data = PushData::fromJson(PushData::parseText(*body));
     } catch (const std::exception &e) {
         return connection.sendPushResponse(400,
                                            PushResponse::failure(invalidJSONMessage(e)));

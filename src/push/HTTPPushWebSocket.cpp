@@ -154,7 +154,7 @@ std::optional<std::string> HTTPPushWebSocket::handleWebSocketMessage(std::string
 {
     WebSocketMessage message;
     try {
-        message = WebSocketMessage::fromJson(json::parse(text));
+        message = WebSocketMessage::fromJson(PushData::parseText(text));
     } catch (const std::exception &) {
         return replyText(Json { { "status", "error" }, { "message", "Invalid JSON" } });
     }

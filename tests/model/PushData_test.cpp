@@ -148,6 +148,53 @@ TEST(PushData, KeepsEightActionsAListAndSixtyFourACardItsOwnFirst)
     EXPECT_EQ(PushData::fromJson(Json { { "card", "c" }, { "actions", broken } }).actions->size(), 8u);
 }
 
+// Reading a push's text leaves the excess actions out as it reads: the JSON holds only what a
+// list keeps, nothing else is touched, and the push decodes as from the whole text.
+TEST(PushData, ReadingItsTextSkipsOnlyTheActionsNoListKeeps)
+{
+    const auto actions = [](int count, const std::string &extra = {}) {
+        std::string out = "[";
+        for (int i = 0; i < count; ++i)
+            out += (i ? "," : "") + std::string(R"({"id":"a)") + std::to_string(i) + R"(","label":"A","exec":{"type":"http"}})";
+        return out + extra + "]";
+    };
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        // The sizes of the card's actions and of each item's in the JSON read; -1: absent.
+        int cardActions;
+        std::vector<int> itemActions;
+    };
+    const std::vector<Case> cases = {
+        { "long lists cut", R"({"card":"c","actions":)" + actions(20) + R"(,"items":[{"title":"t","actions":)" + actions(9) + "}]}", 8, { 8 } },
+        { "short lists kept", R"({"card":"c","actions":)" + actions(3) + R"(,"items":[{"title":"t","actions":[]}]})", 3, { 0 } },
+        { "a broken action past the share", R"({"card":"c","actions":)" + actions(8, R"(,{"id":5},7,[1])") + "}", 8, {} },
+        { "actions elsewhere untouched", R"({"card":"c","items":[{"title":"t","value":{"actions":)" + actions(12) + R"(}}],"x":{"actions":)" + actions(12) + "}}", -1, { -1 } },
+        { "actions that are no list", R"({"card":"c","actions":{"a":1},"items":[{"title":"t","actions":"x"}]})", -1, { -1 } },
+        { "a broken action within the share", R"({"card":"c","actions":)" + actions(2, R"(,{"id":5})") + "}", 3, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json read = PushData::parseText(c.text);
+        const auto size = [](const Json &list) { return list.is_array() ? static_cast<int>(list.size()) : -1; };
+        EXPECT_EQ(read.contains("actions") ? size(read["actions"]) : -1, c.cardActions);
+        std::vector<int> items;
+        for (const Json &item : read.value("items", Json::array()))
+            items.push_back(item.contains("actions") ? size(item["actions"]) : -1);
+        EXPECT_EQ(items, c.itemActions);
+        // Everything but the skipped actions is as the whole text has it.
+        const Json whole = json::parse(c.text);
+        EXPECT_EQ(read.value("x", Json()), whole.value("x", Json()));
+        std::optional<PushData> fromRead, fromWhole;
+        try { fromRead = PushData::fromJson(read); } catch (const DecodeError &) {}
+        try { fromWhole = PushData::fromJson(whole); } catch (const DecodeError &) {}
+        EXPECT_EQ(fromRead, fromWhole);
+    }
+    EXPECT_THROW(PushData::parseText(R"({"card":"c","actions":[)"), DecodeError);
+    EXPECT_THROW(PushData::parseText(std::string(R"({"card":"c"})") + '\0'), DecodeError);
+}
+
 TEST(PushItem, NullValueIsKeptAndWrittenBack)
 {
     PushItem item = PushItem::fromJson(json::parse(R"({"type":"text","value":null})"));

@@ -8,6 +8,83 @@
 
 namespace quillpane {
 
+namespace {
+
+// Follows where the reader is in a push's text and leaves out the elements of an actions list
+// past the ones it keeps: the card's own "actions" and each top-level item's. The library
+// reports where each value starts and its depth, but not where a left-out container ends, so
+// the path is cut back to the depth of every event.
+class ExcessActions
+{
+public:
+    bool operator()(int depth, Json::parse_event_t event, Json &parsed)
+    {
+        using Event = Json::parse_event_t;
+        const auto level = static_cast<std::size_t>(depth);
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start: {
+            m_path.resize(level);
+            const bool keep = takeElement();
+            m_path.push_back(Level { event == Event::array_start, {}, 0, event == Event::array_start && opensActions() });
+            return keep;
+        }
+        case Event::key:
+            m_path.resize(level);
+            if (!m_path.empty())
+                m_path.back().key = parsed.get<std::string>();
+            return true;
+        case Event::value:
+            m_path.resize(level);
+            return takeElement();
+        case Event::object_end:
+        case Event::array_end:
+            m_path.resize(level);
+            return true;
+        }
+        return true;
+    }
+
+private:
+    struct Level
+    {
+        bool array = false;
+        std::string key; // an object's key being read
+        std::size_t elements = 0; // an array's elements begun
+        bool actions = false; // an actions list whose excess is left out
+    };
+
+    // Counts a value begun inside the innermost container; false for one past an actions
+    // list's share.
+    bool takeElement()
+    {
+        if (m_path.empty() || !m_path.back().actions)
+            return true;
+        return ++m_path.back().elements <= CardAction::kMaxPerList;
+    }
+
+    // Whether the array now beginning is the card's "actions" or a top-level item's.
+    bool opensActions() const
+    {
+        if (m_path.size() == 1)
+            return !m_path[0].array && m_path[0].key == "actions";
+        return m_path.size() == 3 && !m_path[0].array && m_path[0].key == "items" && m_path[1].array &&
+            !m_path[2].array && m_path[2].key == "actions";
+    }
+
+    std::vector<Level> m_path;
+};
+
+} // namespace
+
+Json PushData::parseText(std::string_view text)
+{
+    ExcessActions filter;
+    return json::parse(text, [&filter](int depth, Json::parse_event_t event, Json &parsed) {
+        return filter(depth, event, parsed);
+    });
+}
+
 PushData PushData::fromJson(const Json &value, const std::string &path)
 {
     json::ObjectReader r(value, path);

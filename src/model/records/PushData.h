@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillpane {
@@ -39,6 +40,11 @@ struct PushData
     // Throws DecodeError naming the failing key path (e.g. "items[2].type: ..."). Keeps the
     // actions CardAction::kMaxPerList and kMaxPerCard allow.
     static PushData fromJson(const Json &value, const std::string &path = {});
+    // The JSON of a push's text (a push body, a WebSocket message) for fromJson: actions past
+    // what one list keeps (the card's own, each item's) are skipped as the text is read, so a
+    // body full of them takes no more memory than the actions kept. Decodes as the whole text
+    // would; throws DecodeError as json::parse does.
+    static Json parseText(std::string_view text);
     // What is left of CardAction::kMaxPerCard for the items once the card's own actions are in.
     std::size_t actionBudgetForItems() const
     {
