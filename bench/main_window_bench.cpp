@@ -18,6 +18,7 @@
 // "data:" text, a 1,000-line code item, a map of three markers and a QR code of a text that
 // changes with each push; the tiles have an image loader.
 // Usage: bench_main_window [--cloud-sync] [--actions] [--surfaces] [--figures] [--outside] [cards] [pushes]
+#include "BenchActions.h"
 #include "BenchHome.h"
 #include "BenchSettings.h"
 #include "BenchStats.h"
@@ -38,7 +39,6 @@
 #include "model/SystemClock.h"
 #include "platform/WidgetReloader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
-#include "ui/actions/ActionRunner.h"
 #include "ui/items/ImageLoader.h"
 #include "ui/items/SecondTicker.h"
 #include "ui/main/ContentView.h"
@@ -109,30 +109,6 @@ constexpr int kNotchCards = 5;
 // The cards the surfaces show: structured, and with --figures the ones that carry them.
 constexpr int kSurfaceStride = 20;
 
-// The buttons only need a runner to be enabled; nothing is pressed.
-class IdleActionRunner : public ActionRunner
-{
-public:
-    void run(const CardAction &, const ActionContext &, QObject *, std::function<void(ActionOutcome)>) override {}
-    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &, const ActionContext &) const override
-    {
-        return std::nullopt;
-    }
-    void allowCredentials(const Uuid &, const URLOrigin &) override {}
-};
-
-std::string actionsJson(int count)
-{
-    std::string out = "[";
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            out += ",";
-        out += R"({"id":"a)" + std::to_string(i) + R"(","label":"Action )" + std::to_string(i) +
-               R"(","icon":"arrow.clockwise","exec":{"type":"http","url":"https://example.test/run"}})";
-    }
-    return out + "]";
-}
-
 // Even cards are structured (four items with stable ids), odd cards show one text.
 bool isStructured(int card)
 {
@@ -186,10 +162,10 @@ PushData structuredPush(int card, int round)
         std::to_string(v / 100.0) +
         R"(},)"
         R"({"id":"note","title":"Note","type":"text","value":"round )" + std::to_string(round) + "\"" +
-        (withActions ? R"(,"actions":)" + actionsJson(3) : std::string()) + "}" +
+        (withActions ? R"(,"actions":)" + bench::actionsJson(3) : std::string()) + "}" +
         (hasFigures(card) ? "," + figureItemsJson(round) : std::string()) +
         (withOutside ? outsideItemsJson(card, round) : std::string()) + "]" +
-        (withActions ? R"(,"actions":)" + actionsJson(2) : std::string()) + "}";
+        (withActions ? R"(,"actions":)" + bench::actionsJson(2) : std::string()) + "}";
     PushData push = PushData::fromJson(json::parse(body));
     push.card = pushIdentifier(card);
     return push;
@@ -300,7 +276,7 @@ int main(int argc, char **argv)
     };
     pull.refreshCard = [](const Uuid &) {
     };
-    IdleActionRunner runner;
+    bench::IdleActionRunner runner;
     // The program makes the list at the window's first show, so making it counts too.
     const auto buildStart = SteadyClock::now();
     SecondTicker ticker;

@@ -5,22 +5,22 @@
 // stretch in the second that follows (the tile's update and paint, the writers' hand-offs), and
 // the resident memory afterwards.
 // Usage: bench_push_cost [rounds] [items] [actions per item]
+#include "BenchActions.h"
 #include "BenchHome.h"
 #include "BenchSettings.h"
+#include "BenchStats.h"
 #include "BenchStorage.h"
 #include "fakes/FakeUpdateChecker.h"
 #include "engine/CardManager.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "platform/AppNotificationCenter.h"
-#include "ui/actions/ActionRunner.h"
 #include "ui/main/ContentView.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,13 +30,13 @@
 #include <string>
 
 using namespace quillpane;
-using SteadyClock = std::chrono::steady_clock;
+using bench::SteadyClock;
 
 namespace {
 
 double millisecondsSince(SteadyClock::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+    return bench::microsecondsSince(start) / 1000.0;
 }
 
 double residentMiB()
@@ -47,36 +47,6 @@ double residentMiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
 }
 
-double peakMiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-class IdleActionRunner : public ActionRunner
-{
-public:
-    void run(const CardAction &, const ActionContext &, QObject *, std::function<void(ActionOutcome)>) override {}
-    std::optional<URLOrigin> credentialsNeedingLeave(const CardAction &, const ActionContext &) const override
-    {
-        return std::nullopt;
-    }
-    void allowCredentials(const Uuid &, const URLOrigin &) override {}
-};
-
-std::string actionsJson(int count)
-{
-    std::string out = "[";
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            out += ",";
-        out += R"({"id":"a)" + std::to_string(i) + R"(","label":"Action )" + std::to_string(i) +
-            R"(","icon":"arrow.clockwise","exec":{"type":"http","url":"https://example.test/run"}})";
-    }
-    return out + "]";
-}
-
 std::string largePush(int items, int actions, int round)
 {
     std::string body = R"({"card":"big","items":[)";
@@ -85,7 +55,7 @@ std::string largePush(int items, int actions, int round)
             body += ",";
         body += R"({"id":"i)" + std::to_string(i) + R"(","title":"Item )" + std::to_string(i) +
             R"(","type":"text","value":"value )" + std::to_string(i * 7 + round) + R"(","actions":)" +
-            actionsJson(actions) + "}";
+            bench::actionsJson(actions) + "}";
     }
     return body + "]}";
 }
@@ -119,7 +89,7 @@ int main(int argc, char **argv)
     };
     pull.refreshCard = [](const Uuid &) {
     };
-    IdleActionRunner runner;
+    bench::IdleActionRunner runner;
     ContentView view(ContentView::Services { cards, benchSettings.manager, updater, notifications, pull, {}, nullptr,
                                              nullptr, ActionServices { &runner, &scheduler } });
     view.resize(450, 700);
@@ -161,7 +131,7 @@ int main(int argc, char **argv)
             std::printf("round %d %-5s push (%6.2f MB): decode %7.1f ms | main thread: store %7.1f ms, "
                         "longest turn of the next second %7.1f ms | resident %6.1f MiB, peak %6.1f MiB\n",
                         round + 1, large ? "large" : "small", body.size() / 1e6, decodeMs, storeMs, longestTurnMs,
-                        residentMiB(), peakMiB());
+                        residentMiB(), bench::peakRssKiB() / 1024.0);
         }
     }
     return 0;

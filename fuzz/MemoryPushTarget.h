@@ -3,40 +3,27 @@
 // A card store for the fuzz targets of the push side: card definitions without states, every
 // push kept, queued tasks run when the target is told to. Each push is checked on the way in.
 
+#include "checked_push_sink.h"
+
 #include "model/Json.h"
-#include "model/records/CardAction.h"
 #include "model/records/CardConfig.h"
 #include "model/records/PushData.h"
 #include "push/PushTarget.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace quillpane::fuzzing {
+namespace quillpane::fuzz {
 
 // What every push must be, whoever decoded it: within the action bounds, and the same push
 // again after an encode and decode.
 inline void checkPush(const PushData &data)
 {
-    std::size_t actions = data.actions ? data.actions->size() : 0;
-    if (actions > CardAction::kMaxPerList)
-        std::abort();
-    if (data.items) {
-        for (const PushItem &item : *data.items) {
-            const std::size_t own = item.actions ? item.actions->size() : 0;
-            if (own > CardAction::kMaxPerList)
-                std::abort();
-            actions += own;
-        }
-    }
-    if (actions > CardAction::kMaxPerCard)
-        std::abort();
-    if (!(PushData::fromJson(json::parse(json::dump(toJson(data)))) == data))
-        std::abort();
+    checkActionBounds(data);
+    check(PushData::fromJson(json::parse(json::dump(toJson(data)))) == data);
 }
 
 class MemoryPushTarget : public PushTarget
@@ -85,4 +72,4 @@ private:
     std::vector<std::function<void()>> m_tasks;
 };
 
-} // namespace quillpane::fuzzing
+} // namespace quillpane::fuzz

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const unsigned routes = data[0];
     const auto step = std::chrono::minutes(data[1] % 64);
 
-    fuzzing::MemoryPushTarget cards;
+    fuzz::MemoryPushTarget cards;
     cards.configs.push_back(MCPHandler::newPushCard("Claude Code", AgentHookRoutes::kClaudeCardIdentifier));
     cards.configs.push_back(MCPHandler::newPushCard("Gemini CLI", AgentHookRoutes::kGeminiCardIdentifier));
     ClaudeCodeSessionStore claudeSessions;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     hooks.setOnDataReceived([&](const PushData &push) {
         if (push.card != expectedCard || !push.items)
             std::abort();
-        fuzzing::checkPush(push);
+        fuzz::checkPush(push);
         ++published;
         return PushResponse::success(push.card);
     });

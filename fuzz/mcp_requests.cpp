@@ -48,7 +48,7 @@ void checkAnswer(const std::string &body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzzing::MemoryPushTarget cards;
+    fuzz::MemoryPushTarget cards;
     cards.configs.push_back(MCPHandler::newPushCard("Build", "build"));
     cards.configs.push_back(MCPHandler::newPushCard("Claude Code", "claude-code"));
     ImmediateNotifications notifications;
