@@ -257,10 +257,14 @@ TEST_F(AccountTabTest, UploadResultLines)
     EXPECT_EQ(view->resultLine()->text(), "No cards to sync");
     EXPECT_FALSE(settings->hasPromptedForSync());
 
-    add(*cards, makeCard("Only", CardSource::push("only")));
+    // A synced push card goes under the identifier its pushes are forwarded to, as the tile uploads it.
+    CardConfig only = makeCard("Only", CardSource::push("Build_Status"));
+    only.remoteCardId = "Build_Status";
+    add(*cards, only);
     view->uploadAllCards();
     ASSERT_TRUE(waitUntil([&] { return view->resultLine()->text() == "Synced 1 card successfully"; }));
     EXPECT_TRUE(settings->hasPromptedForSync());
+    EXPECT_EQ(requestsTo("/workspaces/ws/cards/Build_Status").size(), 1u);
 }
 
 TEST_F(AccountTabTest, OfflineSignOutStillSignsOut)
