@@ -46,8 +46,9 @@ printf 'first\n' >"$repo/tracked.txt"
 git -C "$repo" init -q -b main && git -C "$repo" add . && git -C "$repo" commit -q -m initial ||
     fail "a git project to work in"
 
-# Claude Code's logs: a prompt of session s1 in the project a minute ago, and its answer of a
-# million input and 2000 output tokens ($3.03 at the model's prices).
+# Claude Code's logs: a prompt of session s1 in the project ten seconds ago (today, but within
+# ten seconds of midnight), and its answer of a million input and 2000 output tokens ($3.03 at
+# the model's prices).
 claude="$home/.claude"
 mkdir -p "$claude/projects/app"
 prompt() {
@@ -55,8 +56,8 @@ prompt() {
     printf '{"display":"x","timestamp":%s,"sessionId":"%s","project":"%s"}\n' "$ms" "$1" "$repo" \
         >>"$claude/history.jsonl"
 }
-prompt s1 60
-stamp=$(date -u -d '-60 seconds' +%Y-%m-%dT%H:%M:%SZ)
+prompt s1 10
+stamp=$(date -u -d '-10 seconds' +%Y-%m-%dT%H:%M:%SZ)
 printf '{"type":"assistant","timestamp":"%s","sessionId":"s1","message":{"model":"claude-sonnet-4-20250514","usage":{"input_tokens":1000000,"output_tokens":2000}}}\n' \
     "$stamp" >"$claude/projects/app/s1.jsonl"
 bookmark=$(printf '{"version":1,"path":"%s"}' "$claude" | base64 -w0)
@@ -66,7 +67,7 @@ installation=$(printf '"aiAgentInstallations":[{"trackerId":"claude-code","direc
 e2e_start "$installation"
 
 # A new session in the project: the agent takes a checkpoint of it.
-prompt s2 5
+prompt s2 1
 snapshots() { git -C "$repo" for-each-ref 'refs/Quillpane-snapshots/app/' | grep -q .; }
 wait_for 30 snapshots || fail "a checkpoint taken when the second session started"
 printf 'changed\n' >"$repo/tracked.txt"

@@ -220,7 +220,8 @@ void writeAgentLog(const QString &claude, const std::string &project, std::chron
 TEST_F(AIAgentSettingsViewTest, EachEnabledAgentShowsItsCardWithTheProjectsCheckpoints)
 {
     test::GitProject project;
-    clock.current = std::chrono::system_clock::now();
+    // Midday of today, so the figures of a minute ago are today's.
+    clock.current = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) + std::chrono::hours(12);
     const QString claude = home.path() + "/.claude";
     writeAgentLog(claude, project.path(), clock.current, 60, 1'000'000);
     picker.answer = claude.toStdString();
