@@ -371,6 +371,7 @@ void AppServices::buildInterface()
         .scheduler = *m_scheduler,
         .clock = *m_clock,
         .opener = m_urlOpener.get(),
+        .checkpoints = m_checkpoints.get(),
         .picker = m_filePicker.get(),
         .account = m_account.get(),
         .cardStore = m_cards.get(),

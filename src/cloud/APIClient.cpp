@@ -223,10 +223,15 @@ void APIClient::logout(Done<APINothing> done)
             return done(APIResult<APINothing>::failed(failure(APIError::server("Logout failed"))));
         if (m_services.clearAccount)
             m_services.clearAccount();
-        if (m_services.clearTokenCaches)
-            m_services.clearTokenCaches();
+        clearTokenCaches();
         done(APIResult<APINothing>::success({}));
     });
+}
+
+void APIClient::clearTokenCaches()
+{
+    if (m_services.clearTokenCaches)
+        m_services.clearTokenCaches();
 }
 
 void APIClient::validateSession(std::function<void(bool valid)> done)

@@ -72,6 +72,8 @@ public:
                const std::string &deviceName, Done<LoginResponse> done);
     // Ends the session on the server; on 200 or 401 clears the account and both token caches.
     void logout(Done<APINothing> done);
+    // Forgets the account's cached action and script tokens, as every sign-out must.
+    void clearTokenCaches();
     // True only when the server answers the stored token's check with 200; never fails.
     void validateSession(std::function<void(bool valid)> done) override;
     void fetchWorkspaces(Done<WorkspacesResponse> done);

@@ -143,7 +143,10 @@ void AccountController::signOut(std::function<void()> done)
             return;
         if (!result.ok())
             printLine("Logout API error: " + result.failure->description());
+        // Whatever the server answered, or none did: the session and the tokens issued to it
+        // go, so nothing signed out keeps acting for the account and no next account inherits them.
         self->m_services.settings.clearSession();
+        self->m_services.api.clearTokenCaches();
         done();
     });
 }

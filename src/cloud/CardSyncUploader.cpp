@@ -20,12 +20,7 @@ CardSyncUploader::CardSyncUploader(APIClient &client, QObject *parent)
 void CardSyncUploader::syncCard(const std::string &workspaceId, const CardConfig &config,
                                 const std::string &logPrefix)
 {
-    CardSyncPayload payload = makeCardSyncPayload(config);
-    // The tile's upload names a push card by the identifier it stores as remoteCardId, where
-    // its pushes are forwarded and from which the cloud's row changes come back; the slug would
-    // upload "Build_Status" as "build-status" and split one card in two.
-    if (config.remoteCardId && !config.remoteCardId->empty() && config.source.pushIdentifier())
-        payload.identifier = *config.remoteCardId;
+    const CardSyncPayload payload = makeCardSyncPayload(config);
     const Uuid card = config.id;
     const std::uint64_t generation = ++m_generations[card];
     // A name without letters or numbers gives no identifier: the client refuses it as invalid,

@@ -9,11 +9,6 @@
 
 namespace quillpane {
 
-namespace {
-
-
-} // namespace
-
 std::optional<std::string> CardManager::exportCards(bool includeCredentials) const
 {
     CardExport document;

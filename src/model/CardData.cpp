@@ -58,7 +58,10 @@ CardData CardData::fromJson(const Json &json, const std::string &path)
     std::optional<std::string> id = r.optionalString("id");
     d.subtitle = r.optionalString("subtitle");
     const CardValueType kind = cardValueTypeForItemType(r.requireString("type"));
-    d.setValue(CardValue::fromItemJson(kind, r.find("value")));
+    // "valueType" is written only for an item whose value is of another kind than the item.
+    const std::optional<std::string> valueType = r.optionalString("valueType");
+    d.setValue(CardValue::fromItemJson(valueType ? cardValueTypeForItemType(*valueType) : kind, r.find("value")));
+    d.type = kind;
     d.id = id ? std::move(*id) : generatedId(d.title, d.value);
     d.icon = r.optionalString("icon");
     d.emoji = r.optionalString("emoji");
@@ -97,6 +100,10 @@ Json CardData::toJson() const
     j["title"] = title;
     putIfPresent(j, "subtitle", subtitle);
     j["type"] = rawValue(type);
+    // A loosely read item keeps its text under another kind; its value's own kind goes with it
+    // so reading it back gives the same text and not that kind's default.
+    if (value.type() != type)
+        j["valueType"] = rawValue(value.type());
     putIfPresent(j, "icon", icon);
     putIfPresent(j, "emoji", emoji);
     putIfPresent(j, "color", color);

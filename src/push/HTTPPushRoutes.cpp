@@ -120,13 +120,6 @@ void HTTPPushRoutes::handleCardsRequest(const HTTPConnection &connection)
     connection.sendResponse(200, json::dump(body), "application/json");
 }
 
-void HTTPPushRoutes::handleMCPRequest(const std::optional<std::string> &body,
-                                      const HTTPConnection &connection)
-{
-    if (m_mcpHandler)
-        answerMCP(*m_mcpHandler, body, connection);
-}
-
 void HTTPPushRoutes::answerMCP(MCPHandler &mcp, const std::optional<std::string> &body,
                                const HTTPConnection &connection)
 {

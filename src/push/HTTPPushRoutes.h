@@ -46,7 +46,6 @@ public:
     void handlePushRequest(const std::optional<std::string> &body, const std::optional<std::string> &pathId,
                            const HTTPConnection &connection);
     void handleCardsRequest(const HTTPConnection &connection);
-    void handleMCPRequest(const std::optional<std::string> &body, const HTTPConnection &connection);
     static std::string helpPage(int port);
 
 private:

@@ -349,7 +349,7 @@ PushResponse LocalPushServer::applyPush(const PushData &data)
         m_services.cards.handlePush(data, false);
     if (m_totalPushesReceived < std::numeric_limits<std::int64_t>::max())
         ++m_totalPushesReceived;
-    m_lastPushTime = std::chrono::system_clock::now();
+    m_lastPushTime = m_services.clock.now();
     if (data.notification && m_services.notifications) {
         // Posted after the reply is built, as a separate turn of the loop.
         PushNotification notification = *data.notification;

@@ -72,6 +72,9 @@ public:
 
     bool enforceHTTPS() const { return m_options.enforceHTTPS; }
     const Options &options() const { return m_options; }
+    // Why data() would refuse the URL before sending (the HTTPS rule, a scheme other than http
+    // and https, no host); none when it would send it.
+    std::optional<SessionError> checkURL(const QUrl &url) const;
 
     // The certificate's key pin: Base64 of the SHA-256 of the bytes inside the certificate's
     // SubjectPublicKeyInfo BIT STRING (PKCS #1 RSAPublicKey for RSA, the uncompressed point for
@@ -81,7 +84,6 @@ public:
 private:
     struct Task;
 
-    std::optional<SessionError> checkURL(const QUrl &url) const;
     bool pinCheckPasses(const QList<QSslCertificate> &chain) const;
     void send(const std::shared_ptr<Task> &task);
     void onFinished(const std::shared_ptr<Task> &task, QNetworkReply *reply);

@@ -432,28 +432,32 @@ TEST_F(CardSyncPickerRun, FailedFetchKeepsTheLastListsThenRetryLoads)
 
 TEST_F(CardSyncPickerRun, PushCountsResultsAndReloads)
 {
-    store.cards = { localCard("Good One"), localCard("Bad", CardSource::push("bad")), localCard("cpu") };
+    store.cards = { localCard("Good One"), localCard("Bad", CardSource::push("bad")), localCard("cpu"),
+                    localCard("Feed", CardSource::push("Build_Status")) };
     store.cards[2].url = "https://x/cpu";
+    // A synced push card goes under the identifier its pushes are forwarded to, as the tile uploads it.
+    store.cards[3].remoteCardId = "Build_Status";
     picker.loadCards();
     ASSERT_TRUE(waitUntil([&] { return !picker.isLoading(); }));
     // "CPU" is in sync and starts unselected.
-    EXPECT_EQ(selectedCount(picker.pushableCards()), 2u);
+    EXPECT_EQ(selectedCount(picker.pushableCards()), 3u);
     const auto storedBefore = store.cards;
 
     picker.pushSelected();
     EXPECT_TRUE(picker.isPushing());
     ASSERT_TRUE(waitUntil([&] { return !picker.isPushing(); }));
-    EXPECT_EQ(picker.syncMessage(), std::optional<std::string>("Pushed 1, failed 1"));
+    EXPECT_EQ(picker.syncMessage(), std::optional<std::string>("Pushed 2, failed 1"));
     EXPECT_EQ(picker.syncSuccess(), std::optional<bool>(false));
     ASSERT_TRUE(waitUntil([&] { return gets() == 2 && !picker.isLoading(); }));
-    EXPECT_EQ(picker.syncMessage(), std::optional<std::string>("Pushed 1, failed 1")); // kept across the reload
+    EXPECT_EQ(picker.syncMessage(), std::optional<std::string>("Pushed 2, failed 1")); // kept across the reload
     // A push changes no local card.
     EXPECT_EQ(store.cards, storedBefore);
     std::vector<QByteArray> puts;
     for (const FixtureRequest &r : server.requests)
         if (r.method == "PUT")
             puts.push_back(r.target);
-    EXPECT_EQ(puts, (std::vector<QByteArray> { "/api/v1/workspaces/ws/cards/good-one", "/api/v1/workspaces/ws/cards/bad" }));
+    EXPECT_EQ(puts, (std::vector<QByteArray> { "/api/v1/workspaces/ws/cards/good-one", "/api/v1/workspaces/ws/cards/bad",
+                                               "/api/v1/workspaces/ws/cards/Build_Status" }));
 }
 
 TEST_F(CardSyncPickerRun, PullImportsAndReloads)

@@ -67,6 +67,66 @@ e2e_start() {
     wait_for 30 curl -sf "$base/health" || fail "push server up on port $port"
 }
 
+# The id of the first viewable window titled exactly $1 (a regular expression), waiting up to
+# $2 seconds.
+window_named() {
+    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+# The tray icon: the program's small window inside the tray host along the top of the screen.
+tray_icon() {
+    for w in $(xdotool search --onlyvisible --class '^quillpane$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        if [ "$Y" -lt 10 ] && [ "$HEIGHT" -ge 16 ] && [ "$HEIGHT" -le 64 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# True while the program shows a popup menu (a viewable, override-redirect window of its own).
+menu_shown() {
+    for w in $(xdotool search --onlyvisible --class '^quillpane$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        [ "$WIDTH" -ge 100 ] && [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -le 400 ] && return 0
+    done
+    return 1
+}
+
+# A checksum of what window $1 shows in the area $2 (WxH+X+Y).
+area() {
+    import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum
+}
+
+# Clicks window $1 at $2 $3 and waits until its area $4 shows something else.
+click_until_changed() {
+    before=$(area "$1" "$4")
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    wait_for 10 sh -c "[ \"\$(import -window $1 -crop $4 rgb:- 2>/dev/null | md5sum)\" != '$before' ]"
+}
+
+# Opens the tray icon's menu (About, Settings..., ...). A right click may open none the first
+# time: it clicks again.
+e2e_tray_menu() {
+    wait_for 20 tray_icon || fail "tray icon embedded in the tray host"
+    icon=$(tray_icon)
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$icon" 8 8 click 3
+        wait_for 5 menu_shown && return 0
+    done
+    fail "tray menu opened by a right click"
+}
+
+# "Settings..." from the open tray menu; sets $settings to the settings window, focused.
+e2e_settings_from_menu() {
+    xdotool key Down Down Return
+    settings=$(window_named 'Quillpane Settings' 20)
+    [ -n "$settings" ] || fail "the settings window opened by Settings..."
+    xdotool windowfocus --sync "$settings" 2>/dev/null
+}
+
 read_card() {
     curl -sf -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
         -d '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"e2e-card"}}}' \

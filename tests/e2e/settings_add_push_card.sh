@@ -13,67 +13,16 @@ shots=$2
 
 failure_shot="$shots/settings_failed.png"
 . "$(dirname "$0")/e2e_desktop.sh"
-e2e_need Xvfb trayer xdotool xclip curl import python3
-
-# The id of the first viewable window titled exactly $1, waiting up to $2 seconds.
-window_named() {
-    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
-}
-
-# The tray icon: the program's small window inside the tray host along the top of the screen.
-tray_icon() {
-    for w in $(xdotool search --onlyvisible --class '^quillpane$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-        if [ "$Y" -lt 10 ] && [ "$HEIGHT" -ge 16 ] && [ "$HEIGHT" -le 64 ]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# True while the program shows a popup menu (a viewable, override-redirect window of its own).
-menu_shown() {
-    for w in $(xdotool search --onlyvisible --class '^quillpane$' 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-        [ "$WIDTH" -ge 100 ] && [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -le 400 ] && return 0
-    done
-    return 1
-}
-
-# A checksum of what window $1 shows in the area $2 (WxH+X+Y).
-area() {
-    import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum
-}
-# Clicks window $1 at $2 $3 and waits until its area $4 shows something else.
-click_until_changed() {
-    before=$(area "$1" "$4")
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    wait_for 10 sh -c "[ \"\$(import -window $1 -crop $4 rgb:- 2>/dev/null | md5sum)\" != '$before' ]"
-}
+e2e_need Xvfb trayer xdotool xwininfo xclip curl import python3
 
 e2e_start
 
 wait_for 20 tray_icon || fail "tray icon embedded in the tray host"
-icon=$(tray_icon)
 import -window root "$shots/settings_1_tray.png" 2>/dev/null
 
-# The menu: About, Settings..., ... A right click may open none the first time: click again.
-opened=""
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$icon" 8 8 click 3
-    if wait_for 5 menu_shown; then
-        opened=yes
-        break
-    fi
-done
-[ -n "$opened" ] || fail "tray menu opened by a right click"
+e2e_tray_menu
 import -window root "$shots/settings_2_menu.png" 2>/dev/null
-xdotool key Down Down Return
-settings=$(window_named 'Quillpane Settings' 20)
-[ -n "$settings" ] || fail "the settings window opened by Settings..."
-xdotool windowfocus --sync "$settings" 2>/dev/null
+e2e_settings_from_menu
 
 # The tab bar: seven tiles centred along the top; Cards is the third.
 click_until_changed "$settings" 274 42 100x60+0+100 || fail "the Cards tab shown"

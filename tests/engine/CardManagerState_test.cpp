@@ -310,5 +310,85 @@ TEST_F(CardManagerFixture, PushBurstIsStoredOnceTheWindowEndsAndAtQuit)
     EXPECT_EQ(cachedValue(), 51);
 }
 
+// The merge's main rules, each from a fresh card list where two push cards share "feed" and
+// the first is linked to a cloud card: only the first is fed; without "columns" the count is
+// the smaller of the item count and 3; an identical push changes only the actions.
+TEST_F(CardManagerFixture, PushMergeRules)
+{
+    const auto items = [](int n) {
+        std::string out = "[";
+        for (int i = 0; i < n; ++i)
+            out += std::string(i ? "," : "") + R"({"title":"t)" + std::to_string(i) + R"(","type":"number","value":)" +
+                std::to_string(i) + "}";
+        return out + "]";
+    };
+    const std::string action = R"(,"actions":[{"id":"a1","label":"Deploy","exec":{"type":"url","url":"https://example.com"}}])";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> pushes; // the fields after "card"
+        std::int64_t columns;
+        std::size_t items;
+        // Writes of the second push: a new lastUpdated, snapshot, cache save and cloud forward.
+        bool secondWrites;
+        std::size_t actions;
+    };
+    const std::vector<Case> cases = {
+        { "five items", { R"("items":)" + items(5) }, 3, 5, false, 0 },
+        { "two items", { R"("items":)" + items(2) }, 2, 2, false, 0 },
+        { "no items", { R"("items":[])" }, 0, 0, false, 0 },
+        { "columns kept unbounded", { R"("columns":7,"items":)" + items(2) }, 7, 2, false, 0 },
+        { "same items again with actions", { R"("items":)" + items(2), R"("items":)" + items(2) + action }, 2, 2, false, 1 },
+        { "same items again without actions", { R"("items":)" + items(2) + action, R"("items":)" + items(2) }, 2, 2, false, 0 },
+        { "other items", { R"("items":)" + items(2), R"("items":)" + items(3) }, 3, 3, true, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCloudPusher cloud;
+        cloudPusher = &cloud;
+        loggedIn = true;
+        FakeUserDefaults store; // a card list of the case's own
+        auto manager = makeManager(&store);
+        CardConfig first = makeCard("First", CardSource::push("feed"));
+        first.remoteCardId = "remote-1";
+        const CardConfig second = makeCard("Second", CardSource::push("feed"));
+        add(*manager, first);
+        add(*manager, second);
+        const int snapshotsBefore = snapshots();
+
+        testing::internal::CaptureStdout();
+        std::optional<std::chrono::system_clock::time_point> firstUpdate;
+        int snapshotsAfterFirst = 0;
+        for (std::size_t i = 0; i < c.pushes.size(); ++i) {
+            if (i == 1) {
+                firstUpdate = manager->state(first.id)->lastUpdated;
+                snapshotsAfterFirst = snapshots();
+                scheduler.advance(CardStateCache::kSaveDelay);
+                ASSERT_FALSE(cache.hasPendingSave());
+                clock.advance(60s);
+            }
+            manager->handlePush(PushData::fromJson(json::parse(R"({"card":"feed",)" + c.pushes[i] + "}")), false);
+        }
+        testing::internal::GetCapturedStdout();
+
+        const CardState &fed = *manager->state(first.id);
+        ASSERT_TRUE(fed.result.asStructured());
+        EXPECT_EQ(fed.result.asStructured()->columns, c.columns);
+        EXPECT_EQ(fed.result.asStructured()->items.size(), c.items);
+        EXPECT_EQ(fed.actions ? fed.actions->size() : 0u, c.actions);
+        EXPECT_TRUE(manager->state(second.id)->result.isAwaitingPush()) << "only the first card is fed";
+        if (c.pushes.size() == 1) {
+            EXPECT_EQ(cloud.pushed.size(), 1u);
+            EXPECT_GT(snapshots(), snapshotsBefore);
+            continue;
+        }
+        EXPECT_EQ(fed.lastUpdated != firstUpdate, c.secondWrites);
+        EXPECT_EQ(snapshots() != snapshotsAfterFirst, c.secondWrites);
+        EXPECT_EQ(cache.hasPendingSave(), c.secondWrites);
+        EXPECT_EQ(cloud.pushed.size(), c.secondWrites ? 2u : 1u);
+    }
+    cloudPusher = nullptr;
+}
+
 } // namespace
 } // namespace quillpane

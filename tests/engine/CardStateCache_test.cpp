@@ -5,6 +5,7 @@
 #include "model/CardState.h"
 #include "model/Json.h"
 #include "platform/AppPaths.h"
+#include "sources/ScriptOutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,46 @@ TEST_F(CacheTest, SavedEntriesLoadBack)
     EXPECT_EQ(structured->result.toJson(), cache.entry(idNumber(1))->result.toJson());
     EXPECT_EQ(structured->timestamp, kNow);
     EXPECT_EQ(reread.entry(idNumber(2))->timestamp, kNow - hours(30));
+}
+
+// A script's loose items carry a kind while their value stays the printed text: after a restart
+// the card shows the same texts under the same kinds, not the kinds' defaults.
+TEST_F(CacheTest, LooseScriptItemsKeepKindAndValueOverARestart)
+{
+    CardConfig card;
+    card.source = CardSource::pull(PullMode::script);
+    const CardFetchResult printed = ScriptOutput::readOutput(
+        R"({"items":[{"title":"Load","type":"gauge","value":"42%"},{"title":"Up","type":"status","value":"Down"},)"
+        R"({"title":"CPU","type":"number","value":"7"},{"title":"x"}]})",
+        card);
+    ASSERT_NE(printed.asStructured(), nullptr);
+    CardStateCache cache(scheduler);
+    cache.setEntry(idNumber(1), CachedCardState { printed, kNow });
+    testing::internal::CaptureStdout();
+    cache.save();
+    CardStateCache reread(scheduler);
+    reread.load();
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_NE(reread.entry(idNumber(1)), nullptr);
+    const CardFetchResult::Structured *restored = reread.entry(idNumber(1))->result.asStructured();
+    ASSERT_NE(restored, nullptr);
+    const std::vector<CardData> &before = printed.asStructured()->items;
+    ASSERT_EQ(restored->items.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].title);
+        EXPECT_EQ(restored->items[i].type, before[i].type);
+        EXPECT_EQ(restored->items[i].value.type(), CardValueType::text);
+        EXPECT_EQ(restored->items[i].value.toJson(), before[i].value.toJson());
+        EXPECT_EQ(restored->items[i].id, before[i].id);
+    }
+    EXPECT_EQ(restored->items[0].type, CardValueType::gauge);
+    EXPECT_EQ(restored->items[0].value.get<CardValueType::text>(), "42%");
+    // An ordinary item's stored form is as before.
+    CardData plain;
+    plain.title = "CPU";
+    plain.setValue(CardValue::number(42));
+    EXPECT_FALSE(plain.toJson().contains("valueType"));
 }
 
 TEST_F(CacheTest, LoadKeepsOnlyWhatItCanTrust)

@@ -244,6 +244,11 @@ TEST(CloudRecords, LocalDefinitionBecomesItsUploadBody)
     push.defaultMenuBarBackground = "#000"; // no menu bar: colours stay home
     EXPECT_EQ(json::dump(makeCardSyncPayload(push).dictionary()),
               R"({"name":"Build","source":"push","refreshInterval":90,"cardId":"build-status"})");
+    // Synced, it goes under the identifier its pushes are forwarded to; an empty one is no identifier.
+    push.remoteCardId = "Build_Status";
+    EXPECT_EQ(makeCardSyncPayload(push).identifier, "Build_Status");
+    push.remoteCardId = "";
+    EXPECT_EQ(makeCardSyncPayload(push).identifier, "build-status");
 
     CardConfig script = pullCard(PullMode::script, "!!!");
     script.url = "https://example.org";

@@ -165,7 +165,8 @@ TEST_F(PushServer, NotificationOnlyPushCountsWithoutTouchingTheCard)
     EXPECT_EQ(a.status, 200);
     ASSERT_TRUE(waitUntil([&] { return server->totalPushesReceived() == 1; }));
     EXPECT_TRUE(cards.pushes.empty());
-    EXPECT_TRUE(server->lastPushTime().has_value());
+    // The time of the push is the program's clock's.
+    EXPECT_EQ(server->lastPushTime(), clock.now());
     EXPECT_TRUE(waitUntil([&] { return poster.titles.size() == 1; }));
 }
 

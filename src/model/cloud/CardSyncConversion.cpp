@@ -19,7 +19,10 @@ CardSyncPayload makeCardSyncPayload(const CardConfig &config)
     CardSyncPayload p;
     if (const std::string *identifier = config.source.pushIdentifier()) {
         p.source = "push";
-        p.identifier = makeSlug(*identifier);
+        // A synced push card goes under the identifier it stores as remoteCardId, where its
+        // pushes are forwarded and from which the cloud's row changes come back; the slug would
+        // upload "Build_Status" as "build-status" and split one card in two.
+        p.identifier = setAndNotEmpty(config.remoteCardId) ? *config.remoteCardId : makeSlug(*identifier);
     } else {
         switch (config.source.pullMode().value_or(PullMode::http)) {
         case PullMode::http:

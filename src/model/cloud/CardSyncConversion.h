@@ -10,7 +10,8 @@
 
 namespace quillpane {
 
-// Identifier: the slug of the push identifier, else of the name. The refresh interval is
+// Identifier: a push card's remoteCardId when it has one, else the slug of the push identifier,
+// else of the name; every upload (the tile's, the sync sheet's, "upload all") uses it. The refresh interval is
 // truncated to whole seconds (saturating; NaN gives 0).
 CardSyncPayload makeCardSyncPayload(const CardConfig &config);
 

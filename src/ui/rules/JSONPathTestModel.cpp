@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace quillpane {
 
 namespace jsonPathTest {
@@ -44,7 +46,7 @@ std::string formatExtractedValue(const JSONPathResult &result)
     if (const auto *text = std::get_if<std::string>(&result.value))
         return *text;
     if (const auto *number = std::get_if<double>(&result.value))
-        return text::fixedDouble(*number, *number == static_cast<double>(static_cast<long long>(*number)) ? 0 : 2);
+        return text::fixedDouble(*number, std::trunc(*number) == *number ? 0 : 2);
     std::string joined;
     for (const double n : std::get<std::vector<double>>(result.value)) {
         if (!joined.empty())
@@ -98,6 +100,7 @@ JSONPathTestModel::Services JSONPathTestModel::Services::on(
     services.fetch = [&session](const URLRequest &request, QObject *context, SecureURLSession::Completion done) {
         session.data(request, context, std::move(done));
     };
+    services.checkURL = [&session](const QUrl &url) { return session.checkURL(url); };
     services.getToken = [&oauth2](const Uuid &card, const OAuth2Config &config, QObject *context,
                                   OAuth2TokenManager::AccessTokenCompletion done) {
         oauth2.getToken(card, config, context, std::move(done));
@@ -131,6 +134,13 @@ void JSONPathTestModel::fetchResponse()
     m_extractedValue.clear();
     m_extractedType.clear();
     emit changed();
+    // A URL the session refuses fails before a token is fetched, so none is issued for it.
+    if (m_services.checkURL) {
+        if (std::optional<SessionError> refusal = m_services.checkURL(*url)) {
+            received(SecureURLResult { {}, std::nullopt, std::move(refusal) });
+            return;
+        }
+    }
     if (m_inputs.authType == AuthType::oauth2 && m_inputs.oauth2Config && m_inputs.oauth2CardId) {
         // The answer is dropped once this model is gone (the context).
         m_services.getToken(*m_inputs.oauth2CardId, *m_inputs.oauth2Config, this,

@@ -65,6 +65,9 @@ public:
         // The editor's URL grammar: none for text that is not a URL.
         std::function<std::optional<QUrl>(const std::string &)> parseURL;
         std::function<void(const URLRequest &, QObject *context, SecureURLSession::Completion)> fetch;
+        // Why the session would refuse the URL (the HTTPS rule), asked before any token is
+        // fetched for it; none: decided by the fetch alone.
+        std::function<std::optional<SessionError>(const QUrl &)> checkURL;
         std::function<void(const Uuid &, const OAuth2Config &, QObject *context,
                            OAuth2TokenManager::AccessTokenCompletion)>
             getToken;

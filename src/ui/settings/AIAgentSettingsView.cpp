@@ -5,6 +5,7 @@
 #include "engine/FileBookmarkManager.h"
 #include "model/ConsoleLog.h"
 #include "platform/FilePicker.h"
+#include "ui/agents/AIAgentCardView.h"
 #include "ui/agents/DetectedAgentRow.h"
 #include "ui/agents/EnabledAgentRow.h"
 #include "ui/widgets/SettingsCard.h"
@@ -28,6 +29,13 @@ namespace quillpane {
 namespace {
 
 constexpr const char *kDividerName = "agentRowDivider";
+// The room below an agent's card, before the divider or the next agent's row.
+constexpr int kCardBottomSpacing = 10;
+
+AgentTime agentTime(std::chrono::system_clock::time_point now)
+{
+    return AgentTime(std::chrono::duration<double>(now.time_since_epoch()));
+}
 
 QWidget *indentedDivider(QWidget *parent)
 {
@@ -85,6 +93,16 @@ protected:
     }
 };
 
+// The list's widgets of one kind, top to bottom.
+template<typename Widget> std::vector<Widget *> widgetsIn(const QVBoxLayout &list)
+{
+    std::vector<Widget *> widgets;
+    for (int i = 0; i < list.count(); ++i)
+        if (auto *w = dynamic_cast<Widget *>(list.itemAt(i)->widget()))
+            widgets.push_back(w);
+    return widgets;
+}
+
 std::string expandTilde(const std::string &path)
 {
     if (path == "~" || path.rfind("~/", 0) == 0)
@@ -94,10 +112,11 @@ std::string expandTilde(const std::string &path)
 
 } // namespace
 
-AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, FilePicker *picker, const Clock &clock,
-                                         QWidget *parent)
+AIAgentSettingsView::AIAgentSettingsView(AIAgentManager &manager, CheckpointManager *checkpoints,
+                                         FilePicker *picker, const Clock &clock, QWidget *parent)
     : QScrollArea(parent)
     , m_manager(manager)
+    , m_checkpoints(checkpoints)
     , m_picker(picker)
     , m_clock(clock)
 {
@@ -188,12 +207,13 @@ void AIAgentSettingsView::applyColors()
 
 void AIAgentSettingsView::refresh()
 {
-    const auto now = m_clock.now();
-    AgentSettingsModel model =
-        agentSettingsModel(m_manager.enabledAgents(), m_manager.detectedAgents(), m_manager.agentMetrics(),
-                           AgentTime(std::chrono::duration<double>(now.time_since_epoch())));
-    if (m_built && model == m_model)
+    AgentSettingsModel model = agentSettingsModel(m_manager.enabledAgents(), m_manager.detectedAgents(),
+                                                  m_manager.agentMetrics(), agentTime(m_clock.now()));
+    if (m_built && model == m_model) {
+        // The rows read only a few of the figures the cards show.
+        updateAgentCards();
         return;
+    }
     const bool availableChanged = !m_built || model.available != m_model.available;
     m_model = std::move(model);
     m_built = true;
@@ -201,19 +221,28 @@ void AIAgentSettingsView::refresh()
     m_availableCard->setVisible(m_model.showsAvailable);
     m_emptyCard->setVisible(m_model.showsEmptyState);
     rebuildEnabled();
+    updateAgentCards();
     if (availableChanged)
         rebuildAvailable();
 }
 
+void AIAgentSettingsView::updateAgentCards()
+{
+    const AgentTime now = agentTime(m_clock.now());
+    for (const auto &[key, card] : m_agentCards)
+        card->setMetrics(m_manager.metrics(card->trackerId()), now);
+}
+
 void AIAgentSettingsView::rebuildEnabled()
 {
-    // Take the list apart, keeping the rows; dividers are made afresh.
+    // Take the list apart, keeping the rows and cards; dividers and spacing are made afresh.
     while (QLayoutItem *item = m_enabledList->takeAt(0)) {
         if (item->widget() && item->widget()->objectName() == QLatin1String(kDividerName))
             delete item->widget();
         delete item;
     }
     std::map<std::string, EnabledAgentRow *> rows;
+    std::map<std::string, AIAgentCardView *> cards;
     std::map<std::string, int> seen;
     QWidget *list = m_enabledList->parentWidget();
     for (const EnabledAgentRowModel &r : m_model.enabled) {
@@ -232,16 +261,31 @@ void AIAgentSettingsView::rebuildEnabled()
         }
         row->setModel(r);
         m_enabledList->addWidget(row);
+        AIAgentCardView *card = nullptr;
+        if (auto it = m_agentCards.find(key); it != m_agentCards.end()) {
+            card = it->second;
+            m_agentCards.erase(it);
+        } else {
+            card = new AIAgentCardView(r.trackerId, m_checkpoints, list);
+        }
+        m_enabledList->addWidget(card);
+        m_enabledList->addSpacing(kCardBottomSpacing);
         if (r.dividerAfter)
             m_enabledList->addWidget(indentedDivider(list));
         rows.emplace(key, row);
+        cards.emplace(key, card);
     }
-    // Rows of agents no longer listed; later, as one may be running its own click handler.
+    // Rows and cards of agents no longer listed; later, as one may be running its own click handler.
     for (const auto &[key, row] : m_enabledRows) {
         row->hide();
         row->deleteLater();
     }
+    for (const auto &[key, card] : m_agentCards) {
+        card->hide();
+        card->deleteLater();
+    }
     m_enabledRows = std::move(rows);
+    m_agentCards = std::move(cards);
 }
 
 void AIAgentSettingsView::rebuildAvailable()
@@ -296,21 +340,17 @@ void AIAgentSettingsView::grantAccess(const AIAgentTracker &tracker)
 
 std::vector<EnabledAgentRow *> AIAgentSettingsView::enabledRows() const
 {
-    std::vector<EnabledAgentRow *> rows;
-    for (int i = 0; i < m_enabledList->count(); ++i)
-        if (auto *row = qobject_cast<QWidget *>(m_enabledList->itemAt(i)->widget()))
-            if (auto *r = dynamic_cast<EnabledAgentRow *>(row))
-                rows.push_back(r);
-    return rows;
+    return widgetsIn<EnabledAgentRow>(*m_enabledList);
+}
+
+std::vector<AIAgentCardView *> AIAgentSettingsView::agentCards() const
+{
+    return widgetsIn<AIAgentCardView>(*m_enabledList);
 }
 
 std::vector<DetectedAgentRow *> AIAgentSettingsView::detectedRows() const
 {
-    std::vector<DetectedAgentRow *> rows;
-    for (int i = 0; i < m_availableList->count(); ++i)
-        if (auto *r = dynamic_cast<DetectedAgentRow *>(m_availableList->itemAt(i)->widget()))
-            rows.push_back(r);
-    return rows;
+    return widgetsIn<DetectedAgentRow>(*m_availableList);
 }
 
 int AIAgentSettingsView::enabledDividerCount() const

@@ -35,7 +35,7 @@ SettingsView::Pages settingsPages(const SettingsPageServices &s)
         };
     if (s.cards)
         pages[SettingsTab::cards] = s.cards;
-    pages[SettingsTab::aiAgents] = [s] { return new AIAgentSettingsView(s.agents, s.picker, s.clock); };
+    pages[SettingsTab::aiAgents] = [s] { return new AIAgentSettingsView(s.agents, s.checkpoints, s.picker, s.clock); };
     pages[SettingsTab::cli] = [s] { return new CLISettingsView(DeploymentLinks::configured(), s.clipboard, s.opener); };
     pages[SettingsTab::help] = [s] { return new HelpSettingsView(s.clipboard); };
     pages[SettingsTab::about] = [s] {

@@ -9,6 +9,7 @@ class APIClient;
 class AccountController;
 class CardManager;
 class ClaudeHookInstaller;
+class CheckpointManager;
 class Clipboard;
 class Clock;
 class FilePicker;
@@ -37,6 +38,8 @@ struct SettingsPageServices
     Scheduler &scheduler;
     const Clock &clock;
     UrlOpener *opener = nullptr;
+    // The agent cards' checkpoint sections; none without it.
+    CheckpointManager *checkpoints = nullptr;
     FilePicker *picker = nullptr;
     // The Account tab, shown when all of these are given.
     AccountController *account = nullptr;

@@ -111,6 +111,10 @@ TEST(JsonPathTesterLogicTest, FormattedValues)
         { R { "number", 7.5 }, "7.50" },        { R { "number", 3.14159 }, "3.14" },
         { R { "number", -0.5 }, "-0.50" },      { R { "array", std::vector<double> { 1, 2.5 } }, "1.00, 2.50" },
         { R { "string", std::string("ok") }, "ok" },
+        // Whole numbers beyond the 64-bit integers stay whole.
+        { R { "number", 1e20 }, "100000000000000000000" },
+        { R { "number", 9223372036854775808.0 }, "9223372036854775808" },
+        { R { "number", -1e19 }, "-10000000000000000000" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(jsonPathTest::formatExtractedValue(c.result), c.shown);
@@ -200,6 +204,23 @@ TEST_F(JsonPathTesterTest, TheHttpsRule)
         EXPECT_EQ(v.model().rawResponse() == "Error: Connection must use HTTPS", c.refused)
             << c.url.toStdString() << " -> " << v.model().rawResponse();
     }
+}
+
+// A plain-HTTP remote URL is refused before the OAuth2 token is asked for.
+TEST_F(JsonPathTesterTest, TheHttpsRuleComesBeforeTheOAuth2Token)
+{
+    JSONPathTestInputs inputs;
+    inputs.url = "http://example.com/data";
+    inputs.authType = AuthType::oauth2;
+    inputs.oauth2Config = OAuth2Config { server.url("/token").toStdString(), "client", std::nullopt, std::nullopt };
+    inputs.oauth2CardId = Uuid::random();
+    view = std::make_unique<JSONPathTestView>(JSONPathTestModel::Services::on(session, oauth2, &parseEditorURL),
+                                              std::move(inputs), [](const std::string &) {}, [] {});
+    view->show();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view->model().rawResponse(), "Error: Connection must use HTTPS");
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests.empty());
 }
 
 TEST_F(JsonPathTesterTest, ErrorStatusesAreShownAndAFailedRefreshKeepsTheBody)

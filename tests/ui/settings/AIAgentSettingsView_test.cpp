@@ -1,9 +1,12 @@
 #include "ui/settings/AIAgentSettingsView.h"
 
 #include "agents/AIAgentManager.h"
+#include "agents/CheckpointManager.h"
 #include "engine/CardManagerFixture.h"
 #include "fakes/FakeFilePicker.h"
 #include "sources/FileBookmark.h"
+#include "ui/agents/AIAgentCardView.h"
+#include "ui/agents/CheckpointSectionView.h"
 #include "ui/agents/DetectedAgentRow.h"
 #include "ui/agents/EnabledAgentRow.h"
 #include "ui/widgets/SettingsCard.h"
@@ -13,15 +16,22 @@
 
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GitProject.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace quillpane;
@@ -38,7 +48,7 @@ protected:
         cards = makeManager();
         agents = std::make_unique<AIAgentManager>(AIAgentManager::Services {
             defaults, *cards, scheduler, clock, "UTC", home.path().toStdString(), {} });
-        view = std::make_unique<AIAgentSettingsView>(*agents, &picker, clock);
+        view = std::make_unique<AIAgentSettingsView>(*agents, &checkpoints, &picker, clock);
         view->resize(520, 460);
         view->show();
         settle();
@@ -94,6 +104,7 @@ protected:
     }
 
     FakeFilePicker picker;
+    CheckpointManager checkpoints { clock };
     std::unique_ptr<CardManager> cards;
     std::unique_ptr<AIAgentManager> agents;
     std::unique_ptr<AIAgentSettingsView> view;
@@ -183,6 +194,76 @@ TEST_F(AIAgentSettingsViewTest, AnotherFolderIsBookmarkedAsChosen)
     EXPECT_FALSE(view->availableCard()->isVisible());
     EXPECT_FALSE(view->emptyCard()->isVisible());
     grab("agent_settings_enabled");
+}
+
+// An agent's log lines from a session in a git project, `secondsAgo` before the clock's time:
+// an answer of `input` tokens in the usage log and, `withPrompt`, its prompt in the history.
+void writeAgentLog(const QString &claude, const std::string &project, std::chrono::system_clock::time_point now,
+                   int secondsAgo, std::int64_t input, bool withPrompt = true)
+{
+    using namespace std::chrono;
+    const auto at = now - seconds(secondsAgo);
+    const std::time_t t = system_clock::to_time_t(at);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+    std::filesystem::create_directories(claude.toStdString() + "/projects/app");
+    if (withPrompt)
+        std::ofstream(claude.toStdString() + "/history.jsonl", std::ios::app)
+            << R"({"display":"x","timestamp":)" << duration_cast<milliseconds>(at.time_since_epoch()).count()
+            << R"(,"sessionId":"s1","project":")" << project << "\"}\n";
+    std::ofstream(claude.toStdString() + "/projects/app/s1.jsonl", std::ios::app)
+        << R"({"type":"assistant","timestamp":")" << stamp
+        << R"(","sessionId":"s1","message":{"model":"claude-sonnet-4-20250514","usage":{"input_tokens":)" << input
+        << R"(,"output_tokens":2000}}})" << "\n";
+}
+
+TEST_F(AIAgentSettingsViewTest, EachEnabledAgentShowsItsCardWithTheProjectsCheckpoints)
+{
+    test::GitProject project;
+    // Midday of today, so the figures of a minute ago are today's.
+    clock.current = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) + std::chrono::hours(12);
+    const QString claude = home.path() + "/.claude";
+    writeAgentLog(claude, project.path(), clock.current, 60, 1'000'000);
+    picker.answer = claude.toStdString();
+    enableThrough("claude-code");
+    ASSERT_EQ(view->agentCards().size(), 1u);
+    AIAgentCardView *card = view->agentCards()[0];
+    EXPECT_EQ(card->trackerId(), "claude-code");
+    view->resize(560, 900);
+    // The agent's figures: 1M input tokens at $3 and 2000 output tokens at $15 a million.
+    ASSERT_TRUE(test::waitUntil([&] { return card->visibleTexts().contains("$3.03"); }));
+    for (const char *text : { "today", "1.0M", "tokens", "Checkpoints", "No checkpoints yet" })
+        EXPECT_TRUE(card->visibleTexts().contains(QString::fromUtf8(text))) << text;
+    ASSERT_TRUE(card->checkpointSection());
+    EXPECT_EQ(card->checkpointSection()->projectDirectory(), project.path());
+
+    // A checkpoint of the project shows under the agent; restore asks, then restores.
+    bool taken = false;
+    checkpoints.createCheckpoint("app", project.path(), nullptr, [&](auto) { taken = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return taken; }));
+    CheckpointSectionView *section = card->checkpointSection();
+    ASSERT_TRUE(test::waitUntil([&] { return section->restoreButtons().size() == 1; }));
+    grab("agent_settings_card");
+    project.write("tracked.txt", "changed\n");
+    section->restoreButtons()[0]->click();
+    ASSERT_TRUE(section->restoreConfirmation());
+    EXPECT_EQ(section->restoreConfirmation()->text(), "Restore Checkpoint?");
+    EXPECT_EQ(project.read("tracked.txt"), "changed\n");
+    for (QAbstractButton *b : section->restoreConfirmation()->buttons())
+        if (b->text() == "Restore")
+            b->click();
+    ASSERT_TRUE(test::waitUntil([&] { return project.read("tracked.txt") == "first\n"; }));
+
+    // New figures that the row does not show still reach the card, which stays the same one.
+    writeAgentLog(claude, project.path(), clock.current, 30, 2'000'000, false);
+    agents->refreshUsageStats("claude-code");
+    ASSERT_TRUE(test::waitUntil([&] { return card->visibleTexts().contains("$9.06"); }));
+    EXPECT_EQ(view->agentCards(), std::vector<AIAgentCardView *> { card });
+    EXPECT_EQ(card->checkpointSection(), section);
+
+    view->enabledRows()[0]->removeButton()->click();
+    settle();
+    EXPECT_TRUE(view->agentCards().empty());
 }
 
 // Every tracker counts as installed here, so the manager always lists each agent as enabled or

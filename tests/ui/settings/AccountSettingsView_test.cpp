@@ -1,7 +1,9 @@
 #include "ui/settings/AccountSettingsView.h"
 
+#include "actions/ActionTokenManager.h"
 #include "cloud/APIClient.h"
 #include "cloud/AccountController.h"
+#include "cloud/ScriptTokenManager.h"
 #include "engine/SettingsManager.h"
 #include "fakes/FakeSessionValidator.h"
 #include "fakes/FixtureHTTPServer.h"
@@ -41,7 +43,15 @@ protected:
             SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
         api = std::make_unique<APIClient>(APIClient::Services {
             session, server.url("/api/v1"), [this] { return settings->apiToken(); },
-            [this] { settings->clearSession(); }, [] {} });
+            [this] { settings->clearSession(); },
+            [this] {
+                actionTokens->clearCache();
+                scriptTokens->clearCache();
+            } });
+        const CloudTokenManager::Services tokens { session, clock, [this] { return settings->apiToken(); },
+                                                   server.url("/api/v1") };
+        actionTokens = std::make_unique<ActionTokenManager>(tokens);
+        scriptTokens = std::make_unique<ScriptTokenManager>(tokens);
         account = std::make_unique<AccountController>(AccountController::Services { *api, *settings, *cards });
     }
     std::unique_ptr<AccountSettingsView> makeView()
@@ -78,6 +88,8 @@ protected:
         { "/api/v1/login", FixtureResponse::json(200, kLogin) },
         { "/api/v1/workspaces", FixtureResponse::json(200, R"({"data":[]})") },
         { "/api/v1/logout", FixtureResponse::json(200, "{}") },
+        { "/api/v1/action-tokens", FixtureResponse::json(200, R"({"token":"act-1","expires_at":"2099-01-01T00:00:00.000Z"})") },
+        { "/api/v1/script-tokens", FixtureResponse::json(200, R"({"token":"scr-1","expires_at":"2099-01-01T00:00:00.000Z"})") },
     };
     FixtureHTTPServer server { [this](const FixtureRequest &request) {
         const auto found = replies.find(request.path());
@@ -98,6 +110,8 @@ protected:
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<APIClient> api;
     std::unique_ptr<AccountController> account;
+    std::unique_ptr<ActionTokenManager> actionTokens;
+    std::unique_ptr<ScriptTokenManager> scriptTokens;
 };
 
 TEST(AccountTextsTest, PromptCountAndChoiceTables)
@@ -243,10 +257,14 @@ TEST_F(AccountTabTest, UploadResultLines)
     EXPECT_EQ(view->resultLine()->text(), "No cards to sync");
     EXPECT_FALSE(settings->hasPromptedForSync());
 
-    add(*cards, makeCard("Only", CardSource::push("only")));
+    // A synced push card goes under the identifier its pushes are forwarded to, as the tile uploads it.
+    CardConfig only = makeCard("Only", CardSource::push("Build_Status"));
+    only.remoteCardId = "Build_Status";
+    add(*cards, only);
     view->uploadAllCards();
     ASSERT_TRUE(waitUntil([&] { return view->resultLine()->text() == "Synced 1 card successfully"; }));
     EXPECT_TRUE(settings->hasPromptedForSync());
+    EXPECT_EQ(requestsTo("/workspaces/ws/cards/Build_Status").size(), 1u);
 }
 
 TEST_F(AccountTabTest, OfflineSignOutStillSignsOut)
@@ -261,6 +279,40 @@ TEST_F(AccountTabTest, OfflineSignOutStillSignsOut)
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("Logout API error: "), std::string::npos) << printed;
     EXPECT_FALSE(view->signedInContent()->isVisible());
+}
+
+// However the server answers, or none does, a sign-out leaves no token of the account cached
+// for the workers' pulls and the push cards' actions.
+TEST_F(AccountTabTest, EverySignOutForgetsBothTokenCaches)
+{
+    enum class Logout { accepted, refused, offline };
+    for (const Logout logout : { Logout::accepted, Logout::refused, Logout::offline }) {
+        SCOPED_TRACE(static_cast<int>(logout));
+        ASSERT_TRUE(server.isListening());
+        replies["/api/v1/logout"] = FixtureResponse::json(logout == Logout::refused ? 500 : 200, "{}");
+        settings->saveAPIToken(std::string("tok"));
+        bool fetched = false;
+        actionTokens->token(nullptr, [&](CloudTokenManager::Result r) {
+            EXPECT_EQ(r.token, "act-1");
+            scriptTokens->token(nullptr, [&](CloudTokenManager::Result r) {
+                EXPECT_EQ(r.token, "scr-1");
+                fetched = true;
+            });
+        });
+        ASSERT_TRUE(waitUntil([&] { return fetched; }));
+        ASSERT_TRUE(actionTokens->cachedToken() && scriptTokens->cachedToken());
+        if (logout == Logout::offline)
+            server.close();
+
+        bool done = false;
+        testing::internal::CaptureStdout();
+        account->signOut([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(10)));
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(settings->isLoggedIn());
+        EXPECT_EQ(actionTokens->cachedToken(), std::nullopt);
+        EXPECT_EQ(scriptTokens->cachedToken(), std::nullopt);
+    }
 }
 
 TEST_F(AccountTabTest, LeavingMidSignInStillWritesTheSettings)
