@@ -15,6 +15,7 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/ChromeButton.h"
 #include "ui/widgets/FormLabels.h"
 #include "ui/widgets/LabelTone.h"
 #include "ui/widgets/SymbolView.h"
@@ -149,10 +150,10 @@ CardConfigView::CardConfigView(const Services &services, QWidget *parent)
     hint->setWordWrap(true);
     texts->addWidget(hint);
     empty->addLayout(texts);
-    m_addFirst = new QPushButton(QStringLiteral("Add Your First Card"), m_empty);
+    m_addFirst = new ChromeButton(QStringLiteral("Add Your First Card"),
+                                  ChromeButton::prominentLook("plus.circle.fill"), m_empty);
     m_addFirst->setObjectName(QStringLiteral("addFirstCardButton"));
-    m_addFirst->setAutoDefault(false);
-    connect(m_addFirst, &QPushButton::clicked, this, &CardConfigView::openAddSheet);
+    connect(m_addFirst, &QAbstractButton::clicked, this, &CardConfigView::openAddSheet);
     empty->addWidget(m_addFirst, 0, Qt::AlignHCenter);
     column->addWidget(m_empty);
 

@@ -12,6 +12,7 @@
 #include "sources/OAuth2TokenManager.h"
 #include "sources/SecureURLSession.h"
 #include "ui/config/CardConfigRow.h"
+#include "ui/widgets/ChromeButton.h"
 #include "ui/widgets/ModernIconButton.h"
 #include "ui/widgets/PlainSymbolButton.h"
 
@@ -119,6 +120,8 @@ TEST_F(CardConfigViewTest, EmptyStateThenEveryCardInStoreOrder)
     EXPECT_FALSE(v.exportButton()->isEnabled());
     EXPECT_TRUE(v.importButton()->isEnabled());
     v.grab().save(artefact("card_config_view_empty.png"));
+    EXPECT_EQ(v.addFirstButton()->text(), "Add Your First Card");
+    EXPECT_EQ(v.addFirstButton()->look().leadingSymbol, "plus.circle.fill");
     v.addFirstButton()->click();
     ASSERT_NE(v.sheet(), nullptr);
     EXPECT_EQ(v.sheet()->windowModality(), Qt::WindowModal);
