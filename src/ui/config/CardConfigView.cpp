@@ -23,11 +23,13 @@
 
 #include <QDate>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -415,6 +417,10 @@ void CardConfigView::showResult(std::string message)
     m_alert->setWindowTitle(title);
     m_alert->setText(title);
     m_alert->setInformativeText(QString::fromStdString(*m_resultMessage));
+    // The message line wraps at its narrowest, which leaves a short message in a cramped box:
+    // the box keeps a reading width (its layout is made anew with each message).
+    if (auto *grid = qobject_cast<QGridLayout *>(m_alert->layout()))
+        grid->addItem(new QSpacerItem(kResultAlertWidth, 0), grid->rowCount(), 0, 1, grid->columnCount());
     m_alert->open();
 }
 

@@ -48,6 +48,8 @@ public:
     };
 
     static constexpr std::int64_t kMaxImportBytes = 64 * 1024 * 1024;
+    // The result alert is at least this wide, so a short message stays on one line.
+    static constexpr int kResultAlertWidth = 280;
 
     explicit CardConfigView(const Services &services, QWidget *parent = nullptr);
     ~CardConfigView() override;

@@ -288,6 +288,13 @@ TEST_F(CardConfigViewTest, ExportPostsTheFileAndReadsTheCountWhenTheAnswerComes)
     ASSERT_NE(v.resultAlert(), nullptr);
     EXPECT_EQ(v.resultAlert()->windowTitle(), "Complete");
     EXPECT_EQ(v.resultAlert()->textFormat(), Qt::PlainText);
+    // Wide enough that the short message stays on one line.
+    ASSERT_TRUE(test::waitUntil([&] { return v.resultAlert()->isVisible(); }));
+    EXPECT_GE(v.resultAlert()->width(), CardConfigView::kResultAlertWidth);
+    for (const QLabel *label : v.resultAlert()->findChildren<QLabel *>())
+        if (label->text() == "Exported 2 card(s) successfully")
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    v.resultAlert()->grab().save(artefact("card_config_result_alert.png"));
 
     center.post(savePanelResultNotification,
                 { { userInfoKey::success, false }, { userInfoKey::message, QStringLiteral("<i>Disk</i> full") } });
