@@ -270,9 +270,11 @@ void QuillpaneApp::chooseSavePath(const QString &suggestedName, std::function<vo
 {
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString start = downloads.isEmpty() ? suggestedName : QDir(downloads).filePath(suggestedName);
-    // The desktop's own save dialog where it offers one, above the window that asked.
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Export Cards"), start,
-                                   QStringLiteral("JSON (*.json)"));
+    // The desktop's own save dialog where it offers one, above the window that asked. It has
+    // no message line: the message goes into its title, after the title proper.
+    auto *dialog =
+        new QFileDialog(dialogParent(), QStringLiteral("Export Cards \u2014 Choose where to save your cards"),
+                        start, QStringLiteral("JSON (*.json)"));
     dialog->setObjectName(QStringLiteral("exportDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -338,6 +338,8 @@ TEST_F(QuillpaneAppTest, ExportAsksWithoutBlockingAboveTheVisibleWindowAndAddsJs
     QFileDialog *dialog = exportDialog(); // the post returned: nothing blocked
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), app.mainWindow());
+    EXPECT_EQ(dialog->windowTitle(),
+              QString::fromUtf8("Export Cards \u2014 Choose where to save your cards"));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->defaultSuffix(), "json");
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog));

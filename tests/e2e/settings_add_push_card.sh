@@ -48,13 +48,13 @@ click_until_changed "$settings" 129 42 100x60+0+100 || fail "the General tab sho
 # Its page scrolls: to the end, then three notches back up shows the block and its copy button.
 xdotool mousemove --window "$settings" 350 300 click --repeat 80 --delay 10 5 click --repeat 3 --delay 10 4
 settled() {
-    first=$(area "$settings" 120x40+555+230)
+    first=$(area "$settings" 120x40+570+312)
     sleep 0.2
-    [ "$(area "$settings" 120x40+555+230)" = "$first" ]
+    [ "$(area "$settings" 120x40+570+312)" = "$first" ]
 }
 wait_for 10 settled || fail "the General page scrolled to the MCP block"
 import -window "$settings" "$shots/settings_6_general.png" 2>/dev/null
-xdotool mousemove --window "$settings" 615 250 click 1
+xdotool mousemove --window "$settings" 630 332 click 1
 expected="$home/expected.json"
 printf '{\n  "mcpServers": {\n    "quillpane": {\n      "type": "http",\n      "url": "http://localhost:%s/mcp"\n    }\n  }\n}' \
     "$port" >"$expected"

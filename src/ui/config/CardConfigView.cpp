@@ -15,6 +15,7 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/ChromeButton.h"
 #include "ui/widgets/FormLabels.h"
 #include "ui/widgets/LabelTone.h"
 #include "ui/widgets/SymbolView.h"
@@ -22,11 +23,13 @@
 
 #include <QDate>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -149,10 +152,10 @@ CardConfigView::CardConfigView(const Services &services, QWidget *parent)
     hint->setWordWrap(true);
     texts->addWidget(hint);
     empty->addLayout(texts);
-    m_addFirst = new QPushButton(QStringLiteral("Add Your First Card"), m_empty);
+    m_addFirst = new ChromeButton(QStringLiteral("Add Your First Card"),
+                                  ChromeButton::prominentLook("plus.circle.fill"), m_empty);
     m_addFirst->setObjectName(QStringLiteral("addFirstCardButton"));
-    m_addFirst->setAutoDefault(false);
-    connect(m_addFirst, &QPushButton::clicked, this, &CardConfigView::openAddSheet);
+    connect(m_addFirst, &QAbstractButton::clicked, this, &CardConfigView::openAddSheet);
     empty->addWidget(m_addFirst, 0, Qt::AlignHCenter);
     column->addWidget(m_empty);
 
@@ -414,6 +417,10 @@ void CardConfigView::showResult(std::string message)
     m_alert->setWindowTitle(title);
     m_alert->setText(title);
     m_alert->setInformativeText(QString::fromStdString(*m_resultMessage));
+    // The message line wraps at its narrowest, which leaves a short message in a cramped box:
+    // the box keeps a reading width (its layout is made anew with each message).
+    if (auto *grid = qobject_cast<QGridLayout *>(m_alert->layout()))
+        grid->addItem(new QSpacerItem(kResultAlertWidth, 0), grid->rowCount(), 0, 1, grid->columnCount());
     m_alert->open();
 }
 

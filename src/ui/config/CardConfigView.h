@@ -29,6 +29,7 @@ namespace quillpane {
 
 class AppNotificationCenter;
 class CardConfigRow;
+class ChromeButton;
 class CardSyncUploader;
 class FilePicker;
 
@@ -47,6 +48,8 @@ public:
     };
 
     static constexpr std::int64_t kMaxImportBytes = 64 * 1024 * 1024;
+    // The result alert is at least this wide, so a short message stays on one line.
+    static constexpr int kResultAlertWidth = 280;
 
     explicit CardConfigView(const Services &services, QWidget *parent = nullptr);
     ~CardConfigView() override;
@@ -58,7 +61,7 @@ public:
     QPushButton *importButton() const { return m_import; }
     QPushButton *exportButton() const { return m_export; }
     QPushButton *addButton() const { return m_add; }
-    QPushButton *addFirstButton() const { return m_addFirst; }
+    ChromeButton *addFirstButton() const { return m_addFirst; }
     AddEditCardSheet *sheet() const { return m_sheet; }
     // The open export and import sheets; null when none shows.
     ExportCardsSheet *exportSheet() const { return m_exportSheet && m_exportSheet->isVisible() ? m_exportSheet : nullptr; }
@@ -100,7 +103,7 @@ private:
     QPushButton *m_import;
     QPushButton *m_export;
     QPushButton *m_add;
-    QPushButton *m_addFirst;
+    ChromeButton *m_addFirst;
     QPointer<AddEditCardSheet> m_sheet;
     QPointer<ExportCardsSheet> m_exportSheet;
     QPointer<ImportCardsSheet> m_importSheet;

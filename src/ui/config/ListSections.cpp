@@ -4,6 +4,7 @@
 #include "ui/config/FormHelpers.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/FixedPitchFont.h"
+#include "ui/widgets/ChromeDivider.h"
 #include "ui/widgets/FormLabels.h"
 #include "ui/widgets/IdList.h"
 #include "ui/widgets/InfoRow.h"
@@ -215,11 +216,18 @@ JSONPathExtractionRowView::JSONPathExtractionRowView(Uuid id, Write write, std::
                            [](JSONPathExtraction &e, const std::string &t) { e.icon = optionalFieldText(t); });
     icon->setMaximumWidth(120);
     iconLine->addWidget(icon);
+    // Previews of what was typed: a name the catalogue does not know draws nothing.
+    m_iconPreview = new SymbolView("", 12, systemColor(SystemColor::secondary), this);
+    m_iconPreview->setObjectName(QStringLiteral("iconPreview"));
+    iconLine->addWidget(m_iconPreview);
     iconLine->addWidget(new ToneLabel(tr("or"), systemColor(SystemColor::tertiary), 10, QFont::Normal, this));
     QLineEdit *emoji = text(tr("Emoji"), QStringLiteral("emoji"),
                             [](JSONPathExtraction &e, const std::string &t) { e.emoji = optionalFieldText(t); });
     emoji->setMaximumWidth(60);
     iconLine->addWidget(emoji);
+    m_emojiPreview = new ToneLabel(QString(), systemColor(SystemColor::primary), 14, QFont::Normal, this);
+    m_emojiPreview->setObjectName(QStringLiteral("emojiPreview"));
+    iconLine->addWidget(m_emojiPreview);
     iconLine->addStretch(1);
 
     QHBoxLayout *menuLine = line(QString());
@@ -273,10 +281,16 @@ void JSONPathExtractionRowView::refresh(const JSONPathExtraction &e, bool isTest
     syncText(field(QStringLiteral("menuBarBackground")), fieldText(e.menuBarBackground));
     const TestButtonModel test = testButtonModel(e.path, isTestDisabled, reason);
     m_test->setEnabled(test.enabled);
+    m_test->setSymbol("play.fill", systemColor(test.accent ? SystemColor::blue : SystemColor::secondary));
     m_test->setToolTip(qtext(test.helpText));
     m_format->setValue(QString::fromStdString(std::string(rawValue(e.format))));
     m_example->setVisible(e.format != ValueFormat::none);
     m_example->setText(qtext(std::string(example(e.format))));
+    const std::string icon = fieldText(e.icon);
+    m_iconPreview->setSymbol(icon);
+    m_iconPreview->setVisible(!icon.empty());
+    m_emojiPreview->setText(qtext(fieldText(e.emoji)));
+    m_emojiPreview->setVisible(!m_emojiPreview->text().isEmpty());
     m_menuBar->setChecked(e.menuBar);
     m_colors->setVisible(e.menuBar);
 }
@@ -329,10 +343,16 @@ ResponseExtractionSection::ResponseExtractionSection(StateEditor edit, bool enfo
     m_rowsLayout = column(rows, 12);
     layout->addWidget(rows);
 
+    // With two or more extractions: a divider, then the column count.
     m_columnsRow = new QWidget(this);
     m_columnsRow->setObjectName(QStringLiteral("columnsRow"));
-    auto *columns = new QHBoxLayout(m_columnsRow);
-    columns->setContentsMargins(0, 0, 0, 0);
+    auto *columnsBlock = new QVBoxLayout(m_columnsRow);
+    columnsBlock->setContentsMargins(0, 0, 0, 0);
+    columnsBlock->setSpacing(12);
+    m_columnsDivider = new ChromeDivider(m_columnsRow);
+    columnsBlock->addWidget(m_columnsDivider);
+    auto *columns = new QHBoxLayout;
+    columnsBlock->addLayout(columns);
     columns->addWidget(fieldCaption(tr("Columns")));
     columns->addStretch(1);
     m_columns = new SegmentedControl({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),

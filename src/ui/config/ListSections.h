@@ -20,6 +20,7 @@ namespace quillpane {
 class MenuPicker;
 class PlainSymbolButton;
 class SegmentedControl;
+class SymbolView;
 class ToneLabel;
 
 class CustomHeadersSection : public SheetPart
@@ -58,6 +59,8 @@ public:
     MenuPicker *formatPicker() const { return m_format; }
     QCheckBox *menuBarBox() const { return m_menuBar; }
     QWidget *colorFields() const { return m_colors; }
+    SymbolView *iconPreview() const { return m_iconPreview; }
+    ToneLabel *emojiPreview() const { return m_emojiPreview; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -70,6 +73,8 @@ private:
     PlainSymbolButton *m_delete;
     MenuPicker *m_format;
     ToneLabel *m_example;
+    SymbolView *m_iconPreview;
+    ToneLabel *m_emojiPreview;
     QCheckBox *m_menuBar;
     QWidget *m_colors;
     bool m_hovering = false;
@@ -93,7 +98,9 @@ public:
 
     QAbstractButton *addButton() const { return m_add; }
     QWidget *emptyState() const { return m_empty; }
+    // The divider and the "Columns" picker, shown together.
     QWidget *columnsRow() const { return m_columnsRow; }
+    QWidget *columnsDivider() const { return m_columnsDivider; }
     SegmentedControl *columnsPicker() const { return m_columns; }
     QWidget *testWarning() const { return m_warning; }
     std::vector<JSONPathExtractionRowView *> rows() const;
@@ -110,6 +117,7 @@ private:
     QVBoxLayout *m_rowsLayout;
     std::map<Uuid, JSONPathExtractionRowView *> m_rows;
     QWidget *m_columnsRow;
+    QWidget *m_columnsDivider;
     SegmentedControl *m_columns;
     QWidget *m_warning;
 };

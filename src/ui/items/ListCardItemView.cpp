@@ -133,7 +133,9 @@ ListModel listModel(const CardData &card)
         ListRowModel r;
         r.text = row.text;
         r.subtitle = row.subtitle;
-        r.icon = row.icon;
+        // A name the catalogue cannot draw would leave a gap: such a row gets the dot.
+        if (row.icon && SymbolCatalog::contains(*row.icon))
+            r.icon = row.icon;
         r.color = colorFromString(row.color).value_or(
             iconColor.value_or(itemColor.value_or(systemColor(SystemColor::blue))));
         r.url = listItemURL(row);

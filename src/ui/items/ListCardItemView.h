@@ -30,7 +30,7 @@ struct ListRowModel
 {
     std::string text;
     std::optional<std::string> subtitle;
-    std::optional<std::string> icon; // else a dot
+    std::optional<std::string> icon; // a symbol the catalogue draws, else a dot
     AdaptiveColor color;
     std::optional<QUrl> url;
     bool operator==(const ListRowModel &) const = default;

@@ -246,6 +246,7 @@ void MapCanvas::paintEvent(QPaintEvent *)
 
 void MapCanvas::mousePressEvent(QMouseEvent *event)
 {
+    m_engaged = true;
     if (event->button() == Qt::LeftButton) {
         m_dragFrom = event->position();
         setCursor(Qt::ClosedHandCursor);
@@ -276,8 +277,26 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
+void MapCanvas::leaveEvent(QEvent *event)
+{
+    m_engaged = false;
+    QWidget::leaveEvent(event);
+}
+
+void MapCanvas::hideEvent(QHideEvent *event)
+{
+    m_engaged = false;
+    QWidget::hideEvent(event);
+}
+
 void MapCanvas::wheelEvent(QWheelEvent *event)
 {
+    // A map inside a scrolling list must not catch the wheel: unless Ctrl is held or the map
+    // was clicked, the wheel goes on to the list.
+    if (!m_engaged && !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
     const int steps = event->angleDelta().y();
     if (steps == 0)
         return;

@@ -2,9 +2,10 @@
 
 // A map item: a header with the title and the number of markers, a map we paint ourselves
 // (Web Mercator, a neutral ground with a graticule, one round pin per marker with its label)
-// that is framed around every marker when it comes on screen and then follows drags and the
-// wheel, and an optional footnote. Without markers an empty state shows instead. What shows
-// is worked out by mapModel; the camera is the view's own and survives pushes.
+// that is framed around every marker when it comes on screen and then follows drags and
+// Ctrl+wheel (the plain wheel once clicked), and an optional footnote. Without markers an
+// empty state shows instead. What shows is worked out by mapModel; the camera is the view's
+// own and survives pushes.
 
 #include "ui/items/CardItemView.h"
 #include "ui/items/ItemHeaderRow.h"
@@ -82,9 +83,13 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     std::vector<MapPin> m_pins;
+    // Clicked since the pointer came over it: the plain wheel zooms (Ctrl+wheel always does).
+    bool m_engaged = false;
     std::optional<MapRegion> m_region;
     std::optional<QPointF> m_dragFrom;
 };

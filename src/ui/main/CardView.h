@@ -95,6 +95,9 @@ public:
     void toggleNotchPin();
 
     bool isHovering() const { return m_hovering; }
+    // Follows enter and leave events; the list also sets it when tiles move under a pointer
+    // that stays still, which sends no such events.
+    void setHovering(bool hovering);
     // 1.0 at rest, 1.01 under the pointer once the zoom has settled.
     double scale() const;
     // The hover toolbar's opacity: 0 away from the tile, 1 under the pointer.
@@ -126,7 +129,6 @@ private:
     void showAgentView(const std::string &trackerId);
     void updateAgentView();
     void applyColors();
-    void setHovering(bool hovering);
     void runAction(TileAction action);
     TileInputs inputs() const;
     void updateCardConfig(const CardConfig &config);

@@ -59,7 +59,7 @@ protected:
             color.setAlphaF(color.alphaF() * 0.35);
         else if (isDown())
             color.setAlphaF(color.alphaF() * 0.6);
-        SymbolCatalog::paint(p, QRectF(rect()).adjusted(2, 2, -2, -2), m_look.symbol, color);
+        SymbolCatalog::paint(p, QRectF(rect()).adjusted(1, 1, -1, -1), m_look.symbol, color);
     }
 
 private:
@@ -146,6 +146,7 @@ ContentView::ContentView(const Services &services, QWidget *parent)
     m_scroll->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentView::scheduleTileBuild);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentView::syncHoverToPointer);
     m_listContent = new QWidget(m_scroll);
     m_listContent->setAutoFillBackground(false);
     m_listContent->installEventFilter(this);

@@ -140,6 +140,10 @@ private:
     void buildTilesNearView();
     void scheduleTileBuild();
     void tellTilesAccountChanged();
+    // One tile at most shows its hover state: the one the pointer is over. Tiles that move
+    // under a still pointer (rows added, removed or scrolled) get no enter or leave events.
+    void tileEntered(const CardView *entered);
+    void syncHoverToPointer();
     void refreshAll();
     void refreshCard(const Uuid &id);
     void deleteCard(const Uuid &id);

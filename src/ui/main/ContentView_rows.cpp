@@ -13,6 +13,7 @@
 #include "ui/style/TextStyle.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -147,6 +148,8 @@ protected:
             // The tile lays itself out again after any change inside it.
             if (event->type() == QEvent::LayoutRequest)
                 heightChanged();
+            else if (event->type() == QEvent::Enter)
+                m_owner->tileEntered(m_tile);
             else if (event->type() == QEvent::MouseButtonPress)
                 pressed(static_cast<QMouseEvent *>(event));
             else if (event->type() == QEvent::MouseMove)
@@ -411,6 +414,30 @@ void ContentView::syncRows()
     updateHeader();
     updateSelectionOutline();
     buildTilesNearView();
+    // Once the rows have taken their new places.
+    runLater(this, [this] { syncHoverToPointer(); });
+}
+
+void ContentView::tileEntered(const CardView *entered)
+{
+    for (const auto &[id, row] : m_rows) {
+        if (row->tile() && row->tile() != entered)
+            row->tile()->setHovering(false);
+    }
+}
+
+void ContentView::syncHoverToPointer()
+{
+    if (!isVisible())
+        return;
+    // The tile holding the widget under the pointer, if any.
+    const CardView *hovered = nullptr;
+    for (QWidget *w = QApplication::widgetAt(QCursor::pos()); w && !hovered; w = w->parentWidget())
+        hovered = qobject_cast<const CardView *>(w);
+    for (const auto &[id, row] : m_rows) {
+        if (CardView *tile = row->tile())
+            tile->setHovering(tile == hovered);
+    }
 }
 
 void ContentView::scheduleTileBuild()

@@ -137,14 +137,8 @@ EmptyStateView::EmptyStateView(std::function<void()> loadSampleCards, UrlOpener 
 
     column->addWidget(padded(new ChromeDivider(this), QMargins(8, 0, 8, 0), this));
 
-    ChromeButton::Look prominent;
-    prominent.leadingSymbol = "plus.circle.fill";
-    prominent.leadingSymbolSize = 13;
-    prominent.padding = QMargins(10, 4, 10, 4);
-    prominent.foreground = AdaptiveColor { Qt::white, Qt::white };
-    prominent.fill = ChromeButton::Fill::rounded;
-    prominent.fillColor = systemColor(SystemColor::blue);
-    m_addCard = new ChromeButton(QStringLiteral("Add Card"), prominent, this);
+    m_addCard =
+        new ChromeButton(QStringLiteral("Add Card"), ChromeButton::prominentLook("plus.circle.fill"), this);
     m_addCard->setObjectName(QStringLiteral("addCardButton"));
     connect(m_addCard, &QAbstractButton::clicked, this, [this] {
         if (m_onAddCard)

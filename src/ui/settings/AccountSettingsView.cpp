@@ -22,63 +22,6 @@
 
 namespace quillpane {
 
-WorkspacePickerSheet::WorkspacePickerSheet(std::function<void(const Workspace &)> onSelect, QWidget *parent)
-    : QDialog(parent)
-    , m_onSelect(std::move(onSelect))
-{
-    setObjectName(QStringLiteral("workspace-picker"));
-    setWindowTitle(QStringLiteral("Select Workspace"));
-    setWindowModality(Qt::WindowModal);
-    setFixedSize(340, 300);
-    auto *column = new QVBoxLayout(this);
-    auto *title = new QHBoxLayout;
-    title->addWidget(new ToneLabel(QStringLiteral("Select Workspace"), systemColor(SystemColor::primary), 15,
-                                   QFont::DemiBold, this));
-    title->addStretch();
-    auto *done = new QPushButton(QStringLiteral("Done"), this);
-    done->setFlat(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    title->addWidget(done);
-    column->addLayout(title);
-    column->addWidget(new ChromeDivider(this));
-    m_loading = noteLabel(QStringLiteral("Loading workspaces..."), 13, this);
-    static_cast<QLabel *>(m_loading)->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_loading, 1);
-    m_list = new QWidget(this);
-    new QVBoxLayout(m_list);
-    column->addWidget(m_list, 1);
-}
-
-void WorkspacePickerSheet::setWorkspaces(const std::vector<Workspace> &workspaces,
-                                         const std::optional<std::string> &currentId)
-{
-    qDeleteAll(m_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    m_loading->setVisible(workspaces.empty());
-    m_list->setVisible(!workspaces.empty());
-    auto *layout = static_cast<QVBoxLayout *>(m_list->layout());
-    for (const Workspace &workspace : workspaces) {
-        // Names and descriptions are the account's own text: plain, never markup.
-        QString label = QString::fromStdString(workspace.name);
-        if (workspace.isDefault)
-            label += QStringLiteral("  · Default");
-        if (workspace.description && !workspace.description->empty())
-            label += QLatin1Char('\n') + QString::fromStdString(*workspace.description);
-        if (currentId && *currentId == workspace.id)
-            label += QStringLiteral("  ✓");
-        auto *row = new QPushButton(label, m_list);
-        row->setFlat(true);
-        row->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 0;"));
-        connect(row, &QPushButton::clicked, this, [this, workspace] { m_onSelect(workspace); });
-        layout->addWidget(row);
-    }
-    layout->addStretch();
-}
-
-QList<QPushButton *> WorkspacePickerSheet::rows() const
-{
-    return m_list->findChildren<QPushButton *>();
-}
-
 SyncPromptSheet::SyncPromptSheet(long long cardCount, const QString &workspaceName, QWidget *parent)
     : QDialog(parent)
 {

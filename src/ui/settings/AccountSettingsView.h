@@ -4,6 +4,7 @@
 // program's AccountController; the tab keeps only what it shows (typed text, messages, sheets),
 // which starts afresh at every visit.
 #include "cloud/AccountController.h"
+#include "ui/settings/WorkspacePickerSheet.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -21,22 +22,6 @@ class CardManager;
 class SettingsManager;
 class StatusIndicator;
 class ToneLabel;
-
-// The account's workspaces to choose from; reports the clicked one and closes on "Done".
-class WorkspacePickerSheet : public QDialog
-{
-    Q_OBJECT
-public:
-    WorkspacePickerSheet(std::function<void(const Workspace &)> onSelect, QWidget *parent = nullptr);
-    void setWorkspaces(const std::vector<Workspace> &workspaces, const std::optional<std::string> &currentId);
-    QList<QPushButton *> rows() const;
-    QWidget *loading() const { return m_loading; }
-
-private:
-    std::function<void(const Workspace &)> m_onSelect;
-    QWidget *m_loading;
-    QWidget *m_list;
-};
 
 // The one-time offer, after a sign-in, to upload the local cards.
 class SyncPromptSheet : public QDialog

@@ -153,6 +153,7 @@ GeneralSettingsView::GeneralSettingsView(const Services &services, QWidget *pare
                                                                           : "Dark");
     m_theme = new SegmentedControl(themes, content->parentWidget());
     m_theme->setObjectName(QStringLiteral("theme-picker"));
+    m_theme->setSymbols({ "circle.lefthalf.filled", "sun.max.fill", "moon.fill" });
     // Assigned on the next turn of the event loop, after the click has been handled.
     connect(m_theme, &SegmentedControl::activated, this, [theme = QPointer<ThemeManager>(&m_services.theme)](int index) {
         if (index < 0 || index >= int(allAppearanceModes.size()))
@@ -232,21 +233,16 @@ GeneralSettingsView::GeneralSettingsView(const Services &services, QWidget *pare
     m_panelsShortcut = shortcutRow(shortcuts::kToggleFloatingPanels, m_panelsRecorder, keys);
     content->addWidget(m_panelsShortcut);
 
-    QVBoxLayout *pushContent = nullptr;
-    column->addWidget(settingsSection(pushContent, 0, page));
-    m_push = new LocalPushServerSettingsView({ services.server, services.claudeHooks, services.clipboard,
-                                               services.scheduler, services.clock },
-                                             pushContent->parentWidget());
-    pushContent->addWidget(m_push);
+    // The push server and hook sections stand on the page itself, without a card of their own.
+    m_push = new LocalPushServerSettingsView(
+        { services.server, services.claudeHooks, services.clipboard, services.scheduler, services.clock },
+        page);
+    column->addWidget(m_push);
     const AgentHookSection::Services hookServices { services.server, services.clipboard, services.scheduler };
-    for (AgentHookSection **slot : { &m_claude, &m_gemini }) {
-        QVBoxLayout *layout = nullptr;
-        column->addWidget(settingsSection(layout, 0, page));
-        QWidget *inner = layout->parentWidget();
-        *slot = slot == &m_claude ? AgentHookSection::claudeCode(services.claudeHooks, hookServices, inner)
-                                  : AgentHookSection::gemini(services.geminiHooks, hookServices, inner);
-        layout->addWidget(*slot);
-    }
+    m_claude = AgentHookSection::claudeCode(services.claudeHooks, hookServices, page);
+    column->addWidget(m_claude);
+    m_gemini = AgentHookSection::gemini(services.geminiHooks, hookServices, page);
+    column->addWidget(m_gemini);
     column->addStretch();
     setWidget(page);
 

@@ -71,10 +71,11 @@ QPainterPath eyeSlash()
 
 QPainterPath plusCircleFill()
 {
-    QPainterPath plus;
-    plus.addRoundedRect(QRectF(7.2, 4, 1.6, 8), 0.8, 0.8);
-    plus.addRoundedRect(QRectF(4, 7.2, 8, 1.6), 0.8, 0.8);
-    return discWithout(plus);
+    // A bold cross, so it still reads at the 12 to 14 pixels of the header and buttons.
+    QPainterPath upright, across;
+    upright.addRoundedRect(QRectF(6.9, 3.6, 2.2, 8.8), 1.1, 1.1);
+    across.addRoundedRect(QRectF(3.6, 6.9, 8.8, 2.2), 1.1, 1.1);
+    return discWithout(upright.united(across));
 }
 
 QPainterPath link()

@@ -245,6 +245,36 @@ QPainterPath playFill()
     return triangle;
 }
 
+// The three appearance choices: half-filled circle, sun, crescent moon.
+QPainterPath circleLefthalfFilled()
+{
+    QPainterPath half;
+    half.moveTo(8, 8);
+    half.arcTo(QRectF(1.4, 1.4, 13.2, 13.2), 90, 180);
+    half.closeSubpath();
+    return ring().united(half);
+}
+
+QPainterPath sunMaxFill()
+{
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 3.4, 3.4);
+    QPainterPath ray;
+    ray.addRoundedRect(QRectF(7.2, 0.6, 1.6, 3), 0.8, 0.8);
+    for (int i = 0; i < 8; ++i)
+        path = path.united(QTransform().translate(8, 8).rotate(45.0 * i).translate(-8, -8).map(ray));
+    return path;
+}
+
+QPainterPath moonFill()
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(7.5, 8.5), 6.5, 6.5);
+    QPainterPath bite;
+    bite.addEllipse(QPointF(11.5, 4.5), 5.2, 5.2);
+    return disc.subtracted(bite);
+}
+
 } // namespace
 
 const std::vector<NamedSymbol> &symbolPaths::formSymbols()
@@ -269,6 +299,9 @@ const std::vector<NamedSymbol> &symbolPaths::formSymbols()
         { "menubar.rectangle", &menubarRectangle },
         { "lock.open", &lockOpen },
         { "play.fill", &playFill },
+        { "circle.lefthalf.filled", &circleLefthalfFilled },
+        { "sun.max.fill", &sunMaxFill },
+        { "moon.fill", &moonFill },
     };
     return symbols;
 }

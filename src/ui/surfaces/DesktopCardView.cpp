@@ -7,6 +7,7 @@
 #include "ui/main/CardContentView.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/style/CardColors.h"
+#include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
 #include "ui/surfaces/ClearScrollArea.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -16,9 +17,11 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -45,13 +48,14 @@ protected:
     }
 };
 
-void addCallbackAction(QMenu *menu, const QString &text, std::function<void()> call)
+QAction *addCallbackAction(QMenu *menu, const QString &text, std::function<void()> call)
 {
     QAction *action = menu->addAction(text);
     QObject::connect(action, &QAction::triggered, menu, [call = std::move(call)] {
         if (call)
             call();
     });
+    return action;
 }
 
 QString qt(std::string_view text)
@@ -106,12 +110,23 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, It
     innerColumn->setSpacing(6);
     m_content = new CardContentView(actions, items, inner);
     m_content->setAlwaysShowItemActions(true);
-    m_resultLabel = new QLabel(inner);
+    // A message with its symbol before it, the pair centred; a simple value has no symbol.
+    m_result = new QWidget(inner);
+    auto *resultRow = new QHBoxLayout(m_result);
+    resultRow->setContentsMargins(0, 8, 0, 8);
+    resultRow->setSpacing(4);
+    m_resultSymbol = new SymbolView("antenna.radiowaves.left.and.right", 11,
+                                    systemColor(SystemColor::secondary), m_result);
+    m_resultLabel = new QLabel(m_result);
     m_resultLabel->setTextFormat(Qt::PlainText);
     m_resultLabel->setWordWrap(true);
     m_resultLabel->setAlignment(Qt::AlignCenter);
+    resultRow->addStretch(1);
+    resultRow->addWidget(m_resultSymbol, 0, Qt::AlignVCenter);
+    resultRow->addWidget(m_resultLabel);
+    resultRow->addStretch(1);
     innerColumn->addWidget(m_content);
-    innerColumn->addWidget(m_resultLabel);
+    innerColumn->addWidget(m_result);
     innerColumn->addStretch(1);
     m_scroll->setWidget(inner);
     column->addWidget(m_scroll, 1);
@@ -155,24 +170,25 @@ void DesktopCardView::updateResult(const CardState &state)
     if (result.asStructured()) {
         m_content->setCardState(state, planDesktopContent(state, m_layout));
         m_content->show();
-        m_resultLabel->hide();
+        m_result->hide();
         return;
     }
     m_content->hide();
-    m_resultLabel->show();
+    m_result->show();
     const QColor secondary = resolvedColor(systemColor(SystemColor::secondary), *this);
     if (const auto *simple = result.asSimple()) {
         m_resultLabel->setFont(pixelFont(24, QFont::Bold));
         m_resultLabel->setText(QString::fromStdString(simple->text));
         setLabelColor(m_resultLabel, resolvedColor(systemColor(SystemColor::primary), *this));
-    } else if (const auto *error = result.asError()) {
-        m_resultLabel->setFont(pixelFont(11, QFont::Normal));
-        m_resultLabel->setText(QStringLiteral("\u26A0 ") + QString::fromStdString(error->message));
-        setLabelColor(m_resultLabel, secondary);
+        m_resultSymbol->hide();
     } else {
+        const auto *error = result.asError();
         m_resultLabel->setFont(pixelFont(11, QFont::Normal));
-        m_resultLabel->setText(QString::fromUtf8(kDesktopWaitingText));
+        m_resultLabel->setText(error ? QString::fromStdString(error->message)
+                                     : QString::fromUtf8(kDesktopWaitingText));
         setLabelColor(m_resultLabel, secondary);
+        m_resultSymbol->setSymbol(error ? "exclamationmark.triangle" : "antenna.radiowaves.left.and.right");
+        m_resultSymbol->show();
     }
 }
 
@@ -252,8 +268,12 @@ QMenu *DesktopCardView::buildContextMenu(QWidget *parent) const
                 call(a);
         });
     }
-    if (m_header.refreshButton)
-        addCallbackAction(menu, QStringLiteral("Refresh"), m_callbacks.onRefresh);
+    if (m_header.refreshButton) {
+        QAction *refresh = addCallbackAction(menu, QStringLiteral("Refresh"), m_callbacks.onRefresh);
+        // A menu is a window of its own: its symbol takes the menu's text colour.
+        refresh->setIcon(QIcon(QPixmap::fromImage(SymbolCatalog::image(
+            "arrow.clockwise", 32, resolvedColor(systemColor(SystemColor::primary), *menu)))));
+    }
     menu->addSeparator();
     addCallbackAction(menu, QStringLiteral("Close"), m_callbacks.onClose);
     return menu;

@@ -61,6 +61,8 @@ public:
     CardContentView *content() const { return m_content; }
     PlainSymbolButton *refreshButton() const { return m_refresh; }
     QLabel *resultLabel() const { return m_resultLabel; }
+    // The symbol before an error or the wait for a push; hidden for a simple value.
+    SymbolView *resultSymbol() const { return m_resultSymbol; }
     QLabel *ageLabel() const { return m_age; }
     const DesktopHeader &header() const { return m_header; }
 
@@ -89,6 +91,8 @@ private:
     PlainSymbolButton *m_refresh;
     QScrollArea *m_scroll;
     CardContentView *m_content;
+    QWidget *m_result;
+    SymbolView *m_resultSymbol;
     QLabel *m_resultLabel;
     QWidget *m_actionsDivider;
     CardActionsBar *m_actions;

@@ -9,6 +9,18 @@
 
 namespace quillpane {
 
+ChromeButton::Look ChromeButton::prominentLook(std::string leadingSymbol)
+{
+    Look look;
+    look.leadingSymbol = std::move(leadingSymbol);
+    look.leadingSymbolSize = 13;
+    look.padding = QMargins(10, 4, 10, 4);
+    look.foreground = AdaptiveColor { Qt::white, Qt::white };
+    look.fill = Fill::rounded;
+    look.fillColor = systemColor(SystemColor::blue);
+    return look;
+}
+
 ChromeButton::ChromeButton(const QString &text, Look look, QWidget *parent)
     : QAbstractButton(parent)
     , m_look(std::move(look))

@@ -45,6 +45,9 @@ public:
 
     ChromeButton(const QString &text, Look look, QWidget *parent = nullptr);
 
+    // The prominent (filled) button: a 13-pixel symbol and the text in white on blue.
+    static Look prominentLook(std::string leadingSymbol);
+
     const Look &look() const { return m_look; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -18,6 +18,7 @@ public:
     PlainSymbolButton(std::string symbol, int pixels, AdaptiveColor color, QWidget *parent = nullptr);
 
     const std::string &symbol() const { return m_symbol; }
+    const AdaptiveColor &color() const { return m_color; }
     void setSymbol(std::string symbol, AdaptiveColor color);
     void setSymbolOpacity(double opacity);
     double symbolOpacity() const { return m_opacity; }

@@ -1,6 +1,7 @@
 #include "ui/widgets/SegmentedControl.h"
 
 #include "ui/style/CardColors.h"
+#include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
 
 #include <QHBoxLayout>
@@ -30,10 +31,19 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
+    // A symbol drawn before the title, in the title's colour; empty for none.
+    void setSymbol(std::string symbol)
+    {
+        m_symbol = std::move(symbol);
+        updateGeometry();
+        update();
+    }
+    const std::string &symbol() const { return m_symbol; }
+
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return { metrics.horizontalAdvance(text()) + 20, metrics.height() + 8 };
+        return { metrics.horizontalAdvance(text()) + 20 + symbolWidth(), metrics.height() + 8 };
     }
 
 protected:
@@ -52,9 +62,27 @@ protected:
         if (!isEnabled())
             painter.setOpacity(0.5);
         painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8 - symbolWidth());
+        if (m_symbol.empty()) {
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+            return;
+        }
+        // Symbol and title centred together.
+        const int textWidth = fontMetrics().horizontalAdvance(shown);
+        const qreal left = (width() - textWidth - symbolWidth()) / 2.0;
+        const qreal side = kSymbolPixels;
+        SymbolCatalog::paint(painter, QRectF(left, (height() - side) / 2.0, side, side), m_symbol,
+                             painter.pen().color());
+        painter.drawText(QRectF(left + symbolWidth(), 0, textWidth + 1, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
+
+private:
+    static constexpr int kSymbolPixels = 12;
+    static constexpr int kSymbolGap = 4;
+    int symbolWidth() const { return m_symbol.empty() ? 0 : kSymbolPixels + kSymbolGap; }
+
+    std::string m_symbol;
 };
 
 } // namespace
@@ -72,6 +100,18 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
         m_segments.push_back(segment);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SegmentedControl::setSymbols(const std::vector<std::string> &symbols)
+{
+    for (std::size_t i = 0; i < m_segments.size(); ++i)
+        static_cast<Segment *>(m_segments[i])->setSymbol(i < symbols.size() ? symbols[i] : std::string());
+}
+
+std::string SegmentedControl::symbol(int index) const
+{
+    const QAbstractButton *s = segment(index);
+    return s ? static_cast<const Segment *>(s)->symbol() : std::string();
 }
 
 QAbstractButton *SegmentedControl::segment(int index) const

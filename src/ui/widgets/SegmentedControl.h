@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 namespace quillpane {
@@ -21,6 +22,9 @@ public:
 
     int count() const { return int(m_segments.size()); }
     QAbstractButton *segment(int index) const;
+    // Catalogue symbols shown before the titles, one per segment in order (an empty name: none).
+    void setSymbols(const std::vector<std::string> &symbols);
+    std::string symbol(int index) const;
     // -1 when none is selected.
     int currentIndex() const;
     // Selects the segment, or none for an index outside the segments. Emits nothing.

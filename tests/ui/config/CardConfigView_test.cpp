@@ -12,6 +12,7 @@
 #include "sources/OAuth2TokenManager.h"
 #include "sources/SecureURLSession.h"
 #include "ui/config/CardConfigRow.h"
+#include "ui/widgets/ChromeButton.h"
 #include "ui/widgets/ModernIconButton.h"
 #include "ui/widgets/PlainSymbolButton.h"
 
@@ -119,6 +120,8 @@ TEST_F(CardConfigViewTest, EmptyStateThenEveryCardInStoreOrder)
     EXPECT_FALSE(v.exportButton()->isEnabled());
     EXPECT_TRUE(v.importButton()->isEnabled());
     v.grab().save(artefact("card_config_view_empty.png"));
+    EXPECT_EQ(v.addFirstButton()->text(), "Add Your First Card");
+    EXPECT_EQ(v.addFirstButton()->look().leadingSymbol, "plus.circle.fill");
     v.addFirstButton()->click();
     ASSERT_NE(v.sheet(), nullptr);
     EXPECT_EQ(v.sheet()->windowModality(), Qt::WindowModal);
@@ -285,6 +288,13 @@ TEST_F(CardConfigViewTest, ExportPostsTheFileAndReadsTheCountWhenTheAnswerComes)
     ASSERT_NE(v.resultAlert(), nullptr);
     EXPECT_EQ(v.resultAlert()->windowTitle(), "Complete");
     EXPECT_EQ(v.resultAlert()->textFormat(), Qt::PlainText);
+    // Wide enough that the short message stays on one line.
+    ASSERT_TRUE(test::waitUntil([&] { return v.resultAlert()->isVisible(); }));
+    EXPECT_GE(v.resultAlert()->width(), CardConfigView::kResultAlertWidth);
+    for (const QLabel *label : v.resultAlert()->findChildren<QLabel *>())
+        if (label->text() == "Exported 2 card(s) successfully")
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    v.resultAlert()->grab().save(artefact("card_config_result_alert.png"));
 
     center.post(savePanelResultNotification,
                 { { userInfoKey::success, false }, { userInfoKey::message, QStringLiteral("<i>Disk</i> full") } });

@@ -13,6 +13,7 @@
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/SwitchToggle.h"
+#include "ui/widgets/SymbolView.h"
 #include "ui/widgets/ToneLabel.h"
 
 #include "support/Artefacts.h"
@@ -505,6 +506,45 @@ TEST_F(HeadersExtractionsTest, ExtractionRowsColumnsWarningsAndTheTester)
     EXPECT_EQ(sheet->state().jsonPathExtractions[0].id, firstId);
     EXPECT_EQ(sheet->state().jsonPathExtractions[1].id, lastId);
     EXPECT_EQ(sheet->state().jsonPathColumns, 3);
+}
+
+TEST_F(HeadersExtractionsTest, RowPreviewsTheAccentAndTheColumnsDivider)
+{
+    open();
+    auto *section = sheet->part<ResponseExtractionSection>();
+    click(section->addButton());
+    EXPECT_FALSE(section->columnsDivider()->isVisible());
+    click(section->addButton());
+    EXPECT_TRUE(section->columnsDivider()->isVisible());
+    EXPECT_LT(section->columnsDivider()->geometry().bottom(),
+              section->columnsPicker()->mapTo(section->columnsRow(), QPoint()).y());
+
+    JSONPathExtractionRowView *row = section->rows()[0];
+    EXPECT_FALSE(row->iconPreview()->isVisibleTo(row));
+    EXPECT_FALSE(row->emojiPreview()->isVisibleTo(row));
+    type(row->field("icon"), "bolt.fill");
+    row->field("emoji")->setText("🚀");
+    emit row->field("emoji")->textEdited("🚀");
+    EXPECT_TRUE(row->iconPreview()->isVisibleTo(row));
+    EXPECT_EQ(row->iconPreview()->symbol(), "bolt.fill");
+    EXPECT_TRUE(row->emojiPreview()->isVisibleTo(row));
+    EXPECT_EQ(row->emojiPreview()->text(), "🚀");
+    row->field("icon")->clear();
+    emit row->field("icon")->textEdited(QString());
+    EXPECT_FALSE(row->iconPreview()->isVisibleTo(row));
+    EXPECT_TRUE(row->emojiPreview()->isVisibleTo(row));
+
+    // The test button takes the accent colour only while it can be pressed.
+    const auto *test = static_cast<PlainSymbolButton *>(row->testButton());
+    type(sheet->part<RemoteApiFields>()->urlField(), "https://example.com");
+    EXPECT_EQ(test->color(), systemColor(SystemColor::secondary));
+    type(row->field("path"), "$.a");
+    EXPECT_TRUE(test->isEnabled());
+    EXPECT_EQ(test->color(), systemColor(SystemColor::blue));
+    sheet->part<RemoteApiFields>()->urlField()->selectAll();
+    type(sheet->part<RemoteApiFields>()->urlField(), "http://example.com");
+    EXPECT_FALSE(test->isEnabled());
+    EXPECT_EQ(test->color(), systemColor(SystemColor::secondary));
 }
 
 TEST_F(HeadersExtractionsTest, WithoutATesterTheStandInClosesAtOnce)

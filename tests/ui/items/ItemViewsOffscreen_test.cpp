@@ -42,6 +42,7 @@
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -52,6 +53,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -619,6 +621,58 @@ TEST(MapView, FitsOnShowKeepsItsCameraAcrossPushesAndFollowsDragsAndTheWheel)
     host.window.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(*canvas->region(), fittedRegion(view->model().pins));
+}
+
+TEST(MapView, InAScrollingListTheWheelScrollsUnlessCtrlOrClicked)
+{
+    QScrollArea list;
+    list.resize(360, 300);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *view = new MapCardItemView;
+    view->setCard(item(R"({"id":"map","title":"Sites","type":"map","value":{"markers":[{"lat":52.5,"lng":13.4}]}})"));
+    column->addWidget(view);
+    column->addSpacing(1200); // more cards below
+    list.setWidget(content);
+    list.setWidgetResizable(true);
+    list.show();
+    QCoreApplication::processEvents();
+    MapCanvas *canvas = view->canvas();
+    ASSERT_TRUE(canvas->region());
+    const MapRegion fitted = *canvas->region();
+    QScrollBar *bar = list.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at(60, 40);
+        QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        // As from the mouse: only such an event goes on to the parents when ignored (sendEvent
+        // would take that mark off again).
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(canvas, &event);
+    };
+    // The plain wheel over the map scrolls the list and leaves the map alone.
+    wheel(Qt::NoModifier);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(*canvas->region(), fitted);
+    // Ctrl+wheel zooms the map (out, for a wheel turned down) and does not scroll.
+    bar->setValue(0);
+    wheel(Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NEAR(canvas->region()->latitudeSpan, fitted.latitudeSpan / 0.8, 1e-9);
+    // Once clicked, the plain wheel zooms too, until the pointer leaves the map.
+    const MapRegion ctrlZoomed = *canvas->region();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(60, 40));
+    wheel(Qt::NoModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NEAR(canvas->region()->latitudeSpan, ctrlZoomed.latitudeSpan / 0.8, 1e-9);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(canvas, &leave);
+    const MapRegion clickZoomed = *canvas->region();
+    wheel(Qt::NoModifier);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(*canvas->region(), clickZoomed);
 }
 
 TEST(MapView, WithoutMarkersTheEmptyStateShows)

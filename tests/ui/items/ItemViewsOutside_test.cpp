@@ -317,6 +317,16 @@ TEST(ListModel, RowColoursFallThroughToTheItemsColours)
     EXPECT_EQ(green.lead, (ItemLead { ItemLead::Kind::symbol, "map", systemColor(SystemColor::green) }));
 }
 
+TEST(ListModel, ARowSymbolTheCatalogueCannotDrawFallsBackToTheDot)
+{
+    const ListModel model = listModel(item(R"({"title":"T","type":"list","value":[
+        {"text":"a","icon":"checkmark"},{"text":"b","icon":"no.such.symbol"},{"text":"c","icon":""},{"text":"d"}]})"));
+    ASSERT_EQ(model.rows.size(), 4u);
+    EXPECT_EQ(model.rows[0].icon, "checkmark");
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(model.rows[i].icon, std::nullopt) << model.rows[i].text;
+}
+
 TEST(ListModel, ItemURL)
 {
     const struct

@@ -1,5 +1,6 @@
 #include "ui/main/ContentView.h"
 
+#include "ui/style/CardColors.h"
 #include "ui/style/ThemeManager.h"
 #include "engine/CardManagerFixture.h"
 #include "engine/SettingsManager.h"
@@ -17,7 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -348,6 +351,81 @@ TEST_F(ContentViewTest, HideAndUnhideThroughTheTile)
     view->toggleMenuBar(a.id);
     EXPECT_FALSE(cards->config(a.id)->defaultMenuBar);
     EXPECT_TRUE(cards->config(a.id)->menuBarSuppressed);
+}
+
+TEST_F(ContentViewTest, TheHeaderAddButtonDrawsAPlusCutFromItsDisc)
+{
+    ContentView::Services services { *cards, *settings, updater, center, {}, {} };
+    services.presentCardSheet = [](QWidget *, std::optional<CardConfig>, std::function<void()> closed) {
+        closed();
+    };
+    ContentView list(services);
+    list.resize(450, 400);
+    addCard("a");
+    list.show();
+    list.syncRows();
+    QCoreApplication::processEvents();
+    QAbstractButton *add = list.addButton();
+    ASSERT_TRUE(add->isEnabled());
+    const QImage image = add->grab().toImage();
+    image.save(test::artefact("header-add-button.png"));
+    const QColor blue = resolvedColor(systemColor(SystemColor::blue), *add);
+    const auto isBlue = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - blue.red()) < 40 && std::abs(c.green() - blue.green()) < 40 &&
+            std::abs(c.blue() - blue.blue()) < 40;
+    };
+    // A disc 12 pixels or more across, with the cross cut out of its middle.
+    const int mid = image.height() / 2;
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isBlue(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GE(right - left + 1, 12) << left << ".." << right;
+    EXPECT_FALSE(isBlue(image.width() / 2, mid));
+    EXPECT_FALSE(isBlue(image.width() / 2, mid - 3));
+    EXPECT_FALSE(isBlue(image.width() / 2 - 3, mid));
+    EXPECT_TRUE(isBlue(image.width() / 2 - 4, mid - 4));
+}
+
+TEST_F(ContentViewTest, OnlyTheTileUnderThePointerKeepsItsHoverWhenTheListShifts)
+{
+    const CardConfig a = addCard("a");
+    const CardConfig b = addCard("b");
+    addCard("c", CardSource::push("c"));
+    settle();
+    const auto hovered = [this] {
+        std::vector<std::string> names;
+        for (const Uuid &id : view->rowOrder())
+            if (view->cardView(id) && view->cardView(id)->isHovering())
+                names.push_back(cards->config(id)->name);
+        return names;
+    };
+    CardView *first = view->cardView(a.id);
+    QCursor::setPos(first->mapToGlobal(first->rect().center()));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_EQ(hovered(), std::vector<std::string> { "a" });
+
+    // The card under the pointer goes: the next one moves up under it.
+    cards->deleteCard(a);
+    settle();
+    EXPECT_EQ(hovered(), std::vector<std::string> { "b" });
+    // It comes back above the still pointer, pushing "b" down without a leave event.
+    cards->undoDelete();
+    settle();
+    EXPECT_EQ(rowNames(), (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_EQ(hovered(), std::vector<std::string> { "a" });
+
+    // A tile entered takes the hover from any other.
+    CardView *second = view->cardView(b.id);
+    QCoreApplication::sendEvent(second, &enter);
+    EXPECT_EQ(hovered(), std::vector<std::string> { "b" });
 }
 
 TEST_F(ContentViewTest, KeyboardSelectionIsDrawnAndDeleteActsOnShownCardsOnly)

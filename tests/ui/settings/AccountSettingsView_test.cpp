@@ -9,8 +9,11 @@
 #include "fakes/FixtureHTTPServer.h"
 #include "model/Json.h"
 #include "platform/AppNotificationCenter.h"
+#include "ui/items/CapsuleBadge.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/widgets/ActivityIndicator.h"
+#include "ui/widgets/SymbolView.h"
 #include "ui/widgets/ToneLabel.h"
 
 #include "engine/CardManagerFixture.h"
@@ -18,9 +21,13 @@
 #include "support/EventLoop.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -244,6 +251,116 @@ TEST_F(AccountTabTest, AnUnknownStoredWorkspaceIsKept)
     ASSERT_TRUE(waitUntil([&] { return !view->workspaces().empty(); }));
     EXPECT_EQ(settings->currentWorkspaceId(), "gone");
     EXPECT_EQ(view->workspaceLine()->text(), "Gone");
+}
+
+TEST(WorkspacePickerRows, BadgeDescriptionAndCheckMark)
+{
+    const std::vector<Workspace> workspaces { { "a", "A", std::nullopt, true },
+                                              { "b", "B", std::string(""), true },
+                                              { "c", "C", std::string("Ops"), false } };
+    const auto row = [](const char *name, bool isDefault, std::optional<std::string> description,
+                        bool current) {
+        return WorkspaceRowModel { name, isDefault, std::move(description), current };
+    };
+    // Two defaults both show the badge; an empty description shows no second line.
+    EXPECT_EQ(workspaceRows(workspaces, std::string("c")),
+              (std::vector { row("A", true, std::nullopt, false), row("B", true, std::nullopt, false),
+                             row("C", false, "Ops", true) }));
+    // No current id, or one that matches no row: no check mark; the badge does not decide it.
+    for (const auto &current : { std::optional<std::string>(), std::optional<std::string>("gone") })
+        for (const WorkspaceRowModel &r : workspaceRows(workspaces, current))
+            EXPECT_FALSE(r.isCurrent);
+    EXPECT_TRUE(workspaceRows({}, std::string("a")).empty());
+}
+
+TEST_F(AccountTabTest, TwentyWorkspacesScrollAndSwitch)
+{
+    Json list = Json::array();
+    for (int i = 0; i < 20; ++i) {
+        Json w { { "id", "w" + std::to_string(i) }, { "name", "Workspace " + std::to_string(i) } };
+        if (i == 5)
+            w["is_default"] = true;
+        if (i % 3 == 0)
+            w["description"] = "Team " + std::to_string(i);
+        list.push_back(w);
+    }
+    replies["/api/v1/workspaces"] =
+        FixtureResponse::json(200, QByteArray::fromStdString(Json { { "data", list } }.dump()));
+    settings->saveAPIToken(std::string("tok"));
+    settings->setCurrentWorkspaceId(std::string("w17"));
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return view->workspaces().size() == 20; }));
+
+    view->switchButton()->click();
+    WorkspacePickerSheet *picker = view->workspacePicker();
+    ASSERT_NE(picker, nullptr);
+    // It opens with the list at hand, then shows the one it fetches again.
+    ASSERT_EQ(picker->rows().size(), 20);
+    const QPointer<QAbstractButton> shownFirst = picker->rows()[0];
+    ASSERT_TRUE(waitUntil([&] { return picker->rows().value(0) != shownFirst; }));
+    EXPECT_EQ(requestsTo("/workspaces").size(), 2u);
+    QList<QAbstractButton *> rows = picker->rows();
+    ASSERT_EQ(rows.size(), 20);
+    ASSERT_TRUE(waitUntil([&] { return rows[19]->isVisible(); }));
+    picker->list()->widget()->layout()->activate();
+    EXPECT_FALSE(picker->loading()->isVisible());
+    EXPECT_EQ(picker->size(), QSize(340, 300));
+    // Every row keeps its natural height; the list scrolls instead.
+    for (QAbstractButton *row : rows)
+        EXPECT_GE(row->height(), row->sizeHint().height()) << row->accessibleName().toStdString();
+    EXPECT_GE(rows[0]->height(), 24);
+    EXPECT_GT(picker->list()->verticalScrollBar()->maximum(), 0);
+    // The badge is a capsule on the default's row only; the check mark a symbol on the current one.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(rows[i]->findChild<CapsuleBadge *>("default-badge") != nullptr, i == 5) << i;
+        const auto *check = rows[i]->findChild<SymbolView *>("checkmark");
+        EXPECT_EQ(check != nullptr, i == 17) << i;
+        if (check)
+            EXPECT_EQ(check->symbol(), "checkmark");
+        EXPECT_EQ(rows[i]->findChild<QLabel *>("description") != nullptr, i % 3 == 0) << i;
+        EXPECT_EQ(rows[i]->findChild<QLabel *>("name")->text(), QString("Workspace %1").arg(i));
+    }
+    EXPECT_EQ(rows[5]->findChild<CapsuleBadge *>("default-badge")->label()->text(), "Default");
+    picker->grab().save(test::artefact("workspace-picker.png"));
+
+    // Fetching again puts the rows in the same places: nothing drifts down.
+    const int firstTop = rows[0]->y();
+    picker->setWorkspaces(view->workspaces(), settings->currentWorkspaceId());
+    picker->setWorkspaces(view->workspaces(), settings->currentWorkspaceId());
+    rows = picker->rows();
+    ASSERT_EQ(rows.size(), 20);
+    ASSERT_TRUE(waitUntil([&] { return rows[19]->isVisible(); }));
+    picker->list()->widget()->layout()->activate();
+    EXPECT_EQ(rows[0]->y(), firstTop);
+
+    // Scrolled to the last row, a click in its empty right-hand part switches to it.
+    picker->list()->ensureWidgetVisible(rows[19]);
+    QCoreApplication::processEvents();
+    const QPoint inRow(rows[19]->width() - 40, rows[19]->height() / 2);
+    EXPECT_EQ(picker->childAt(rows[19]->mapTo(picker, inRow)), rows[19]);
+    picker->grab().save(test::artefact("workspace-picker-scrolled.png"));
+    QTest::mouseClick(rows[19], Qt::LeftButton, {}, inRow);
+    EXPECT_EQ(settings->currentWorkspaceId(), "w19");
+    EXPECT_EQ(settings->currentWorkspaceName(), "Workspace 19");
+    EXPECT_EQ(view->workspaceLine()->text(), "Workspace 19");
+    ASSERT_TRUE(waitUntil([&] { return !view->workspacePicker(); }));
+}
+
+TEST(WorkspacePickerSheet, EmptyListShowsTheSpinner)
+{
+    WorkspacePickerSheet picker([](const Workspace &) {});
+    picker.show();
+    EXPECT_TRUE(picker.loading()->isVisible());
+    EXPECT_TRUE(picker.spinner()->isSpinning());
+    EXPECT_FALSE(picker.list()->isVisible());
+    picker.setWorkspaces({ { "a", "A", std::nullopt, false } }, std::nullopt);
+    EXPECT_FALSE(picker.loading()->isVisible());
+    EXPECT_FALSE(picker.spinner()->isSpinning());
+    EXPECT_EQ(picker.rows().size(), 1);
+    picker.setWorkspaces({}, std::nullopt);
+    EXPECT_TRUE(picker.loading()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picker.rows().isEmpty());
 }
 
 TEST_F(AccountTabTest, UploadResultLines)

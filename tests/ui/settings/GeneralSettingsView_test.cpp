@@ -6,10 +6,12 @@
 #include "ui/settings/SettingsFixture.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsTexts.h"
+#include "ui/style/SymbolCatalog.h"
 #include "ui/widgets/CopyButton.h"
 #include "ui/widgets/CopyableURLRow.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/SettingsCard.h"
 #include "ui/widgets/SwitchToggle.h"
 #include "ui/widgets/ToneLabel.h"
 
@@ -80,6 +82,34 @@ TEST_F(GeneralTabTest, ThemeChangesOnlyOnTheNextTurnOfTheEventLoop)
     QCoreApplication::processEvents();
     EXPECT_EQ(theme->appearanceMode(), AppearanceMode::dark);
     EXPECT_EQ(view->themePicker()->currentIndex(), 2);
+}
+
+TEST_F(GeneralTabTest, ThemeSegmentsShowTheirSymbolsAndTheServerSectionsHaveNoBox)
+{
+    auto view = makeGeneral();
+    view->show();
+    const SegmentedControl *themes = view->themePicker();
+    ASSERT_EQ(themes->count(), 3);
+    const char *symbols[] = { "circle.lefthalf.filled", "sun.max.fill", "moon.fill" };
+    const char *titles[] = { "System", "Light", "Dark" };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(themes->symbol(i), symbols[i]);
+        EXPECT_TRUE(SymbolCatalog::contains(symbols[i])) << symbols[i];
+        EXPECT_EQ(themes->segment(i)->text(), titles[i]);
+    }
+    // The six sections are cards; the push server and hook sections stand on the page.
+    const auto inCard = [](const QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (qobject_cast<const SettingsCard *>(w))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(inCard(themes));
+    for (const QWidget *section : std::initializer_list<const QWidget *> {
+             view->pushServerSection(), view->claudeSection(), view->geminiSection() })
+        EXPECT_FALSE(inCard(section)) << section->metaObject()->className();
+    EXPECT_EQ(view->pushServerSection()->parentWidget(), view->widget());
+    view->widget()->grab().save(test::artefact("settings-general-sections.png"));
 }
 
 TEST_F(GeneralTabTest, StartupSwitchesAndLocationWriteThrough)

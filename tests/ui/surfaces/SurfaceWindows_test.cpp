@@ -18,6 +18,7 @@
 #include "ui/style/SymbolCatalog.h"
 #include "ui/surfaces/SurfaceFixtures.h"
 #include "ui/widgets/PlainSymbolButton.h"
+#include "ui/widgets/SymbolView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -153,6 +154,49 @@ TEST(DesktopCardView, RefreshButtonIsOffWhileLoading)
     EXPECT_FALSE(view.refreshButton()->isVisible());
     EXPECT_EQ(view.resultLabel()->text(), QString::fromUtf8("Waiting for data\u2026"));
     view.grab().save(test::artefact("desktop-card-awaiting.png"));
+}
+
+TEST(DesktopCardView, MessagesAndRefreshCarryTheirSymbols)
+{
+    Calls calls;
+    DesktopCardView view(calls.callbacks(), {}, {});
+    view.resize(300, 200);
+    view.show();
+    const struct
+    {
+        CardFetchResult result;
+        QString text;
+        const char *symbol; // none: no symbol shown
+    } cases[] = {
+        { CardFetchResult::awaitingPush(), QString::fromUtf8("Waiting for data\u2026"),
+          "antenna.radiowaves.left.and.right" },
+        { CardFetchResult::error("Connection refused", CardErrorType::offline), "Connection refused",
+          "exclamationmark.triangle" },
+        { CardFetchResult::simple("42"), "42", nullptr },
+    };
+    for (const auto &c : cases) {
+        view.setCardState(card("http", c.result, CardSource::pull(PullMode::http)),
+                          DesktopWidgetLayout::grid);
+        EXPECT_EQ(view.resultLabel()->text(), c.text);
+        EXPECT_EQ(view.resultSymbol()->isVisible(), c.symbol != nullptr) << c.text.toStdString();
+        if (c.symbol) {
+            EXPECT_EQ(view.resultSymbol()->symbol(), c.symbol);
+            EXPECT_TRUE(SymbolCatalog::contains(c.symbol));
+            // The pair stands centred, the symbol before the text.
+            EXPECT_LT(view.resultSymbol()->geometry().right(), view.resultLabel()->geometry().left());
+        }
+    }
+    view.setCardState(card("http", CardFetchResult::error("Connection refused", CardErrorType::offline),
+                           CardSource::pull(PullMode::http)),
+                      DesktopWidgetLayout::grid);
+    view.grab().save(test::artefact("desktop-card-error.png"));
+
+    std::unique_ptr<QMenu> menu(view.buildContextMenu(nullptr));
+    const QList<QAction *> actions = menu->actions();
+    const auto refresh =
+        std::find_if(actions.begin(), actions.end(), [](QAction *a) { return a->text() == "Refresh"; });
+    ASSERT_NE(refresh, actions.end());
+    EXPECT_FALSE((*refresh)->icon().isNull());
 }
 
 namespace {
