@@ -82,6 +82,11 @@ TEST(StructuredItemModel, RightSideFollowsTheValueKind)
     const auto text = structuredItemModel(item("a", CardValue::text("Running")));
     EXPECT_EQ(text.right, StructuredRightSide::textPill);
     EXPECT_EQ(text.pillText, "Running");
+    EXPECT_EQ(text.pillColor, systemColor(SystemColor::primary));
+    // The value colour (a display rule's "red" among them) colours a text as it does a number.
+    CardData red = item("a", CardValue::text("SLOW"));
+    red.color = "red";
+    EXPECT_EQ(structuredItemModel(red).pillColor, systemColor(SystemColor::red));
 
     const auto number = structuredItemModel(item("b", CardValue::number(42)), "42 ms");
     EXPECT_EQ(number.right, StructuredRightSide::number);
