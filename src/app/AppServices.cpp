@@ -6,6 +6,7 @@
 #include "agents/ClaudeHookInstaller.h"
 #include "agents/GeminiHookInstaller.h"
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/NotchPanelForwarder.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -503,16 +504,28 @@ void AppServices::start()
         m_delegate->runStartupSequence();
         // Queued behind the launch tasks, so it tells what the push server actually opened.
         runLater(this, [this] {
-            printLine(StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
-                                         AppPaths::defaultsFile().toStdString())
-                          .line());
+            StartupSummary summary = StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
+                                                        AppPaths::defaultsFile().toStdString());
+            summary.headless = headless();
+            printLine(summary.line());
         });
     });
-    runLater(this, [this] { m_statusBar->followTrayHost(); });
+    // Headless there is no tray to wait for and no window to fall back to: the start line says
+    // how to reach the program instead.
+    if (!headless())
+        runLater(this, [this] { m_statusBar->followTrayHost(); });
+}
+
+bool AppServices::headless()
+{
+    return isHeadlessPlatform(QGuiApplication::platformName());
 }
 
 void AppServices::handleRequest(const QString &request)
 {
+    // Headless nothing could be seen: the windows stay unmade.
+    if (headless())
+        return;
     // A plain second launch shows the window rather than toggling it, so starting the program
     // again never hides what the user asked to see.
     if (request == QLatin1String(SingleInstance::kToggleMainWindow))
