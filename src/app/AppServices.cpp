@@ -423,8 +423,11 @@ void AppServices::buildInterface()
     JsonFileUserDefaults *standard = m_standardDefaults.get();
     hooks.realtimeEnabled = [standard] { return standard->boolValue(settingskeys::kSupabaseRealtimeEnabled); };
     hooks.connectRealtime = [realtime] { realtime->connect(); };
-    hooks.restorePanels = [desktop] { desktop->restorePanels(); };
-    hooks.startNotchPanel = [notch = m_notch.get()] { notch->start(); };
+    // Headless the panels would open where nobody sees them; their stored list waits for a display.
+    if (!headless()) {
+        hooks.restorePanels = [desktop] { desktop->restorePanels(); };
+        hooks.startNotchPanel = [notch = m_notch.get()] { notch->start(); };
+    }
     m_delegate = std::make_unique<AppDelegate>(*m_settings, *m_pushServer, *m_plugins, *m_notifications, *m_dockPolicy,
                                                *m_remotePush, hooks);
 }
@@ -475,7 +478,9 @@ void AppServices::buildSurfaces()
     m_notch = std::make_unique<NotchPanelManager>(NotchPanelManager::Services {
         .host = *m_notchHost, .clock = *m_clock, .scheduler = *m_scheduler, .log = {} });
     m_notchHost->setManager(m_notch.get());
-    m_notchPanel->setTarget(m_notch.get());
+    // Headless the strip would open where nobody sees it; the setting waits for a display.
+    if (!headless())
+        m_notchPanel->setTarget(m_notch.get());
     QtNotchPanelHost *notchHost = m_notchHost.get();
     connect(cards, &CardManager::cardStatesChanged, notchHost, [notchHost] { notchHost->contentChanged(); });
     connect(agents, &AIAgentManager::agentMetricsChanged, notchHost, [notchHost] { notchHost->contentChanged(); });

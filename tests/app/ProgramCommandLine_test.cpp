@@ -148,14 +148,21 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
         SCOPED_TRACE(pushOn ? "push server on" : "push server off");
         QTemporaryDir home;
         const std::uint16_t port = quillpane::test::freePort();
-        if (pushOn) {
-            QDir().mkpath(home.path() + "/.config/quillpane");
-            QFile defaults(home.path() + "/.config/quillpane/defaults.json");
-            ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-            defaults.write(QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})")
-                               .arg(port)
-                               .toUtf8());
-        }
+        // A user who had a card on the desktop and the notch panel on: headless neither opens.
+        QDir().mkpath(home.path() + "/.config/quillpane");
+        QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(QStringLiteral(R"({"localPushServerEnabled": %1, "localPushHttpPort": %2,
+            "notchPanelEnabled": true,
+            "cardConfigs": [{"id": "454231F4-DDE6-4C8E-BA9B-721905CA2B45", "name": "Disk", "url": "",
+                "refreshInterval": 60.0, "source": {"push": {"identifier": "disk"}}, "authType": "None",
+                "headers": [], "jsonPathExtractions": [], "defaultMenuBar": false, "displayRules": []}],
+            "desktopWidgetPanelStates": [{"cardId": "454231F4-DDE6-4C8E-BA9B-721905CA2B45", "x": 100,
+                "topY": 100, "size": "medium"}]})")
+                           .arg(pushOn ? "true" : "false")
+                           .arg(port)
+                           .toUtf8());
+        defaults.close();
         QProcessEnvironment env = homeEnvironment(home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess program;
