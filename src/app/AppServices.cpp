@@ -6,6 +6,7 @@
 #include "agents/ClaudeHookInstaller.h"
 #include "agents/GeminiHookInstaller.h"
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/NotchPanelForwarder.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -423,8 +424,11 @@ void AppServices::buildInterface()
     JsonFileUserDefaults *standard = m_standardDefaults.get();
     hooks.realtimeEnabled = [standard] { return standard->boolValue(settingskeys::kSupabaseRealtimeEnabled); };
     hooks.connectRealtime = [realtime] { realtime->connect(); };
-    hooks.restorePanels = [desktop] { desktop->restorePanels(); };
-    hooks.startNotchPanel = [notch = m_notch.get()] { notch->start(); };
+    // Headless the panels would open where nobody sees them; their stored list waits for a display.
+    if (!headless()) {
+        hooks.restorePanels = [desktop] { desktop->restorePanels(); };
+        hooks.startNotchPanel = [notch = m_notch.get()] { notch->start(); };
+    }
     m_delegate = std::make_unique<AppDelegate>(*m_settings, *m_pushServer, *m_plugins, *m_notifications, *m_dockPolicy,
                                                *m_remotePush, hooks);
 }
@@ -475,7 +479,9 @@ void AppServices::buildSurfaces()
     m_notch = std::make_unique<NotchPanelManager>(NotchPanelManager::Services {
         .host = *m_notchHost, .clock = *m_clock, .scheduler = *m_scheduler, .log = {} });
     m_notchHost->setManager(m_notch.get());
-    m_notchPanel->setTarget(m_notch.get());
+    // Headless the strip would open where nobody sees it; the setting waits for a display.
+    if (!headless())
+        m_notchPanel->setTarget(m_notch.get());
     QtNotchPanelHost *notchHost = m_notchHost.get();
     connect(cards, &CardManager::cardStatesChanged, notchHost, [notchHost] { notchHost->contentChanged(); });
     connect(agents, &AIAgentManager::agentMetricsChanged, notchHost, [notchHost] { notchHost->contentChanged(); });
@@ -504,16 +510,28 @@ void AppServices::start()
         m_delegate->runStartupSequence();
         // Queued behind the launch tasks, so it tells what the push server actually opened.
         runLater(this, [this] {
-            printLine(StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
-                                         AppPaths::defaultsFile().toStdString())
-                          .line());
+            StartupSummary summary = StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
+                                                        AppPaths::defaultsFile().toStdString());
+            summary.headless = headless();
+            printLine(summary.line());
         });
     });
-    runLater(this, [this] { m_statusBar->followTrayHost(); });
+    // Headless there is no tray to wait for and no window to fall back to: the start line says
+    // how to reach the program instead.
+    if (!headless())
+        runLater(this, [this] { m_statusBar->followTrayHost(); });
+}
+
+bool AppServices::headless()
+{
+    return isHeadlessPlatform(QGuiApplication::platformName());
 }
 
 void AppServices::handleRequest(const QString &request)
 {
+    // Headless nothing could be seen: the windows stay unmade.
+    if (headless())
+        return;
     // A plain second launch shows the window rather than toggling it, so starting the program
     // again never hides what the user asked to see.
     if (request == QLatin1String(SingleInstance::kToggleMainWindow))

@@ -89,6 +89,9 @@ public:
     void start();
     // A request from a later copy of the program (SingleInstance's texts).
     void handleRequest(const QString &request);
+    // The program draws nowhere a user can see (Qt's offscreen platform, as tools/run picks
+    // without a display).
+    static bool headless();
     // Every way out runs this once, before the event loop ends.
     void prepareForQuit();
 

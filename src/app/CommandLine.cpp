@@ -46,4 +46,9 @@ bool hasDisplay(const QString &qpaPlatform, const QString &x11Display, const QSt
     return !qpaPlatform.isEmpty() || !x11Display.isEmpty() || !waylandDisplay.isEmpty();
 }
 
+bool isHeadlessPlatform(const QString &platformName)
+{
+    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+}
+
 } // namespace quillpane

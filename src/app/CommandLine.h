@@ -28,4 +28,8 @@ struct CommandLine
 // one, or a Qt platform chosen by hand (such as offscreen).
 bool hasDisplay(const QString &qpaPlatform, const QString &x11Display, const QString &waylandDisplay);
 
+// Whether Qt's platform (QGuiApplication::platformName()) draws nowhere a user can see: the
+// program then runs for its push server alone, with no tray and no window.
+bool isHeadlessPlatform(const QString &platformName);
+
 } // namespace quillpane

@@ -111,7 +111,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     m_about = makeAction(QStringLiteral("About Quillpane"), nullptr);
     connect(m_about, &QAction::triggered, this, [this] { m_notifications.post(openSettingsAboutNotification); });
 
-    m_checkForUpdates = makeAction(QStringLiteral("Check for Updates..."), nullptr);
+    m_checkForUpdates = makeAction(checkForUpdatesTitle(updater), nullptr);
     m_checkForUpdates->setEnabled(updater.canCheckForUpdates());
     connect(&updater, &UpdateChecker::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);
     connect(m_checkForUpdates, &QAction::triggered, &updater, &UpdateChecker::checkForUpdates);

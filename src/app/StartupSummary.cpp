@@ -29,9 +29,12 @@ StartupSummary StartupSummary::of(const LocalPushServer &server, std::int64_t pi
 std::string StartupSummary::line() const
 {
     const std::string id = std::to_string(pid);
-    std::string text = "Quillpane is running (pid " + id + "); ";
+    std::string text = headless ? "Quillpane is running headless, with no display (pid " + id + "); "
+                                : "Quillpane is running (pid " + id + "); ";
     if (!pushServerOn) {
         text += "the push server is off (turn it on with \"localPushServerEnabled\": true in " + defaultsFile + ")";
+        if (headless)
+            text += ", so nothing can reach it";
     } else {
         std::vector<std::string> where;
         if (httpPort)
@@ -40,7 +43,7 @@ std::string StartupSummary::line() const
             where.push_back("socket " + *socketPath);
         if (dropFolder)
             where.push_back("drop folder " + *dropFolder);
-        text += "the push server is on";
+        text += headless ? "reach it through its push server" : "the push server is on";
         if (where.empty()) {
             text += " but none of its transports started";
         } else {
@@ -49,7 +52,9 @@ std::string StartupSummary::line() const
                 text += (i ? ", " : "") + where[i];
         }
     }
-    text += ". Stop it with Ctrl+C, \"Quit\" in its menu, or kill " + id + ".";
+    // Headless there is no menu to quit from.
+    text += headless ? ". Stop it with Ctrl+C or kill " + id + "."
+                     : ". Stop it with Ctrl+C, \"Quit\" in its menu, or kill " + id + ".";
     return text;
 }
 

@@ -19,6 +19,8 @@ struct StartupSummary
     std::optional<std::string> socketPath;
     std::optional<std::string> dropFolder;
     std::string defaultsFile; // where "localPushServerEnabled" is set
+    // Nothing is drawn where a user can see it: the push server is the only way in.
+    bool headless = false;
 
     // What the push server runs right now.
     static StartupSummary of(const LocalPushServer &server, std::int64_t pid, std::string defaultsFile);

@@ -123,7 +123,7 @@ void StatusBarManager::setupMenu()
     QAction *settings = m_menu->addAction(QStringLiteral("Settings..."));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, this, &StatusBarManager::openSettings);
-    m_checkForUpdates = m_menu->addAction(QStringLiteral("Check for Updates..."));
+    m_checkForUpdates = m_menu->addAction(checkForUpdatesTitle(m_updater));
     m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
     connect(m_checkForUpdates, &QAction::triggered, this, [this] { m_updater.checkForUpdates(); });
     connect(&m_updater, &UpdateChecker::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);

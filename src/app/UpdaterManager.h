@@ -52,6 +52,7 @@ public:
     UpdaterManager(QString feedURL, QString currentVersion, SecureURLSession &session, QObject *parent = nullptr);
 
     bool canCheckForUpdates() const override { return m_canCheckForUpdates; }
+    bool checksForUpdates() const override { return !m_feedURL.trimmed().isEmpty(); }
     const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }
     bool isUpdateAvailable() const override { return m_isUpdateAvailable; }
     const std::optional<std::string> &availableVersion() const { return m_availableVersion; }

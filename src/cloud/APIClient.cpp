@@ -20,7 +20,6 @@ namespace quillpane {
 
 namespace {
 
-constexpr const char *kNotConfigured = "Cloud service not configured";
 constexpr const char *kInvalidIdentifier = "Invalid identifier";
 
 APIFailure failure(APIError error)
@@ -94,7 +93,7 @@ std::optional<URLRequest> APIClient::buildRequest(const QByteArray &method, cons
                                                   std::optional<APIFailure> *refusal) const
 {
     if (m_services.baseURL.isEmpty()) {
-        *refusal = APIFailure { SessionError { URLError { URLError::Code::badURL, kNotConfigured } } };
+        *refusal = APIFailure::notConfigured();
         return std::nullopt;
     }
     QByteArray base = m_services.baseURL.toEncoded();

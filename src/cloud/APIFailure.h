@@ -25,6 +25,10 @@ struct APIFailure
     const APIError *apiError() const { return std::get_if<APIError>(&reason); }
     bool isAPIError(APIError::Case kind) const { return apiError() && apiError()->kind == kind; }
     std::string description() const;
+
+    // The refusal of a build without a cloud address: no request was sent.
+    static APIFailure notConfigured();
+    bool isNotConfigured() const;
 };
 
 } // namespace quillpane

@@ -55,8 +55,10 @@ void AccountController::signIn(const std::string &email, const std::string &pass
             if (failure.isAPIError(APIError::Case::twoFactorRequired)) {
                 outcome.result = SignInResult::twoFactorRequired;
             } else {
-                outcome.message = failure.apiError() ? failure.apiError()->errorDescription()
-                                                     : std::string("Connection error. Please try again.");
+                // Without a cloud address nothing was sent: "try again" would never help.
+                outcome.message = failure.apiError() || failure.isNotConfigured()
+                    ? failure.description()
+                    : std::string("Connection error. Please try again.");
             }
             done(outcome);
             return;

@@ -1,3 +1,11 @@
 #include "platform/UpdateChecker.h"
 
-// The signals are generated here; the interface has no code of its own.
+namespace quillpane {
+
+QString checkForUpdatesTitle(const UpdateChecker &updater)
+{
+    return updater.checksForUpdates() ? QStringLiteral("Check for Updates...")
+                                      : QStringLiteral("Check for Updates... (off in this build)");
+}
+
+} // namespace quillpane

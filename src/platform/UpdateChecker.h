@@ -4,6 +4,7 @@
 // again. The updater itself is an application manager; views see only this.
 
 #include <QObject>
+#include <QString>
 
 namespace quillpane {
 
@@ -15,6 +16,8 @@ public:
     using QObject::QObject;
 
     virtual bool canCheckForUpdates() const = 0;
+    // Whether this build checks for updates at all (it was given a release feed).
+    virtual bool checksForUpdates() const = 0;
     virtual bool isUpdateAvailable() const = 0;
     // A user-initiated check; ignored while canCheckForUpdates() is false.
     virtual void checkForUpdates() = 0;
@@ -24,5 +27,9 @@ signals:
     // isUpdateAvailable or the version found changed.
     void updateStateChanged();
 };
+
+// The "Check for Updates..." command as menus show it: a build that never checks says so
+// beside the greyed command rather than leaving the user to guess.
+QString checkForUpdatesTitle(const UpdateChecker &updater);
 
 } // namespace quillpane

@@ -159,6 +159,12 @@ std::string HTTPPushRoutes::helpPage(int port)
     line("<li><code>GET /cards</code> - List registered cards</li>");
     line("<li><code>GET /health</code> - Health check</li>");
     line("<li><code>ws://localhost:" + p + "/ws</code> - WebSocket endpoint</li>");
+    line("<li><code>DELETE /cards/{card-id}</code> - Not supported: delete cards in Quillpane</li>");
+    line("</ul>");
+    line("<h2>Agent Hooks</h2>");
+    line("<ul>");
+    line("<li><code>POST /hook/claude-code</code> - Claude Code hook events</li>");
+    line("<li><code>POST /hook/gemini-cli</code> - Gemini CLI hook events</li>");
     line("</ul>");
     line("<h2>MCP (AI Integration)</h2>");
     line("<p>Quillpane supports the <a href=\"https://modelcontextprotocol.io\">Model Context Protocol</a> "
@@ -173,6 +179,8 @@ std::string HTTPPushRoutes::helpPage(int port)
     line("<li><code>read_card</code> - Read detailed data from a card</li>");
     line("<li><code>update_card</code> - Push data to a local push card</li>");
     line("<li><code>create_card</code> - Create a new local push card</li>");
+    line("<li><code>clear_card_data</code> - Clear all data from a local push card</li>");
+    line("<li><code>upsert_card</code> - Create or update a local push card</li>");
     line("</ul>");
     line("</body>");
     html += "</html>";

@@ -334,6 +334,30 @@ bool RuleEvaluator::statusInRange(std::int64_t status, std::string_view range)
     return lo && hi && status >= *lo && status <= *hi;
 }
 
+bool RuleEvaluator::canHold(CardValueType kind, const std::string &text)
+{
+    switch (kind) {
+    case CardValueType::text:
+    case CardValueType::image:
+    case CardValueType::message:
+    case CardValueType::qrcode:
+    case CardValueType::status:
+    case CardValueType::link:
+    case CardValueType::code:
+        return true;
+    case CardValueType::number:
+    case CardValueType::progress:
+    case CardValueType::timer:
+    case CardValueType::gauge:
+    case CardValueType::metricDelta:
+        return floatLiteral(text).has_value();
+    case CardValueType::array:
+        return !makeCardValue(text, kind).get<CardValueType::array>().empty();
+    default:
+        return false; // the structured kinds are built empty from any text
+    }
+}
+
 CardValue RuleEvaluator::makeCardValue(const std::string &text, CardValueType kind)
 {
     const auto number = [&] {
@@ -438,6 +462,10 @@ CardData RuleEvaluator::apply(const CardData &item, const std::vector<DisplayRul
     // included: a mere recolour must not lose the item's data.
     CardData restyled = item;
     restyled.type = result.type.value_or(item.type);
+    // "Auto" keeps the item's kind only when that kind can hold the new value: "SLOW" on a
+    // number would otherwise read as 0, and on a list as an empty list.
+    if (result.value && !result.type && !canHold(item.type, *result.value))
+        restyled.type = CardValueType::text;
     if (result.value)
         restyled.value = makeCardValue(*result.value, restyled.type);
     else if (result.type)

@@ -81,6 +81,8 @@ public:
     // A value of `kind` built from a text (numbers read as float literals, 0 when they don't);
     // the structured kinds come out empty.
     static CardValue makeCardValue(const std::string &text, CardValueType kind);
+    // Whether makeCardValue keeps what `text` says in a value of `kind`.
+    static bool canHold(CardValueType kind, const std::string &text);
 };
 
 } // namespace quillpane

@@ -13,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -26,6 +33,34 @@ QProcessEnvironment homeEnvironment(const QTemporaryDir &home)
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         env.remove(name);
     return env;
+}
+
+// POSTs a JSON body to the program's push server; the whole answer, empty when none came.
+std::string postJSON(std::uint16_t port, const std::string &path, const std::string &body)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        pollfd p { fd, POLLIN, 0 };
+        while (::poll(&p, 1, 5000) > 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return answer;
 }
 
 TEST(ProgramCommandLineTest, HelpAndVersionNeedNoDisplay)
@@ -113,14 +148,21 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
         SCOPED_TRACE(pushOn ? "push server on" : "push server off");
         QTemporaryDir home;
         const std::uint16_t port = quillpane::test::freePort();
-        if (pushOn) {
-            QDir().mkpath(home.path() + "/.config/quillpane");
-            QFile defaults(home.path() + "/.config/quillpane/defaults.json");
-            ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-            defaults.write(QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})")
-                               .arg(port)
-                               .toUtf8());
-        }
+        // A user who had a card on the desktop and the notch panel on: headless neither opens.
+        QDir().mkpath(home.path() + "/.config/quillpane");
+        QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(QStringLiteral(R"({"localPushServerEnabled": %1, "localPushHttpPort": %2,
+            "notchPanelEnabled": true,
+            "cardConfigs": [{"id": "454231F4-DDE6-4C8E-BA9B-721905CA2B45", "name": "Disk", "url": "",
+                "refreshInterval": 60.0, "source": {"push": {"identifier": "disk"}}, "authType": "None",
+                "headers": [], "jsonPathExtractions": [], "defaultMenuBar": false, "displayRules": []}],
+            "desktopWidgetPanelStates": [{"cardId": "454231F4-DDE6-4C8E-BA9B-721905CA2B45", "x": 100,
+                "topY": 100, "size": "medium"}]})")
+                           .arg(pushOn ? "true" : "false")
+                           .arg(port)
+                           .toUtf8());
+        defaults.close();
         QProcessEnvironment env = homeEnvironment(home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess program;
@@ -138,18 +180,27 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
         program.terminate(); // Qt signals only a child it has not reaped yet
         ASSERT_TRUE(program.waitForFinished(10000));
         output += QString::fromUtf8(program.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
 
-        EXPECT_EQ(output.count(QLatin1String("Quillpane is running")), 1) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("Stop it with Ctrl+C"))) << output.toStdString();
+        // Offscreen nothing can be seen: it says so once, and how to reach it, and nothing of
+        // trays or windows (neither ours nor Qt's complaints about them).
+        EXPECT_EQ(output.count(QLatin1String("Quillpane is running headless, with no display")), 1)
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("Stop it with Ctrl+C or kill"))) << output.toStdString();
+        for (const char *word : { "tray", "window", "menu", "raise()" }) {
+            EXPECT_FALSE(output.contains(QLatin1String(word))) << word << "\n" << output.toStdString();
+            EXPECT_FALSE(errors.contains(QLatin1String(word))) << word << "\n" << errors.toStdString();
+        }
         if (pushOn) {
-            EXPECT_TRUE(output.contains(QStringLiteral("the push server is on at http://127.0.0.1:%1").arg(port)))
+            EXPECT_TRUE(output.contains(QStringLiteral("reach it through its push server at http://127.0.0.1:%1")
+                                            .arg(port)))
                 << output.toStdString();
             EXPECT_TRUE(output.contains(QStringLiteral("socket %1/run/quillpane.sock").arg(home.path())))
                 << output.toStdString();
         } else {
             EXPECT_TRUE(output.contains(QStringLiteral("the push server is off (turn it on with "
                                                        "\"localPushServerEnabled\": true in %1/.config/quillpane/"
-                                                       "defaults.json)")
+                                                       "defaults.json), so nothing can reach it")
                                             .arg(home.path())))
                 << output.toStdString();
         }
@@ -168,8 +219,9 @@ TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
         QDir().mkpath(home.path() + "/.config/quillpane");
         QFile defaults(home.path() + "/.config/quillpane/defaults.json");
         ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        const std::uint16_t port = quillpane::test::freePort();
         defaults.write(QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})")
-                           .arg(quillpane::test::freePort())
+                           .arg(port)
                            .toUtf8());
         defaults.close();
         QProcessEnvironment env = homeEnvironment(home);
@@ -184,21 +236,36 @@ TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
         while (!QFileInfo::exists(cache) && !deadline.hasExpired())
             program.waitForFinished(100);
         ASSERT_TRUE(QFileInfo::exists(cache));
+        // A push that asks for a notification: sending it is routine too.
+        const std::string created = postJSON(
+            port, "/mcp",
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":)"
+            R"({"name":"Build","identifier":"build"}}})");
+        ASSERT_NE(created.find(" 200 "), std::string::npos) << created;
+        const std::string pushed = postJSON(port, "/push/build", R"({"notification":{"title":"Done","body":"ok"}})");
+        ASSERT_NE(pushed.find(" 200 "), std::string::npos) << pushed;
+        QString output;
+        QDeadlineTimer sent(verbose ? 5000 : 1000);
+        while (!output.contains(QLatin1String("NotificationService:")) && !sent.hasExpired()) {
+            program.waitForReadyRead(100);
+            output += QString::fromUtf8(program.readAllStandardOutput());
+        }
         program.terminate();
         ASSERT_TRUE(program.waitForFinished(10000));
-        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        output += QString::fromUtf8(program.readAllStandardOutput());
 
         EXPECT_EQ(output.count(QLatin1String("Quillpane is running")), 1) << output.toStdString();
         for (const char *routine : { "CardStateCache: Saved ", "[PluginManager] Created plugin directory",
                                      "[PluginManager] Started monitoring", "Starting Local Push Server",
-                                     "Local Push Server started", "Local Push Server stopped" })
-            EXPECT_EQ(output.contains(QLatin1String(routine)), verbose) << routine << "\n" << output.toStdString();
+                                     "Local Push Server started", "Local Push Server stopped",
+                                     "NotificationService: send() called \u2014 \"Done\"" })
+            EXPECT_EQ(output.contains(QString::fromUtf8(routine)), verbose) << routine << "\n" << output.toStdString();
         if (!verbose) {
             // Besides the start line, only lines that tell of something missing.
             for (const QString &line : output.split('\n', Qt::SkipEmptyParts))
                 EXPECT_TRUE(line.startsWith(QLatin1String("Quillpane is running")) ||
-                            line.startsWith(QLatin1String("Quillpane: no system tray")) ||
-                            line.startsWith(QLatin1String("Quillpane: Notifications disabled")))
+                            line.startsWith(QLatin1String("Quillpane: Notifications disabled")) ||
+                            line.startsWith(QLatin1String("NotificationService: Failed to send")))
                     << line.toStdString();
         }
     }

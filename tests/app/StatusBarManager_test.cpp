@@ -72,8 +72,12 @@ TEST_F(StatusBarManagerTest, MenuEntriesInOrderWithUpdatesDisabledWithoutAFeed)
     QStringList texts;
     for (QAction *action : manager->menu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, (QStringList { "About Quillpane", "Settings...", "Check for Updates...", "-", "Quit" }));
+    // A build without a release feed greys the command and says why.
+    EXPECT_EQ(texts, (QStringList { "About Quillpane", "Settings...", "Check for Updates... (off in this build)", "-",
+                                    "Quit" }));
     EXPECT_FALSE(manager->menu()->actions()[2]->isEnabled());
+    updater.hasFeed = true;
+    EXPECT_EQ(checkForUpdatesTitle(updater), "Check for Updates...");
     EXPECT_EQ(manager->trayIcon()->contextMenu(), manager->menu());
 }
 

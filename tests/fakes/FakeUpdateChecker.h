@@ -10,10 +10,12 @@ class FakeUpdateChecker : public UpdateChecker
     Q_OBJECT
 public:
     bool canCheckForUpdates() const override { return canCheck; }
+    bool checksForUpdates() const override { return hasFeed; }
     bool isUpdateAvailable() const override { return updateAvailable; }
     void checkForUpdates() override { ++checks; }
 
     bool canCheck = false;
+    bool hasFeed = false;
     bool updateAvailable = false;
     int checks = 0;
 };

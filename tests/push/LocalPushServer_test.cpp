@@ -10,6 +10,7 @@
 #include "push/GeminiSessionStore.h"
 #include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
+#include "push/MCPHandler.h"
 #include "support/EventLoop.h"
 
 #include <QProcess>
@@ -157,6 +158,19 @@ TEST_F(PushServer, RoutesAnswerAsSpecified)
     EXPECT_EQ(cards.pushes[0].card, "build");
     EXPECT_EQ(cards.pushes[1].card, "deploy");
     EXPECT_EQ(server->totalPushesReceived(), 2);
+}
+
+TEST_F(PushServer, RootPageNamesEveryRouteAndEveryTool)
+{
+    const Answer page = request(port, "GET", "/", "");
+    ASSERT_EQ(page.status, 200);
+    for (const char *route : { "POST /push", "POST /push/{card-id}", "GET /cards", "GET /health", "/ws",
+                               "DELETE /cards/{card-id}", "POST /hook/claude-code", "POST /hook/gemini-cli",
+                               "POST /mcp" })
+        EXPECT_NE(page.body.find(std::string(route) + "</code>"), std::string::npos) << route;
+    ASSERT_EQ(MCPHandler::toolCatalogue().size(), 6u);
+    for (const MCPTool &tool : MCPHandler::toolCatalogue())
+        EXPECT_NE(page.body.find("<code>" + tool.name + "</code>"), std::string::npos) << tool.name;
 }
 
 TEST_F(PushServer, NotificationOnlyPushCountsWithoutTouchingTheCard)

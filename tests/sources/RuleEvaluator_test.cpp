@@ -1,6 +1,7 @@
 #include "sources/RuleEvaluator.h"
 
 #include "model/Json.h"
+#include "model/ValueText.h"
 #include "model/ValueTextContext.h"
 
 #include <gtest/gtest.h>
@@ -398,6 +399,53 @@ TEST(RuleEvaluatorTest, ApplyOverridesTypeAndValue)
     ASSERT_EQ(status.type, CardValueType::status);
     EXPECT_EQ(status.value.get<CardValueType::status>().label, "Down");
     EXPECT_EQ(status.value.get<CardValueType::status>().level, statusLevelFromKeyword("Down"));
+}
+
+TEST(RuleEvaluatorTest, AutoTypeKeepsTheKindOnlyWhenTheNewValueFitsIt)
+{
+    // "> 100 -> SLOW, red" with the type left on Auto: a value the item's kind cannot hold is
+    // shown as the text it is, never as a 0 or an empty list.
+    const auto slow = [](std::string value) {
+        RuleAction action = colour("red");
+        action.overrideValue = std::move(value);
+        return std::vector<DisplayRule> { rule(
+            { cond(ConditionSource::itemValue, ConditionOperator::greaterThan, "100"),
+              cond(ConditionSource::itemValue, ConditionOperator::contains, "1") },
+            action, ConditionMode::any) };
+    };
+    const struct
+    {
+        CardValue value;
+        std::string override;
+        CardValueType type;
+        std::string shown;
+    } cases[] = {
+        { CardValue::number(182.5), "SLOW", CardValueType::text, "SLOW" },
+        { CardValue::number(182.5), "100", CardValueType::number, "100" },
+        { CardValue::progress(182.5), "full", CardValueType::text, "full" },
+        { CardValue::array({ 150, 160 }), "busy", CardValueType::text, "busy" },
+        { CardValue::array({ 150, 160 }), "1, 2", CardValueType::array, "1.0, 2.0" },
+        { CardValue::status("150", StatusLevel::info), "Down", CardValueType::status, "Down" },
+        { CardValue::text("150"), "SLOW", CardValueType::text, "SLOW" },
+    };
+    for (const auto &c : cases) {
+        const CardData out = RuleEvaluator::apply(item(c.value), slow(c.override), {}, posix());
+        EXPECT_EQ(out.type, c.type) << c.override;
+        EXPECT_EQ(out.value.type(), c.type) << c.override;
+        EXPECT_EQ(displayText(out.value, posix()), c.shown) << c.override;
+        EXPECT_EQ(out.color, "red");
+    }
+    // A list cannot hold a text either; a chosen type is still obeyed, whatever it makes of the text.
+    ListItemData entry;
+    entry.text = "a";
+    RuleAction busy;
+    busy.overrideValue = "busy";
+    const CardData list = RuleEvaluator::apply(item(CardValue::list({ entry })), { rule({}, busy) }, {}, posix());
+    ASSERT_EQ(list.value.type(), CardValueType::text);
+    EXPECT_EQ(list.value.get<CardValueType::text>(), "busy");
+    busy.overrideType = CardValueType::number;
+    const CardData zero = RuleEvaluator::apply(item(CardValue::number(182.5)), { rule({}, busy) }, {}, posix());
+    EXPECT_EQ(zero.value.get<CardValueType::number>(), 0);
 }
 
 TEST(RuleEvaluatorTest, ApplyMatchesOnItemTextAndPrefersItemRules)

@@ -221,7 +221,8 @@ void FreedesktopNotificationService::notify(const Request &request, const Notify
 
 void FreedesktopNotificationService::send(const PushNotification &notification)
 {
-    logLine("NotificationService: send() called \u2014 \"" + notification.title + "\"");
+    // Routine: one per pushed notification, shown with --verbose.
+    printRoutineLine("NotificationService: send() called \u2014 \"" + notification.title + "\"");
     const std::string identifier = Uuid::random().toString();
     const Request request = requestForPush(notification, identifier);
     NotifyExtras extras;

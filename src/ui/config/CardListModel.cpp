@@ -19,6 +19,11 @@ std::string detailText(const CardConfig &config)
         return "Identifier: " + *identifier;
     if (config.source.isPull(PullMode::file) && config.fileWatchPath && config.fileWatchParsingMode)
         return std::filesystem::path(*config.fileWatchPath).filename().string();
+    // A script card has no URL: its script is what it runs.
+    if (config.source.isPull(PullMode::script))
+        return config.scriptPath && !config.scriptPath->empty()
+            ? std::filesystem::path(*config.scriptPath).filename().string()
+            : "No script selected";
     if (config.url.empty())
         return "No URL configured";
     if (text::graphemeCount(config.url) <= kDetailLength)
@@ -32,6 +37,8 @@ Badge sourceBadge(const CardConfig &config)
         return { "Push", SystemColor::orange };
     if (config.source.isPull(PullMode::file))
         return { "File", SystemColor::green };
+    if (config.source.isPull(PullMode::script))
+        return { "Script", SystemColor::purple };
     return { "API", SystemColor::blue };
 }
 
@@ -39,8 +46,18 @@ KindBadge kindBadge(const CardConfig &config)
 {
     if (config.source.pushIdentifier())
         return { "arrow.up.circle", "Push", true };
-    return { "arrow.trianglehead.2.clockwise.rotate.90",
-             std::string(shortName(closestRefreshInterval(config.refreshInterval))), false };
+    // What actually refreshes the card: a file card follows its file, a script card runs on
+    // its own interval (none: only when refreshed by hand), an HTTP card on the card's.
+    if (config.source.isPull(PullMode::file))
+        return { "eye", "On change", false };
+    double seconds = config.refreshInterval;
+    if (config.source.isPull(PullMode::script)) {
+        if (!config.scriptRefreshInterval || !(*config.scriptRefreshInterval > 0))
+            return { "arrow.trianglehead.2.clockwise.rotate.90", "Manual", false };
+        seconds = *config.scriptRefreshInterval;
+    }
+    return { "arrow.trianglehead.2.clockwise.rotate.90", std::string(shortName(closestRefreshInterval(seconds))),
+             false };
 }
 
 SourceTile sourceTile(const CardConfig &config)

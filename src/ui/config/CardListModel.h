@@ -13,8 +13,9 @@ namespace quillpane {
 
 namespace cardList {
 
-// The row's one-line detail: the push identifier, a complete file card's file name, or the
-// URL (cut to 40 characters, counted and cut by graphemes so an emoji is never split).
+// The row's one-line detail: the push identifier, a complete file card's file name, a script
+// card's script name, or the URL (cut to 40 characters, counted and cut by graphemes so an
+// emoji is never split).
 std::string detailText(const CardConfig &config);
 
 struct Badge
@@ -24,11 +25,12 @@ struct Badge
 
     bool operator==(const Badge &) const = default;
 };
-// "Push" orange, "File" green, "API" blue.
+// "Push" orange, "File" green, "Script" purple, "API" (HTTP) blue.
 Badge sourceBadge(const CardConfig &config);
 
-// The badge beside the row's buttons: the push symbol and "Push", or the refresh symbol and
-// the nearest preset's short name.
+// The badge beside the row's buttons: the push symbol and "Push"; "On change" for a file card;
+// else the refresh symbol and the short name of the preset nearest the interval the card is
+// really refreshed at (a script card's own interval, "Manual" without one).
 struct KindBadge
 {
     std::string symbol;

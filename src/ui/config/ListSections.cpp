@@ -212,7 +212,7 @@ JSONPathExtractionRowView::JSONPathExtractionRowView(Uuid id, Write write, std::
     formatLine->addStretch(1);
 
     QHBoxLayout *iconLine = line(tr("Icon"));
-    QLineEdit *icon = text(tr("SF Symbol"), QStringLiteral("icon"),
+    QLineEdit *icon = text(tr("Symbol"), QStringLiteral("icon"),
                            [](JSONPathExtraction &e, const std::string &t) { e.icon = optionalFieldText(t); });
     icon->setMaximumWidth(120);
     iconLine->addWidget(icon);

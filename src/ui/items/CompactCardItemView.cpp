@@ -359,6 +359,7 @@ CompactCellModel compactCellModel(const CardData &card, const std::string &numbe
     case CardValueType::text:
         model.valueKind = Value::text;
         model.valueText = card.value.get<CardValueType::text>();
+        model.valueColor = itemColor.value_or(primary);
         break;
     case CardValueType::number:
         model.valueKind = Value::number;
@@ -515,7 +516,7 @@ void CompactCardItemView::applyColors()
     m_symbol->set(m.symbolKind == CompactCellModel::Symbol::symbol ? m.symbol : std::string(), m.symbolColor);
     m_emoji->setColor(primary);
     m_title->setColor(systemColor(SystemColor::secondary));
-    m_text->setColor(primary);
+    m_text->setColor(m.valueColor);
     m_number->setColor(m.valueColor);
     m_gauge->setGauge(m.gauge, m.valueColor);
     m_deltaCurrent->setColor(primary);

@@ -50,6 +50,9 @@ StructuredItemModel structuredItemModel(const CardData &card, const std::string 
     case CardValueType::text:
         model.right = StructuredRightSide::textPill;
         model.pillText = *card.value.getIf<CardValueType::text>();
+        // `color` is the value's colour whatever its kind: a rule that turns a value into red
+        // text must show red text.
+        model.pillColor = colorOr(card.color, SystemColor::primary);
         break;
     case CardValueType::number:
         model.right = StructuredRightSide::number;

@@ -64,6 +64,7 @@ struct StructuredItemModel
     std::optional<std::string> subtitle;
     StructuredRightSide right = StructuredRightSide::none;
     std::string pillText; // textPill
+    AdaptiveColor pillColor; // textPill: the item's value colour, else primary
     std::string numberText; // number
     AdaptiveColor numberColor; // number
     std::optional<SparklineModel> sparkline; // number, with at least two values

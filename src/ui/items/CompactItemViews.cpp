@@ -71,6 +71,12 @@ void PillLabel::setText(const std::string &text)
     m_label->setText(QString::fromStdString(text));
 }
 
+void PillLabel::setTextColor(const AdaptiveColor &color)
+{
+    m_textColor = color;
+    setLabelColor(m_label, resolvedColor(m_textColor, *this));
+}
+
 void PillLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -86,7 +92,7 @@ void PillLabel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        setLabelColor(m_label, resolvedColor(systemColor(SystemColor::primary), *this));
+        setLabelColor(m_label, resolvedColor(m_textColor, *this));
 }
 
 // --- RollingTextLabel

@@ -44,6 +44,7 @@ class PillLabel : public QWidget
 public:
     explicit PillLabel(QWidget *parent = nullptr);
     void setText(const std::string &text);
+    void setTextColor(const AdaptiveColor &color);
     QLabel *label() const { return m_label; }
 
 protected:
@@ -52,6 +53,7 @@ protected:
 
 private:
     QLabel *m_label;
+    AdaptiveColor m_textColor = systemColor(SystemColor::primary);
 };
 
 // The large value text of a number row. A change rolls the old text out and the new one in,

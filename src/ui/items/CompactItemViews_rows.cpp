@@ -221,6 +221,7 @@ void StructuredCardItemView::applyModel()
 
     m_pill->setVisible(m.right == StructuredRightSide::textPill);
     m_pill->setText(m.pillText);
+    m_pill->setTextColor(m.pillColor);
 
     m_numberColumn->setVisible(m.right == StructuredRightSide::number);
     const double *newValue = m_card.value.getIf<CardValueType::number>();

@@ -255,7 +255,7 @@ void DisplayRuleRowView::buildBody(QVBoxLayout &column)
     });
 
     QHBoxLayout *iconLine = line(QStringLiteral("Icon:"));
-    m_iconField = overrideField(QStringLiteral("SF Symbol"), m_body);
+    m_iconField = overrideField(QStringLiteral("Symbol"), m_body);
     m_iconField->setMaximumWidth(100);
     iconLine->addWidget(m_iconField);
     connect(m_iconField, &QLineEdit::textEdited, this, [this](const QString &text) {

@@ -172,15 +172,15 @@ GeneralSettingsView::GeneralSettingsView(const Services &services, QWidget *pare
     addSwitch(content, startup, QStringLiteral("Launch at Login"),
               QStringLiteral("Automatically start Quillpane when you log in"), &SettingsManager::setLaunchAtLogin);
     content->addWidget(new ChromeDivider(startup));
-    addSwitch(content, startup, QStringLiteral("Show in Dock"),
-              QStringLiteral("Show app icon in the Dock and app switcher"), &SettingsManager::setShowInDock);
+    addSwitch(content, startup, QStringLiteral("Show in Taskbar"),
+              QStringLiteral("Show app icon in the taskbar and window switcher"), &SettingsManager::setShowInDock);
     content->addWidget(new ChromeDivider(startup));
     addSwitch(content, startup, QStringLiteral("Hide on Click Outside"),
               QStringLiteral("Automatically hide the popup when you click outside it"),
               &SettingsManager::setHideOnClickOutside);
     content->addWidget(new ChromeDivider(startup));
     addSwitch(content, startup, QStringLiteral("Notch Panel"),
-              QStringLiteral("Hover over the MacBook notch to see pinned card summaries"),
+              QStringLiteral("Hover over the top centre of the screen to see pinned card summaries"),
               &SettingsManager::setNotchPanelEnabled);
 
     column->addWidget(section(QStringLiteral("Data"), content, page));

@@ -79,6 +79,17 @@ std::optional<QUrl> supportMailURL(const QString &address)
                            : QStringLiteral("mailto:") + trimmed);
 }
 
+CLITabTexts cliTabTexts(const DeploymentLinks &links)
+{
+    CLITabTexts texts;
+    texts.subtitle = openableURL(links.cliDocs)
+        ? QStringLiteral("Install the CLI to push data from terminal. See GitHub for docs.")
+        : QStringLiteral("Install the CLI to push data from terminal.");
+    if (!cliInstallScriptURL(links.cliInstallScript).empty())
+        texts.installNote = QStringLiteral("Installs to ~/.quillpane and adds to your PATH automatically.");
+    return texts;
+}
+
 std::string cliInstallScriptURL(const QString &text)
 {
     const std::optional<QUrl> url = deploymentURL(text);
@@ -257,8 +268,8 @@ CLISettingsView::CLISettingsView(const DeploymentLinks &links, Clipboard &clipbo
 {
     setObjectName(QStringLiteral("cli-settings"));
     QVBoxLayout *column = scrollPage(this, 20);
-    pageHeader(column, QStringLiteral("Command Line Interface"),
-               QStringLiteral("Install the CLI to push data from terminal. See GitHub for docs."));
+    const CLITabTexts texts = cliTabTexts(links);
+    pageHeader(column, QStringLiteral("Command Line Interface"), texts.subtitle);
     QVBoxLayout *content = card(column, widget());
     titleRow(content, QStringLiteral("Installation"), "arrow.down.circle", SystemColor::blue);
     auto *rows = new QVBoxLayout;
@@ -266,9 +277,11 @@ CLISettingsView::CLISettingsView(const DeploymentLinks &links, Clipboard &clipbo
     for (const CommandExample &command : cliCommands(cliInstallScriptURL(links.cliInstallScript)))
         rows->addWidget(new CLIExampleRow(command, clipboard));
     content->addLayout(rows);
-    ToneLabel *where = noteLabel(QStringLiteral("Installs to ~/.quillpane and adds to your PATH automatically."), 10);
-    where->setContentsMargins(0, 4, 0, 0);
-    content->addWidget(where);
+    if (texts.installNote) {
+        ToneLabel *where = noteLabel(*texts.installNote, 10);
+        where->setContentsMargins(0, 4, 0, 0);
+        content->addWidget(where);
+    }
     if (const std::optional<QUrl> docs = openableURL(links.cliDocs)) {
         auto *link = new QPushButton(QStringLiteral("Documentation & examples on GitHub"));
         link->setFlat(true);
@@ -425,16 +438,20 @@ AboutSettingsView::AboutSettingsView(const DeploymentLinks &links, UrlOpener *op
         QString subtitle;
         SystemColor color;
         std::optional<QUrl> url;
+        bool onlyWithAddress;
     };
     const Link rowsData[] = {
-        { "globe", QStringLiteral("Website"), website ? website->host() : QString(), SystemColor::blue, website },
+        { "globe", QStringLiteral("Website"), website ? website->host() : QString(), SystemColor::blue, website, false },
         { "envelope", QStringLiteral("Support"), QStringLiteral("Get help"), SystemColor::green,
-          supportMailURL(links.supportEmail) },
+          supportMailURL(links.supportEmail), false },
+        // A phone app this build cannot point at is left out, as the welcome's phone link is.
         { "iphone", QStringLiteral("iPhone App"), QStringLiteral("Quillpane on the App Store"), SystemColor::blue,
-          openableURL(links.phoneApp) },
+          openableURL(links.phoneApp), true },
     };
     bool first = true;
     for (const Link &link : rowsData) {
+        if (link.onlyWithAddress && !link.url)
+            continue;
         if (!first) {
             auto *line = new QHBoxLayout;
             line->setContentsMargins(40, 0, 0, 0);

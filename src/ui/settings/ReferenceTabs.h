@@ -74,6 +74,18 @@ std::optional<QUrl> supportMailURL(const QString &address);
 // The install script's address when it is https; empty otherwise.
 std::string cliInstallScriptURL(const QString &text);
 
+// What the CLI tab says around its commands: the sentence sending the user to the docs only
+// when this build has a docs address, the note on where the tool installs only when it has an
+// install script.
+struct CLITabTexts
+{
+    QString subtitle;
+    std::optional<QString> installNote;
+
+    bool operator==(const CLITabTexts &) const = default;
+};
+CLITabTexts cliTabTexts(const DeploymentLinks &links);
+
 class CLISettingsView : public QScrollArea
 {
     Q_OBJECT

@@ -149,6 +149,17 @@ TEST_F(CardConfigViewTest, EmptyStateThenEveryCardInStoreOrder)
     EXPECT_EQ(weather->nameLabel()->text(), "<b>Rain</b>");
     weather->deleteButton()->click();
     EXPECT_EQ(rowNames(), (std::vector<std::string> { "Hidden", "Claude" }));
+
+    // A script card says it is one, names its script and shows the interval it runs at.
+    CardConfig disk = makeCard("Disk", CardSource::pull(PullMode::script));
+    disk.scriptPath = "/home/u/bin/disk.5m.sh";
+    disk.scriptRefreshInterval = 300;
+    add(*cards, disk);
+    ASSERT_EQ(v.rows().size(), 3);
+    EXPECT_EQ(v.rows()[2]->sourceBadge()->text(), "Script");
+    EXPECT_EQ(v.rows()[2]->detailLabel()->text(), "disk.5m.sh");
+    EXPECT_EQ(v.rows()[2]->kindBadge()->text(), "5m");
+    v.grab().save(artefact("card_config_view_script.png"));
 }
 
 TEST_F(CardConfigViewTest, DropsMoveBeforeTheTargetOnlyForCardIds)

@@ -23,6 +23,14 @@ CardConfig fileCard(std::optional<std::string> path, std::optional<FileWatchPars
     return c;
 }
 
+CardConfig scriptCard(std::optional<std::string> path, std::optional<double> interval)
+{
+    CardConfig c = card(CardSource::pull(PullMode::script), "");
+    c.scriptPath = std::move(path);
+    c.scriptRefreshInterval = interval;
+    return c;
+}
+
 } // namespace
 
 TEST(CardListLogicTest, DetailText)
@@ -43,7 +51,8 @@ TEST(CardListLogicTest, DetailText)
     } cases[] = {
         { card(CardSource::push("build")), "Identifier: build" },
         { card(CardSource::pull(PullMode::http), ""), "No URL configured" },
-        { card(CardSource::pull(PullMode::script), ""), "No URL configured" },
+        { card(CardSource::pull(PullMode::script), ""), "No script selected" },
+        { scriptCard("/home/u/bin/disk.5m.sh", 300), "disk.5m.sh" },
         { card(CardSource::pull(PullMode::http), forty), forty },
         { card(CardSource::pull(PullMode::http), fortyOne), std::string(37, 'b') + "..." },
         { card(CardSource::pull(PullMode::http), emoji), emojiCut + "..." },
@@ -57,30 +66,36 @@ TEST(CardListLogicTest, DetailText)
 
 TEST(CardListLogicTest, BadgesTileAndCloudControl)
 {
+    // Every card refreshes every 100 s by its own field; the badges say what each card is and
+    // what really refreshes it.
+    const std::string refresh = "arrow.trianglehead.2.clockwise.rotate.90";
     const struct
     {
-        CardSource source;
+        CardConfig config;
         cardList::Badge badge;
         std::string tileSymbol;
         SystemColor tileColor;
-        bool push;
+        cardList::KindBadge kind;
     } cases[] = {
-        { CardSource::push("p"), { "Push", SystemColor::orange }, "arrow.up.circle", SystemColor::orange, true },
-        { CardSource::pull(PullMode::file), { "File", SystemColor::green }, "arrow.down.circle", SystemColor::blue, false },
-        { CardSource::pull(PullMode::http), { "API", SystemColor::blue }, "arrow.down.circle", SystemColor::blue, false },
-        { CardSource::pull(PullMode::script), { "API", SystemColor::blue }, "arrow.down.circle", SystemColor::blue, false },
+        { card(CardSource::push("p")), { "Push", SystemColor::orange }, "arrow.up.circle", SystemColor::orange,
+          { "arrow.up.circle", "Push", true } },
+        { card(CardSource::pull(PullMode::file)), { "File", SystemColor::green }, "arrow.down.circle",
+          SystemColor::blue, { "eye", "On change", false } },
+        { card(CardSource::pull(PullMode::http)), { "API", SystemColor::blue }, "arrow.down.circle", SystemColor::blue,
+          { refresh, "1m", false } },
+        { scriptCard("/bin/s.sh", 300), { "Script", SystemColor::purple }, "arrow.down.circle", SystemColor::blue,
+          { refresh, "5m", false } },
+        { scriptCard("/bin/s.sh", std::nullopt), { "Script", SystemColor::purple }, "arrow.down.circle",
+          SystemColor::blue, { refresh, "Manual", false } },
     };
     for (const auto &c : cases) {
-        CardConfig config = card(c.source);
+        CardConfig config = c.config;
         config.refreshInterval = 100;
         EXPECT_EQ(cardList::sourceBadge(config), c.badge);
         EXPECT_EQ(cardList::sourceTile(config).symbol, c.tileSymbol);
         EXPECT_EQ(cardList::sourceTile(config).color, c.tileColor);
-        // 100 s is nearest the one-minute preset; a script card reads its refresh interval too.
-        const cardList::KindBadge push { "arrow.up.circle", "Push", true };
-        const cardList::KindBadge pull { "arrow.trianglehead.2.clockwise.rotate.90", "1m", false };
-        EXPECT_EQ(cardList::kindBadge(config), c.push ? push : pull);
-        EXPECT_EQ(cardList::showsCloudControl(config, true), c.push);
+        EXPECT_EQ(cardList::kindBadge(config), c.kind) << c.badge.text;
+        EXPECT_EQ(cardList::showsCloudControl(config, true), c.kind.push);
         EXPECT_FALSE(cardList::showsCloudControl(config, false));
     }
     CardConfig linked = card(CardSource::push("p"));

@@ -458,6 +458,7 @@ TEST_F(HeadersExtractionsTest, ExtractionRowsColumnsWarningsAndTheTester)
     });
     const JSONPathExtraction before = sheet->state().jsonPathExtractions[1];
     type(row->field("path"), "$.v");
+    EXPECT_EQ(row->field("icon")->placeholderText(), "Symbol");
     type(row->field("icon"), "bolt");
     row->field("icon")->clear();
     emit row->field("icon")->textEdited(QString());

@@ -121,6 +121,10 @@ TEST(CompactCellModel, SymbolAndValueByKind)
     EXPECT_EQ(m.symbolKind, Symbol::none);
     EXPECT_EQ(m.valueKind, Value::text);
     EXPECT_EQ(m.valueText, "A very long text value that does not fit");
+    EXPECT_EQ(m.valueColor, systemColor(SystemColor::primary));
+    CardData redText = plain;
+    redText.color = "red";
+    EXPECT_EQ(compactCellModel(redText).valueColor, kRed);
 
     // The symbol's colour: iconColor, else color, else blue; icon wins over emoji.
     CardData withIcon = plain;

@@ -82,6 +82,11 @@ TEST(StructuredItemModel, RightSideFollowsTheValueKind)
     const auto text = structuredItemModel(item("a", CardValue::text("Running")));
     EXPECT_EQ(text.right, StructuredRightSide::textPill);
     EXPECT_EQ(text.pillText, "Running");
+    EXPECT_EQ(text.pillColor, systemColor(SystemColor::primary));
+    // The value colour (a display rule's "red" among them) colours a text as it does a number.
+    CardData red = item("a", CardValue::text("SLOW"));
+    red.color = "red";
+    EXPECT_EQ(structuredItemModel(red).pillColor, systemColor(SystemColor::red));
 
     const auto number = structuredItemModel(item("b", CardValue::number(42)), "42 ms");
     EXPECT_EQ(number.right, StructuredRightSide::number);
@@ -229,6 +234,7 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     host.resize(360, 10);
     auto *column = new QVBoxLayout(&host);
     CardData plain = item("<b>Plain</b>", CardValue::text("<i>pill</i>"));
+    plain.color = "red";
     CardData number = item("Requests", CardValue::number(1234));
     number.icon = "chart.bar.fill";
     number.iconColor = "orange";
@@ -258,6 +264,10 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
     EXPECT_EQ(plainView->titleLabel()->geometry().left(), 12) << "no tile: the title starts at the padding";
     EXPECT_TRUE(plainView->pill()->isVisible());
     EXPECT_EQ(plainView->pill()->label()->text(), "<i>pill</i>");
+    EXPECT_EQ(plainView->pill()->label()->palette().color(QPalette::WindowText),
+              resolvedColor(systemColor(SystemColor::red), host));
+    EXPECT_EQ(longView->pill()->label()->palette().color(QPalette::WindowText),
+              resolvedColor(systemColor(SystemColor::primary), host));
     EXPECT_FALSE(plainView->numberColumn()->isVisible());
     EXPECT_FALSE(plainView->subtitleLabel()->isVisible());
 

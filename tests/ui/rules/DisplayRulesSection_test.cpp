@@ -130,6 +130,7 @@ TEST(DisplayRulesSectionTest, RuleRowEditsTheRule)
     EXPECT_EQ(owner.rules[0].action.overrideValue, std::optional<std::string>(" "));
     QTest::keyClick(row->valueField(), Qt::Key_Backspace);
     EXPECT_FALSE(owner.rules[0].action.overrideValue);
+    EXPECT_EQ(row->iconField()->placeholderText(), "Symbol");
     QTest::keyClicks(row->iconField(), "star");
     EXPECT_TRUE(row->iconPreview()->isVisible());
 

@@ -209,6 +209,20 @@ TEST_F(AccountTabTest, SignInMessages)
     }
 }
 
+TEST_F(AccountTabTest, SignInWithoutACloudSaysSo)
+{
+    // A build without a cloud address refuses before sending: no retry can help.
+    api = std::make_unique<APIClient>(APIClient::Services {
+        session, QUrl(), [this] { return settings->apiToken(); }, [this] { settings->clearSession(); }, [] {} });
+    account = std::make_unique<AccountController>(AccountController::Services { *api, *settings, *cards });
+    auto view = makeView();
+    typeCredentials(*view);
+    view->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
+    EXPECT_EQ(view->errorText()->text(), "Cloud service not configured");
+    EXPECT_TRUE(requestsTo("/login").empty());
+}
+
 TEST_F(AccountTabTest, WorkspaceChoiceAndThePrompt)
 {
     replies["/api/v1/workspaces"] = FixtureResponse::json(

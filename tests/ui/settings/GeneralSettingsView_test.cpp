@@ -115,6 +115,11 @@ TEST_F(GeneralTabTest, ThemeSegmentsShowTheirSymbolsAndTheServerSectionsHaveNoBo
 TEST_F(GeneralTabTest, StartupSwitchesAndLocationWriteThrough)
 {
     auto view = makeGeneral();
+    // The switches name the places this desktop has.
+    EXPECT_NE(view->switchRow("Show in Taskbar"), nullptr);
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        for (const char *place : { "Dock", "MacBook" })
+            EXPECT_FALSE(label->text().contains(QLatin1String(place))) << label->text().toStdString();
     flip(view->switchRow("Launch at Login"));
     EXPECT_TRUE(settings->launchAtLogin());
     EXPECT_EQ(loginItem.calls.back(), true);

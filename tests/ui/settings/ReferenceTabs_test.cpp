@@ -73,6 +73,38 @@ TEST(StaticTabsTest, CliInstallRowOnlyWithAnHttpsScript)
     EXPECT_EQ(opener.opened.size(), 3u);
 }
 
+TEST(StaticTabsTest, CliTextsPointOnlyAtWhatThisBuildHas)
+{
+    const QString docsSentence = QStringLiteral("Install the CLI to push data from terminal. See GitHub for docs.");
+    const QString plain = QStringLiteral("Install the CLI to push data from terminal.");
+    const QString note = QStringLiteral("Installs to ~/.quillpane and adds to your PATH automatically.");
+    const struct
+    {
+        const char *script;
+        const char *docs;
+        CLITabTexts texts;
+    } cases[] = {
+        { "", "", { plain, std::nullopt } },
+        { "https://example.org/i.sh", "https://example.org/docs", { docsSentence, note } },
+        { "http://example.org/i.sh", "https://example.org/docs", { docsSentence, std::nullopt } },
+        { "https://example.org/i.sh", "file:///docs", { plain, note } },
+    };
+    for (const auto &c : cases) {
+        DeploymentLinks links;
+        links.cliInstallScript = QString::fromLatin1(c.script);
+        links.cliDocs = QString::fromLatin1(c.docs);
+        EXPECT_EQ(cliTabTexts(links), c.texts) << c.script << " " << c.docs;
+    }
+    // The tab shows them: an unconfigured build names no place it cannot reach.
+    FakeClipboard clipboard;
+    CLISettingsView cli(DeploymentLinks {}, clipboard, nullptr);
+    for (const QLabel *label : cli.findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains("GitHub")) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains("Installs to")) << label->text().toStdString();
+    }
+    EXPECT_EQ(cli.docsLink(), nullptr);
+}
+
 TEST(StaticTabsTest, AboutShowsTheVersionAndOpensOnlyWebAndMailAddresses)
 {
     FakeUrlOpener opener;
@@ -83,11 +115,15 @@ TEST(StaticTabsTest, AboutShowsTheVersionAndOpensOnlyWebAndMailAddresses)
     AboutSettingsView about(links, &opener, std::nullopt, std::nullopt);
     EXPECT_EQ(about.versionLabel()->text(), "Version 1.0 (1)");
     const QList<AboutLinkRow *> rows = about.linkRows();
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 2);
     for (AboutLinkRow *row : rows)
         row->click();
     EXPECT_EQ(opener.opened,
               (std::vector<QUrl> { QUrl("https://quillpane.example/"), QUrl("mailto:help@quillpane.example") }));
+    // The phone app row only shows when this build can point at the app; the others always do.
+    links.phoneApp = QStringLiteral("https://apps.example/quillpane");
+    EXPECT_EQ(AboutSettingsView(links, &opener, std::nullopt, std::nullopt).linkRows().size(), 3);
+    EXPECT_EQ(AboutSettingsView(DeploymentLinks {}, &opener, std::nullopt, std::nullopt).linkRows().size(), 2);
 
     const struct
     {
