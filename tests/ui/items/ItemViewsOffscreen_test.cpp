@@ -327,9 +327,9 @@ TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
     QTest::mouseClick(bare, Qt::LeftButton);
     QTest::mouseClick(broken, Qt::LeftButton);
     QTest::mouseClick(file, Qt::LeftButton);
-    ASSERT_EQ(catcher.urls.size(), 2u);
+    // A file: address waits for a question that nobody here puts.
+    ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0], QUrl("HTTPS://Example.com/a%20b?q=1#f."));
-    EXPECT_EQ(catcher.urls[1], QUrl("file:///tmp/report.txt"));
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(view, &enter);
