@@ -85,6 +85,32 @@ TEST_F(CardExportTest, WithoutCredentialsHeadersThatCarryOneKeepOnlyTheirName)
     }
 }
 
+TEST_F(CardExportTest, AnImportIsOneChangeStoredOnceWhateverItsSize)
+{
+    CardExport doc;
+    doc.exportDate = clock.now();
+    for (int i = 0; i < 200; ++i)
+        doc.cards.emplace_back(makeCard("Imported " + std::to_string(i % 150)), false);
+    const std::string data = json::dump(toJson(doc));
+
+    for (const CardImportMode mode : { CardImportMode::merge, CardImportMode::replace }) {
+        SCOPED_TRACE(mode == CardImportMode::merge ? "merge" : "replace");
+        const int writes = defaults.writeCount();
+        int changes = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(manager.get(), &CardManager::cardConfigsChanged, [&] { ++changes; });
+        const auto result = manager->importCards(data, mode);
+        EXPECT_EQ(defaults.writeCount(), writes + 1);
+        // Replace clears the list and fills it again: two changes, one store.
+        EXPECT_EQ(changes, mode == CardImportMode::merge ? 1 : 2);
+        QObject::disconnect(counting);
+        EXPECT_EQ(result.added, mode == CardImportMode::merge ? 150 : 200); // 50 names come twice
+        EXPECT_EQ(manager->cardStates().size(), manager->cardConfigs().size());
+    }
+    // What was stored is the list held.
+    EXPECT_EQ(defaults.value(CardManager::kConfigsKey)->size(), 200u);
+}
+
 TEST_F(CardExportTest, MergeSkipsNamesAlreadyThere)
 {
     const std::string document = *manager->exportCards(true);
