@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class AppNotificationCenter;
 class CardConfigRow;
 class CardSyncUploader;
 class FilePicker;
+class WorkerChannel;
 
 class CardConfigView : public QWidget
 {
@@ -46,7 +48,7 @@ public:
         CardSyncUploader *uploader = nullptr; // none: linking uploads nothing
     };
 
-    static constexpr std::int64_t kMaxImportBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxImportBytes = 64 * 1024 * 1024;
 
     explicit CardConfigView(const Services &services, QWidget *parent = nullptr);
     ~CardConfigView() override;
@@ -107,6 +109,8 @@ private:
     QPointer<QMessageBox> m_alert;
     bool m_exportIncludeCredentials = false;
     std::optional<std::string> m_resultMessage;
+    // Reads chosen files; its results are dropped once the list is gone.
+    std::unique_ptr<WorkerChannel> m_reads;
 };
 
 } // namespace quillpane
