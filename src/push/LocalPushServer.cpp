@@ -77,11 +77,15 @@ void LocalPushServer::loadSettings()
     };
     m_serverEnabled = boolOr(settingskeys::kLocalPushServerEnabled, false);
     m_httpServerEnabled = boolOr(settingskeys::kLocalPushHttpServerEnabled, true);
-    if (auto v = m_services.defaults.value(settingskeys::kLocalPushHttpPort); v && v->is_number()) {
-        // Only a number that is exactly a 16-bit port counts.
-        auto port = json::toInt64(*v);
-        if (port && *port >= 0 && *port <= std::numeric_limits<std::uint16_t>::max())
+    if (const auto v = m_services.defaults.value(settingskeys::kLocalPushHttpPort)) {
+        // Only a whole number from 1 to 65535 is a port: 0 would have the system pick one
+        // that nobody (the settings, the agents' files) knows.
+        const auto port = v->is_number() ? json::toInt64(*v) : std::nullopt;
+        if (port && *port >= 1 && *port <= std::numeric_limits<std::uint16_t>::max())
             m_httpPort = static_cast<std::uint16_t>(*port);
+        else
+            printLine("⚠️ The stored HTTP port " + json::dump(*v).substr(0, 40) +
+                      " is not a port from 1 to 65535; using " + std::to_string(kDefaultHttpPort));
     }
     m_unixSocketEnabled = boolOr(settingskeys::kLocalPushUnixSocketEnabled, true);
     if (auto v = m_services.defaults.value(settingskeys::kLocalPushUnixSocketPath); v && v->is_string())

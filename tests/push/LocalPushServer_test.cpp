@@ -185,6 +185,29 @@ TEST_F(PushServer, StopClosesTransportsAndRestartRespectsTheSwitch)
     EXPECT_EQ(defaults.value("localPushHttpPort"), Json(port));
 }
 
+TEST(LocalPushServerSettings, AStoredPortThatIsNoPortGivesTheDefault)
+{
+    TempHome home;
+    FakePushTarget cards;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    FakeClock clock;
+    const struct
+    {
+        Json stored;
+        std::uint16_t port;
+    } cases[] = {
+        { Json(0), 9876 },     { Json(65536), 9876 }, { Json(-1), 9876 },    { Json(8080.5), 9876 },
+        { Json("8080"), 9876 }, { Json(nullptr), 9876 }, { Json(8080), 8080 }, { Json(65535), 65535 },
+    };
+    for (const auto &c : cases) {
+        FakeUserDefaults defaults;
+        defaults.setValue("localPushHttpPort", c.stored);
+        LocalPushServer server({ defaults, cards, nullptr, claudeSessions, geminiSessions, clock });
+        EXPECT_EQ(server.httpPort(), c.port) << c.stored.dump();
+    }
+}
+
 TEST(LocalPushServerSettings, DefaultsAndInvalidStoredValues)
 {
     TempHome home;
