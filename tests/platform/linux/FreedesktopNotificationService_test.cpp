@@ -233,22 +233,6 @@ TEST_F(NotificationServerTest, ClickOpensLinkAndCardOnce)
     EXPECT_EQ(openedCards.size(), 1u);
 }
 
-TEST_F(NotificationServerTest, AClickedLinkFollowsTheOpenersRule)
-{
-    if (!startServer())
-        GTEST_SKIP() << "cannot own the notification server name";
-    PushNotification n;
-    n.title = "x";
-    n.openURL = "file:///home/me/.local/share/applications/evil.desktop";
-    n.openCard = "c";
-    sendAndWait(n);
-    settle();
-    emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
-    ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); }));
-    EXPECT_EQ(asked, std::vector<QUrl> { QUrl(QString::fromStdString(*n.openURL)) });
-    EXPECT_TRUE(urlOpener.opened.empty());
-}
-
 TEST_F(NotificationServerTest, ClickHandsTheUserInfoToTheRemoteNotificationHandler)
 {
     if (!startServer())
@@ -273,20 +257,34 @@ TEST_F(NotificationServerTest, ClickHandsTheUserInfoToTheRemoteNotificationHandl
     service->setRemoteNotificationHandler(nullptr);
 }
 
-TEST_F(NotificationServerTest, InvalidLinkIsSkippedButCardStillOpens)
+// The link goes through the opener's rule: an invalid one is skipped, another scheme than the
+// web's waits for the user's answer; the card opens in either case.
+TEST_F(NotificationServerTest, ALinkFollowsTheOpenersRuleAndTheCardStillOpens)
 {
     if (!startServer())
         GTEST_SKIP() << "cannot own the notification server name";
-    PushNotification n;
-    n.title = "x";
-    n.openURL = "not a url";
-    n.openCard = "c";
-    sendAndWait(n);
-    settle();
-    emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
-    ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); }));
-    EXPECT_TRUE(urlOpener.opened.empty());
-    EXPECT_TRUE(asked.empty());
+    const struct
+    {
+        const char *link;
+        bool asks;
+    } cases[] = { { "not a url", false }, { "file:///home/me/.local/share/applications/evil.desktop", true } };
+    for (const auto &c : cases) {
+        openedCards.clear();
+        asked.clear();
+        PushNotification n;
+        n.title = "x";
+        n.openURL = c.link;
+        n.openCard = "c";
+        sendAndWait(n);
+        settle();
+        emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
+        ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); })) << c.link;
+        EXPECT_TRUE(urlOpener.opened.empty()) << c.link;
+        EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.link;
+        if (c.asks) {
+            EXPECT_EQ(asked[0], QUrl(QString::fromLatin1(c.link))) << c.link;
+        }
+    }
 }
 
 TEST_F(NotificationServerTest, ClosedDropsPendingActionAndTemporaryImage)
