@@ -72,6 +72,7 @@
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/QtNotchPanelHost.h"
 #include "ui/widgets/DialogConfirmer.h"
+#include "ui/widgets/LinkQuestion.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -135,6 +136,8 @@ AppServices::~AppServices()
     m_account.reset();
     // The notification service outlives the manager it hands clicks to.
     m_notifications->setRemoteNotificationHandler(nullptr);
+    m_notifications->setUrlOpener(nullptr);
+    m_urlOpener->setAsk({});
     m_pullEngine->setAgentRefresher(nullptr);
     m_agents.reset();
 }
@@ -153,6 +156,9 @@ void AppServices::buildPlatform()
     m_notifications =
         std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), *m_notificationCenter);
     m_notifications->setSymbolImageWriter(writeNotificationSymbolImage);
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    // A notification's link follows the same rule as every other link.
+    m_notifications->setUrlOpener(m_urlOpener.get());
     m_remotePushRegistrar = std::make_unique<UnavailableRemotePushRegistrar>();
     // Settings act on the shortcuts, dock policy and login item at every assignment.
     // X11 grabs keys for any program; elsewhere (Wayland) only the desktop portal can.
@@ -165,7 +171,6 @@ void AppServices::buildPlatform()
     m_loginItem = std::make_unique<XdgAutostartLoginItem>(QCoreApplication::applicationFilePath());
     m_notchPanel = std::make_unique<NotchPanelForwarder>();
     m_filePicker = std::make_unique<DialogFilePicker>();
-    m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_clipboard = std::make_unique<SystemClipboard>();
     m_widgetReloader = std::make_unique<WidgetReloader>();
 }
@@ -320,6 +325,7 @@ void AppServices::buildPush()
 void AppServices::buildInterface()
 {
     m_confirmer = std::make_unique<DialogConfirmer>();
+    askThrough(*m_urlOpener, *m_confirmer);
     SecureURLSession::Options pictures;
     pictures.maxResponseBytes = 16 * 1024 * 1024;
     m_imageSession = std::make_unique<SecureURLSession>(pictures);

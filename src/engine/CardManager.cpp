@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace quillpane {
 
@@ -24,6 +25,15 @@ bool isScript(const CardConfig &c)
 bool isFile(const CardConfig &c)
 {
     return c.source.isPull(PullMode::file);
+}
+
+// What a deleted card had running.
+void stopPulls(CardPullWork &work, const CardConfig &c)
+{
+    work.stopTimer(c.id);
+    work.stopScriptTimer(c.id);
+    if (isFile(c))
+        work.stopWatching(c.id);
 }
 
 const CardManager::Services &checked(const CardManager::Services &services)
@@ -130,14 +140,26 @@ bool CardManager::isCurrent(const CardConfig &config) const
 
 void CardManager::addCard(const CardConfig &config)
 {
-    m_cardConfigs.push_back(config);
+    addCards({ config });
+}
+
+void CardManager::addCards(std::vector<CardConfig> configs)
+{
+    if (configs.empty())
+        return;
+    m_cardConfigs.insert(m_cardConfigs.end(), configs.begin(), configs.end());
     emit cardConfigsChanged();
-    m_credentials.storeCardSecrets(config);
+    for (const CardConfig &config : configs)
+        m_credentials.storeCardSecrets(config);
     saveConfigs();
-    m_cardStates.push_back(initialState(config));
-    stamp(m_cardStates.back());
+    m_cardStates.reserve(m_cardStates.size() + configs.size());
+    for (const CardConfig &config : configs) {
+        m_cardStates.push_back(initialState(config));
+        stamp(m_cardStates.back());
+    }
     emit cardStatesChanged();
-    startCardUpdates(config);
+    for (const CardConfig &config : configs)
+        startCardUpdates(config);
 }
 
 void CardManager::updateCard(const CardConfig &config)
@@ -179,23 +201,7 @@ void CardManager::deleteCard(const CardConfig &config)
     const auto index = configIndex(config.id);
     if (!index || !stateIndex(config.id))
         return;
-    const CardState stateCopy = m_cardStates[*stateIndex(config.id)];
-
-    // An overtaken deletion can no longer be undone: finish it now rather than leave its
-    // secrets and cached result behind for good.
-    if (m_deletedCard && m_deletedCard->config.id != config.id)
-        purgeCard(m_deletedCard->config);
-    m_deletedCard = DeletedCard { config, stateCopy, *index };
-    emit deletedCardChanged();
-
-    cancelUndoTimer();
-    QPointer<CardManager> self(this);
-    m_undoTimer = m_services.scheduler.schedule(kUndoWindow, [self] {
-        if (!self)
-            return;
-        self->m_undoTimer = 0;
-        self->purgeDeletedCard();
-    });
+    holdForUndo(DeletedCard { config, m_cardStates[*stateIndex(config.id)], *index });
 
     const auto sameId = [&](const auto &item) {
         return item.id == config.id;
@@ -205,12 +211,30 @@ void CardManager::deleteCard(const CardConfig &config)
     emit cardConfigsChanged();
     emit cardStatesChanged();
 
-    m_services.pullWork.stopTimer(config.id);
-    m_services.pullWork.stopScriptTimer(config.id);
-    if (isFile(config))
-        m_services.pullWork.stopWatching(config.id);
+    stopPulls(m_services.pullWork, config);
 
     saveConfigs();
+    writeWidgetData();
+}
+
+void CardManager::deleteAllCards()
+{
+    if (m_cardConfigs.empty())
+        return;
+    const std::vector<CardConfig> old = std::exchange(m_cardConfigs, {});
+    const std::vector<CardState> states = std::exchange(m_cardStates, {});
+    emit cardConfigsChanged();
+    emit cardStatesChanged();
+    for (const CardConfig &c : old)
+        stopPulls(m_services.pullWork, c);
+    // As one deletion after another: each overtakes the one before, so only the last card
+    // stays restorable, at the front where it stood when it went.
+    const CardConfig &last = old.back();
+    const auto lastState =
+        std::find_if(states.begin(), states.end(), [&](const CardState &s) { return s.id == last.id; });
+    holdForUndo(DeletedCard { last, lastState != states.end() ? *lastState : initialState(last), 0 });
+    for (std::size_t i = 0; i + 1 < old.size(); ++i)
+        purgeCard(old[i]);
     writeWidgetData();
 }
 
@@ -231,6 +255,25 @@ bool CardManager::undoDelete()
     m_deletedCard.reset();
     emit deletedCardChanged();
     return true;
+}
+
+void CardManager::holdForUndo(DeletedCard deleted)
+{
+    // An overtaken deletion can no longer be undone: finish it now rather than leave its
+    // secrets and cached result behind for good.
+    if (m_deletedCard && m_deletedCard->config.id != deleted.config.id)
+        purgeCard(m_deletedCard->config);
+    m_deletedCard = std::move(deleted);
+    emit deletedCardChanged();
+
+    cancelUndoTimer();
+    QPointer<CardManager> self(this);
+    m_undoTimer = m_services.scheduler.schedule(kUndoWindow, [self] {
+        if (!self)
+            return;
+        self->m_undoTimer = 0;
+        self->purgeDeletedCard();
+    });
 }
 
 void CardManager::purgeDeletedCard()

@@ -26,6 +26,7 @@
 
 namespace quillpane {
 
+struct CardExport;
 class CardPullWork;
 struct CardPullOutcome;
 class CardStateCache;
@@ -133,6 +134,9 @@ public:
     std::optional<std::string> exportCards(bool includeCredentials) const;
     // Throws DecodeError, before anything changes, when `data` is not an export document.
     ImportResult importCards(std::string_view data, CardImportMode mode);
+    // The same for a document already decoded (off the main thread). The whole import is one
+    // change: the list is stored once and its watchers hear of it once, whatever its size.
+    ImportResult importCards(const CardExport &document, CardImportMode mode);
 
     // Writes the definitions, without their secrets, to the user defaults.
     void saveConfigs();
@@ -213,6 +217,12 @@ private:
     // Removes what a deleted card left behind, unless a card with its id is back.
     void purgeCard(const CardConfig &config);
     void cancelUndoTimer();
+    // Keeps `deleted` for undoDelete until the undo window ends, finishing an earlier deletion.
+    void holdForUndo(DeletedCard deleted);
+    // What deleteCard does for every card in turn, except storing the list: the caller does.
+    void deleteAllCards();
+    // What addCard does for each card, with one store of the list.
+    void addCards(std::vector<CardConfig> configs);
     // Whether the card's current definition is still `config`.
     bool isCurrent(const CardConfig &config) const;
     bool persistCardState() const { return m_services.persistCardState(); }

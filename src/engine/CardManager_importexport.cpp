@@ -6,6 +6,9 @@
 #include "model/records/CardExport.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace quillpane {
 
@@ -26,26 +29,36 @@ std::optional<std::string> CardManager::exportCards(bool includeCredentials) con
 
 CardManager::ImportResult CardManager::importCards(std::string_view data, CardImportMode mode)
 {
-    const CardExport document = CardExport::fromJson(json::parse(data));
-    if (mode == CardImportMode::replace) {
-        const std::vector<CardConfig> existing = m_cardConfigs;
-        for (const CardConfig &c : existing)
-            deleteCard(c);
-    }
+    return importCards(CardExport::fromJson(json::parse(data)), mode);
+}
+
+CardManager::ImportResult CardManager::importCards(const CardExport &document, CardImportMode mode)
+{
+    const bool replacing = mode == CardImportMode::replace && !m_cardConfigs.empty();
+    if (replacing)
+        deleteAllCards();
     ImportResult result;
     result.includesCredentials = document.includesCredentials;
+    // In merge mode a name already taken, also by a card of this import, is skipped.
+    std::unordered_set<std::string_view> taken;
+    if (mode == CardImportMode::merge) {
+        for (const CardConfig &c : m_cardConfigs)
+            taken.insert(c.name);
+    }
+    std::vector<CardConfig> added;
+    added.reserve(document.cards.size());
     for (const ExportableCardConfig &card : document.cards) {
-        if (mode == CardImportMode::merge) {
-            const bool taken = std::any_of(m_cardConfigs.begin(), m_cardConfigs.end(),
-                                           [&](const CardConfig &c) { return c.name == card.name; });
-            if (taken) {
-                ++result.skipped;
-                continue;
-            }
+        if (mode == CardImportMode::merge && !taken.insert(card.name).second) {
+            ++result.skipped;
+            continue;
         }
-        addCard(card.toCardConfig());
+        added.push_back(card.toCardConfig());
         ++result.added;
     }
+    if (!added.empty())
+        addCards(std::move(added));
+    else if (replacing)
+        saveConfigs();
     return result;
 }
 

@@ -23,9 +23,24 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace quillpane {
+
+namespace {
+
+// What the settings show when the HTTP server cannot listen on `port`.
+std::string portProblem(std::uint16_t port, const std::string &error)
+{
+    if (error == std::strerror(EADDRINUSE))
+        return "Port " + std::to_string(port) + " is in use";
+    return "Port " + std::to_string(port) + " cannot be used: " + error;
+}
+
+} // namespace
 
 std::string LocalPushServer::defaultUnixSocketPath(const std::string &home, const std::string &runtimeDir)
 {
@@ -62,6 +77,8 @@ LocalPushServer::~LocalPushServer()
 {
     stop();
     m_services.cards.setPushCardsChangedHandler({});
+    if (m_listening.server)
+        onHttpThread([this] { m_listening = {}; });
     if (m_httpThread) {
         m_httpThread->quit();
         m_httpThread->wait();
@@ -77,12 +94,17 @@ void LocalPushServer::loadSettings()
     };
     m_serverEnabled = boolOr(settingskeys::kLocalPushServerEnabled, false);
     m_httpServerEnabled = boolOr(settingskeys::kLocalPushHttpServerEnabled, true);
-    if (auto v = m_services.defaults.value(settingskeys::kLocalPushHttpPort); v && v->is_number()) {
-        // Only a number that is exactly a 16-bit port counts.
-        auto port = json::toInt64(*v);
-        if (port && *port >= 0 && *port <= std::numeric_limits<std::uint16_t>::max())
+    if (const auto v = m_services.defaults.value(settingskeys::kLocalPushHttpPort)) {
+        // Only a whole number from 1 to 65535 is a port: 0 would have the system pick one
+        // that nobody (the settings, the agents' files) knows.
+        const auto port = v->is_number() ? json::toInt64(*v) : std::nullopt;
+        if (port && *port >= 1 && *port <= std::numeric_limits<std::uint16_t>::max())
             m_httpPort = static_cast<std::uint16_t>(*port);
+        else
+            printLine("⚠️ The stored HTTP port " + json::dump(*v).substr(0, 40) +
+                      " is not a port from 1 to 65535; using " + std::to_string(kDefaultHttpPort));
     }
+    m_acceptedPort = m_httpPort;
     m_unixSocketEnabled = boolOr(settingskeys::kLocalPushUnixSocketEnabled, true);
     if (auto v = m_services.defaults.value(settingskeys::kLocalPushUnixSocketPath); v && v->is_string())
         m_unixSocketPath = v->get<std::string>();
@@ -172,6 +194,7 @@ void LocalPushServer::stop()
         m_fileWatcher->stop();
         m_fileWatcher.reset();
     }
+    m_httpPortProblem.reset();
     // Every push answered is applied, also the ones still waiting.
     applyWaitingPushes();
     m_isRunning = false;
@@ -181,6 +204,20 @@ void LocalPushServer::stop()
 
 void LocalPushServer::restart()
 {
+    // A new port is listened on before anything else changes: only then is it stored and the
+    // old one closed. When it cannot be, the old port keeps serving and stays stored, and so
+    // do the agents' files, which follow httpPort().
+    std::optional<std::string> refused;
+    if (m_serverEnabled && m_httpServerEnabled && m_httpPort != m_acceptedPort) {
+        std::string error;
+        m_listening = listenOn(m_httpPort, &error);
+        if (!m_listening.server) {
+            refused = portProblem(m_httpPort, error);
+            printLine("  ✗ HTTP server failed: " + *refused);
+            m_httpPort = m_acceptedPort;
+        }
+    }
+    m_acceptedPort = m_httpPort;
     saveSettings();
     if (m_serverEnabled) {
         if (m_isRunning)
@@ -192,11 +229,31 @@ void LocalPushServer::restart()
         // Nothing to stop, but the settings changed: whoever shows them follows.
         emit changed();
     }
+    if (refused) {
+        m_httpPortProblem = std::move(refused);
+        emit changed();
+    }
 }
 
 bool LocalPushServer::startHttpServer(std::string *error)
 {
     refreshPushCards();
+    HttpSide side = std::exchange(m_listening, {});
+    if (!side.server)
+        side = listenOn(m_httpPort, error);
+    if (!side.server) {
+        m_httpPortProblem = portProblem(m_httpPort, *error);
+        return false;
+    }
+    m_httpPortProblem.reset();
+    m_httpServer = std::move(side.server);
+    m_routes = std::move(side.routes);
+    m_webSocket = std::move(side.webSocket);
+    return true;
+}
+
+LocalPushServer::HttpSide LocalPushServer::listenOn(std::uint16_t port, std::string *error)
+{
     if (!m_httpThread) {
         m_httpThread = std::make_unique<QThread>();
         m_httpThread->setObjectName("quillpane-http");
@@ -205,33 +262,37 @@ bool LocalPushServer::startHttpServer(std::string *error)
         m_httpContext->moveToThread(m_httpThread.get());
     }
     const auto pushCards = [this] { return m_pushCards.identifiers(); };
-    bool started = false;
+    HttpSide side;
+    // Made whole before the HTTP thread runs its loop again: no request finds it half built.
     onHttpThread([&] {
-        m_httpServer = std::make_unique<HTTPPushServer>(m_httpPort);
-        m_routes = std::make_unique<HTTPPushRoutes>(
-            *m_httpServer, pushCards,
+        auto server = std::make_unique<HTTPPushServer>(port);
+        if (!server->start(error))
+            return;
+        side.server = std::move(server);
+        side.routes = std::make_unique<HTTPPushRoutes>(
+            *side.server, pushCards,
             AgentHookRoutes::Services { m_services.cards, m_services.claudeSessions, m_services.geminiSessions,
                                         m_services.clock });
         // What the fast path cannot take (an unknown card, a full queue), MCP and the agent
         // hooks are handled on the main thread and answered from there, after the pushes
         // answered before them: a client reads what it pushed.
-        m_routes->setCardStoreRunner([this](std::function<void()> work) {
+        side.routes->setCardStoreRunner([this](std::function<void()> work) {
             runLater(this, [this, work = std::move(work)] {
                 applyWaitingPushes();
                 work();
             });
         });
-        m_routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
-        m_routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
+        side.routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
+        side.routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;
             if (offerPush(data, bytes) == PushOffer::taken)
                 return PushResponse::success(std::move(card));
             return std::nullopt;
         });
-        m_routes->setMCPHandler(m_mcpHandler);
-        m_webSocket = std::make_unique<HTTPPushWebSocket>(*m_httpServer, pushCards);
+        side.routes->setMCPHandler(m_mcpHandler);
+        side.webSocket = std::make_unique<HTTPPushWebSocket>(*side.server, pushCards);
         // A WebSocket message is answered in place, so its push is settled here.
-        m_webSocket->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
+        side.webSocket->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;
             switch (offerPush(data, bytes)) {
             case PushOffer::taken:
@@ -243,9 +304,8 @@ bool LocalPushServer::startHttpServer(std::string *error)
             }
             return PushResponse::failure("Too many pushes waiting to be applied; try again shortly");
         });
-        started = m_httpServer->start(error);
     });
-    return started;
+    return side;
 }
 
 void LocalPushServer::stopHttpServer()

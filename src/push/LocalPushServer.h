@@ -72,7 +72,12 @@ public:
     // Settings; changing one applies nothing until restart().
     bool isRunning() const { return m_isRunning; }
     std::uint16_t httpPort() const { return m_httpPort; }
+    // A new port is taken by restart() only once the server listens on it; until then (and
+    // when it cannot) the port before it stays, serving and stored.
     void setHttpPort(std::uint16_t port) { m_httpPort = port; }
+    // Why the HTTP server does not listen where it should ("Port 8080 is in use"), for the
+    // settings; nothing while it listens or is not meant to.
+    const std::optional<std::string> &httpPortProblem() const { return m_httpPortProblem; }
     bool unixSocketEnabled() const { return m_unixSocketEnabled; }
     void setUnixSocketEnabled(bool on) { m_unixSocketEnabled = on; }
     const std::string &unixSocketPath() const { return m_unixSocketPath; }
@@ -124,8 +129,18 @@ private:
     void refreshPushCards();
     PushResponse applyPush(const PushData &data);
     void applyWaitingPushes();
+    // The HTTP server with its routes and WebSocket side, made, used and destroyed on the HTTP
+    // thread (members in the order they are made: the later ones use the server).
+    struct HttpSide
+    {
+        std::unique_ptr<HTTPPushServer> server;
+        std::unique_ptr<HTTPPushRoutes> routes;
+        std::unique_ptr<HTTPPushWebSocket> webSocket;
+    };
     bool startHttpServer(std::string *error);
     void stopHttpServer();
+    // A server listening on `port` and serving; no server, with *error, when it cannot listen.
+    HttpSide listenOn(std::uint16_t port, std::string *error);
     // Runs `work` on the HTTP thread and waits for it.
     void onHttpThread(const std::function<void()> &work);
 
@@ -134,6 +149,11 @@ private:
 
     bool m_isRunning = false;
     std::uint16_t m_httpPort = kDefaultHttpPort;
+    // The port stored last (or read): what a port that cannot be listened on falls back to.
+    std::uint16_t m_acceptedPort = kDefaultHttpPort;
+    std::optional<std::string> m_httpPortProblem;
+    // Already serving a new port, taken over by the next start of the HTTP server.
+    HttpSide m_listening;
     bool m_unixSocketEnabled = true;
     std::string m_unixSocketPath;
     bool m_fileWatcherEnabled = true;

@@ -2,6 +2,7 @@
 #include "model/ConsoleLog.h"
 
 #include "sources/FileBookmark.h"
+#include "sources/RegularFile.h"
 #include "sources/WorkerChannel.h"
 
 #include <QSocketNotifier>
@@ -41,54 +42,13 @@ std::optional<std::chrono::system_clock::time_point> modificationTime(const std:
 
 FileWatchResult readWholeFile(const std::string &path)
 {
-    // Opening never waits (a FIFO would block a plain open), and only a regular file is read:
-    // a FIFO, a device such as /dev/zero or a socket gives the card a read failure instead.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FileWatchError::readFailed(std::strerror(errno));
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return FileWatchError::readFailed(std::strerror(error));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FileWatchError::readFailed(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
-    }
-    const auto tooLarge = [] {
+    RegularFileRead read = readRegularFile(path, SingleFileWatcher::kMaxFileSize);
+    if (read.bytes)
+        return std::move(*read.bytes);
+    if (read.tooLarge)
         return FileWatchError::readFailed("File is larger than " +
-                                          std::to_string(SingleFileWatcher::kMaxFileSize / (1024 * 1024)) +
-                                          " MiB");
-    };
-    if (info.st_size > static_cast<off_t>(SingleFileWatcher::kMaxFileSize)) {
-        ::close(fd);
-        return tooLarge();
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::array<char, 64 * 1024> buffer {};
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n > 0) {
-            // The file may grow while it is read; the cap holds all the same.
-            if (bytes.size() + static_cast<std::size_t>(n) > SingleFileWatcher::kMaxFileSize) {
-                ::close(fd);
-                return tooLarge();
-            }
-            bytes.append(buffer.data(), static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return FileWatchError::readFailed(std::strerror(error));
-        }
-    }
-    ::close(fd);
-    return bytes;
+                                          std::to_string(SingleFileWatcher::kMaxFileSize / (1024 * 1024)) + " MiB");
+    return FileWatchError::readFailed(read.error);
 }
 
 std::string folderOf(const std::string &path)

@@ -3,6 +3,8 @@
 #include "model/Json.h"
 #include "model/records/CardExport.h"
 
+#include <iterator>
+
 using namespace std::chrono_literals;
 
 namespace quillpane {
@@ -53,6 +55,60 @@ TEST_F(CardExportTest, DocumentIsSortedPrettyAndCarriesCredentialsOnlyWhenAsked)
     EXPECT_EQ(withCredentials["cards"][0]["basicUsername"], "ann");
     EXPECT_EQ(withCredentials["cards"][0]["basicPassword"], "secret");
     EXPECT_FALSE(withCredentials["cards"][1].contains("basicUsername"));
+}
+
+TEST_F(CardExportTest, WithoutCredentialsHeadersThatCarryOneKeepOnlyTheirName)
+{
+    const struct
+    {
+        const char *name;
+        bool credential;
+    } cases[] = {
+        { "Authorization", true },     { "proxy-authorization", true }, { "COOKIE", true },
+        { "X-Api-Key", true },         { "X-Auth-Token", true },        { "Client-Secret", true },
+        { "x-goog-apikey", true },     { "Accept", false },             { "X-Request-Id", false },
+        { "User-Agent", false },       { "Set-Cookie-Policy", false },
+    };
+    CardConfig card = makeCard("Headers");
+    for (const auto &c : cases)
+        card.headers.push_back(HTTPHeader { Uuid::random(), c.name, std::string("value of ") + c.name });
+    add(*manager, card);
+
+    for (const bool include : { false, true }) {
+        const Json headers = json::parse(*manager->exportCards(include))["cards"][3]["headers"];
+        ASSERT_EQ(headers.size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_EQ(headers[i]["key"], cases[i].name);
+            EXPECT_EQ(headers[i]["value"], cases[i].credential && !include ? "" : "value of " + std::string(cases[i].name));
+        }
+    }
+}
+
+TEST_F(CardExportTest, AnImportIsOneChangeStoredOnceWhateverItsSize)
+{
+    CardExport doc;
+    doc.exportDate = clock.now();
+    for (int i = 0; i < 200; ++i)
+        doc.cards.emplace_back(makeCard("Imported " + std::to_string(i % 150)), false);
+    const std::string data = json::dump(toJson(doc));
+
+    for (const CardImportMode mode : { CardImportMode::merge, CardImportMode::replace }) {
+        SCOPED_TRACE(mode == CardImportMode::merge ? "merge" : "replace");
+        const int writes = defaults.writeCount();
+        int changes = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(manager.get(), &CardManager::cardConfigsChanged, [&] { ++changes; });
+        const auto result = manager->importCards(data, mode);
+        EXPECT_EQ(defaults.writeCount(), writes + 1);
+        // Replace clears the list and fills it again: two changes, one store.
+        EXPECT_EQ(changes, mode == CardImportMode::merge ? 1 : 2);
+        QObject::disconnect(counting);
+        EXPECT_EQ(result.added, mode == CardImportMode::merge ? 150 : 200); // 50 names come twice
+        EXPECT_EQ(manager->cardStates().size(), manager->cardConfigs().size());
+    }
+    // What was stored is the list held.
+    EXPECT_EQ(defaults.value(CardManager::kConfigsKey)->size(), 200u);
 }
 
 TEST_F(CardExportTest, MergeSkipsNamesAlreadyThere)

@@ -57,13 +57,13 @@ int main(int argc, char **argv)
     MCPHandler mcp(target, &notifications);
     FakeUserDefaults pushSettings;
     pushSettings.setBool("localPushServerEnabled", true);
-    pushSettings.setInteger("localPushHttpPort", 0);
     pushSettings.setBool("localPushUnixSocketEnabled", false);
     pushSettings.setBool("localPushFileWatcherEnabled", false);
     ClaudeCodeSessionStore claudeSessions;
     GeminiSessionStore geminiSessions;
     LocalPushServer server({ pushSettings, target, nullptr, claudeSessions, geminiSessions, clock });
     server.setMCPHandler(&mcp);
+    server.setHttpPort(0); // any free port; the line below tells which
     server.start();
     if (!server.httpServer() || !server.httpServer()->isRunning()) {
         std::fprintf(stderr, "the HTTP server did not start\n");

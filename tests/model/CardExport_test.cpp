@@ -65,7 +65,9 @@ TEST(ExportableCardConfig, CredentialsTravelOnlyWhenAsked)
         const Json j = toJson(e);
         SCOPED_TRACE(testing::Message() << "include=" << c.include << " holds=" << c.configHoldsThem);
         EXPECT_EQ(j.at("authType"), "Basic Auth");
-        EXPECT_EQ(j.at("headers").at(0).at("value"), "s3cret"); // headers go whatever the choice
+        // The header goes either way; its credential only with the others.
+        EXPECT_EQ(j.at("headers").at(0).at("key"), "X-Api-Key");
+        EXPECT_EQ(j.at("headers").at(0).at("value"), c.include ? "s3cret" : "");
         EXPECT_EQ(hasAny(j, { "basicUsername", "basicPassword", "bearerToken" }), c.written);
         EXPECT_EQ(json::dump(j.at("oauth2Config")),
                   R"({"tokenURL":"https://t","clientId":"cid","scopes":"read","audience":"aud"})");

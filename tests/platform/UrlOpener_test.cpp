@@ -1,3 +1,4 @@
+#include "fakes/FakeUrlOpener.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/SystemClipboard.h"
 
@@ -6,6 +7,10 @@
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace quillpane {
 namespace {
@@ -22,7 +27,7 @@ public slots:
     void open(const QUrl &url) { urls.push_back(url); }
 };
 
-TEST(DesktopUrlOpener, HandsOverURLsWithASchemeUnchanged)
+TEST(DesktopUrlOpener, HandsOverWebAndMailAddressesUnchanged)
 {
     UrlCatcher catcher;
     for (const char *scheme : { "https", "http", "file", "mailto" })
@@ -35,8 +40,8 @@ TEST(DesktopUrlOpener, HandsOverURLsWithASchemeUnchanged)
     } cases[] = {
         { "https://example.com/a?b=c#d", true },
         { "HTTPS://Example.com/Path.", true },
-        { "file:///tmp/notes.txt", true },
         { "mailto:ada@example.com", true },
+        { "file:///tmp/notes.txt", false }, // asks first, and no one is there to ask
         { "example.com", false }, // no scheme: a relative reference
         { "", false },
     };
@@ -51,6 +56,75 @@ TEST(DesktopUrlOpener, HandsOverURLsWithASchemeUnchanged)
     }
     for (const char *scheme : { "https", "http", "file", "mailto" })
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST(UrlOpener, WebAndMailOpenAtOnceOtherSchemesAskAndOverlongAddressesNever)
+{
+    using Rule = UrlOpener::Rule;
+    const QString longPath = QString(UrlOpener::kMaxLength, QLatin1Char('a'));
+    const struct
+    {
+        QString text;
+        Rule rule;
+    } cases[] = {
+        { "http://example.com/", Rule::openAtOnce },
+        { "HTTPS://Example.com/a%20b", Rule::openAtOnce },
+        { "mailto:ada@example.com?subject=Hi", Rule::openAtOnce },
+        { "javascript:alert(1)", Rule::askFirst },
+        { "file:///home/me/.local/share/applications/evil.desktop", Rule::askFirst },
+        { "vscode://file/etc/passwd", Rule::askFirst },
+        { "ssh://root@example.com", Rule::askFirst },
+        { "smb://server/share", Rule::askFirst },
+        { "quillpane-custom:anything", Rule::askFirst },
+        { "data:text/html,%3Cscript%3E1%3C/script%3E", Rule::askFirst },
+        { "https://example.com/" + longPath.left(UrlOpener::kMaxLength - 20), Rule::openAtOnce },
+        { "https://example.com/" + longPath, Rule::refuse },
+        { "ssh://example.com/" + longPath, Rule::refuse },
+        { "example.com/page", Rule::refuse },
+        { "", Rule::refuse },
+        { "https://exa mple.com", Rule::refuse }, // does not parse
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UrlOpener::ruleFor(QUrl(c.text, QUrl::StrictMode)), c.rule) << c.text.left(60).toStdString();
+}
+
+TEST(UrlOpener, AnotherSchemeOpensOnlyAfterTheUserAccepts)
+{
+    FakeUrlOpener opener;
+    std::vector<QUrl> asked;
+    std::function<void(bool)> answer;
+    opener.setAsk([&](const QUrl &url, std::function<void(bool)> reply) {
+        asked.push_back(url);
+        answer = std::move(reply);
+    });
+    const QUrl ssh(QStringLiteral("ssh://root@example.com"));
+    EXPECT_FALSE(opener.open(ssh));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], ssh);
+    EXPECT_TRUE(opener.isAsking());
+    EXPECT_FALSE(opener.open(QUrl(QStringLiteral("file:///etc/passwd")))); // one question at a time
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(opener.opened.empty());
+    std::exchange(answer, nullptr)(true);
+    EXPECT_EQ(opener.opened, std::vector<QUrl> { ssh });
+
+    EXPECT_FALSE(opener.open(ssh));
+    std::exchange(answer, nullptr)(false);
+    EXPECT_EQ(opener.opened.size(), 1u);
+    EXPECT_FALSE(opener.isAsking());
+
+    // A caller that showed the address itself is not asked again; refused stays refused.
+    EXPECT_TRUE(opener.openConfirmed(ssh));
+    EXPECT_FALSE(opener.openConfirmed(QUrl("ssh://example.com/" + QString(UrlOpener::kMaxLength, 'a'))));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(opener.opened.size(), 2u);
+
+    // An answer that comes after the opener is gone does nothing.
+    auto gone = std::make_unique<FakeUrlOpener>();
+    gone->setAsk([&](const QUrl &, std::function<void(bool)> reply) { answer = std::move(reply); });
+    gone->open(ssh);
+    gone.reset();
+    answer(true);
 }
 
 TEST(SystemClipboard, WritesAndReadsPlainTextUnchanged)

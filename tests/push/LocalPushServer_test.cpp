@@ -200,6 +200,71 @@ TEST_F(PushServer, StopClosesTransportsAndRestartRespectsTheSwitch)
     EXPECT_EQ(defaults.value("localPushHttpPort"), Json(port));
 }
 
+TEST_F(PushServer, ANewPortIsTakenOnlyOnceItIsListenedOn)
+{
+    int changes = 0;
+    QObject::connect(server.get(), &LocalPushServer::changed, [&] { ++changes; });
+    QTcpServer other; // another program
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    const std::uint16_t held = other.serverPort();
+    server->setHttpPort(held);
+    server->restart();
+    // The old port still serves and stays stored; whoever follows the port sees no change.
+    EXPECT_TRUE(server->isRunning());
+    EXPECT_EQ(server->httpPort(), port);
+    EXPECT_EQ(defaults.value("localPushHttpPort"), Json(port));
+    EXPECT_EQ(server->httpPortProblem(), "Port " + std::to_string(held) + " is in use");
+    EXPECT_EQ(request(port, "GET", "/health").status, 200);
+    EXPECT_GT(changes, 0);
+
+    const std::uint16_t next = test::freePort();
+    server->setHttpPort(next);
+    server->restart();
+    EXPECT_EQ(server->httpPort(), next);
+    EXPECT_EQ(defaults.value("localPushHttpPort"), Json(next));
+    EXPECT_FALSE(server->httpPortProblem());
+    EXPECT_EQ(request(next, "GET", "/health").status, 200);
+    QTcpServer probe; // the old port is free again
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, port));
+    probe.close();
+
+    // A stored port that is taken when the server starts: it runs its other transports and
+    // says why HTTP does not.
+    server.reset();
+    defaults.setInteger("localPushHttpPort", held);
+    server = std::make_unique<LocalPushServer>(
+        LocalPushServer::Services { defaults, cards, &poster, claudeSessions, geminiSessions, clock });
+    server->start();
+    EXPECT_TRUE(server->isRunning());
+    EXPECT_FALSE(server->httpServer());
+    EXPECT_EQ(server->httpPortProblem(), "Port " + std::to_string(held) + " is in use");
+    server->stop();
+    EXPECT_FALSE(server->httpPortProblem());
+}
+
+TEST(LocalPushServerSettings, AStoredPortThatIsNoPortGivesTheDefault)
+{
+    TempHome home;
+    FakePushTarget cards;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    FakeClock clock;
+    const struct
+    {
+        Json stored;
+        std::uint16_t port;
+    } cases[] = {
+        { Json(0), 9876 },     { Json(65536), 9876 }, { Json(-1), 9876 },    { Json(8080.5), 9876 },
+        { Json("8080"), 9876 }, { Json(nullptr), 9876 }, { Json(8080), 8080 }, { Json(65535), 65535 },
+    };
+    for (const auto &c : cases) {
+        FakeUserDefaults defaults;
+        defaults.setValue("localPushHttpPort", c.stored);
+        LocalPushServer server({ defaults, cards, nullptr, claudeSessions, geminiSessions, clock });
+        EXPECT_EQ(server.httpPort(), c.port) << c.stored.dump();
+    }
+}
+
 TEST(LocalPushServerSettings, DefaultsAndInvalidStoredValues)
 {
     TempHome home;

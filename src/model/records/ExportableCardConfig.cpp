@@ -29,6 +29,12 @@ ExportableCardConfig::ExportableCardConfig(const CardConfig &c, bool includeCred
         basicUsername = c.basicUsername;
         basicPassword = c.basicPassword;
         bearerToken = c.bearerToken;
+    } else {
+        // The name stays, so the card still shows where its key goes.
+        for (HTTPHeader &header : headers) {
+            if (header.carriesCredentials())
+                header.value.clear();
+        }
     }
 }
 

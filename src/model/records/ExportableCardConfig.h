@@ -34,7 +34,7 @@ struct ExportableCardConfig
     std::optional<std::string> basicPassword;
     std::optional<std::string> bearerToken;
     std::optional<OAuth2Config> oauth2Config; // holds no client secret
-    std::vector<HTTPHeader> headers; // exported in full whatever the credentials choice
+    std::vector<HTTPHeader> headers; // without credentials, those that carry one keep only their name
     std::vector<JSONPathExtraction> jsonPathExtractions;
     std::optional<std::int64_t> jsonPathColumns;
     bool defaultMenuBar = false;
@@ -49,7 +49,8 @@ struct ExportableCardConfig
 
     ExportableCardConfig() = default;
     // Copies the portable fields; the three credential fields only when includeCredentials
-    // is set (each as the configuration holds it), otherwise all three stay absent.
+    // is set (each as the configuration holds it), otherwise all three stay absent and every
+    // header that carries a credential (HTTPHeader::carriesCredentials) gets an empty value.
     ExportableCardConfig(const CardConfig &config, bool includeCredentials);
 
     // A new card with a fresh identifier; the machine-bound fields take their defaults.

@@ -2,6 +2,10 @@
 
 #include "model/records/RecordJson.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace quillpane {
 
 HTTPHeader HTTPHeader::fromJson(const Json &value, const std::string &path)
@@ -12,6 +16,24 @@ HTTPHeader HTTPHeader::fromJson(const Json &value, const std::string &path)
     h.key = r.requireString("key");
     h.value = r.requireString("value");
     return h;
+}
+
+bool HTTPHeader::carriesCredentials() const
+{
+    // Header names are ASCII; only those letters are folded.
+    std::string name = key;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const auto first = name.find_first_not_of(" \t");
+    const auto last = name.find_last_not_of(" \t");
+    const std::string_view trimmed =
+        first == std::string::npos ? std::string_view() : std::string_view(name).substr(first, last - first + 1);
+    if (trimmed == "cookie")
+        return true;
+    // "auth" covers Authorization and Proxy-Authorization.
+    constexpr std::array<std::string_view, 4> parts { "key", "token", "secret", "auth" };
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](std::string_view part) { return trimmed.find(part) != std::string_view::npos; });
 }
 
 Json toJson(const HTTPHeader &h)

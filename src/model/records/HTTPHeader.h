@@ -16,6 +16,11 @@ struct HTTPHeader
 
     static HTTPHeader fromJson(const Json &value, const std::string &path = {});
 
+    // Whether the value is likely a credential, judged by the name (any letter case):
+    // Authorization, Proxy-Authorization, Cookie, and any name containing "key", "token",
+    // "secret" or "auth" (X-Api-Key, X-Auth-Token, …).
+    bool carriesCredentials() const;
+
     bool operator==(const HTTPHeader &) const = default;
 };
 

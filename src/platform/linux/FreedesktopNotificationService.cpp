@@ -1,4 +1,5 @@
 #include "platform/linux/FreedesktopNotificationService.h"
+
 #include "model/ConsoleLog.h"
 
 #include "model/Text.h"
@@ -6,13 +7,13 @@
 #include "platform/AppNotificationCenter.h"
 #include "platform/DesktopEntry.h"
 #include "platform/RemoteNotificationHandler.h"
+#include "platform/UrlOpener.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
 #include <memory>
@@ -91,9 +92,6 @@ FreedesktopNotificationService::FreedesktopNotificationService(QDBusConnection b
     , m_bus(std::move(bus))
     , m_center(center)
 {
-    m_urlOpener = [](const QUrl &url) {
-        QProcess::startDetached(QStringLiteral("xdg-open"), { url.toString(QUrl::FullyEncoded) });
-    };
     if (m_bus.isConnected()) {
         // Only the server's own signals count: any program on the bus can send these.
         m_bus.connect(kServiceName, kObjectPath, kInterface, QStringLiteral("ActionInvoked"), this,
@@ -249,11 +247,8 @@ void FreedesktopNotificationService::handleNotificationResponse(
         it != m_pendingActions.end()) {
         const PushNotification notification = it->second;
         m_pendingActions.erase(it); // the action runs once
-        if (notification.openURL) {
-            const QUrl url(qs(*notification.openURL), QUrl::StrictMode);
-            if (url.isValid() && !url.scheme().isEmpty() && m_urlOpener)
-                m_urlOpener(url);
-        }
+        if (notification.openURL && m_urlOpener)
+            m_urlOpener->open(QUrl(qs(*notification.openURL), QUrl::StrictMode));
         if (notification.openCard) {
             m_center.post(
                 openCardFromNotification,

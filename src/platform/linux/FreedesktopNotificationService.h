@@ -27,6 +27,7 @@ namespace quillpane {
 
 class AppNotificationCenter;
 class RemoteNotificationHandler;
+class UrlOpener;
 
 // The arguments of one Notify call, in the call's order.
 struct NotifyCall
@@ -69,7 +70,6 @@ public:
     static constexpr char kObjectPath[] = "/org/freedesktop/Notifications";
     static constexpr char kInterface[] = "org.freedesktop.Notifications";
 
-    using UrlOpener = std::function<void(const QUrl &url)>;
     // Writes a PNG of the named symbol to a new temporary file and returns its path, or
     // nothing when the name draws nothing.
     using SymbolImageWriter = std::function<std::optional<QString>(const QString &symbol)>;
@@ -88,8 +88,8 @@ public:
     void send(const PushNotification &notification);
     void post(const PushNotification &notification) override { send(notification); }
 
-    // Runs the pending action of a clicked notification once: opens its link when it forms
-    // a valid URL, then posts openCardFromNotification for its card. Then hands the
+    // Runs the pending action of a clicked notification once: hands its link to the URL
+    // opener (whose rule decides whether and how it opens), then posts openCardFromNotification for its card. Then hands the
     // notification's userInfo to the remote-notification handler, if one is set. Only
     // notifications with a link or a card offer the click, so only they get here.
     void handleNotificationResponse(const std::optional<std::string> &actionIdentifier,
@@ -98,8 +98,8 @@ public:
     // Borrowed; null for none. It must outlive the service or be unset first.
     void setRemoteNotificationHandler(RemoteNotificationHandler *handler) { m_remoteHandler = handler; }
 
-    // By default links open with xdg-open.
-    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    // Borrowed; null (the default) opens no link. It must outlive the service or be unset first.
+    void setUrlOpener(UrlOpener *opener) { m_urlOpener = opener; }
     // Without a writer, icons are left out.
     void setSymbolImageWriter(SymbolImageWriter writer) { m_symbolImageWriter = std::move(writer); }
 
@@ -132,7 +132,7 @@ private:
     std::optional<bool> m_bodyMarkup;
     std::map<std::string, PushNotification> m_pendingActions;
     std::map<uint, Delivered> m_delivered;
-    UrlOpener m_urlOpener;
+    UrlOpener *m_urlOpener = nullptr;
     SymbolImageWriter m_symbolImageWriter;
     RemoteNotificationHandler *m_remoteHandler = nullptr;
 };

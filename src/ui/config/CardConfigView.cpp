@@ -4,9 +4,12 @@
 #include "engine/CardManager.h"
 #include "engine/SettingsManager.h"
 #include "model/Json.h"
+#include "model/records/CardExport.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/FilePicker.h"
 #include "platform/RunLater.h"
+#include "sources/RegularFile.h"
+#include "sources/WorkerChannel.h"
 #include "ui/config/CardConfigRow.h"
 #include "ui/config/CardListModel.h"
 #include "ui/config/ExportCardsSheet.h"
@@ -22,7 +25,6 @@
 #include "ui/widgets/ToneLabel.h"
 
 #include <QDate>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -32,6 +34,8 @@
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <variant>
 
 namespace quillpane {
 
@@ -93,6 +97,7 @@ protected:
 CardConfigView::CardConfigView(const Services &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
+    , m_reads(std::make_unique<WorkerChannel>(this))
 {
     setObjectName(QStringLiteral("cardConfigView"));
     auto *outer = new QVBoxLayout(this);
@@ -383,23 +388,31 @@ void CardConfigView::importCards(CardImportMode mode)
 
 void CardConfigView::importFile(const std::string &path, CardImportMode mode)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        showResult(cardList::importFailedMessage(file.errorString().toStdString()));
-        return;
-    }
-    if (file.size() > kMaxImportBytes) {
-        showResult(cardList::importFailedMessage("The file is too large to be a card export."));
-        return;
-    }
-    const QByteArray bytes = file.read(kMaxImportBytes + 1);
-    try {
-        const CardManager::ImportResult result =
-            m_services.sheet.cards.importCards(std::string_view(bytes.constData(), bytes.size()), mode);
-        showResult(cardList::importResultMessage(result.added, result.skipped, result.includesCredentials));
-    } catch (const std::exception &error) {
-        showResult(cardList::importFailedMessage(error.what()));
-    }
+    // The file is read and decoded on a worker: whatever the user picked (a FIFO, a slow
+    // mount, a large file) never holds up the window. Only the import itself runs here.
+    using Outcome = std::variant<CardExport, std::string>;
+    m_reads->run<Outcome>(
+        [path]() -> Outcome {
+            RegularFileRead read = readRegularFile(path, kMaxImportBytes);
+            if (read.tooLarge)
+                return std::string("The file is too large to be a card export.");
+            if (!read.bytes)
+                return read.error;
+            try {
+                return CardExport::fromJson(json::parse(*read.bytes));
+            } catch (const std::exception &error) {
+                return std::string(error.what());
+            }
+        },
+        [this, mode](Outcome outcome) {
+            if (const auto *error = std::get_if<std::string>(&outcome)) {
+                showResult(cardList::importFailedMessage(*error));
+                return;
+            }
+            const CardManager::ImportResult result =
+                m_services.sheet.cards.importCards(std::get<CardExport>(outcome), mode);
+            showResult(cardList::importResultMessage(result.added, result.skipped, result.includesCredentials));
+        });
 }
 
 void CardConfigView::showResult(std::string message)

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class CardConfigRow;
 class ChromeButton;
 class CardSyncUploader;
 class FilePicker;
+class WorkerChannel;
 
 class CardConfigView : public QWidget
 {
@@ -47,7 +49,7 @@ public:
         CardSyncUploader *uploader = nullptr; // none: linking uploads nothing
     };
 
-    static constexpr std::int64_t kMaxImportBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxImportBytes = 64 * 1024 * 1024;
     // The result alert is at least this wide, so a short message stays on one line.
     static constexpr int kResultAlertWidth = 280;
 
@@ -110,6 +112,8 @@ private:
     QPointer<QMessageBox> m_alert;
     bool m_exportIncludeCredentials = false;
     std::optional<std::string> m_resultMessage;
+    // Reads chosen files; its results are dropped once the list is gone.
+    std::unique_ptr<WorkerChannel> m_reads;
 };
 
 } // namespace quillpane

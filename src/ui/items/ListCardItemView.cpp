@@ -263,6 +263,9 @@ void ListCardItemView::tap(std::size_t index)
 {
     if (index >= m_model.rows.size() || !m_model.rows[index].url || m_urlToOpen)
         return;
+    // An address the opener would refuse is not worth a question.
+    if (UrlOpener::ruleFor(*m_model.rows[index].url) == UrlOpener::Rule::refuse)
+        return;
     m_urlToOpen = m_model.rows[index].url;
     if (!m_services.confirmer) {
         answered(false);
@@ -281,8 +284,9 @@ void ListCardItemView::tap(std::size_t index)
 void ListCardItemView::answered(bool accepted)
 {
     const std::optional<QUrl> url = std::exchange(m_urlToOpen, std::nullopt);
+    // The question showed the whole address: it stands for the opener's own.
     if (accepted && url && m_services.opener)
-        m_services.opener->open(*url);
+        m_services.opener->openConfirmed(*url);
 }
 
 } // namespace quillpane

@@ -118,6 +118,11 @@ LocalPushServerSettingsView::LocalPushServerSettingsView(const Services &service
                                 QFont::Normal, portLine);
     m_portError->hide();
     portRow->addWidget(m_portError);
+    m_portProblem = new ToneLabel(QString(), systemColor(SystemColor::red), 10, QFont::Normal, portLine);
+    m_portProblem->setObjectName(QStringLiteral("port-problem"));
+    m_portProblem->setTextFormat(Qt::PlainText);
+    m_portProblem->hide();
+    portRow->addWidget(m_portProblem);
     portRow->addStretch();
     m_portRow = indented(portLine, 24, m_transports);
     httpGroup->addWidget(m_portRow);
@@ -272,7 +277,9 @@ void LocalPushServerSettingsView::applyPort()
     m_portError->hide();
     server.setHttpPort(*port);
     server.restart();
-    m_services.claudeHooks.updateMCPServerURL();
+    // A port the server could not listen on was not taken: the agents keep the one that serves.
+    if (server.httpPort() == *port)
+        m_services.claudeHooks.updateMCPServerURL();
     refresh();
 }
 
@@ -297,6 +304,9 @@ void LocalPushServerSettingsView::refresh()
     if (portShown && !m_portFieldShown)
         fillPortField();
     m_portFieldShown = portShown;
+    const std::optional<std::string> &problem = server.httpPortProblem();
+    m_portProblem->setVisible(problem.has_value());
+    m_portProblem->setText(QString::fromStdString(problem.value_or(std::string())));
     m_endpoint->setValue(pushEndpointText(server.httpPort()));
     m_mcpEndpoint->setValue(mcpEndpointText(server.httpPort()));
     m_socketPath->setValue(server.unixSocketPath());

@@ -65,6 +65,8 @@ public:
     SwitchRow *fileWatcherSwitch() const { return m_watcher; }
     QLineEdit *portField() const { return m_port; }
     QWidget *portError() const { return m_portError; }
+    // Why the server does not listen on its port ("Port 8080 is in use"), while that lasts.
+    QLabel *portProblem() const { return m_portProblem; }
     CopyableURLRow *endpointRow() const { return m_endpoint; }
     CopyableURLRow *mcpEndpointRow() const { return m_mcpEndpoint; }
     QWidget *transports() const { return m_transports; }
@@ -95,6 +97,7 @@ private:
     QWidget *m_portRow = nullptr;
     QLineEdit *m_port = nullptr;
     QWidget *m_portError = nullptr;
+    QLabel *m_portProblem = nullptr;
     CopyableURLRow *m_endpoint = nullptr;
     CopyableURLRow *m_socketPath = nullptr;
     CopyableURLRow *m_watchFolder = nullptr;

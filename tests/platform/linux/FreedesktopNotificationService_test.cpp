@@ -1,6 +1,7 @@
 #include "platform/linux/FreedesktopNotificationService.h"
 
 #include "fakes/FakeNotificationServer.h"
+#include "fakes/FakeUrlOpener.h"
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
 #include "platform/AppNotificationCenter.h"
@@ -31,7 +32,8 @@ protected:
             QDBusConnection::SessionBus, QStringLiteral("fake-notification-server")));
         ASSERT_TRUE(m_serverBus->isConnected());
         service = std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), center);
-        service->setUrlOpener([this](const QUrl &url) { opened.push_back(url.toString()); });
+        urlOpener.setAsk([this](const QUrl &url, std::function<void(bool)>) { asked.push_back(url); });
+        service->setUrlOpener(&urlOpener);
         center.observe(
             openCardFromNotification, &m_observerContext, [this](const QVariantMap &info) {
                 openedCards.push_back(info.value(userInfoKey::cardId).toString());
@@ -82,7 +84,8 @@ protected:
     FakeNotificationServer server;
     AppNotificationCenter center;
     std::unique_ptr<FreedesktopNotificationService> service;
-    std::vector<QString> opened;
+    FakeUrlOpener urlOpener;
+    std::vector<QUrl> asked;
     std::vector<QString> openedCards;
 
 private:
@@ -220,13 +223,13 @@ TEST_F(NotificationServerTest, ClickOpensLinkAndCardOnce)
 
     emit server.ActionInvoked(id, QStringLiteral("default"));
     ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); }));
-    EXPECT_EQ(opened, std::vector<QString> { "https://example.com/pr/1" });
+    EXPECT_EQ(urlOpener.opened, std::vector<QUrl> { QUrl("https://example.com/pr/1") });
     EXPECT_EQ(openedCards, std::vector<QString> { "card-7" });
     EXPECT_EQ(service->pendingActionCount(), 0u);
 
     emit server.ActionInvoked(id, QStringLiteral("default"));
     settle();
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(urlOpener.opened.size(), 1u);
     EXPECT_EQ(openedCards.size(), 1u);
 }
 
@@ -254,19 +257,34 @@ TEST_F(NotificationServerTest, ClickHandsTheUserInfoToTheRemoteNotificationHandl
     service->setRemoteNotificationHandler(nullptr);
 }
 
-TEST_F(NotificationServerTest, InvalidLinkIsSkippedButCardStillOpens)
+// The link goes through the opener's rule: an invalid one is skipped, another scheme than the
+// web's waits for the user's answer; the card opens in either case.
+TEST_F(NotificationServerTest, ALinkFollowsTheOpenersRuleAndTheCardStillOpens)
 {
     if (!startServer())
         GTEST_SKIP() << "cannot own the notification server name";
-    PushNotification n;
-    n.title = "x";
-    n.openURL = "not a url";
-    n.openCard = "c";
-    sendAndWait(n);
-    settle();
-    emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
-    ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); }));
-    EXPECT_TRUE(opened.empty());
+    const struct
+    {
+        const char *link;
+        bool asks;
+    } cases[] = { { "not a url", false }, { "file:///home/me/.local/share/applications/evil.desktop", true } };
+    for (const auto &c : cases) {
+        openedCards.clear();
+        asked.clear();
+        PushNotification n;
+        n.title = "x";
+        n.openURL = c.link;
+        n.openCard = "c";
+        sendAndWait(n);
+        settle();
+        emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
+        ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); })) << c.link;
+        EXPECT_TRUE(urlOpener.opened.empty()) << c.link;
+        EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.link;
+        if (c.asks) {
+            EXPECT_EQ(asked[0], QUrl(QString::fromLatin1(c.link))) << c.link;
+        }
+    }
 }
 
 TEST_F(NotificationServerTest, ClosedDropsPendingActionAndTemporaryImage)

@@ -30,6 +30,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quillpane;
 using quillpane::test::artefact;
 using quillpane::test::waitUntil;
@@ -340,20 +348,63 @@ TEST_F(CardConfigViewTest, ImportMergesReplacesAndKeepsCardsOnABadFile)
     EXPECT_EQ(picker.shown[0].message, "Select a Quillpane export file");
     EXPECT_EQ(picker.shown[0].prompt, "Import");
     EXPECT_EQ(picker.shown[0].nameFilters, (std::vector<std::string> { "JSON (*.json)" }));
+    // The file is read on a worker; the result comes back to the list.
+    ASSERT_TRUE(waitUntil([&] { return v.resultMessage().has_value(); }));
     EXPECT_EQ(names(*cards), (std::vector<std::string> { "Existing", "Twin" }));
     EXPECT_EQ(v.resultMessage(), std::optional<std::string>("Imported 1 card\nSkipped 1 duplicate"));
 
     v.importCards(CardImportMode::replace);
+    ASSERT_TRUE(waitUntil([&] { return v.resultMessage() == "Imported 2 cards"; }));
     EXPECT_EQ(names(*cards), (std::vector<std::string> { "Twin", "Twin" }));
 
     // Not an export: nothing deleted, even in replace mode.
     for (const std::string &text : { std::string("not json"), std::string(R"({"something":"else"})") }) {
+        const std::optional<std::string> before = v.resultMessage();
         picker.answer = writeFile("bad.json", text);
         v.importCards(CardImportMode::replace);
+        ASSERT_TRUE(waitUntil([&] { return v.resultMessage() != before; }));
         EXPECT_EQ(names(*cards), (std::vector<std::string> { "Twin", "Twin" }));
-        ASSERT_TRUE(v.resultMessage());
         EXPECT_EQ(v.resultMessage()->rfind("Import failed: ", 0), 0u) << *v.resultMessage();
         EXPECT_EQ(v.resultAlert()->windowTitle(), "Error");
+    }
+}
+
+// Whatever the picker returns, only a regular file is read, and never on the window's thread:
+// a FIFO with no writer would block an open there for good.
+TEST_F(CardConfigViewTest, OnlyRegularFilesAreImported)
+{
+    addCard("Kept");
+    CardConfigView &v = open();
+    const std::string fifo = home.path().toStdString() + "/cards.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should the open block, a writer shows up after a while and lets it go on, so the test
+    // ends with a failure instead of hanging.
+    std::atomic<bool> done = false;
+    std::thread rescue([&] {
+        for (int i = 0; i < 40 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd);
+    });
+    const struct
+    {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        { fifo, "Import failed: Not a regular file" },
+        { home.path().toStdString(), "Import failed: Is a directory" },
+        { home.path().toStdString() + "/missing.json", "Import failed: No such file or directory" },
+    };
+    for (const auto &c : cases) {
+        picker.answer = c.path;
+        v.importCards(CardImportMode::replace);
+        const bool answered = waitUntil([&] { return v.resultMessage() == c.message; });
+        if (&c == &cases[0]) {
+            done = true;
+            rescue.join();
+        }
+        EXPECT_TRUE(answered) << c.path << ": " << v.resultMessage().value_or("no message");
+        EXPECT_EQ(names(*cards), (std::vector<std::string> { "Kept" }));
     }
 }
 

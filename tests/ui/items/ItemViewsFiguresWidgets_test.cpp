@@ -5,6 +5,8 @@
 #include "ui/items/ChecklistCardItemView.h"
 #include "ui/items/CompactItemViews.h"
 #include "ui/items/GaugeCardItemView.h"
+#include "ui/items/LinkCardItemView.h"
+#include "ui/items/ListCardItemView.h"
 #include "ui/items/LogCardItemView.h"
 #include "ui/items/MenuCardItemView.h"
 #include "ui/items/MetricDeltaCardItemView.h"
@@ -21,6 +23,7 @@
 #include "ui/style/ThemeManager.h"
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeConfirmer.h"
 #include "fakes/FakeUrlOpener.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
@@ -32,6 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 using namespace quillpane;
 using namespace std::chrono_literals;
@@ -160,6 +166,88 @@ TEST(LinkedRows, OpenThroughTheUrlOpener)
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(1).center());
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(opener.opened[1], QUrl("https://example.com/dash?a=1&b=2"));
+}
+
+// Every view that opens a pushed address goes through the opener's one rule: a web address
+// opens, another scheme waits for the user, an overlong one never opens. The list asks on its
+// own and hands over what the user accepted.
+TEST(LinkedRows, EveryPushedLinkFollowsTheOpenersRule)
+{
+    const std::string web = "https://example.com/a";
+    const std::string other = "javascript:alert(1)";
+    const std::string overlong = "https://example.com/" + std::string(100 * 1024, 'a');
+    FakeUrlOpener opener;
+    std::vector<QUrl> asked;
+    opener.setAsk([&](const QUrl &url, std::function<void(bool)> answer) {
+        asked.push_back(url);
+        answer(false);
+    });
+    FakeConfirmer confirmer;
+    ItemViewServices services;
+    services.opener = &opener;
+    services.confirmer = &confirmer;
+
+    const std::vector<std::pair<const char *, std::function<void(const std::string &)>>> callers = {
+        { "link",
+          [&](const std::string &url) {
+              auto *view = new LinkCardItemView(services);
+              view->setCard(item("l", CardValue::link(LinkData { url, "Open" })));
+              Host host(view);
+              QTest::mouseClick(view, Qt::LeftButton);
+          } },
+        { "menu",
+          [&](const std::string &url) {
+              MenuItemData entry;
+              entry.title = "Open";
+              entry.href = url;
+              MenuData menu;
+              menu.items = { entry };
+              auto *view = new MenuCardItemView(services);
+              view->setCard(item("m", CardValue::menu(menu)));
+              Host host(view);
+              QTest::mouseClick(view->list(), Qt::LeftButton, {}, view->list()->entryRect(0).center());
+          } },
+        { "status",
+          [&](const std::string &url) {
+              StatusGroupData group;
+              group.services = { StatusGroupItem { "API", ServiceStatus::down, {}, url } };
+              auto *view = new StatusGroupCardItemView(services);
+              view->setCard(item("s", CardValue::statusGroup(group)));
+              Host host(view);
+              QTest::mouseClick(view->rows(), Qt::LeftButton, {}, view->rows()->serviceRect(0).center());
+          } },
+        { "list",
+          [&](const std::string &url) {
+              ListItemData row;
+              row.text = "Row";
+              row.url = url;
+              auto *view = new ListCardItemView(services);
+              view->setCard(item("r", CardValue::list({ row })));
+              Host host(view);
+              view->tap(0);
+              confirmer.answer(true);
+          } },
+    };
+    for (const auto &[name, click] : callers) {
+        opener.opened.clear();
+        asked.clear();
+        click(web);
+        EXPECT_EQ(opener.opened, std::vector<QUrl> { QUrl(QString::fromStdString(web)) }) << name;
+        click(overlong);
+        EXPECT_EQ(opener.opened.size(), 1u) << name;
+        click(other);
+        if (std::string_view(name) == "list") {
+            // Its own question showed the whole address.
+            EXPECT_TRUE(asked.empty()) << name;
+            EXPECT_EQ(opener.opened.size(), 2u) << name;
+            EXPECT_EQ(confirmer.asked.back().message.toStdString(), other) << name;
+        } else {
+            EXPECT_EQ(asked, std::vector<QUrl> { QUrl(QString::fromStdString(other)) }) << name;
+            EXPECT_EQ(opener.opened.size(), 1u) << name;
+        }
+    }
+    // An overlong list row asked nothing.
+    EXPECT_EQ(confirmer.asked.size(), 2u);
 }
 
 TEST(StatusRows, CompactTooltipsAreEscaped)

@@ -30,6 +30,7 @@
 #include "ui/widgets/CopyButton.h"
 #include "ui/widgets/DialogConfirmer.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/LinkQuestion.h"
 
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeConfirmer.h"
@@ -329,9 +330,9 @@ TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
     QTest::mouseClick(bare, Qt::LeftButton);
     QTest::mouseClick(broken, Qt::LeftButton);
     QTest::mouseClick(file, Qt::LeftButton);
-    ASSERT_EQ(catcher.urls.size(), 2u);
+    // A file: address waits for a question that nobody here puts.
+    ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0], QUrl("HTTPS://Example.com/a%20b?q=1#f."));
-    EXPECT_EQ(catcher.urls[1], QUrl("file:///tmp/report.txt"));
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(view, &enter);
@@ -478,6 +479,32 @@ TEST(ListView, ALinkOpensOnlyAfterTheUserSaysSo)
     ASSERT_TRUE(test::waitUntil([&] { return confirmer.dialog() != nullptr; }));
     button(confirmer.dialog(), "Open in Browser")->click();
     EXPECT_EQ(catcher.urls.size(), 1u);
+}
+
+// What the program asks before another scheme than the web's opens: the whole address as it
+// would be handed over, as plain text, with cancel as the default.
+TEST(LinkQuestion, ShowsTheWholeAddressAndOpensOnlyOnYes)
+{
+    FakeUrlOpener opener;
+    DialogConfirmer confirmer;
+    askThrough(opener, confirmer);
+    const QUrl url(QStringLiteral("ssh://root@example.com/<b>x</b>?a=%E2%80%AE"));
+    opener.open(url);
+    ASSERT_TRUE(confirmer.dialog());
+    EXPECT_EQ(confirmer.dialog()->text(), "Open Link?");
+    EXPECT_TRUE(confirmer.dialog()->informativeText().endsWith(QString::fromLatin1(url.toEncoded())));
+    EXPECT_TRUE(confirmer.dialog()->informativeText().contains(QString::fromUtf8("\u201cssh:\u201d")));
+    EXPECT_EQ(
+        confirmer.dialog()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->textFormat(),
+        Qt::PlainText);
+    EXPECT_EQ(confirmer.dialog()->defaultButton(), button(confirmer.dialog(), "Cancel"));
+    button(confirmer.dialog(), "Cancel")->click();
+    EXPECT_TRUE(opener.opened.empty());
+
+    opener.open(url);
+    ASSERT_TRUE(test::waitUntil([&] { return confirmer.dialog() != nullptr; }));
+    button(confirmer.dialog(), "Open")->click();
+    EXPECT_EQ(opener.opened, std::vector<QUrl> { url });
 }
 
 TEST(ListView, AQuestionOutlivesAPushAndEmptyListsSaySo)

@@ -2,6 +2,7 @@
 
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "push/HTTPPushServer.h"
 
 #include "ui/settings/SettingsFixture.h"
 #include "ui/settings/SettingsRows.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -192,29 +194,61 @@ protected:
 
 TEST_F(PushServerSectionTest, PortTable)
 {
+    // Accepted ports are listened on before they are taken: free ones, written as the field
+    // allows (the texts themselves are SettingsTexts' table).
+    const std::uint16_t plain = test::freePort(), plus = test::freePort(), zero = test::freePort();
     const struct
     {
-        const char *text;
+        QString text;
         int applied; // 0: refused
-    } cases[] = { { "1024", 1024 }, { "65535", 65535 }, { "+8080", 8080 }, { "08080", 8080 }, { "1023", 0 },
-                  { "0", 0 },       { "65536", 0 },     { "", 0 },         { " 8080", 0 },     { "80a", 0 },
-                  { "-0", 0 } };
+    } cases[] = { { QString::number(plain), plain }, { "+" + QString::number(plus), plus },
+                  { "0" + QString::number(zero), zero }, { "1023", 0 }, { "0", 0 }, { "65536", 0 }, { "", 0 },
+                  { " 8080", 0 }, { "80a", 0 }, { "-0", 0 } };
     for (const auto &c : cases) {
-        pushServer->setHttpPort(port);
-        submit(QString::fromLatin1(c.text));
+        const std::uint16_t before = pushServer->httpPort();
+        submit(c.text);
         if (c.applied) {
-            EXPECT_EQ(pushServer->httpPort(), c.applied) << c.text;
-            EXPECT_EQ(defaults.integerValue("localPushHttpPort"), c.applied) << c.text;
-            EXPECT_FALSE(section->portError()->isVisible()) << c.text;
-            EXPECT_EQ(section->portField()->text(), QString::fromLatin1(c.text)); // kept as typed
+            EXPECT_EQ(pushServer->httpPort(), c.applied) << c.text.toStdString();
+            EXPECT_EQ(defaults.integerValue("localPushHttpPort"), c.applied) << c.text.toStdString();
+            EXPECT_FALSE(section->portError()->isVisible()) << c.text.toStdString();
+            EXPECT_EQ(section->portField()->text(), c.text); // kept as typed
             EXPECT_EQ(section->endpointRow()->valueLabel()->text().toStdString(), pushEndpointText(c.applied));
         } else {
-            EXPECT_EQ(pushServer->httpPort(), port) << c.text;
-            EXPECT_TRUE(section->portError()->isVisible()) << c.text;
-            EXPECT_EQ(section->portField()->text(), QString::number(port)) << c.text;
+            EXPECT_EQ(pushServer->httpPort(), before) << c.text.toStdString();
+            EXPECT_TRUE(section->portError()->isVisible()) << c.text.toStdString();
+            EXPECT_EQ(section->portField()->text(), QString::number(before)) << c.text.toStdString();
         }
         scheduler.advance(2s);
     }
+    pushServer->stop();
+}
+
+TEST_F(PushServerSectionTest, APortInUseIsNotTakenAndTheSectionSaysSo)
+{
+    flip(general->claudeSection()->installSwitch());
+    submit(QString::number(port));
+    ASSERT_TRUE(pushServer->httpServer());
+    const std::string hooks = readText(homePath(".claude/settings.json"));
+    ASSERT_NE(hooks.find(mcpEndpointText(port)), std::string::npos);
+
+    QTcpServer other; // another program
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    const std::uint16_t held = other.serverPort();
+    submit(QString::number(held));
+    EXPECT_EQ(pushServer->httpPort(), port);
+    EXPECT_EQ(pushServer->httpServer()->port(), port);
+    EXPECT_EQ(defaults.integerValue("localPushHttpPort"), port);
+    EXPECT_EQ(readText(homePath(".claude/settings.json")), hooks);
+    EXPECT_TRUE(section->portProblem()->isVisible());
+    EXPECT_EQ(section->portProblem()->text(), "Port " + QString::number(held) + " is in use");
+    EXPECT_EQ(section->endpointRow()->valueLabel()->text().toStdString(), pushEndpointText(port));
+
+    // A port that can be listened on is taken, and the message goes.
+    const std::uint16_t next = test::freePort();
+    submit(QString::number(next));
+    EXPECT_EQ(pushServer->httpServer()->port(), next);
+    EXPECT_FALSE(section->portProblem()->isVisible());
+    EXPECT_NE(readText(homePath(".claude/settings.json")).find(mcpEndpointText(next)), std::string::npos);
     pushServer->stop();
 }
 
