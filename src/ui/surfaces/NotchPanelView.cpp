@@ -8,7 +8,7 @@
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
 #include "ui/surfaces/ClearScrollArea.h"
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolView.h"
 

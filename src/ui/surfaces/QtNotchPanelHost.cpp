@@ -2,7 +2,7 @@
 
 #include "ui/surfaces/NotchPanelManager.h"
 #include "ui/surfaces/NotchPanelView.h"
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 #include "ui/surfaces/WakeWatcher.h"
 
@@ -79,8 +79,8 @@ void QtNotchPanelHost::createPanels(double notchWidth)
     m_strip = makeWindow(false);
     m_strip->setObjectName(QStringLiteral("notchStrip"));
     m_strip->setWindowTitle(QStringLiteral("Quillpane notch"));
-    m_stripView = new NotchStripView(notchWidth, m_strip);
-    m_strip->layout()->addWidget(m_stripView);
+    m_collapsedView = new NotchCollapsedView(notchWidth, m_strip);
+    m_strip->layout()->addWidget(m_collapsedView);
     contentChanged();
 }
 
@@ -88,15 +88,15 @@ void QtNotchPanelHost::destroyPanels()
 {
     delete m_strip;
     delete m_content;
-    m_stripView = nullptr;
+    m_collapsedView = nullptr;
     m_panelView = nullptr;
 }
 
 void QtNotchPanelHost::contentChanged()
 {
-    if (!m_panelView || !m_stripView)
+    if (!m_panelView || !m_collapsedView)
         return;
-    m_stripView->setChips(notchChips(m_services.cardStates(), m_services.agentMetrics(), m_services.now()));
+    m_collapsedView->setChips(notchChips(m_services.cardStates(), m_services.agentMetrics(), m_services.now()));
     // The closed panel catches up when it next opens.
     m_panelStale = true;
     if (m_content && m_content->isVisible())

@@ -1,9 +1,9 @@
 #include "ui/surfaces/DesktopCardView.h"
 #include "ui/surfaces/DesktopPanelWindow.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
-#include "ui/surfaces/MenuBarItemsSheet.h"
+#include "ui/surfaces/MenuBarManagerView.h"
 #include "ui/surfaces/NotchPanelView.h"
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 
@@ -256,9 +256,9 @@ struct CountingStore
 {
     std::vector<CardState> states;
     std::vector<CardConfig> saves;
-    MenuBarItemsSheet *sheet = nullptr;
+    MenuBarManagerView *sheet = nullptr;
 
-    MenuBarItemsSheet::Services services()
+    MenuBarManagerView::Services services()
     {
         return { [this]() -> const std::vector<CardState> & { return states; },
                  [this](const CardConfig &config) {
@@ -283,7 +283,7 @@ CardData barItem(const std::string &id, const std::string &title, bool on)
 
 } // namespace
 
-TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
+TEST(MenuBarManagerView, CountsFlipsAndHideAll)
 {
     CountingStore store;
     CardState twins = structuredCard("Twins", { barItem("a", "CPU", true), barItem("b", "CPU", true) });
@@ -300,14 +300,14 @@ TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
     CardState third = structuredCard("Third", { barItem("c", "RAM", true), barItem("d", "GPU", true) });
     store.states = { twins, simple, quiet, extractions, third };
 
-    MenuBarItemsSheet sheet(store.services());
+    MenuBarManagerView sheet(store.services());
     store.sheet = &sheet;
     EXPECT_EQ(sheet.countLabel()->text(), "6 of 5 max");
     EXPECT_EQ(sheet.countLabel()->palette().color(QPalette::WindowText), systemColor(SystemColor::red).light);
     EXPECT_EQ(sheet.width(), 400);
     auto rows = sheet.switchRows();
     ASSERT_EQ(rows.size(), 7u);
-    MenuBarItemsSheet::Row *first = rows[0];
+    MenuBarManagerView::Row *first = rows[0];
 
     // One twin off: both follow the shared override, the other on the next turn with a save.
     rows[0]->toggle()->click();
@@ -326,15 +326,15 @@ TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
     EXPECT_EQ(store.saves.size(), 4u + 4u); // simple's, ex's and third's two rows follow; the twins were off
     EXPECT_EQ(sheet.countLabel()->text(), "0 of 5 max");
     EXPECT_FALSE(sheet.hideAllButton()->isEnabled());
-    for (MenuBarItemsSheet::Row *row : sheet.switchRows())
+    for (MenuBarManagerView::Row *row : sheet.switchRows())
         EXPECT_FALSE(row->isOn());
     sheet.grab().save(test::artefact("menu-bar-items-sheet.png"));
 }
 
-TEST(MenuBarItemsSheet, EmptyStateHasRoom)
+TEST(MenuBarManagerView, EmptyStateHasRoom)
 {
     CountingStore store;
-    MenuBarItemsSheet sheet(store.services());
+    MenuBarManagerView sheet(store.services());
     EXPECT_FALSE(sheet.hideAllButton()->isEnabled());
     EXPECT_GE(sheet.height(), sheet.minimumSizeHint().height());
 }
@@ -394,9 +394,9 @@ TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
     sheet.save(test::artefact("surface-symbols.png"));
 }
 
-TEST(NotchStripView, ChipsSitBesideTheNotchInTheirColours)
+TEST(NotchCollapsedView, ChipsSitBesideTheNotchInTheirColours)
 {
-    NotchStripView strip(180);
+    NotchCollapsedView strip(180);
     strip.resize(236, 32);
     strip.setChips({ NotchChip { "Active", "circle.fill", SystemColor::green, {}, {} },
                      NotchChip { "$1.50", "dollarsign.circle", {}, {}, {} },

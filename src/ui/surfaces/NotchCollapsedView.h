@@ -16,11 +16,11 @@ namespace quillpane {
 // The notch's black shape: square top corners, rounded bottom ones.
 QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius);
 
-class NotchStripView : public QWidget
+class NotchCollapsedView : public QWidget
 {
     Q_OBJECT
 public:
-    NotchStripView(double notchWidth, QWidget *parent = nullptr);
+    NotchCollapsedView(double notchWidth, QWidget *parent = nullptr);
 
     void setChips(std::vector<NotchChip> chips);
     const std::vector<NotchChip> &chips() const { return m_chips; }

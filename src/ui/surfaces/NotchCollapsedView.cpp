@@ -1,4 +1,4 @@
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
@@ -41,14 +41,14 @@ QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius)
     return shape;
 }
 
-NotchStripView::NotchStripView(double notchWidth, QWidget *parent)
+NotchCollapsedView::NotchCollapsedView(double notchWidth, QWidget *parent)
     : QWidget(parent)
     , m_notchWidth(notchWidth)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void NotchStripView::setChips(std::vector<NotchChip> chips)
+void NotchCollapsedView::setChips(std::vector<NotchChip> chips)
 {
     if (chips == m_chips)
         return;
@@ -56,7 +56,7 @@ void NotchStripView::setChips(std::vector<NotchChip> chips)
     update();
 }
 
-void NotchStripView::paintEvent(QPaintEvent *)
+void NotchCollapsedView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

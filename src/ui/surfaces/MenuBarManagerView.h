@@ -22,7 +22,7 @@ class QVBoxLayout;
 
 namespace quillpane {
 
-class MenuBarItemsSheet : public QDialog
+class MenuBarManagerView : public QDialog
 {
     Q_OBJECT
 
@@ -36,8 +36,8 @@ public:
 
     class Row;
 
-    MenuBarItemsSheet(Services services, QWidget *parent = nullptr);
-    ~MenuBarItemsSheet() override;
+    MenuBarManagerView(Services services, QWidget *parent = nullptr);
+    ~MenuBarManagerView() override;
 
     // Follows the card store: connect its published changes here.
     void cardStatesChanged();
@@ -66,7 +66,7 @@ private:
 };
 
 // One row: a header, or a dot, its label and a switch.
-class MenuBarItemsSheet::Row : public QWidget
+class MenuBarManagerView::Row : public QWidget
 {
     Q_OBJECT
 public:
