@@ -4,6 +4,7 @@
 #include "platform/RunLater.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolView.h"
 
 #include <QAbstractButton>
@@ -68,8 +69,8 @@ MenuBarManagerView::Row::Row(const MenuBarRow &model, QWidget *parent)
     , m_model(model)
 {
     auto *row = new QHBoxLayout(this);
-    m_label = new QLabel(this);
-    m_label->setTextFormat(Qt::PlainText);
+    // Names and values are cut to the row, so a long one never pushes the switch out of view.
+    m_label = new ElidedLabel(this);
     if (model.kind() == MenuBarRow::Kind::header) {
         row->setContentsMargins(16, 8, 16, 8);
         m_label->setFont(pixelFont(13, QFont::DemiBold));
@@ -85,8 +86,7 @@ MenuBarManagerView::Row::Row(const MenuBarRow &model, QWidget *parent)
     m_label->setFont(defaultRow ? pixelFont(13, QFont::DemiBold) : pixelFont(12, QFont::Normal));
     text->addWidget(m_label);
     if (!defaultRow) {
-        m_detail = new QLabel(this);
-        m_detail->setTextFormat(Qt::PlainText);
+        m_detail = new ElidedLabel(this);
         m_detail->setFont(pixelFont(11, QFont::Normal));
         text->addWidget(m_detail);
     }

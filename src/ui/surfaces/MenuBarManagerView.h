@@ -22,6 +22,8 @@ class QVBoxLayout;
 
 namespace quillpane {
 
+class ElidedLabel;
+
 class MenuBarManagerView : public QDialog
 {
     Q_OBJECT
@@ -87,8 +89,8 @@ protected:
 private:
     MenuBarRow m_model;
     bool m_on = false;
-    QLabel *m_label;
-    QLabel *m_detail = nullptr;
+    ElidedLabel *m_label;
+    ElidedLabel *m_detail = nullptr;
     QAbstractButton *m_switch = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/main/CardContentView.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/surfaces/SurfaceFixtures.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainSymbolButton.h"
 
 #include <QAbstractButton>
@@ -329,6 +330,38 @@ TEST(MenuBarManagerView, CountsFlipsAndHideAll)
     for (MenuBarManagerView::Row *row : sheet.switchRows())
         EXPECT_FALSE(row->isOn());
     sheet.grab().save(test::artefact("menu-bar-items-sheet.png"));
+}
+
+TEST(MenuBarManagerView, LongNamesAndValuesAreCutAndEverySwitchStaysInView)
+{
+    CountingStore store;
+    CardData longValue = barItem("a", "Release notes", false);
+    longValue.setValue(CardValue::text(std::string(400, 'w')));
+    store.states = { structuredCard("Short", { barItem("s", "CPU", false), longValue }),
+                     card(std::string(200, 'N'), CardFetchResult::simple("1")) };
+    MenuBarManagerView sheet(store.services());
+    store.sheet = &sheet;
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    sheet.grab().save(test::artefact("menu-bar-items-sheet-long.png"));
+    const auto rows = sheet.switchRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (MenuBarManagerView::Row *row : rows) {
+        SCOPED_TRACE(row->model().label);
+        // The switch lies inside the sheet, and a click where it shows reaches it.
+        const QPoint centre = row->toggle()->mapTo(&sheet, row->toggle()->rect().center());
+        EXPECT_TRUE(sheet.rect().adjusted(0, 0, -8, 0).contains(centre)) << centre.x() << "," << centre.y();
+        QWidget *hit = sheet.childAt(centre);
+        ASSERT_EQ(hit, row->toggle());
+        const bool was = row->isOn();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&sheet, centre));
+        EXPECT_NE(row->isOn(), was);
+    }
+    // The long name and value end in an ellipsis within the row.
+    int cut = 0;
+    for (const ElidedLabel *label : sheet.findChildren<ElidedLabel *>())
+        cut += label->shownText().endsWith(QChar(0x2026));
+    EXPECT_EQ(cut, 2);
 }
 
 TEST(MenuBarManagerView, EmptyStateHasRoom)
