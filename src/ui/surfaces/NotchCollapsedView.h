@@ -9,12 +9,17 @@
 #endif
 
 #include <QPainterPath>
+#include <QPalette>
 #include <QWidget>
 
 namespace quillpane {
 
 // The notch's black shape: square top corners, rounded bottom ones.
 QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius);
+
+// The notch's own colours, dark on black whatever the appearance setting. Every role is set, so
+// the application's palette changing with the theme leaves the notch's windows alone.
+QPalette notchPalette();
 
 class NotchCollapsedView : public QWidget
 {

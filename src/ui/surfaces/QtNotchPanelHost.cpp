@@ -27,13 +27,7 @@ QWidget *makeWindow(bool takesInput)
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Always dark, whatever the appearance setting.
-    QPalette dark = window->palette();
-    dark.setColor(QPalette::Window, Qt::black);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Base, Qt::black);
-    window->setPalette(dark);
+    window->setPalette(notchPalette());
     return window;
 }
 
@@ -97,9 +91,13 @@ void QtNotchPanelHost::contentChanged()
     if (!m_panelView || !m_collapsedView)
         return;
     m_collapsedView->setChips(notchChips(m_services.cardStates(), m_services.agentMetrics(), m_services.now()));
-    // The closed panel catches up when it next opens.
+    // The closed panel catches up when it next opens; the open one now, at its new height.
     m_panelStale = true;
-    if (m_content && m_content->isVisible())
+    if (!m_content || !m_content->isVisible())
+        return;
+    if (m_manager)
+        m_manager->contentChanged();
+    if (m_panelStale)
         updatePanel();
 }
 
@@ -107,6 +105,10 @@ void QtNotchPanelHost::updatePanel()
 {
     m_panelStale = false;
     m_panelView->setCards(m_services.cardStates(), m_services.agentMetrics(), m_services.now());
+    // The window's limits follow its content now, not on the next turn: a panel about to be
+    // made smaller would otherwise keep its old height.
+    if (m_content && m_content->layout())
+        m_content->layout()->activate();
 }
 
 void QtNotchPanelHost::place(QWidget *window, const PanelRect &frame)

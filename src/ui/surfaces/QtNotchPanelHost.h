@@ -51,7 +51,7 @@ public:
     ~QtNotchPanelHost() override;
 
     void setManager(NotchPanelManager *manager) { m_manager = manager; }
-    // Cards or agent metrics changed: the strip and the panel redraw.
+    // Cards or agent metrics changed: the strip and the panel redraw, the open panel at its new height.
     void contentChanged();
 
     std::optional<NotchScreen> notchScreen() const override;

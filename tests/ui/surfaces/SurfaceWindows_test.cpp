@@ -17,8 +17,11 @@
 #include "ui/main/CardContentView.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/surfaces/SurfaceFixtures.h"
-#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ActivityIndicator.h"
 #include "ui/widgets/PlainSymbolButton.h"
+#include "ui/widgets/SymbolView.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/style/ThemeManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -393,6 +396,144 @@ TEST(NotchPanelView, ItemsOverflowAndEmptyState)
     EXPECT_TRUE(overflow);
     EXPECT_GT(view.fittingHeight(), 100);
     view.grab().save(test::artefact("notch-panel.png"));
+}
+
+namespace {
+
+const AgentTime kNotchNow { std::chrono::seconds(1704067200) };
+const std::chrono::system_clock::time_point kThreeMinutesAgo { std::chrono::seconds(1704067200 - 180) };
+
+template <typename W>
+std::vector<W *> shown(const QWidget &root)
+{
+    std::vector<W *> out;
+    for (W *w : root.findChildren<W *>())
+        if (w->isVisibleTo(&root))
+            out.push_back(w);
+    return out;
+}
+
+QStringList labelTexts(const QWidget &root)
+{
+    QStringList out;
+    for (const QLabel *l : shown<QLabel>(root))
+        out << l->text();
+    return out;
+}
+
+std::vector<std::string> symbols(const QWidget &root)
+{
+    std::vector<std::string> out;
+    for (const SymbolView *v : shown<SymbolView>(root))
+        out.push_back(v->symbol());
+    return out;
+}
+
+QLabel *labelWith(const QWidget &root, const QString &text)
+{
+    for (QLabel *l : shown<QLabel>(root))
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+bool has(const std::vector<std::string> &list, const std::string &name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+} // namespace
+
+TEST(NotchPanelView, AgentRowsAndALoadingHeaderDrawTheirSymbols)
+{
+    CardState agentCard = card("Claude", {}, CardSource::push("ai-claude"));
+    agentCard.config.showInNotch = true;
+    CardState loading = card("Loading", CardFetchResult::simple("1"));
+    loading.config.showInNotch = true;
+    loading.isLoading = true;
+    loading.lastUpdated = kThreeMinutesAgo;
+    AgentMetrics session;
+    session.lastActivityTime = kNotchNow - std::chrono::seconds(400); // idle
+    session.currentSessionStartTime = kNotchNow - std::chrono::minutes(5);
+    session.currentSessionMessageCount = 12;
+    session.todayUsage.totalCost = 1.5;
+    session.todayUsage.inputTokens = 1200;
+
+    NotchPanelView view(380);
+    view.setCards({ agentCard, loading }, { { "claude", session } }, kNotchNow);
+    view.resize(380, view.fittingHeight());
+    view.grab().save(test::artefact("notch-panel-agent.png"));
+    const NotchCardDetailView *agent = view.detail(agentCard.id);
+    ASSERT_TRUE(agent);
+    const QStringList texts = labelTexts(*agent);
+    // Symbols, not text prefixes, mark the cost, the tokens and the session.
+    for (const char *text : { "Idle", "$1.50", "1.2K", "12 msgs", "\u00B7 5m ago" })
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " in " << texts.join('|').toStdString();
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.startsWith("$ ") || text.startsWith("# ")) << text.toStdString();
+    const std::vector<std::string> marks = symbols(*agent);
+    for (const char *name : { "circle.fill", "dollarsign.circle.fill", "number.circle.fill", "message" })
+        EXPECT_TRUE(has(marks, name)) << name;
+    for (const SymbolView *dot : shown<SymbolView>(*agent))
+        if (dot->symbol() == "circle.fill") {
+            EXPECT_EQ(dot->color(), systemColor(SystemColor::gray)); // idle
+        }
+    const QColor tertiary = withAlpha(Qt::white, 0.35);
+    ASSERT_TRUE(labelWith(*agent, QString::fromUtf8("\u00B7 5m ago")));
+    EXPECT_EQ(labelWith(*agent, QString::fromUtf8("\u00B7 5m ago"))->palette().color(QPalette::WindowText), tertiary);
+
+    // Without a session the last activity shows, under a clock.
+    session.currentSessionStartTime.reset();
+    view.setCards({ agentCard, loading }, { { "claude", session } }, kNotchNow);
+    EXPECT_TRUE(has(symbols(*view.detail(agentCard.id)), "clock"));
+    EXPECT_FALSE(has(symbols(*view.detail(agentCard.id)), "message"));
+    const QLabel *last = nullptr;
+    for (const QLabel *l : shown<QLabel>(*view.detail(agentCard.id)))
+        if (l->text().startsWith(QStringLiteral("Last: ")))
+            last = l;
+    ASSERT_TRUE(last) << labelTexts(*view.detail(agentCard.id)).join('|').toStdString();
+    EXPECT_EQ(last->palette().color(QPalette::WindowText), tertiary);
+
+    // A loading card spins a 14-point indicator where its age would be.
+    const NotchCardDetailView *busy = view.detail(loading.id);
+    ASSERT_TRUE(busy);
+    const std::vector<ActivityIndicator *> spinners = shown<ActivityIndicator>(*busy);
+    ASSERT_EQ(spinners.size(), 1u);
+    EXPECT_EQ(spinners[0]->minimumSize(), QSize(14, 14));
+    EXPECT_EQ(spinners[0]->maximumSize(), QSize(14, 14));
+    EXPECT_FALSE(labelTexts(*busy).contains(QStringLiteral("\u2026")));
+    EXPECT_EQ(labelTexts(*busy), QStringList { "Loading" } + QStringList { "1" });
+}
+
+TEST(NotchPanelView, EveryTextIsLightOnTheBlackPanelInEitherTheme)
+{
+    const QPalette before = QApplication::palette();
+    CardState items = structuredCard("Items", { numberItem("n", 4), textItem("t", "words"), item("l", CardValueType::list),
+                                                item("g", CardValueType::gauge) });
+    items.config.showInNotch = true;
+    CardState simple = card("Simple", CardFetchResult::simple("A value"));
+    simple.config.showInNotch = true;
+    simple.lastUpdated = kThreeMinutesAgo;
+    for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
+        SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+        QApplication::setPalette(paletteFor(scheme));
+        NotchPanelView view(380);
+        view.setCards({ items, simple }, {}, kNotchNow);
+        view.resize(380, view.fittingHeight());
+        const QImage image = view.grab().toImage();
+        image.save(test::artefact(scheme == ColorScheme::light ? "notch-panel-light.png" : "notch-panel-dark.png"));
+        // Every widget in the panel paints in the dark scheme, so item views pick light text.
+        for (const QWidget *w : view.findChildren<QWidget *>())
+            EXPECT_EQ(effectiveColorScheme(*w), ColorScheme::dark) << w->metaObject()->className();
+        for (const QLabel *l : shown<QLabel>(view))
+            EXPECT_GE(l->palette().color(QPalette::WindowText).lightness(), 150) << l->text().toStdString();
+        // The simple card's value, as drawn: light pixels and no dark ones on the black.
+        QLabel *value = labelWith(view, QStringLiteral("A value"));
+        ASSERT_TRUE(value);
+        const QImage text = value->grab().toImage();
+        EXPECT_TRUE(test::hasPixelNear(text, Qt::white, 40));
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(SurfaceSymbols, EveryFixedNameIsDrawn)

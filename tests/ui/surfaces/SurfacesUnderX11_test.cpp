@@ -4,6 +4,7 @@
 #include "ui/surfaces/DesktopPanelWindow.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/NotchPanelManager.h"
+#include "ui/surfaces/NotchPanelView.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/QtNotchPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,39 @@ TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
     ASSERT_TRUE(test::waitUntil([&] { return host.contentWindow()->isVisible(); }));
     EXPECT_FALSE(host.stripWindow()->isVisible());
     EXPECT_EQ(host.contentWindow()->geometry().top(), screen.top());
+
+    // Pushes while it is open: the window takes the height of its content each time, with no
+    // empty band below the cards and no scroll bar while they fit.
+    const auto fitsItsContent = [&] {
+        return test::waitUntil([&] {
+            return host.contentWindow()->height() == host.panelView()->fittingHeight() &&
+                host.contentWindow()->geometry().top() == screen.top();
+        });
+    };
+    states[0].result = CardFetchResult::structured({ numberItem("a", 1), numberItem("b", 2), numberItem("c", 3) }, 1);
+    states[0].revision = 2;
+    const int oneRow = host.contentWindow()->height();
+    host.contentChanged();
+    EXPECT_TRUE(fitsItsContent()) << host.contentWindow()->height() << " for " << host.panelView()->fittingHeight();
+    EXPECT_GT(host.contentWindow()->height(), oneRow);
+    const auto noScrollBar = [&] {
+        const QList<QScrollBar *> bars = host.panelView()->findChildren<QScrollBar *>();
+        return std::none_of(bars.begin(), bars.end(), [](const QScrollBar *bar) { return bar->isVisible(); });
+    };
+    EXPECT_TRUE(test::waitUntil(noScrollBar));
+    states[0].result = CardFetchResult::structured({ numberItem("a", 1) }, 1);
+    states[0].revision = 3;
+    host.contentChanged();
+    EXPECT_TRUE(fitsItsContent()) << host.contentWindow()->height() << " for " << host.panelView()->fittingHeight();
+    EXPECT_EQ(host.contentWindow()->height(), oneRow);
+    EXPECT_TRUE(test::waitUntil(noScrollBar));
+    // On the screen: the card ends above the panel's bottom band, which is the panel's black.
+    const QRect panel = host.contentWindow()->geometry();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return shot.pixelColor(panel.center().x(), panel.bottom() - 2) == QColor(Qt::black) &&
+            shot.pixelColor(panel.center().x(), panel.bottom() - 20) != QColor(Qt::black);
+    }));
 
     xdotool({ "mousemove", QString::number(screen.center().x()), QString::number(screen.bottom() - 10) });
     ASSERT_TRUE(test::waitUntil([&] { return !manager.isVisible(); }));
