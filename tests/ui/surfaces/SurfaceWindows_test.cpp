@@ -21,6 +21,8 @@
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SymbolView.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ThinScrollBar.h"
+#include <QScrollArea>
 #include "ui/style/ThemeManager.h"
 
 #include <QAbstractButton>
@@ -238,6 +240,55 @@ TEST_F(DesktopFixture, FarStoredFrameOpensOnScreen)
     EXPECT_EQ(panel->size(), QSize(200, 150));
     EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
+{
+    const QPalette before = QApplication::palette();
+    std::vector<CardData> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(textItem("t" + std::to_string(i), "row " + std::to_string(i)));
+    std::vector<CardState> states { structuredCard("Items", many, 1), card("Simple", CardFetchResult::simple("A value")) };
+    FakeUserDefaults defaults;
+    FakeScheduler scheduler;
+    {
+        ThemeManager theme(defaults);
+        theme.setAppearanceMode(AppearanceMode::light);
+        QtDesktopPanelHost host({}, {}, [&](QWidget *window) { theme.applyTo(window); });
+        DesktopWidgetManager manager(
+            { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+        host.setManager(&manager);
+        manager.showPanel(states[0].id);
+        manager.showPanel(states[1].id);
+        ASSERT_EQ(host.windows().size(), 2u);
+        for (const AppearanceMode mode : { AppearanceMode::dark, AppearanceMode::light }) {
+            const bool dark = mode == AppearanceMode::dark;
+            SCOPED_TRACE(dark ? "to dark" : "back to light");
+            // What the settings' theme picker does while the panels are open.
+            theme.setAppearanceMode(mode);
+            manager.applyAppearance();
+            for (DesktopPanelWindow *panel : host.windows()) {
+                panel->grab().save(test::artefact(QStringLiteral("desktop-panel-%1-%2.png")
+                                                      .arg(dark ? "dark" : "light", panel->windowTitle())));
+                for (const QWidget *w : panel->findChildren<QWidget *>())
+                    EXPECT_EQ(effectiveColorScheme(*w), dark ? ColorScheme::dark : ColorScheme::light)
+                        << w->metaObject()->className();
+                for (const QLabel *l : panel->findChildren<QLabel *>())
+                    if (l->isVisibleTo(panel) && !l->text().isEmpty()) {
+                        const int lightness = l->palette().color(QPalette::WindowText).lightness();
+                        EXPECT_TRUE(dark ? lightness >= 150 : lightness <= 100) << l->text().toStdString();
+                    }
+            }
+        }
+        // Twelve rows overflow a medium panel: the program's thin bar scrolls them, not a classic one.
+        DesktopPanelWindow *items = host.windows().front()->cardId() == states[0].id ? host.windows().front()
+                                                                                      : host.windows().back();
+        const QList<QScrollArea *> areas = items->findChildren<QScrollArea *>();
+        ASSERT_FALSE(areas.isEmpty());
+        for (QScrollArea *area : areas)
+            EXPECT_TRUE(qobject_cast<ThinScrollBar *>(area->verticalScrollBar())) << "a classic scroll bar";
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(ScreenCoordinates, ConversionOffTheOrigin)

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace quillpane;
@@ -143,6 +144,45 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
     EXPECT_EQ(stored[0].x, manager.panel(states[0].id)->frame().x);
     EXPECT_LT(stored[0].x,
               fromQtGeometry(QRect(placed, panel->size()), QGuiApplication::primaryScreen()->geometry()).x);
+}
+
+TEST(SurfacesUnderX11, NewPanelsOpenInsideTheWorkArea)
+{
+    if (!onX11() || !qEnvironmentVariableIsSet("QUILLPANE_SURFACES_DOCK"))
+        GTEST_SKIP() << "needs the window manager and the tray panel of surfaces_xvfb.sh";
+    // The tray panel along the top keeps its band out of the work area.
+    const int dock = qEnvironmentVariableIntValue("QUILLPANE_SURFACES_DOCK");
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return screen->availableGeometry().top() == dock; }))
+        << screen->availableGeometry().top();
+    std::vector<CardState> states { structuredCard("First", { numberItem("a", 1) }),
+                                    structuredCard("Second", { numberItem("b", 2) }) };
+    FakeUserDefaults defaults;
+    CountingScheduler scheduler;
+    QtDesktopPanelHost host({}, {}, {});
+    DesktopWidgetManager manager(
+        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+    host.setManager(&manager);
+    manager.showPanel(states[0].id);
+    manager.showPanel(states[1].id);
+    ASSERT_EQ(host.windows().size(), 2u);
+    const QRect work = screen->availableGeometry();
+    // Where the X server has them: in the work area's top right, the first at its very top, the
+    // second 12 below it.
+    std::vector<QRect> placed;
+    for (DesktopPanelWindow *panel : host.windows()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        QRect at;
+        EXPECT_TRUE(test::waitUntil([&] {
+            at = QRect(xPosition(panel), panel->size());
+            return work.contains(at);
+        })) << at.x() << "," << at.y() << " outside " << work.x() << "," << work.y() << " " << work.width() << "x" << work.height();
+        EXPECT_EQ(at.right(), work.right() - 16);
+        placed.push_back(at);
+    }
+    std::sort(placed.begin(), placed.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+    EXPECT_EQ(placed[0].top(), work.top());
+    EXPECT_EQ(placed[1].top(), placed[0].bottom() + 1 + 12);
 }
 
 TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
