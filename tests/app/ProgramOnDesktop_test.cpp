@@ -212,6 +212,14 @@ protected:
             EXPECT_GE(luminance(shot.pixel(content.left() - 2, content.top() - 2)) + 8,
                       luminance(shot.pixel(content.left() - 2, content.center().y())))
                 << "a dark square round the card's corner";
+            // Nor a dark outline along the corner's curve: nothing there is darker than both
+            // the card and the shadow where it is deepest, just beside the card's edge.
+            const int floor = std::min(luminance(card), luminance(shot.pixel(content.left() - 1, content.center().y())));
+            int darkest = 255;
+            for (int y = content.top(); y < content.top() + kShadowMargin; ++y)
+                for (int x = content.left(); x < content.left() + kShadowMargin; ++x)
+                    darkest = std::min(darkest, luminance(shot.pixel(x, y)));
+            EXPECT_GE(darkest, floor - 10) << "a dark edge round the card's corner";
         } else {
             EXPECT_EQ(shot.pixel(window.geometry.left(), middle), shot.pixel(window.geometry.left() + 1, middle));
         }
