@@ -67,7 +67,7 @@
 #include "ui/settings/SettingsPages.h"
 #include "ui/style/ThemeManager.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
-#include "ui/surfaces/MenuBarItemsSheet.h"
+#include "ui/surfaces/MenuBarManagerView.h"
 #include "ui/surfaces/NotchPanelManager.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/QtNotchPanelHost.h"
@@ -496,8 +496,8 @@ void AppServices::buildSurfaces()
 void AppServices::openMenuBarItems(QWidget *window)
 {
     CardManager *cards = m_cards.get();
-    auto *sheet = new MenuBarItemsSheet(
-        MenuBarItemsSheet::Services {
+    auto *sheet = new MenuBarManagerView(
+        MenuBarManagerView::Services {
             .cardStates = [cards]() -> const std::vector<CardState> & { return cards->cardStates(); },
             .updateCard = [cards](const CardConfig &config) { cards->updateCard(config); },
             .locale = {},

@@ -1,6 +1,7 @@
 #include "app/DropDownFrame.h"
 
 #include "platform/RunLater.h"
+#include "ui/style/CardColors.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -119,7 +120,9 @@ bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
         painter.setBrush(QColor(0, 0, 0, int(28 * (1 - t) * (1 - t)) + 1));
         painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kCornerRadius + i, kCornerRadius + i);
     }
-    painter.setBrush(m_window->palette().color(QPalette::Window));
+    // In the card list's own ground: the content's mask is cut without smoothing, and a pixel
+    // of another colour along the corners' curve shows as a dark (or light) edge.
+    painter.setBrush(resolvedColor(systemColor(SystemColor::windowBackground), *m_window));
     painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
     return false;
 }

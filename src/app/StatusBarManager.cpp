@@ -115,6 +115,15 @@ void StatusBarManager::setupMenu()
 {
     delete m_menu;
     m_menu = new QMenu;
+    // The one visible place of "Undo Delete" outside the windows, where Ctrl+Z reaches it: on
+    // only while the card deleted last can still come back.
+    m_undoDelete = m_menu->addAction(QStringLiteral("Undo Delete"));
+    m_undoDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoDelete->setEnabled(m_cards.deletedCard().has_value());
+    connect(&m_cards, &CardManager::deletedCardChanged, m_undoDelete,
+            [this] { m_undoDelete->setEnabled(m_cards.deletedCard().has_value()); });
+    connect(m_undoDelete, &QAction::triggered, this, [this] { m_cards.undoDelete(); });
+    m_menu->addSeparator();
     QAction *about = m_menu->addAction(QStringLiteral("About Quillpane"));
     connect(about, &QAction::triggered, this, [this] {
         hideMainWindow();

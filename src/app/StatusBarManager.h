@@ -148,6 +148,7 @@ private:
     std::function<void()> m_quit;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_menu = nullptr;
+    QAction *m_undoDelete = nullptr;
     QAction *m_checkForUpdates = nullptr;
     QPointer<QWidget> m_window;
     DropDownFrame m_frame;

@@ -142,14 +142,87 @@ protected:
         return artefact(QStringLiteral("desktop_%1_%2.png").arg(QLatin1String(GetParam().name), QLatin1String(what)));
     }
 
-    // The drop-down shown under the icon; its content rectangle once drawn with its tiles.
-    std::optional<XWindow> showDropDown(PrivateDesktop &desktop, const XWindow &icon, bool composited)
+    // Every way a user opens the drop-down: the icon, the command line, the global shortcut.
+    enum class Way { click, command, shortcut };
+    static const char *name(Way way)
     {
-        desktop.click(icon.geometry.center());
+        return way == Way::click ? "click" : way == Way::command ? "command" : "shortcut";
+    }
+
+    // The drop-down shown under the icon, opened `way`.
+    std::optional<XWindow> showDropDown(PrivateDesktop &desktop, const ProgramOnDesktop &program,
+                                        const XWindow &icon, bool composited, Way way)
+    {
+        switch (way) {
+        case Way::click:
+            desktop.click(icon.geometry.center());
+            break;
+        case Way::command:
+            EXPECT_EQ(program.launchAgain({ "--toggle-main-window" }), 0);
+            break;
+        case Way::shortcut: // the default main-window combination, Ctrl+Alt+Super+M
+            desktop.chord({ "Control_L", "Alt_L", "Super_L", "m" });
+            break;
+        }
         const int width = kContentWidth + (composited ? 2 * kShadowMargin : 0);
         return desktop.waitForWindow([width](const XWindow &w) {
             return ProgramOnDesktop::shownWindow({ 400, 390 })(w) && w.geometry.width() == width;
         });
+    }
+
+    void hideDropDown(PrivateDesktop &desktop, const XWindow &window)
+    {
+        desktop.keys(window.id, { "Escape" });
+        ASSERT_TRUE(desktop.waitForWindow([&](const XWindow &w) { return w.id == window.id && !w.viewable; }, 5s));
+    }
+
+    // The frame as the X server shows it: under a compositor the margin shows the desktop
+    // (darkened by the shadow near the card), never black, and the card's corners are cut
+    // round; without one the window is opaque to its edge.
+    void checkFrame(PrivateDesktop &desktop, const XWindow &window, bool composited, const QString &stage)
+    {
+        SCOPED_TRACE(stage.toStdString());
+        const QRect content =
+            composited ? window.geometry.adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin)
+                       : window.geometry;
+        // Read once the card is drawn: its ground, just inside its left edge, is no longer the desktop's.
+        QImage shot;
+        waitUntil([&] {
+            shot = desktop.screenshot();
+            const int middle = content.center().y();
+            return !near(shot.pixel(content.left() + 6, middle), shot.pixel(window.geometry.left() - 3, middle), 12);
+        }, 10s);
+        shot.copy(window.geometry.adjusted(-30, -30, 30, 30)).save(artefactName(QStringLiteral("frame_%1").arg(stage).toLatin1()));
+        const int middle = window.geometry.center().y();
+        if (composited) {
+            for (int inset : { 1, kShadowMargin / 2 }) {
+                const QRgb outside = shot.pixel(window.geometry.left() - 3, middle);
+                const QRgb margin = shot.pixel(window.geometry.left() + inset, middle);
+                EXPECT_TRUE(near(margin, outside, inset == 1 ? 12 : 40) && luminance(margin) >= luminance(outside) - 40)
+                    << "the margin is " << QColor(margin).name().toStdString() << " at " << inset;
+                const QRgb above = shot.pixel(window.geometry.center().x(), window.geometry.top() - 3);
+                const QRgb top = shot.pixel(window.geometry.center().x(), window.geometry.top() + inset);
+                EXPECT_TRUE(near(top, above, inset == 1 ? 12 : 40) && luminance(top) >= luminance(above) - 40)
+                    << "the top margin is " << QColor(top).name().toStdString() << " at " << inset;
+            }
+            // The card's corner is cut round: its corner pixel is not the card's colour, and
+            // the margin beside the corner is no darker than the shadow beside the card's edge.
+            const QRgb card = shot.pixel(content.left() + 6, content.center().y());
+            EXPECT_FALSE(near(shot.pixel(content.left() + 1, content.top() + 1), card, 8));
+            EXPECT_GE(luminance(shot.pixel(content.left() - 2, content.top() - 2)) + 8,
+                      luminance(shot.pixel(content.left() - 2, content.center().y())))
+                << "a dark square round the card's corner";
+            // Nor a dark outline along the corner's curve: nothing there is darker than both
+            // the card and the shadow where it is deepest, just beside the card's edge.
+            const int floor = std::min(luminance(card), luminance(shot.pixel(content.left() - 1, content.center().y())));
+            int darkest = 255;
+            for (int y = content.top(); y < content.top() + kShadowMargin; ++y)
+                for (int x = content.left(); x < content.left() + kShadowMargin; ++x)
+                    darkest = std::min(darkest, luminance(shot.pixel(x, y)));
+            EXPECT_GE(darkest, floor - 10) << "a dark edge round the card's corner";
+        } else {
+            EXPECT_EQ(shot.pixel(window.geometry.left(), middle), shot.pixel(window.geometry.left() + 1, middle));
+        }
     }
 
     // What the user sees in the window: the frame, the names of the tiles, a tooltip.
@@ -173,18 +246,7 @@ protected:
         for (std::size_t i = 0; i < names.size(); ++i)
             EXPECT_TRUE(names[i]) << "the name of tile " << i + 1 << " is cut";
 
-        if (composited) {
-            // The margin shows the desktop (darkened by the shadow near the card), never black.
-            const int middle = window.geometry.center().y();
-            const QRgb outside = shot.pixel(window.geometry.left() - 3, middle);
-            EXPECT_TRUE(near(shot.pixel(window.geometry.left() + 1, middle), outside, 12))
-                << "the margin is " << QColor(shot.pixel(window.geometry.left() + 1, middle)).name().toStdString();
-            EXPECT_TRUE(near(shot.pixel(window.geometry.center().x(), window.geometry.top() + 1),
-                             shot.pixel(window.geometry.center().x(), window.geometry.top() - 3), 12));
-            // The card's corner is cut round: its corner pixel is not the card's colour.
-            const QRgb card = shot.pixel(content.left() + 6, content.center().y());
-            EXPECT_FALSE(near(shot.pixel(content.left() + 1, content.top() + 1), card, 8));
-        }
+        checkFrame(desktop, window, composited, QString::fromLatin1(stage));
 
         // A tooltip of the first tile's toolbar: drawn, and readable.
         desktop.moveTo(content.topLeft() + kFirstTileHeader);
@@ -262,19 +324,34 @@ TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
         .save(artefactName("tray"));
     EXPECT_GT(inkShare(iconArea, panel), 0.1) << "the icon's slot is blank";
 
+    // Opened every way, the first show by the command line where a compositor runs from the
+    // start: that first show is the one that once came up with a black margin.
     const bool composited = c.compositor == DesktopCase::before;
-    std::optional<XWindow> window = showDropDown(desktop, *icon, composited);
-    ASSERT_TRUE(window) << "the drop-down did not show" << (composited ? " with its shadow margin" : "");
-    checkWindow(desktop, *window, composited, "first");
+    const std::vector<Way> ways = composited ? std::vector<Way> { Way::command, Way::click, Way::shortcut }
+                                             : std::vector<Way> { Way::click, Way::command, Way::shortcut };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        std::optional<XWindow> window = showDropDown(desktop, program, *icon, composited, ways[i]);
+        ASSERT_TRUE(window) << "the drop-down did not show by " << name(ways[i])
+                            << (composited ? " with its shadow margin" : "") << desktop.describe();
+        if (i == 0)
+            checkWindow(desktop, *window, composited, "first");
+        else
+            checkFrame(desktop, *window, composited, QString::fromLatin1(name(ways[i])));
+        hideDropDown(desktop, *window);
+    }
 
     if (c.compositor == DesktopCase::afterFirstShow) {
-        // A compositor that starts while the program runs: the next show is rounded.
-        desktop.keys(window->id, { "Escape" });
-        ASSERT_TRUE(desktop.waitForWindow([&](const XWindow &w) { return w.id == window->id && !w.viewable; }, 5s));
+        // A compositor that starts while the program runs: the next shows are rounded.
         ASSERT_TRUE(desktop.startCompositor()) << desktop.describe();
-        window = showDropDown(desktop, *icon, true);
-        ASSERT_TRUE(window) << "the drop-down did not take its shadow margin";
-        checkWindow(desktop, *window, true, "composited");
+        for (const Way way : { Way::shortcut, Way::click, Way::command }) {
+            std::optional<XWindow> window = showDropDown(desktop, program, *icon, true, way);
+            ASSERT_TRUE(window) << "the drop-down did not take its shadow margin by " << name(way);
+            if (way == Way::shortcut)
+                checkWindow(desktop, *window, true, "composited");
+            else
+                checkFrame(desktop, *window, true, QStringLiteral("composited_%1").arg(name(way)));
+            hideDropDown(desktop, *window);
+        }
     }
 }
 

@@ -73,12 +73,35 @@ TEST_F(StatusBarManagerTest, MenuEntriesInOrderWithUpdatesDisabledWithoutAFeed)
     for (QAction *action : manager->menu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     // A build without a release feed greys the command and says why.
-    EXPECT_EQ(texts, (QStringList { "About Quillpane", "Settings...", "Check for Updates... (off in this build)", "-",
-                                    "Quit" }));
-    EXPECT_FALSE(manager->menu()->actions()[2]->isEnabled());
+    EXPECT_EQ(texts, (QStringList { "Undo Delete", "-", "About Quillpane", "Settings...",
+                                    "Check for Updates... (off in this build)", "-", "Quit" }));
+    EXPECT_FALSE(manager->menu()->actions()[4]->isEnabled());
     updater.hasFeed = true;
     EXPECT_EQ(checkForUpdatesTitle(updater), "Check for Updates...");
     EXPECT_EQ(manager->trayIcon()->contextMenu(), manager->menu());
+}
+
+TEST_F(StatusBarManagerTest, UndoDeleteIsOnOnlyDuringTheUndoPeriod)
+{
+    QAction *undo = manager->menu()->actions()[0];
+    ASSERT_EQ(undo->text(), "Undo Delete");
+    EXPECT_FALSE(undo->isEnabled()); // nothing deleted yet
+    cards->addCard(makeCard("Builds"));
+    cards->addCard(makeCard("Weather"));
+    cards->deleteCard(CardConfig(cards->cardConfigs()[0]));
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    ASSERT_EQ(cards->cardConfigs().size(), 2u);
+    EXPECT_EQ(cards->cardConfigs()[0].name, "Builds"); // back in its place
+    EXPECT_FALSE(undo->isEnabled());
+
+    // Greyed again once the period ends.
+    cards->deleteCard(CardConfig(cards->cardConfigs()[1]));
+    EXPECT_TRUE(undo->isEnabled());
+    scheduler.advance(CardManager::kUndoWindow);
+    EXPECT_FALSE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(cards->cardConfigs().size(), 1u);
 }
 
 TEST_F(StatusBarManagerTest, CardValuesGoIntoThePlainToolTipAndTimerItemsKeepTheRefreshRunning)
@@ -210,7 +233,7 @@ TEST_F(StatusBarManagerTest, SettingsHideTheWindowFirst)
     notifications.observe(openSettingsNotification, &context, [&](const QVariantMap &) { ++posts; });
     manager->setupWindow(window.get());
     manager->showMainWindow();
-    manager->menu()->actions()[1]->trigger();
+    manager->menu()->actions()[3]->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(posts, 1);
 

@@ -258,6 +258,17 @@ public:
         run("xdotool", { "mousemove", QString::number(point.x()), QString::number(point.y()), "click",
                          QString::number(button) });
     }
+    // Holds the keys down in order and lets them go in reverse, as a hand plays a global
+    // shortcut ("Control_L", "Alt_L", "Super_L", "m"), wherever the focus is.
+    void chord(const QStringList &keys) const
+    {
+        QStringList arguments;
+        for (const QString &key : keys)
+            arguments << "keydown" << key;
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            arguments << "keyup" << *it;
+        run("xdotool", arguments);
+    }
     // Gives the window the keyboard focus and types the keys into it.
     void keys(const QString &id, const QStringList &keys) const
     {

@@ -19,11 +19,12 @@ trap 'xvfb_stop; rm -rf "$scratch"' EXIT
 xvfb_start || exit 1
 
 run_tests() {
-    log=$(env DISPLAY="$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 ${2:+QUILLPANE_SURFACES_WM=$2} "$ui_tests" --gtest_filter='SurfacesUnderX11.*' 2>&1)
+    log=$(env DISPLAY="$display" QT_QPA_PLATFORM=xcb QUILLPANE_SURFACES_X11=1 ${2:+QUILLPANE_SURFACES_WM=$2} \
+          ${QUILLPANE_SURFACES_DOCK:+QUILLPANE_SURFACES_DOCK=$QUILLPANE_SURFACES_DOCK} "$ui_tests" --gtest_filter='SurfacesUnderX11.*' 2>&1)
     result=$?
     echo "$log"
     # A run where everything skipped itself proves nothing.
-    if [ $result -eq 0 ] && ! echo "$log" | grep -q 'PASSED.*2 tests'; then
+    if [ $result -eq 0 ] && ! echo "$log" | grep -q "PASSED.*${3:-2} tests"; then
         echo "the surface tests did not run ($1)"
         result=1
     fi
@@ -43,7 +44,15 @@ if command -v openbox >/dev/null 2>&1; then
         kill -0 "$wm" 2>/dev/null || break
         sleep 0.1
     done
-    run_tests "openbox" openbox || status=1
+    # And a tray panel along the top that keeps its band, as a desktop's panel does.
+    dock=
+    if command -v trayer >/dev/null 2>&1; then
+        env DISPLAY="$display" trayer --edge top --align right --widthtype request --height 24 \
+            --SetDockType true --SetPartialStrut true --transparent false >/dev/null 2>&1 &
+        dock=$!
+    fi
+    QUILLPANE_SURFACES_DOCK=${dock:+24} run_tests "openbox" openbox ${dock:+3} || status=1
+    [ -n "$dock" ] && kill "$dock" 2>/dev/null && wait "$dock" 2>/dev/null
     kill "$wm" 2>/dev/null
     wait "$wm" 2>/dev/null
 fi

@@ -1,5 +1,7 @@
 #include "ui/surfaces/ClearScrollArea.h"
 
+#include "ui/widgets/ThinScrollBar.h"
+
 namespace quillpane {
 
 ClearScrollArea::ClearScrollArea(QWidget *parent)
@@ -8,7 +10,16 @@ ClearScrollArea::ClearScrollArea(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    setVerticalScrollBar(new ThinScrollBar(Qt::Vertical, this));
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+void ClearScrollArea::setContent(QWidget *content)
+{
+    setWidget(content);
+    // setWidget turns the palette fill on.
+    content->setAutoFillBackground(false);
 }
 
 } // namespace quillpane

@@ -128,7 +128,7 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, It
     innerColumn->addWidget(m_content);
     innerColumn->addWidget(m_result);
     innerColumn->addStretch(1);
-    m_scroll->setWidget(inner);
+    m_scroll->setContent(inner);
     column->addWidget(m_scroll, 1);
 
     m_actionsDivider = new Hairline(this);

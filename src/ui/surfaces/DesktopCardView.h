@@ -20,11 +20,11 @@
 
 class QLabel;
 class QMenu;
-class QScrollArea;
 
 namespace quillpane {
 
 class AgentDateFormatter;
+class ClearScrollArea;
 class CardActionsBar;
 class CardContentView;
 class ElidedLabel;
@@ -89,7 +89,7 @@ private:
     SymbolView *m_stale;
     QLabel *m_age;
     PlainSymbolButton *m_refresh;
-    QScrollArea *m_scroll;
+    ClearScrollArea *m_scroll;
     CardContentView *m_content;
     QWidget *m_result;
     SymbolView *m_resultSymbol;

@@ -175,6 +175,14 @@ void NotchPanelManager::applicationActivated()
         positionStrip();
 }
 
+void NotchPanelManager::contentChanged()
+{
+    if (!m_panels || !m_visible)
+        return;
+    sizeContent();
+    m_services.host.showContent(m_contentRect);
+}
+
 void NotchPanelManager::reposition()
 {
     const double oldWidth = m_geometry.notchWidth;

@@ -48,6 +48,8 @@ public:
     void pointerMoved(double x, double y);
     void screensChanged(); // also wake
     void applicationActivated();
+    // The cards or metrics changed: an open panel takes the height of its new content at once.
+    void contentChanged();
 
     bool isVisible() const { return m_visible; }
     bool isEnabled() const { return m_enabled; }

@@ -8,7 +8,8 @@
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
 #include "ui/surfaces/ClearScrollArea.h"
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
+#include "ui/widgets/ActivityIndicator.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolView.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -131,6 +133,9 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
     // Only a changed card or changed metrics rebuild the small header and body.
     if (m_fed && model == m_model && !contentView::tileNeedsUpdate(m_state, state))
         return;
+    // The panel is measured right after this, before the layouts' deferred requests run: the
+    // size the list keeps for this card is dropped at once.
+    const auto remeasure = qScopeGuard([this] { updateGeometry(); });
     m_fed = true;
     m_state = state;
     m_model = model;
@@ -155,46 +160,66 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
         name->setText(qstr(model.name));
         row->addWidget(name, 1);
         if (model.loading)
-            row->addWidget(label(QStringLiteral("…"), 9, QFont::Normal, tertiaryText(), m_header));
+            row->addWidget(new ActivityIndicator(7, m_header, 14)); // half size in a 14-point frame
         else if (model.updated)
             row->addWidget(label(qstr(m_dates.relativeTime(AgentTime(*model.updated), now)), 9, QFont::Normal,
                                  tertiaryText(), m_header));
         m_column->addWidget(m_header);
+        m_header->show();
     }
 
     m_body = new QWidget(this);
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(m_body);
+    // Shown now, not on the layout's deferred show: the panel is measured before the loop turns.
+    m_body->show();
 
     if (const auto &agent = model.agent) {
         body->setSpacing(6);
+        const AdaptiveColor secondary { secondaryText(), secondaryText() };
+        const AdaptiveColor tertiary { tertiaryText(), tertiaryText() };
+        // A symbol and its text, side by side.
+        const auto marked = [this](const char *symbol, const AdaptiveColor &colour, QLabel *text, int spacing) {
+            auto *pair = new QHBoxLayout;
+            pair->setSpacing(spacing);
+            pair->addWidget(new SymbolView(symbol, 9, colour, m_body));
+            pair->addWidget(text);
+            return pair;
+        };
         auto *first = new QHBoxLayout;
         first->setSpacing(12);
-        const QColor activity = agent->active ? systemColor(SystemColor::green).dark : secondaryText();
-        auto *dot = new SymbolView("circle.fill", 6, AdaptiveColor { activity, activity }, m_body);
-        auto *state = label(agent->active ? QStringLiteral("Active") : QStringLiteral("Idle"), 10,
-                            QFont::Medium, activity, m_body);
+        const AdaptiveColor dotColour =
+            agent->active ? systemColor(SystemColor::green) : systemColor(SystemColor::gray);
         auto *activityRow = new QHBoxLayout;
         activityRow->setSpacing(4);
-        activityRow->addWidget(dot);
-        activityRow->addWidget(state);
+        activityRow->addWidget(new SymbolView("circle.fill", 6, dotColour, m_body));
+        activityRow->addWidget(label(agent->active ? QStringLiteral("Active") : QStringLiteral("Idle"), 10,
+                                     QFont::Medium,
+                                     agent->active ? systemColor(SystemColor::green).dark : secondaryText(), m_body));
         first->addLayout(activityRow);
-        first->addWidget(
-            label(QStringLiteral("$ ") + qstr(agent->cost), 11, QFont::Medium, primaryText(), m_body));
-        first->addWidget(
-            label(QStringLiteral("# ") + qstr(agent->tokens), 11, QFont::Medium, primaryText(), m_body));
+        first->addLayout(marked("dollarsign.circle.fill", secondary,
+                                label(qstr(agent->cost), 11, QFont::Medium, primaryText(), m_body), 3));
+        first->addLayout(marked("number.circle.fill", secondary,
+                                label(qstr(agent->tokens), 11, QFont::Medium, primaryText(), m_body), 3));
         first->addStretch(1);
         body->addLayout(first);
         if (agent->activity == NotchAgentSection::Activity::session) {
-            QString text = qstr(agent->messages);
+            QHBoxLayout *row =
+                marked("message", tertiary, label(qstr(agent->messages), 10, QFont::Normal, secondaryText(), m_body), 4);
             if (agent->sessionAge)
-                text += QStringLiteral(" · ") + qstr(*agent->sessionAge);
-            body->addWidget(label(text, 10, QFont::Normal, secondaryText(), m_body));
+                row->addWidget(label(QStringLiteral("\u00B7 ") + qstr(*agent->sessionAge), 10, QFont::Normal,
+                                     tertiaryText(), m_body));
+            row->addStretch(1);
+            body->addLayout(row);
         } else if (agent->activity == NotchAgentSection::Activity::lastActivity) {
-            body->addWidget(
+            QHBoxLayout *row = marked(
+                "clock", tertiary,
                 label(QStringLiteral("Last: ") + qstr(m_dates.relativeTime(*agent->lastActivity, now)), 10,
-                      QFont::Normal, tertiaryText(), m_body));
+                      QFont::Normal, tertiaryText(), m_body),
+                4);
+            row->addStretch(1);
+            body->addLayout(row);
         }
         if (agent->sparkline) {
             auto *chart = new CostSparklineChart(m_body);
@@ -291,6 +316,8 @@ NotchPanelView::NotchPanelView(double panelWidth, ItemViewServices items, QWidge
 {
     setFixedWidth(static_cast<int>(panelWidth));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its item views pick their colours from the palette they inherit: the notch's, never the theme's.
+    setPalette(notchPalette());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, kTopBlock + kHandleTop + kHandleHeight + kHandleBottom, 0, kBottomSpace);
     column->setSpacing(0);
@@ -300,7 +327,7 @@ NotchPanelView::NotchPanelView(double panelWidth, ItemViewServices items, QWidge
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(10, 20, 10, 4);
     m_listColumn->setSpacing(6);
-    m_scroll->setWidget(m_list);
+    m_scroll->setContent(m_list);
     column->addWidget(m_scroll);
 
     m_empty = new QWidget(this);

@@ -19,12 +19,12 @@
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quillpane {
 
 class AgentDateFormatter;
+class ClearScrollArea;
 class CardItemView;
 
 class NotchCardDetailView : public QWidget
@@ -74,7 +74,7 @@ protected:
 private:
     std::unique_ptr<AgentDateFormatter> m_dates;
     ItemViewServices m_items;
-    QScrollArea *m_scroll;
+    ClearScrollArea *m_scroll;
     QWidget *m_list;
     QVBoxLayout *m_listColumn;
     QWidget *m_empty;

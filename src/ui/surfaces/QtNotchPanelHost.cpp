@@ -2,7 +2,7 @@
 
 #include "ui/surfaces/NotchPanelManager.h"
 #include "ui/surfaces/NotchPanelView.h"
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 #include "ui/surfaces/WakeWatcher.h"
 
@@ -27,13 +27,7 @@ QWidget *makeWindow(bool takesInput)
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Always dark, whatever the appearance setting.
-    QPalette dark = window->palette();
-    dark.setColor(QPalette::Window, Qt::black);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Base, Qt::black);
-    window->setPalette(dark);
+    window->setPalette(notchPalette());
     return window;
 }
 
@@ -79,8 +73,8 @@ void QtNotchPanelHost::createPanels(double notchWidth)
     m_strip = makeWindow(false);
     m_strip->setObjectName(QStringLiteral("notchStrip"));
     m_strip->setWindowTitle(QStringLiteral("Quillpane notch"));
-    m_stripView = new NotchStripView(notchWidth, m_strip);
-    m_strip->layout()->addWidget(m_stripView);
+    m_collapsedView = new NotchCollapsedView(notchWidth, m_strip);
+    m_strip->layout()->addWidget(m_collapsedView);
     contentChanged();
 }
 
@@ -88,18 +82,22 @@ void QtNotchPanelHost::destroyPanels()
 {
     delete m_strip;
     delete m_content;
-    m_stripView = nullptr;
+    m_collapsedView = nullptr;
     m_panelView = nullptr;
 }
 
 void QtNotchPanelHost::contentChanged()
 {
-    if (!m_panelView || !m_stripView)
+    if (!m_panelView || !m_collapsedView)
         return;
-    m_stripView->setChips(notchChips(m_services.cardStates(), m_services.agentMetrics(), m_services.now()));
-    // The closed panel catches up when it next opens.
+    m_collapsedView->setChips(notchChips(m_services.cardStates(), m_services.agentMetrics(), m_services.now()));
+    // The closed panel catches up when it next opens; the open one now, at its new height.
     m_panelStale = true;
-    if (m_content && m_content->isVisible())
+    if (!m_content || !m_content->isVisible())
+        return;
+    if (m_manager)
+        m_manager->contentChanged();
+    if (m_panelStale)
         updatePanel();
 }
 
@@ -107,6 +105,10 @@ void QtNotchPanelHost::updatePanel()
 {
     m_panelStale = false;
     m_panelView->setCards(m_services.cardStates(), m_services.agentMetrics(), m_services.now());
+    // The window's limits follow its content now, not on the next turn: a panel about to be
+    // made smaller would otherwise keep its old height.
+    if (m_content && m_content->layout())
+        m_content->layout()->activate();
 }
 
 void QtNotchPanelHost::place(QWidget *window, const PanelRect &frame)

@@ -30,7 +30,7 @@ namespace quillpane {
 
 class NotchPanelManager;
 class NotchPanelView;
-class NotchStripView;
+class NotchCollapsedView;
 class WakeWatcher;
 
 class QtNotchPanelHost : public QObject, public NotchPanelHost
@@ -51,7 +51,7 @@ public:
     ~QtNotchPanelHost() override;
 
     void setManager(NotchPanelManager *manager) { m_manager = manager; }
-    // Cards or agent metrics changed: the strip and the panel redraw.
+    // Cards or agent metrics changed: the strip and the panel redraw, the open panel at its new height.
     void contentChanged();
 
     std::optional<NotchScreen> notchScreen() const override;
@@ -68,7 +68,7 @@ public:
     QWidget *stripWindow() const { return m_strip; }
     QWidget *contentWindow() const { return m_content; }
     NotchPanelView *panelView() const { return m_panelView; }
-    NotchStripView *stripView() const { return m_stripView; }
+    NotchCollapsedView *collapsedView() const { return m_collapsedView; }
     bool isPolling() const { return m_poll.isActive(); }
 
 private:
@@ -81,7 +81,7 @@ private:
     NotchPanelManager *m_manager = nullptr;
     QPointer<QWidget> m_strip;
     QPointer<QWidget> m_content;
-    NotchStripView *m_stripView = nullptr;
+    NotchCollapsedView *m_collapsedView = nullptr;
     NotchPanelView *m_panelView = nullptr;
     QTimer m_poll;
     QPoint m_lastPointer { -1000000, -1000000 };

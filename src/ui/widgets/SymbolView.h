@@ -21,6 +21,7 @@ public:
     void setSymbol(std::string symbol);
     void setColor(AdaptiveColor color);
     const std::string &symbol() const { return m_symbol; }
+    const AdaptiveColor &color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

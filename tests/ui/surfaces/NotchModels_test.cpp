@@ -222,8 +222,12 @@ public:
     void destroyPanels() override { --panels; }
     void showStrip(const PanelRect &) override { stripShown = true; }
     void hideStrip() override { stripShown = false; }
-    std::optional<double> prepareContent() override { return 300; }
-    void showContent(const PanelRect &) override { contentShown = true; }
+    std::optional<double> prepareContent() override { return fitting; }
+    void showContent(const PanelRect &frame) override
+    {
+        contentShown = true;
+        contentFrame = frame;
+    }
     void hideContent() override { contentShown = false; }
     void startWatching() override { ++watches; }
     void stopWatching() override { --watches; }
@@ -233,6 +237,8 @@ public:
     int watches = 0;
     bool stripShown = false;
     bool contentShown = false;
+    double fitting = 300;
+    PanelRect contentFrame;
 };
 
 struct NotchPanelManagerTest : ::testing::Test
@@ -303,6 +309,24 @@ TEST_F(NotchPanelManagerTest, HoverOpensLeavingClosesAfterTheDelay)
     EXPECT_FALSE(manager.isVisible());
     move(720, 890, 200ms);
     EXPECT_TRUE(manager.isVisible());
+}
+
+TEST_F(NotchPanelManagerTest, AnOpenPanelTakesTheHeightOfItsNewContent)
+{
+    manager.setEnabled(true);
+    move(720, 890);
+    for (const double height : { 420.0, 120.0 }) {
+        host.fitting = height;
+        manager.contentChanged();
+        EXPECT_EQ(host.contentFrame.height, height);
+        EXPECT_EQ(host.contentFrame.maxY(), 900); // still hanging from the top edge
+        EXPECT_EQ(manager.contentRect(), host.contentFrame); // the hover area follows
+    }
+    // A closed panel is sized when it next opens.
+    move(100, 100);
+    scheduler.advance(150ms);
+    manager.contentChanged();
+    EXPECT_FALSE(host.contentShown);
 }
 
 TEST_F(NotchPanelManagerTest, TeardownAndReposition)

@@ -1,9 +1,9 @@
 #include "ui/surfaces/DesktopCardView.h"
 #include "ui/surfaces/DesktopPanelWindow.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
-#include "ui/surfaces/MenuBarItemsSheet.h"
+#include "ui/surfaces/MenuBarManagerView.h"
 #include "ui/surfaces/NotchPanelView.h"
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 
@@ -17,8 +17,13 @@
 #include "ui/main/CardContentView.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/surfaces/SurfaceFixtures.h"
+#include "ui/widgets/ActivityIndicator.h"
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SymbolView.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ThinScrollBar.h"
+#include <QScrollArea>
+#include "ui/style/ThemeManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -280,6 +285,55 @@ TEST_F(DesktopFixture, FarStoredFrameOpensOnScreen)
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
 }
 
+TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
+{
+    const QPalette before = QApplication::palette();
+    std::vector<CardData> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(textItem("t" + std::to_string(i), "row " + std::to_string(i)));
+    std::vector<CardState> states { structuredCard("Items", many, 1), card("Simple", CardFetchResult::simple("A value")) };
+    FakeUserDefaults defaults;
+    FakeScheduler scheduler;
+    {
+        ThemeManager theme(defaults);
+        theme.setAppearanceMode(AppearanceMode::light);
+        QtDesktopPanelHost host({}, {}, [&](QWidget *window) { theme.applyTo(window); });
+        DesktopWidgetManager manager(
+            { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+        host.setManager(&manager);
+        manager.showPanel(states[0].id);
+        manager.showPanel(states[1].id);
+        ASSERT_EQ(host.windows().size(), 2u);
+        for (const AppearanceMode mode : { AppearanceMode::dark, AppearanceMode::light }) {
+            const bool dark = mode == AppearanceMode::dark;
+            SCOPED_TRACE(dark ? "to dark" : "back to light");
+            // What the settings' theme picker does while the panels are open.
+            theme.setAppearanceMode(mode);
+            manager.applyAppearance();
+            for (DesktopPanelWindow *panel : host.windows()) {
+                panel->grab().save(test::artefact(QStringLiteral("desktop-panel-%1-%2.png")
+                                                      .arg(dark ? "dark" : "light", panel->windowTitle())));
+                for (const QWidget *w : panel->findChildren<QWidget *>())
+                    EXPECT_EQ(effectiveColorScheme(*w), dark ? ColorScheme::dark : ColorScheme::light)
+                        << w->metaObject()->className();
+                for (const QLabel *l : panel->findChildren<QLabel *>())
+                    if (l->isVisibleTo(panel) && !l->text().isEmpty()) {
+                        const int lightness = l->palette().color(QPalette::WindowText).lightness();
+                        EXPECT_TRUE(dark ? lightness >= 150 : lightness <= 100) << l->text().toStdString();
+                    }
+            }
+        }
+        // Twelve rows overflow a medium panel: the program's thin bar scrolls them, not a classic one.
+        DesktopPanelWindow *items = host.windows().front()->cardId() == states[0].id ? host.windows().front()
+                                                                                      : host.windows().back();
+        const QList<QScrollArea *> areas = items->findChildren<QScrollArea *>();
+        ASSERT_FALSE(areas.isEmpty());
+        for (QScrollArea *area : areas)
+            EXPECT_TRUE(qobject_cast<ThinScrollBar *>(area->verticalScrollBar())) << "a classic scroll bar";
+    }
+    QApplication::setPalette(before);
+}
+
 TEST(ScreenCoordinates, ConversionOffTheOrigin)
 {
     const QRect primary(100, 50, 1440, 900);
@@ -300,9 +354,9 @@ struct CountingStore
 {
     std::vector<CardState> states;
     std::vector<CardConfig> saves;
-    MenuBarItemsSheet *sheet = nullptr;
+    MenuBarManagerView *sheet = nullptr;
 
-    MenuBarItemsSheet::Services services()
+    MenuBarManagerView::Services services()
     {
         return { [this]() -> const std::vector<CardState> & { return states; },
                  [this](const CardConfig &config) {
@@ -327,7 +381,7 @@ CardData barItem(const std::string &id, const std::string &title, bool on)
 
 } // namespace
 
-TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
+TEST(MenuBarManagerView, CountsFlipsAndHideAll)
 {
     CountingStore store;
     CardState twins = structuredCard("Twins", { barItem("a", "CPU", true), barItem("b", "CPU", true) });
@@ -344,14 +398,14 @@ TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
     CardState third = structuredCard("Third", { barItem("c", "RAM", true), barItem("d", "GPU", true) });
     store.states = { twins, simple, quiet, extractions, third };
 
-    MenuBarItemsSheet sheet(store.services());
+    MenuBarManagerView sheet(store.services());
     store.sheet = &sheet;
     EXPECT_EQ(sheet.countLabel()->text(), "6 of 5 max");
     EXPECT_EQ(sheet.countLabel()->palette().color(QPalette::WindowText), systemColor(SystemColor::red).light);
     EXPECT_EQ(sheet.width(), 400);
     auto rows = sheet.switchRows();
     ASSERT_EQ(rows.size(), 7u);
-    MenuBarItemsSheet::Row *first = rows[0];
+    MenuBarManagerView::Row *first = rows[0];
 
     // One twin off: both follow the shared override, the other on the next turn with a save.
     rows[0]->toggle()->click();
@@ -370,15 +424,47 @@ TEST(MenuBarItemsSheet, CountsFlipsAndHideAll)
     EXPECT_EQ(store.saves.size(), 4u + 4u); // simple's, ex's and third's two rows follow; the twins were off
     EXPECT_EQ(sheet.countLabel()->text(), "0 of 5 max");
     EXPECT_FALSE(sheet.hideAllButton()->isEnabled());
-    for (MenuBarItemsSheet::Row *row : sheet.switchRows())
+    for (MenuBarManagerView::Row *row : sheet.switchRows())
         EXPECT_FALSE(row->isOn());
     sheet.grab().save(test::artefact("menu-bar-items-sheet.png"));
 }
 
-TEST(MenuBarItemsSheet, EmptyStateHasRoom)
+TEST(MenuBarManagerView, LongNamesAndValuesAreCutAndEverySwitchStaysInView)
 {
     CountingStore store;
-    MenuBarItemsSheet sheet(store.services());
+    CardData longValue = barItem("a", "Release notes", false);
+    longValue.setValue(CardValue::text(std::string(400, 'w')));
+    store.states = { structuredCard("Short", { barItem("s", "CPU", false), longValue }),
+                     card(std::string(200, 'N'), CardFetchResult::simple("1")) };
+    MenuBarManagerView sheet(store.services());
+    store.sheet = &sheet;
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    sheet.grab().save(test::artefact("menu-bar-items-sheet-long.png"));
+    const auto rows = sheet.switchRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (MenuBarManagerView::Row *row : rows) {
+        SCOPED_TRACE(row->model().label);
+        // The switch lies inside the sheet, and a click where it shows reaches it.
+        const QPoint centre = row->toggle()->mapTo(&sheet, row->toggle()->rect().center());
+        EXPECT_TRUE(sheet.rect().adjusted(0, 0, -8, 0).contains(centre)) << centre.x() << "," << centre.y();
+        QWidget *hit = sheet.childAt(centre);
+        ASSERT_EQ(hit, row->toggle());
+        const bool was = row->isOn();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&sheet, centre));
+        EXPECT_NE(row->isOn(), was);
+    }
+    // The long name and value end in an ellipsis within the row.
+    int cut = 0;
+    for (const ElidedLabel *label : sheet.findChildren<ElidedLabel *>())
+        cut += label->shownText().endsWith(QChar(0x2026));
+    EXPECT_EQ(cut, 2);
+}
+
+TEST(MenuBarManagerView, EmptyStateHasRoom)
+{
+    CountingStore store;
+    MenuBarManagerView sheet(store.services());
     EXPECT_FALSE(sheet.hideAllButton()->isEnabled());
     EXPECT_GE(sheet.height(), sheet.minimumSizeHint().height());
 }
@@ -404,6 +490,144 @@ TEST(NotchPanelView, ItemsOverflowAndEmptyState)
     EXPECT_TRUE(overflow);
     EXPECT_GT(view.fittingHeight(), 100);
     view.grab().save(test::artefact("notch-panel.png"));
+}
+
+namespace {
+
+const AgentTime kNotchNow { std::chrono::seconds(1704067200) };
+const std::chrono::system_clock::time_point kThreeMinutesAgo { std::chrono::seconds(1704067200 - 180) };
+
+template <typename W>
+std::vector<W *> shown(const QWidget &root)
+{
+    std::vector<W *> out;
+    for (W *w : root.findChildren<W *>())
+        if (w->isVisibleTo(&root))
+            out.push_back(w);
+    return out;
+}
+
+QStringList labelTexts(const QWidget &root)
+{
+    QStringList out;
+    for (const QLabel *l : shown<QLabel>(root))
+        out << l->text();
+    return out;
+}
+
+std::vector<std::string> symbols(const QWidget &root)
+{
+    std::vector<std::string> out;
+    for (const SymbolView *v : shown<SymbolView>(root))
+        out.push_back(v->symbol());
+    return out;
+}
+
+QLabel *labelWith(const QWidget &root, const QString &text)
+{
+    for (QLabel *l : shown<QLabel>(root))
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+bool has(const std::vector<std::string> &list, const std::string &name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+} // namespace
+
+TEST(NotchPanelView, AgentRowsAndALoadingHeaderDrawTheirSymbols)
+{
+    CardState agentCard = card("Claude", {}, CardSource::push("ai-claude"));
+    agentCard.config.showInNotch = true;
+    CardState loading = card("Loading", CardFetchResult::simple("1"));
+    loading.config.showInNotch = true;
+    loading.isLoading = true;
+    loading.lastUpdated = kThreeMinutesAgo;
+    AgentMetrics session;
+    session.lastActivityTime = kNotchNow - std::chrono::seconds(400); // idle
+    session.currentSessionStartTime = kNotchNow - std::chrono::minutes(5);
+    session.currentSessionMessageCount = 12;
+    session.todayUsage.totalCost = 1.5;
+    session.todayUsage.inputTokens = 1200;
+
+    NotchPanelView view(380);
+    view.setCards({ agentCard, loading }, { { "claude", session } }, kNotchNow);
+    view.resize(380, view.fittingHeight());
+    view.grab().save(test::artefact("notch-panel-agent.png"));
+    const NotchCardDetailView *agent = view.detail(agentCard.id);
+    ASSERT_TRUE(agent);
+    const QStringList texts = labelTexts(*agent);
+    // Symbols, not text prefixes, mark the cost, the tokens and the session.
+    for (const char *text : { "Idle", "$1.50", "1.2K", "12 msgs", "\u00B7 5m ago" })
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " in " << texts.join('|').toStdString();
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.startsWith("$ ") || text.startsWith("# ")) << text.toStdString();
+    const std::vector<std::string> marks = symbols(*agent);
+    for (const char *name : { "circle.fill", "dollarsign.circle.fill", "number.circle.fill", "message" })
+        EXPECT_TRUE(has(marks, name)) << name;
+    for (const SymbolView *dot : shown<SymbolView>(*agent))
+        if (dot->symbol() == "circle.fill") {
+            EXPECT_EQ(dot->color(), systemColor(SystemColor::gray)); // idle
+        }
+    const QColor tertiary = withAlpha(Qt::white, 0.35);
+    ASSERT_TRUE(labelWith(*agent, QString::fromUtf8("\u00B7 5m ago")));
+    EXPECT_EQ(labelWith(*agent, QString::fromUtf8("\u00B7 5m ago"))->palette().color(QPalette::WindowText), tertiary);
+
+    // Without a session the last activity shows, under a clock.
+    session.currentSessionStartTime.reset();
+    view.setCards({ agentCard, loading }, { { "claude", session } }, kNotchNow);
+    EXPECT_TRUE(has(symbols(*view.detail(agentCard.id)), "clock"));
+    EXPECT_FALSE(has(symbols(*view.detail(agentCard.id)), "message"));
+    const QLabel *last = nullptr;
+    for (const QLabel *l : shown<QLabel>(*view.detail(agentCard.id)))
+        if (l->text().startsWith(QStringLiteral("Last: ")))
+            last = l;
+    ASSERT_TRUE(last) << labelTexts(*view.detail(agentCard.id)).join('|').toStdString();
+    EXPECT_EQ(last->palette().color(QPalette::WindowText), tertiary);
+
+    // A loading card spins a 14-point indicator where its age would be.
+    const NotchCardDetailView *busy = view.detail(loading.id);
+    ASSERT_TRUE(busy);
+    const std::vector<ActivityIndicator *> spinners = shown<ActivityIndicator>(*busy);
+    ASSERT_EQ(spinners.size(), 1u);
+    EXPECT_EQ(spinners[0]->minimumSize(), QSize(14, 14));
+    EXPECT_EQ(spinners[0]->maximumSize(), QSize(14, 14));
+    EXPECT_FALSE(labelTexts(*busy).contains(QStringLiteral("\u2026")));
+    EXPECT_EQ(labelTexts(*busy), QStringList { "Loading" } + QStringList { "1" });
+}
+
+TEST(NotchPanelView, EveryTextIsLightOnTheBlackPanelInEitherTheme)
+{
+    const QPalette before = QApplication::palette();
+    CardState items = structuredCard("Items", { numberItem("n", 4), textItem("t", "words"), item("l", CardValueType::list),
+                                                item("g", CardValueType::gauge) });
+    items.config.showInNotch = true;
+    CardState simple = card("Simple", CardFetchResult::simple("A value"));
+    simple.config.showInNotch = true;
+    simple.lastUpdated = kThreeMinutesAgo;
+    for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
+        SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+        QApplication::setPalette(paletteFor(scheme));
+        NotchPanelView view(380);
+        view.setCards({ items, simple }, {}, kNotchNow);
+        view.resize(380, view.fittingHeight());
+        const QImage image = view.grab().toImage();
+        image.save(test::artefact(scheme == ColorScheme::light ? "notch-panel-light.png" : "notch-panel-dark.png"));
+        // Every widget in the panel paints in the dark scheme, so item views pick light text.
+        for (const QWidget *w : view.findChildren<QWidget *>())
+            EXPECT_EQ(effectiveColorScheme(*w), ColorScheme::dark) << w->metaObject()->className();
+        for (const QLabel *l : shown<QLabel>(view))
+            EXPECT_GE(l->palette().color(QPalette::WindowText).lightness(), 150) << l->text().toStdString();
+        // The simple card's value, as drawn: light pixels and no dark ones on the black.
+        QLabel *value = labelWith(view, QStringLiteral("A value"));
+        ASSERT_TRUE(value);
+        const QImage text = value->grab().toImage();
+        EXPECT_TRUE(test::hasPixelNear(text, Qt::white, 40));
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
@@ -438,9 +662,9 @@ TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
     sheet.save(test::artefact("surface-symbols.png"));
 }
 
-TEST(NotchStripView, ChipsSitBesideTheNotchInTheirColours)
+TEST(NotchCollapsedView, ChipsSitBesideTheNotchInTheirColours)
 {
-    NotchStripView strip(180);
+    NotchCollapsedView strip(180);
     strip.resize(236, 32);
     strip.setChips({ NotchChip { "Active", "circle.fill", SystemColor::green, {}, {} },
                      NotchChip { "$1.50", "dollarsign.circle", {}, {}, {} },

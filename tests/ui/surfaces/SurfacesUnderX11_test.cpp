@@ -4,6 +4,7 @@
 #include "ui/surfaces/DesktopPanelWindow.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/NotchPanelManager.h"
+#include "ui/surfaces/NotchPanelView.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/QtNotchPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
@@ -18,10 +19,12 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace quillpane;
@@ -143,6 +146,45 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
               fromQtGeometry(QRect(placed, panel->size()), QGuiApplication::primaryScreen()->geometry()).x);
 }
 
+TEST(SurfacesUnderX11, NewPanelsOpenInsideTheWorkArea)
+{
+    if (!onX11() || !qEnvironmentVariableIsSet("QUILLPANE_SURFACES_DOCK"))
+        GTEST_SKIP() << "needs the window manager and the tray panel of surfaces_xvfb.sh";
+    // The tray panel along the top keeps its band out of the work area.
+    const int dock = qEnvironmentVariableIntValue("QUILLPANE_SURFACES_DOCK");
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return screen->availableGeometry().top() == dock; }))
+        << screen->availableGeometry().top();
+    std::vector<CardState> states { structuredCard("First", { numberItem("a", 1) }),
+                                    structuredCard("Second", { numberItem("b", 2) }) };
+    FakeUserDefaults defaults;
+    CountingScheduler scheduler;
+    QtDesktopPanelHost host({}, {}, {});
+    DesktopWidgetManager manager(
+        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+    host.setManager(&manager);
+    manager.showPanel(states[0].id);
+    manager.showPanel(states[1].id);
+    ASSERT_EQ(host.windows().size(), 2u);
+    const QRect work = screen->availableGeometry();
+    // Where the X server has them: in the work area's top right, the first at its very top, the
+    // second 12 below it.
+    std::vector<QRect> placed;
+    for (DesktopPanelWindow *panel : host.windows()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        QRect at;
+        EXPECT_TRUE(test::waitUntil([&] {
+            at = QRect(xPosition(panel), panel->size());
+            return work.contains(at);
+        })) << at.x() << "," << at.y() << " outside " << work.x() << "," << work.y() << " " << work.width() << "x" << work.height();
+        EXPECT_EQ(at.right(), work.right() - 16);
+        placed.push_back(at);
+    }
+    std::sort(placed.begin(), placed.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+    EXPECT_EQ(placed[0].top(), work.top());
+    EXPECT_EQ(placed[1].top(), placed[0].bottom() + 1 + 12);
+}
+
 TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
 {
     if (!onX11())
@@ -171,6 +213,39 @@ TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
     ASSERT_TRUE(test::waitUntil([&] { return host.contentWindow()->isVisible(); }));
     EXPECT_FALSE(host.stripWindow()->isVisible());
     EXPECT_EQ(host.contentWindow()->geometry().top(), screen.top());
+
+    // Pushes while it is open: the window takes the height of its content each time, with no
+    // empty band below the cards and no scroll bar while they fit.
+    const auto fitsItsContent = [&] {
+        return test::waitUntil([&] {
+            return host.contentWindow()->height() == host.panelView()->fittingHeight() &&
+                host.contentWindow()->geometry().top() == screen.top();
+        });
+    };
+    states[0].result = CardFetchResult::structured({ numberItem("a", 1), numberItem("b", 2), numberItem("c", 3) }, 1);
+    states[0].revision = 2;
+    const int oneRow = host.contentWindow()->height();
+    host.contentChanged();
+    EXPECT_TRUE(fitsItsContent()) << host.contentWindow()->height() << " for " << host.panelView()->fittingHeight();
+    EXPECT_GT(host.contentWindow()->height(), oneRow);
+    const auto noScrollBar = [&] {
+        const QList<QScrollBar *> bars = host.panelView()->findChildren<QScrollBar *>();
+        return std::none_of(bars.begin(), bars.end(), [](const QScrollBar *bar) { return bar->isVisible(); });
+    };
+    EXPECT_TRUE(test::waitUntil(noScrollBar));
+    states[0].result = CardFetchResult::structured({ numberItem("a", 1) }, 1);
+    states[0].revision = 3;
+    host.contentChanged();
+    EXPECT_TRUE(fitsItsContent()) << host.contentWindow()->height() << " for " << host.panelView()->fittingHeight();
+    EXPECT_EQ(host.contentWindow()->height(), oneRow);
+    EXPECT_TRUE(test::waitUntil(noScrollBar));
+    // On the screen: the card ends above the panel's bottom band, which is the panel's black.
+    const QRect panel = host.contentWindow()->geometry();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return shot.pixelColor(panel.center().x(), panel.bottom() - 2) == QColor(Qt::black) &&
+            shot.pixelColor(panel.center().x(), panel.bottom() - 20) != QColor(Qt::black);
+    }));
 
     xdotool({ "mousemove", QString::number(screen.center().x()), QString::number(screen.bottom() - 10) });
     ASSERT_TRUE(test::waitUntil([&] { return !manager.isVisible(); }));

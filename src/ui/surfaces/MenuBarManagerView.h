@@ -22,7 +22,9 @@ class QVBoxLayout;
 
 namespace quillpane {
 
-class MenuBarItemsSheet : public QDialog
+class ElidedLabel;
+
+class MenuBarManagerView : public QDialog
 {
     Q_OBJECT
 
@@ -36,8 +38,8 @@ public:
 
     class Row;
 
-    MenuBarItemsSheet(Services services, QWidget *parent = nullptr);
-    ~MenuBarItemsSheet() override;
+    MenuBarManagerView(Services services, QWidget *parent = nullptr);
+    ~MenuBarManagerView() override;
 
     // Follows the card store: connect its published changes here.
     void cardStatesChanged();
@@ -66,7 +68,7 @@ private:
 };
 
 // One row: a header, or a dot, its label and a switch.
-class MenuBarItemsSheet::Row : public QWidget
+class MenuBarManagerView::Row : public QWidget
 {
     Q_OBJECT
 public:
@@ -87,8 +89,8 @@ protected:
 private:
     MenuBarRow m_model;
     bool m_on = false;
-    QLabel *m_label;
-    QLabel *m_detail = nullptr;
+    ElidedLabel *m_label;
+    ElidedLabel *m_detail = nullptr;
     QAbstractButton *m_switch = nullptr;
 };
 

@@ -1,9 +1,10 @@
-#include "ui/surfaces/MenuBarItemsSheet.h"
+#include "ui/surfaces/MenuBarManagerView.h"
 
 #include "model/ValueTextContext.h"
 #include "platform/RunLater.h"
 #include "ui/style/CardColors.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SymbolView.h"
 
 #include <QAbstractButton>
@@ -63,13 +64,13 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-MenuBarItemsSheet::Row::Row(const MenuBarRow &model, QWidget *parent)
+MenuBarManagerView::Row::Row(const MenuBarRow &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
 {
     auto *row = new QHBoxLayout(this);
-    m_label = new QLabel(this);
-    m_label->setTextFormat(Qt::PlainText);
+    // Names and values are cut to the row, so a long one never pushes the switch out of view.
+    m_label = new ElidedLabel(this);
     if (model.kind() == MenuBarRow::Kind::header) {
         row->setContentsMargins(16, 8, 16, 8);
         m_label->setFont(pixelFont(13, QFont::DemiBold));
@@ -85,8 +86,7 @@ MenuBarItemsSheet::Row::Row(const MenuBarRow &model, QWidget *parent)
     m_label->setFont(defaultRow ? pixelFont(13, QFont::DemiBold) : pixelFont(12, QFont::Normal));
     text->addWidget(m_label);
     if (!defaultRow) {
-        m_detail = new QLabel(this);
-        m_detail->setTextFormat(Qt::PlainText);
+        m_detail = new ElidedLabel(this);
         m_detail->setFont(pixelFont(11, QFont::Normal));
         text->addWidget(m_detail);
     }
@@ -97,7 +97,7 @@ MenuBarItemsSheet::Row::Row(const MenuBarRow &model, QWidget *parent)
     setOn(model.initialOn);
 }
 
-void MenuBarItemsSheet::Row::setModel(const MenuBarRow &model)
+void MenuBarManagerView::Row::setModel(const MenuBarRow &model)
 {
     m_model = model;
     m_label->setText(QString::fromStdString(model.label));
@@ -108,7 +108,7 @@ void MenuBarItemsSheet::Row::setModel(const MenuBarRow &model)
     }
 }
 
-void MenuBarItemsSheet::Row::setOn(bool on)
+void MenuBarManagerView::Row::setOn(bool on)
 {
     m_on = on;
     if (m_switch) {
@@ -118,7 +118,7 @@ void MenuBarItemsSheet::Row::setOn(bool on)
     update();
 }
 
-void MenuBarItemsSheet::Row::paintEvent(QPaintEvent *)
+void MenuBarManagerView::Row::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -134,7 +134,7 @@ void MenuBarItemsSheet::Row::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(16, height() / 2.0 - 3, 6, 6));
 }
 
-MenuBarItemsSheet::MenuBarItemsSheet(Services services, QWidget *parent)
+MenuBarManagerView::MenuBarManagerView(Services services, QWidget *parent)
     : QDialog(parent)
     , m_services(std::move(services))
 {
@@ -198,9 +198,9 @@ MenuBarItemsSheet::MenuBarItemsSheet(Services services, QWidget *parent)
     cardStatesChanged();
 }
 
-MenuBarItemsSheet::~MenuBarItemsSheet() = default;
+MenuBarManagerView::~MenuBarManagerView() = default;
 
-const CardState *MenuBarItemsSheet::stateOf(const Uuid &cardId) const
+const CardState *MenuBarManagerView::stateOf(const Uuid &cardId) const
 {
     const auto &states = m_services.cardStates();
     const auto it =
@@ -208,7 +208,7 @@ const CardState *MenuBarItemsSheet::stateOf(const Uuid &cardId) const
     return it == states.end() ? nullptr : &*it;
 }
 
-std::vector<MenuBarItemsSheet::Row *> MenuBarItemsSheet::switchRows() const
+std::vector<MenuBarManagerView::Row *> MenuBarManagerView::switchRows() const
 {
     std::vector<Row *> rows;
     for (const MenuBarRow::Key &key : m_order)
@@ -217,7 +217,7 @@ std::vector<MenuBarItemsSheet::Row *> MenuBarItemsSheet::switchRows() const
     return rows;
 }
 
-void MenuBarItemsSheet::cardStatesChanged()
+void MenuBarManagerView::cardStatesChanged()
 {
     const std::vector<CardState> &states = m_services.cardStates();
     const int enabled = enabledItemCount(states);
@@ -276,7 +276,7 @@ void MenuBarItemsSheet::cardStatesChanged()
     }
 }
 
-void MenuBarItemsSheet::rebuild()
+void MenuBarManagerView::rebuild()
 {
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
@@ -305,7 +305,7 @@ void MenuBarItemsSheet::rebuild()
         old->deleteLater();
 }
 
-void MenuBarItemsSheet::flip(Row &row, bool on)
+void MenuBarManagerView::flip(Row &row, bool on)
 {
     row.setOn(on);
     const CardState *state = stateOf(row.model().key.cardId);
@@ -315,7 +315,7 @@ void MenuBarItemsSheet::flip(Row &row, bool on)
         m_services.updateCard(*config);
 }
 
-void MenuBarItemsSheet::hideAll()
+void MenuBarManagerView::hideAll()
 {
     // The list as it stood when the button was pressed; each save publishes before the next.
     const std::vector<CardState> states = m_services.cardStates();
@@ -325,4 +325,4 @@ void MenuBarItemsSheet::hideAll()
 
 } // namespace quillpane
 
-#include "MenuBarItemsSheet.moc"
+#include "MenuBarManagerView.moc"

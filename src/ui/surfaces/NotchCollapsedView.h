@@ -9,6 +9,7 @@
 #endif
 
 #include <QPainterPath>
+#include <QPalette>
 #include <QWidget>
 
 namespace quillpane {
@@ -16,11 +17,15 @@ namespace quillpane {
 // The notch's black shape: square top corners, rounded bottom ones.
 QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius);
 
-class NotchStripView : public QWidget
+// The notch's own colours, dark on black whatever the appearance setting. Every role is set, so
+// the application's palette changing with the theme leaves the notch's windows alone.
+QPalette notchPalette();
+
+class NotchCollapsedView : public QWidget
 {
     Q_OBJECT
 public:
-    NotchStripView(double notchWidth, QWidget *parent = nullptr);
+    NotchCollapsedView(double notchWidth, QWidget *parent = nullptr);
 
     void setChips(std::vector<NotchChip> chips);
     const std::vector<NotchChip> &chips() const { return m_chips; }

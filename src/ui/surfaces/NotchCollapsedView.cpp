@@ -1,6 +1,7 @@
-#include "ui/surfaces/NotchStripView.h"
+#include "ui/surfaces/NotchCollapsedView.h"
 
 #include "ui/style/SymbolCatalog.h"
+#include "ui/style/ThemeManager.h"
 #include "ui/style/TextStyle.h"
 
 #include <QPainter>
@@ -41,14 +42,25 @@ QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius)
     return shape;
 }
 
-NotchStripView::NotchStripView(double notchWidth, QWidget *parent)
+QPalette notchPalette()
+{
+    QPalette palette = paletteFor(ColorScheme::dark);
+    for (const auto role : { QPalette::Window, QPalette::Base })
+        palette.setColor(role, Qt::black);
+    for (const auto role : { QPalette::WindowText, QPalette::Text })
+        palette.setColor(role, Qt::white);
+    return palette;
+}
+
+NotchCollapsedView::NotchCollapsedView(double notchWidth, QWidget *parent)
     : QWidget(parent)
     , m_notchWidth(notchWidth)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setPalette(notchPalette());
 }
 
-void NotchStripView::setChips(std::vector<NotchChip> chips)
+void NotchCollapsedView::setChips(std::vector<NotchChip> chips)
 {
     if (chips == m_chips)
         return;
@@ -56,7 +68,7 @@ void NotchStripView::setChips(std::vector<NotchChip> chips)
     update();
 }
 
-void NotchStripView::paintEvent(QPaintEvent *)
+void NotchCollapsedView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
