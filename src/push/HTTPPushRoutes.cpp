@@ -3,6 +3,8 @@
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "platform/HandOff.h"
+#include "platform/RunLater.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPRequest.h"
@@ -25,10 +27,20 @@ HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdent
     , m_agentHooks(std::make_shared<AgentHookRoutes>(agentHooks))
 {
     m_server.setRouteHandler(
-        [this](const HTTPRequest &request, const HTTPConnection &connection) { route(request, connection); });
+        [this](HTTPRequest &&request, const HTTPConnection &connection) { route(std::move(request), connection); });
+    m_decoders.setMaxThreadCount(1);
+    m_decodeRunner = [this](std::function<void()> work) { m_decoders.start(handoff::handed(std::move(work))); };
 }
 
-void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &connection)
+HTTPPushRoutes::~HTTPPushRoutes()
+{
+    // Bodies not yet decoded are dropped; the one being decoded is waited for, as its result
+    // comes back through m_context, which must still be there.
+    m_decoders.clear();
+    m_decoders.waitForDone();
+}
+
+void HTTPPushRoutes::route(HTTPRequest &&request, const HTTPConnection &connection)
 {
     const std::string &method = request.method;
     const std::string &path = request.path;
@@ -40,9 +52,9 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
     if (m_mcpHandler && method == "GET" && path == "/mcp")
         return connection.sendResponse(405, "Method not allowed", "text/plain");
     if (method == "POST" && path == "/push")
-        return handlePushRequest(request.body, std::nullopt, connection);
+        return handlePushRequest(std::move(request.body), std::nullopt, connection);
     if (method == "POST" && startsWith(path, "/push/"))
-        return handlePushRequest(request.body, path.substr(6), connection);
+        return handlePushRequest(std::move(request.body), path.substr(6), connection);
     if (method == "GET" && path == "/cards")
         return handleCardsRequest(connection);
     if (method == "DELETE" && startsWith(path, "/cards/")) {
@@ -67,19 +79,48 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
     connection.sendResponse(404, "Not found", "text/plain");
 }
 
-void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
-                                       const std::optional<std::string> &pathId,
+void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const std::optional<std::string> &pathId,
                                        const HTTPConnection &connection)
 {
     if (!body || body->empty())
         return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
-    PushData data;
-    try {
-        data = PushData::fromJson(PushData::parseText(*body));
-    } catch (const std::exception &e) {
-        return connection.sendPushResponse(400,
-                                           PushResponse::failure(invalidJSONMessage(e)));
+    const std::size_t bytes = body->size();
+    if (bytes <= kDecodeInPlaceBytes || !m_decodeRunner || bytes > kMaxDecodingBytes - m_decodingBytes) {
+        PushData data;
+        try {
+            data = PushData::fromJson(PushData::parseText(*body));
+        } catch (const std::exception &e) {
+            return connection.sendPushResponse(400, PushResponse::failure(invalidJSONMessage(e)));
+        }
+        body.reset();
+        m_server.freedMemory().noteFreed(bytes);
+        return deliverPush(std::move(data), bytes, pathId, connection);
     }
+    // Decoded by a worker; the connection waits for its answer exempt from the time-out.
+    m_decodingBytes += bytes;
+    connection.setLongLived(true);
+    m_decodeRunner([this, body = std::move(*body), bytes, pathId, connection]() mutable {
+        std::optional<PushData> data;
+        std::string error;
+        try {
+            data = PushData::fromJson(PushData::parseText(body));
+        } catch (const std::exception &e) {
+            error = invalidJSONMessage(e);
+        }
+        std::string().swap(body);
+        runLater(&m_context, [this, data = std::move(data), error = std::move(error), bytes, pathId, connection]() mutable {
+            m_decodingBytes -= bytes;
+            m_server.freedMemory().noteFreed(bytes);
+            if (!data)
+                return connection.sendPushResponse(400, PushResponse::failure(error));
+            deliverPush(std::move(*data), bytes, pathId, connection);
+        });
+    });
+}
+
+void HTTPPushRoutes::deliverPush(PushData data, std::size_t bytes, const std::optional<std::string> &pathId,
+                                 const HTTPConnection &connection)
+{
     if (pathId && !pathId->empty())
         data.card = *pathId;
     if (data.card.empty()) {
@@ -89,7 +130,7 @@ void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
                 "Missing card identifier. Use /push/{card-id} or include 'card' in JSON body."));
     }
     if (m_pushOffer) {
-        if (const auto response = m_pushOffer(data, body->size()))
+        if (const auto response = m_pushOffer(data, bytes))
             return connection.sendPushResponse(response->status == "ok" ? 200 : 404, *response);
     }
     if (!m_onDataReceived)

@@ -3,6 +3,10 @@
 #include "push/AgentHookRoutes.h"
 #include "push/PushListener.h"
 
+#include <QObject>
+#include <QThreadPool>
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +19,7 @@ class HTTPConnection;
 class HTTPPushServer;
 class MCPHandler;
 struct HTTPRequest;
+struct PushData;
 
 // The route table of the loopback HTTP server: MCP, push, card list, health and help page.
 // It runs on the server's thread. With a card store runner, MCP, the agent hooks and any
@@ -39,11 +44,24 @@ public:
     // Runs work on the card store's thread, later. Without one everything is handled in place.
     using CardStoreRunner = std::function<void(std::function<void()> work)>;
     void setCardStoreRunner(CardStoreRunner runner) { m_cardStoreRunner = std::move(runner); }
+    // Push bodies larger than this are decoded off the server's thread, so that other
+    // connections are answered meanwhile; smaller ones cost less than the hand-off.
+    static constexpr std::size_t kDecodeInPlaceBytes = 256 * 1024;
+    // Bodies being decoded off the thread at once; past it a body is decoded in place, which
+    // holds further reading back as the server did before.
+    static constexpr std::size_t kMaxDecodingBytes = 64 * 1024 * 1024;
+    // Runs a large body's decoding, later and on any thread; by default a worker of the routes'
+    // own. The decoded push comes back to the server's thread to be offered and answered.
+    using DecodeRunner = std::function<void(std::function<void()> work)>;
+    void setDecodeRunner(DecodeRunner runner) { m_decodeRunner = std::move(runner); }
+
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
-    void route(const HTTPRequest &request, const HTTPConnection &connection);
-    void handlePushRequest(const std::optional<std::string> &body, const std::optional<std::string> &pathId,
+    ~HTTPPushRoutes();
+
+    void route(HTTPRequest &&request, const HTTPConnection &connection);
+    void handlePushRequest(std::optional<std::string> &&body, const std::optional<std::string> &pathId,
                            const HTTPConnection &connection);
     void handleCardsRequest(const HTTPConnection &connection);
     void handleMCPRequest(const std::optional<std::string> &body, const HTTPConnection &connection);
@@ -55,6 +73,9 @@ private:
     // Runs `work` where the card store lives: in place, or through the runner with the
     // connection kept open (exempt from the time-out) for the answer sent from there.
     void onCardStore(const HTTPConnection &connection, std::function<void()> work);
+    // Sends a decoded push on: the path's card identifier, the offer, the card store.
+    void deliverPush(PushData data, std::size_t bytes, const std::optional<std::string> &pathId,
+                     const HTTPConnection &connection);
 
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
@@ -65,6 +86,12 @@ private:
     std::shared_ptr<AgentHookRoutes> m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
     CardStoreRunner m_cardStoreRunner;
+    DecodeRunner m_decodeRunner;
+    std::size_t m_decodingBytes = 0;
+    // Lives on the server's thread: decoded pushes come back through it, and are dropped with it.
+    QObject m_context;
+    // Declared last, so that it is gone (its running decode finished) before the rest.
+    QThreadPool m_decoders;
 };
 
 } // namespace quillpane
