@@ -3,8 +3,6 @@
 #include "model/Json.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
-#include "platform/HandOff.h"
-#include "platform/RunLater.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPRequest.h"
@@ -28,16 +26,6 @@ HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdent
 {
     m_server.setRouteHandler(
         [this](HTTPRequest &&request, const HTTPConnection &connection) { route(std::move(request), connection); });
-    m_decoders.setMaxThreadCount(1);
-    m_decodeRunner = [this](std::function<void()> work) { m_decoders.start(handoff::handed(std::move(work))); };
-}
-
-HTTPPushRoutes::~HTTPPushRoutes()
-{
-    // Bodies not yet decoded are dropped; the one being decoded is waited for, as its result
-    // comes back through m_context, which must still be there.
-    m_decoders.clear();
-    m_decoders.waitForDone();
 }
 
 void HTTPPushRoutes::route(HTTPRequest &&request, const HTTPConnection &connection)
@@ -85,7 +73,7 @@ void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const 
     if (!body || body->empty())
         return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
     const std::size_t bytes = body->size();
-    if (bytes <= kDecodeInPlaceBytes || !m_decodeRunner || bytes > kMaxDecodingBytes - m_decodingBytes) {
+    if (!m_decoder.takes(bytes)) {
         PushData data;
         try {
             data = PushData::fromJson(PushData::parseText(*body));
@@ -96,10 +84,9 @@ void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const 
         m_server.freedMemory().noteFreed(bytes);
         return deliverPush(std::move(data), bytes, pathId, connection);
     }
-    // Decoded by a worker; the connection waits for its answer exempt from the time-out.
-    m_decodingBytes += bytes;
+    // Decoded by the worker; the connection waits for its answer exempt from the time-out.
     connection.setLongLived(true);
-    m_decodeRunner([this, body = std::move(*body), bytes, pathId, connection]() mutable {
+    m_decoder.run(bytes, [this, body = std::move(*body), bytes, pathId, connection]() mutable -> std::function<void()> {
         std::optional<PushData> data;
         std::string error;
         try {
@@ -108,13 +95,12 @@ void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const 
             error = invalidJSONMessage(e);
         }
         std::string().swap(body);
-        runLater(&m_context, [this, data = std::move(data), error = std::move(error), bytes, pathId, connection]() mutable {
-            m_decodingBytes -= bytes;
+        return [this, data = std::move(data), error = std::move(error), bytes, pathId, connection]() mutable {
             m_server.freedMemory().noteFreed(bytes);
             if (!data)
                 return connection.sendPushResponse(400, PushResponse::failure(error));
             deliverPush(std::move(*data), bytes, pathId, connection);
-        });
+        };
     });
 }
 

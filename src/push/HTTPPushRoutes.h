@@ -3,8 +3,7 @@
 #include "push/AgentHookRoutes.h"
 #include "push/PushListener.h"
 
-#include <QObject>
-#include <QThreadPool>
+#include "push/PushBodyDecoder.h"
 
 #include <cstddef>
 #include <functional>
@@ -44,21 +43,12 @@ public:
     // Runs work on the card store's thread, later. Without one everything is handled in place.
     using CardStoreRunner = std::function<void(std::function<void()> work)>;
     void setCardStoreRunner(CardStoreRunner runner) { m_cardStoreRunner = std::move(runner); }
-    // Push bodies larger than this are decoded off the server's thread, so that other
-    // connections are answered meanwhile; smaller ones cost less than the hand-off.
-    static constexpr std::size_t kDecodeInPlaceBytes = 256 * 1024;
-    // Bodies being decoded off the thread at once; past it a body is decoded in place, which
-    // holds further reading back as the server did before.
-    static constexpr std::size_t kMaxDecodingBytes = 64 * 1024 * 1024;
-    // Runs a large body's decoding, later and on any thread; by default a worker of the routes'
-    // own. The decoded push comes back to the server's thread to be offered and answered.
-    using DecodeRunner = std::function<void(std::function<void()> work)>;
-    void setDecodeRunner(DecodeRunner runner) { m_decodeRunner = std::move(runner); }
+    // Large push bodies are decoded off the server's thread (see PushBodyDecoder); tests run
+    // the decoding themselves.
+    void setDecodeRunner(PushBodyDecoder::Runner runner) { m_decoder.setRunner(std::move(runner)); }
 
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
-
-    ~HTTPPushRoutes();
 
     void route(HTTPRequest &&request, const HTTPConnection &connection);
     void handlePushRequest(std::optional<std::string> &&body, const std::optional<std::string> &pathId,
@@ -86,12 +76,8 @@ private:
     std::shared_ptr<AgentHookRoutes> m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
     CardStoreRunner m_cardStoreRunner;
-    DecodeRunner m_decodeRunner;
-    std::size_t m_decodingBytes = 0;
-    // Lives on the server's thread: decoded pushes come back through it, and are dropped with it.
-    QObject m_context;
-    // Declared last, so that it is gone (its running decode finished) before the rest.
-    QThreadPool m_decoders;
+    // Last: gone first, so nothing it hands back runs on routes already half destroyed.
+    PushBodyDecoder m_decoder;
 };
 
 } // namespace quillpane

@@ -120,7 +120,7 @@ TEST_F(MCPRoute, OtherConnectionsAreAnsweredWhileALargePushIsDecoded)
         offered.push_back(data.card);
         return PushResponse::success(data.card);
     });
-    const std::string filler(HTTPPushRoutes::kDecodeInPlaceBytes, 'x');
+    const std::string filler(PushBodyDecoder::kInPlaceBytes, 'x');
     struct Case
     {
         std::string body;
