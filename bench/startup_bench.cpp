@@ -1,7 +1,8 @@
 // The built program started in a temporary home holding a few hundred push cards: the time
 // from launch until GET /health answers, then the resident memory with only the tray up
 // (after one push to every card) and again once the main window was shown, each with the
-// private dirty memory and the proportional set size (PSS) beside it.
+// private dirty memory and the proportional set size (PSS) beside it. A program file just
+// written (a fresh build) counts as dirty until the system has written it back: sync it first.
 // Usage: bench_startup [cards] [runs] [program] (default: the program of this build)
 #include "model/Json.h"
 #include "model/records/CardConfig.h"
