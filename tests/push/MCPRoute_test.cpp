@@ -109,6 +109,16 @@ TEST_F(MCPRoute, ForeignHostCannotReachTheEndpoint)
     EXPECT_TRUE(manager->cardConfigs().empty());
 }
 
+// The worker's road end to end: a large push is decoded there and answered from here.
+TEST_F(MCPRoute, ALargePushDecodedByTheWorkerIsAnswered)
+{
+    routes->setPushOffer([](PushData &data, std::size_t) -> std::optional<PushResponse> {
+        return PushResponse::success(data.card);
+    });
+    const std::string body = R"({"value":")" + std::string(PushBodyDecoder::kInPlaceBytes, 'x') + R"("})";
+    EXPECT_TRUE(contains(request("POST", "/push/big", body), R"("card":"big")"));
+}
+
 // A large push is decoded off the server's thread: meanwhile /health and MCP on other
 // connections are answered, and the push's own answer follows its decoding.
 TEST_F(MCPRoute, OtherConnectionsAreAnsweredWhileALargePushIsDecoded)
