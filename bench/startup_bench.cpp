@@ -1,6 +1,8 @@
 // The built program started in a temporary home holding a few hundred push cards: the time
 // from launch until GET /health answers, then the resident memory with only the tray up
-// (after one push to every card) and again once the main window was shown.
+// (after one push to every card) and again once the main window was shown, each with the
+// private dirty memory and the proportional set size (PSS) beside it. A program file just
+// written (a fresh build) counts as dirty until the system has written it back: sync it first.
 // Usage: bench_startup [cards] [runs] [program] (default: the program of this build)
 #include "model/Json.h"
 #include "model/records/CardConfig.h"
@@ -58,22 +60,42 @@ struct Resident
 {
     double total = 0; // MiB
     double anonymous = 0; // of which the program's own heap and stacks; the rest is mapped files
+    double privateDirty = 0; // written pages no other process shares
+    double proportional = 0; // PSS: shared pages divided among the processes that map them
 };
+
+// The value in KiB after `name` on one of the lines, in MiB.
+double fieldMiB(const QByteArray &text, const QByteArray &name)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
 
 Resident residentMiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     Resident resident;
-    if (!status.open(QIODevice::ReadOnly))
-        return resident;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto value = [&line](int skip) { return line.mid(skip).trimmed().split(' ').value(0).toDouble() / 1024.0; };
-        if (line.startsWith("VmRSS:"))
-            resident.total = value(6);
-        else if (line.startsWith("RssAnon:"))
-            resident.anonymous = value(8);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray text = status.readAll();
+        resident.total = fieldMiB(text, "VmRSS:");
+        resident.anonymous = fieldMiB(text, "RssAnon:");
+    }
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        const QByteArray text = rollup.readAll();
+        resident.privateDirty = fieldMiB(text, "Private_Dirty:");
+        resident.proportional = fieldMiB(text, "Pss:");
     }
     return resident;
+}
+
+void printResident(const char *when, const Resident &resident)
+{
+    std::printf("resident memory %s: %.1f MiB (%.1f anonymous), private dirty %.1f MiB, PSS %.1f MiB\n", when,
+                resident.total, resident.anonymous, resident.privateDirty, resident.proportional);
 }
 
 // Lets the program settle, then its resident memory.
@@ -172,8 +194,7 @@ int main(int argc, char **argv)
     std::printf("start-up with %d push cards until GET /health answers (%d runs): median %.1f ms, min %.1f ms, "
                 "max %.1f ms\n",
                 cards, runs, startups[startups.size() / 2], startups.front(), startups.back());
-    std::printf("resident memory: %.1f MiB (%.1f anonymous) with only the tray up, %.1f MiB (%.1f anonymous) after "
-                "the main window was shown\n",
-                trayRss.total, trayRss.anonymous, shownRss.total, shownRss.anonymous);
+    printResident("with only the tray up", trayRss);
+    printResident("after the main window was shown", shownRss);
     return 0;
 }

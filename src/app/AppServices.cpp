@@ -359,14 +359,15 @@ void AppServices::buildInterface()
         },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());
-    m_theme->applyTo(m_app->settingsWindow());
+    ThemeManager *theme = m_theme.get();
+    m_app->setSettingsWindowMade([theme](QWidget *window) { theme->applyTo(window); });
 
     // Without a tray host the main window is an ordinary window, out of the dock policy's hands.
     QWidget *mainWindow = m_app->mainWindow();
     TaskbarDockPolicy *dock = m_dockPolicy.get();
     m_account = std::make_unique<AccountController>(AccountController::Services { *m_apiClient, *m_settings, *m_cards });
     m_syncStore = std::make_unique<CardManagerSyncStore>(*m_cards);
-    m_app->settingsWindow()->setPages(settingsPages({
+    m_app->setSettingsPages(settingsPages({
         .settings = *m_settings,
         .theme = *m_theme,
         .shortcuts = *m_globalShortcuts,

@@ -30,6 +30,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     , m_cards(services.cards)
     , m_notifications(services.notifications)
     , m_hooks(std::move(hooks))
+    , m_settings(services.settings)
 {
     CardManager &cards = services.cards;
     SettingsManager &settings = services.settings;
@@ -71,9 +72,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     };
     m_mainWindow->installEventFilter(this);
 
-    // The card list is made here; the other pages come from the wiring (setPages).
-    m_settingsWindow = new SettingsView(services.settings, m_notifications);
-    addCloseShortcuts(m_settingsWindow);
+    // The card list is made here; the other pages come from the wiring (setSettingsPages).
     if (services.oauth2 && services.files && services.items.scheduler && services.items.clipboard) {
         AddEditCardSheet::Services sheet { cards,         settings,
                                            *services.oauth2, *services.items.scheduler,
@@ -89,7 +88,7 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
                                   std::function<void()> onCancel, QWidget *parent) {
             return new AddEditCardSheet(sheet, std::move(card), std::move(onSave), std::move(onCancel), parent);
         };
-        m_settingsWindow->setPages({ { SettingsTab::cards, m_makeCardConfigView } });
+        m_settingsPages = { { SettingsTab::cards, m_makeCardConfigView } };
     }
 
     m_newCard = makeAction(QStringLiteral("New Card..."), "Ctrl+N");
@@ -137,8 +136,11 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
     AppNotificationCenter &center = m_notifications;
     center.observe(openSettingsNotification, m_mainWindow,
                    [this](const QVariantMap &) { openSettingsOnNotification(); });
-    center.observe(openSettingsAboutNotification, m_mainWindow,
-                   [this](const QVariantMap &) { openSettingsOnNotification(); });
+    center.observe(openSettingsAboutNotification, m_mainWindow, [this](const QVariantMap &) {
+        // A window made just now missed the notification that selects the tab.
+        settingsWindow()->selectTab(SettingsTab::about);
+        openSettingsOnNotification();
+    });
     center.observe(showSavePanelNotification, m_mainWindow,
                    [this](const QVariantMap &info) { exportCardsWithSavePanel(info); });
     center.observe(openCardFromNotification, m_mainWindow,
@@ -211,7 +213,34 @@ bool QuillpaneApp::eventFilter(QObject *watched, QEvent *event)
 
 CardConfigView *QuillpaneApp::cardConfigView() const
 {
-    return qobject_cast<CardConfigView *>(m_settingsWindow->page());
+    return m_settingsWindow ? qobject_cast<CardConfigView *>(m_settingsWindow->page()) : nullptr;
+}
+
+SettingsView *QuillpaneApp::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = new SettingsView(m_settings, m_notifications, m_settingsPages);
+        addCloseShortcuts(m_settingsWindow);
+        for (QAction *action : m_actions)
+            m_settingsWindow->addAction(action);
+        if (m_settingsWindowMade)
+            m_settingsWindowMade(m_settingsWindow);
+    }
+    return m_settingsWindow;
+}
+
+void QuillpaneApp::setSettingsPages(SettingsView::Pages pages)
+{
+    m_settingsPages = std::move(pages);
+    if (m_settingsWindow)
+        m_settingsWindow->setPages(m_settingsPages);
+}
+
+void QuillpaneApp::setSettingsWindowMade(std::function<void(QWidget *window)> made)
+{
+    m_settingsWindowMade = std::move(made);
+    if (m_settingsWindow && m_settingsWindowMade)
+        m_settingsWindowMade(m_settingsWindow);
 }
 
 QuillpaneApp::~QuillpaneApp()
@@ -228,15 +257,18 @@ QAction *QuillpaneApp::makeAction(const QString &text, const char *shortcut)
     // Active while any window of the program is active.
     action->setShortcutContext(Qt::ApplicationShortcut);
     m_mainWindow->addAction(action);
-    m_settingsWindow->addAction(action);
+    m_actions.push_back(action);
+    if (m_settingsWindow)
+        m_settingsWindow->addAction(action);
     return action;
 }
 
 void QuillpaneApp::openSettingsOnNotification()
 {
-    m_settingsWindow->show();
-    m_settingsWindow->raise();
-    m_settingsWindow->activateWindow();
+    SettingsView *window = settingsWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QVariantMap QuillpaneApp::writeExport(const QString &path, const QByteArray &data)
@@ -297,7 +329,7 @@ QWidget *QuillpaneApp::dialogParent() const
 {
     if (m_mainWindow->isVisible())
         return m_mainWindow;
-    if (m_settingsWindow->isVisible())
+    if (m_settingsWindow && m_settingsWindow->isVisible())
         return m_settingsWindow;
     return nullptr;
 }

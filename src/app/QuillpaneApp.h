@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -85,7 +86,12 @@ public:
     // program that stays in the tray never builds it. Null until then.
     ContentView *contentView() const { return m_contentView; }
     ContentView *ensureContentView();
-    SettingsView *settingsWindow() const { return m_settingsWindow; }
+    // The settings window, made at its first use: a program in the tray never pays for it.
+    SettingsView *settingsWindow();
+    // The pages the settings window shows (the Cards tab is the app's own) and what is done to
+    // the window once made (its theme); both apply to the window made now or later.
+    void setSettingsPages(SettingsView::Pages pages);
+    void setSettingsWindowMade(std::function<void(QWidget *window)> made);
     // Makes the settings window's card list (the Cards tab); empty without the services it needs.
     const SettingsView::PageMaker &cardsPage() const { return m_makeCardConfigView; }
     // The settings window's card list while the Cards tab shows; null otherwise.
@@ -131,6 +137,10 @@ private:
     ContentView *m_contentView = nullptr;
     std::function<ContentView *()> m_makeContentView;
     SettingsView *m_settingsWindow = nullptr;
+    SettingsManager &m_settings;
+    SettingsView::Pages m_settingsPages;
+    std::function<void(QWidget *)> m_settingsWindowMade;
+    std::vector<QAction *> m_actions; // every window of the program takes them
     SettingsView::PageMaker m_makeCardConfigView;
     std::function<AddEditCardSheet *(std::optional<CardConfig>, std::function<void(const CardConfig &)>,
                                       std::function<void()>, QWidget *)>

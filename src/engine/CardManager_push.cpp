@@ -21,6 +21,12 @@ bool sameStructuredResult(const CardFetchResult &current, const std::vector<Card
     const auto *structured = current.asStructured();
     if (!structured || structured->columns != columns || structured->items.size() != items.size())
         return false;
+    // The JSON form carries each item's id: items with other ids differ without building it
+    // (a bare pushed value gets a fresh id each time).
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (structured->items[i].id != items[i].id)
+            return false;
+    }
     try {
         return toJson(structured->items) == toJson(items);
     } catch (const std::exception &) {

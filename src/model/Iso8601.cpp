@@ -13,12 +13,28 @@ std::string format(system_clock::time_point when)
     const sys_days day = floor<days>(s);
     const year_month_day ymd(day);
     const hh_mm_ss<seconds> t(s - day);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(t.hours().count()), static_cast<int>(t.minutes().count()),
-                  static_cast<int>(t.seconds().count()));
-    return buffer;
+    const int year = static_cast<int>(ymd.year());
+    if (year < 0 || year > 9999) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", year,
+                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                      static_cast<int>(t.hours().count()), static_cast<int>(t.minutes().count()),
+                      static_cast<int>(t.seconds().count()));
+        return buffer;
+    }
+    // Every push's answer carries one: written digit by digit, without the cost of printf.
+    std::string out = "0000-00-00T00:00:00Z";
+    const auto put = [&out](std::size_t at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
+    put(8, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
+    put(11, static_cast<int>(t.hours().count()), 2);
+    put(14, static_cast<int>(t.minutes().count()), 2);
+    put(17, static_cast<int>(t.seconds().count()), 2);
+    return out;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -48,6 +49,14 @@ std::size_t graphemeCount(std::string_view s)
 {
     if (s.empty())
         return 0;
+    // In ASCII every character is a cluster of its own but CR LF: counted without the break
+    // iterator, whose data a program that only counts paths and identifiers need never load.
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::size_t pairs = 0;
+        for (std::size_t at = s.find("\r\n"); at != std::string_view::npos; at = s.find("\r\n", at + 2))
+            ++pairs;
+        return s.size() - pairs;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> it(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

@@ -25,10 +25,10 @@ HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdent
     , m_agentHooks(std::make_shared<AgentHookRoutes>(agentHooks))
 {
     m_server.setRouteHandler(
-        [this](const HTTPRequest &request, const HTTPConnection &connection) { route(request, connection); });
+        [this](HTTPRequest &&request, const HTTPConnection &connection) { route(std::move(request), connection); });
 }
 
-void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &connection)
+void HTTPPushRoutes::route(HTTPRequest &&request, const HTTPConnection &connection)
 {
     const std::string &method = request.method;
     const std::string &path = request.path;
@@ -40,9 +40,9 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
     if (m_mcpHandler && method == "GET" && path == "/mcp")
         return connection.sendResponse(405, "Method not allowed", "text/plain");
     if (method == "POST" && path == "/push")
-        return handlePushRequest(request.body, std::nullopt, connection);
+        return handlePushRequest(std::move(request.body), std::nullopt, connection);
     if (method == "POST" && startsWith(path, "/push/"))
-        return handlePushRequest(request.body, path.substr(6), connection);
+        return handlePushRequest(std::move(request.body), path.substr(6), connection);
     if (method == "GET" && path == "/cards")
         return handleCardsRequest(connection);
     if (method == "DELETE" && startsWith(path, "/cards/")) {
@@ -67,19 +67,46 @@ void HTTPPushRoutes::route(const HTTPRequest &request, const HTTPConnection &con
     connection.sendResponse(404, "Not found", "text/plain");
 }
 
-void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
-                                       const std::optional<std::string> &pathId,
+void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const std::optional<std::string> &pathId,
                                        const HTTPConnection &connection)
 {
     if (!body || body->empty())
         return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
-    PushData data;
-    try {
-        data = PushData::fromJson(PushData::parseText(*body));
-    } catch (const std::exception &e) {
-        return connection.sendPushResponse(400,
-                                           PushResponse::failure(invalidJSONMessage(e)));
+    const std::size_t bytes = body->size();
+    if (!m_decoder.takes(bytes)) {
+        PushData data;
+        try {
+            data = PushData::fromJson(PushData::parseText(*body));
+        } catch (const std::exception &e) {
+            return connection.sendPushResponse(400, PushResponse::failure(invalidJSONMessage(e)));
+        }
+        body.reset();
+        m_server.freedMemory().noteFreed(bytes);
+        return deliverPush(std::move(data), bytes, pathId, connection);
     }
+    // Decoded by the worker; the connection waits for its answer exempt from the time-out.
+    connection.setLongLived(true);
+    m_decoder.run(bytes, [this, body = std::move(*body), bytes, pathId, connection]() mutable -> std::function<void()> {
+        std::optional<PushData> data;
+        std::string error;
+        try {
+            data = PushData::fromJson(PushData::parseText(body));
+        } catch (const std::exception &e) {
+            error = invalidJSONMessage(e);
+        }
+        std::string().swap(body);
+        return [this, data = std::move(data), error = std::move(error), bytes, pathId, connection]() mutable {
+            m_server.freedMemory().noteFreed(bytes);
+            if (!data)
+                return connection.sendPushResponse(400, PushResponse::failure(error));
+            deliverPush(std::move(*data), bytes, pathId, connection);
+        };
+    });
+}
+
+void HTTPPushRoutes::deliverPush(PushData data, std::size_t bytes, const std::optional<std::string> &pathId,
+                                 const HTTPConnection &connection)
+{
     if (pathId && !pathId->empty())
         data.card = *pathId;
     if (data.card.empty()) {
@@ -89,7 +116,7 @@ void HTTPPushRoutes::handlePushRequest(const std::optional<std::string> &body,
                 "Missing card identifier. Use /push/{card-id} or include 'card' in JSON body."));
     }
     if (m_pushOffer) {
-        if (const auto response = m_pushOffer(data, body->size()))
+        if (const auto response = m_pushOffer(data, bytes))
             return connection.sendPushResponse(response->status == "ok" ? 200 : 404, *response);
     }
     if (!m_onDataReceived)

@@ -3,6 +3,9 @@
 #include "push/AgentHookRoutes.h"
 #include "push/PushListener.h"
 
+#include "push/PushBodyDecoder.h"
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@ class HTTPConnection;
 class HTTPPushServer;
 class MCPHandler;
 struct HTTPRequest;
+struct PushData;
 
 // The route table of the loopback HTTP server: MCP, push, card list, health and help page.
 // It runs on the server's thread. With a card store runner, MCP, the agent hooks and any
@@ -39,11 +43,15 @@ public:
     // Runs work on the card store's thread, later. Without one everything is handled in place.
     using CardStoreRunner = std::function<void(std::function<void()> work)>;
     void setCardStoreRunner(CardStoreRunner runner) { m_cardStoreRunner = std::move(runner); }
+    // Large push bodies are decoded off the server's thread (see PushBodyDecoder); tests run
+    // the decoding themselves.
+    void setDecodeRunner(PushBodyDecoder::Runner runner) { m_decoder.setRunner(std::move(runner)); }
+
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
-    void route(const HTTPRequest &request, const HTTPConnection &connection);
-    void handlePushRequest(const std::optional<std::string> &body, const std::optional<std::string> &pathId,
+    void route(HTTPRequest &&request, const HTTPConnection &connection);
+    void handlePushRequest(std::optional<std::string> &&body, const std::optional<std::string> &pathId,
                            const HTTPConnection &connection);
     void handleCardsRequest(const HTTPConnection &connection);
     static std::string helpPage(int port);
@@ -54,6 +62,9 @@ private:
     // Runs `work` where the card store lives: in place, or through the runner with the
     // connection kept open (exempt from the time-out) for the answer sent from there.
     void onCardStore(const HTTPConnection &connection, std::function<void()> work);
+    // Sends a decoded push on: the path's card identifier, the offer, the card store.
+    void deliverPush(PushData data, std::size_t bytes, const std::optional<std::string> &pathId,
+                     const HTTPConnection &connection);
 
     HTTPPushServer &m_server;
     CardIdentifiers m_cardIdentifiers;
@@ -64,6 +75,8 @@ private:
     std::shared_ptr<AgentHookRoutes> m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
     CardStoreRunner m_cardStoreRunner;
+    // Last: gone first, so nothing it hands back runs on routes already half destroyed.
+    PushBodyDecoder m_decoder;
 };
 
 } // namespace quillpane

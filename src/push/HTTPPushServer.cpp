@@ -24,6 +24,9 @@ namespace quillpane {
 namespace {
 // Each read takes at most this much.
 constexpr std::size_t kReadChunk = 65536;
+// Reads of one connection per turn of the loop: a large body arriving does not keep the
+// others waiting until it is all in.
+constexpr int kReadsPerTurn = 16;
 // After running out of descriptors, accepting resumes this much later.
 constexpr std::chrono::milliseconds kAcceptRetry { 100 };
 // Connections taken per wake-up, so a flood of connects cannot starve the rest of the loop.
@@ -200,9 +203,12 @@ void HTTPPushServer::adopt(int fd)
 void HTTPPushServer::readAvailable(std::uint64_t id)
 {
     char buffer[kReadChunk];
-    for (;;) {
+    for (int reads = 0;; ++reads) {
         Connection *connection = find(id);
         if (!connection || connection->fd < 0)
+            return;
+        // The rest comes with a later turn: the read notifier fires while bytes are waiting.
+        if (reads == kReadsPerTurn)
             return;
         const ssize_t n = ::recv(connection->fd, buffer, sizeof buffer, 0);
         if (n > 0) {
@@ -306,7 +312,7 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
         return;
     case HTTPRequestParser::Outcome::Kind::request:
         if (auto handler = m_routeHandler)
-            handler(outcome.request, handle);
+            handler(std::move(outcome.request), handle);
         else
             sendResponse(handle, 404, "Not found", "text/plain");
         return;

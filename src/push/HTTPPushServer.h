@@ -40,7 +40,8 @@ class HTTPPushServer : public QObject
 
 public:
     // Must answer through the connection, now or later (mark it long-lived when later).
-    using RouteHandler = std::function<void(const HTTPRequest &, const HTTPConnection &)>;
+    // The request is the handler's to keep (its body may be large).
+    using RouteHandler = std::function<void(HTTPRequest &&, const HTTPConnection &)>;
     // Takes over the connection after a WebSocket handshake request.
     using WebSocketHandler = std::function<void(const HTTPRequestParser::Upgrade &, const HTTPConnection &)>;
 

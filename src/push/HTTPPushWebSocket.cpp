@@ -4,7 +4,6 @@
 #include "model/Text.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
-#include "model/records/WebSocketMessage.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPResponseWriter.h"
@@ -79,6 +78,7 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
 
     auto session = std::make_unique<Session>();
     session->socket = socket;
+    session->id = m_nextSessionId++;
     session->codec.append(upgrade.remainder);
     account(*session);
     m_webSocketConnections[socket] = std::move(session);
@@ -101,6 +101,8 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
             return;
         if (session.closing)
             return drain(session);
+        if (session.decoding)
+            return; // read on once its reply is sent
         while (session.socket->bytesAvailable() > 0) {
             const QByteArray chunk = session.socket->read(kReadChunk);
             if (chunk.isEmpty())
@@ -123,6 +125,22 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
                 if (!event->text)
                     break;
                 failSession(session, kCloseInvalidPayload);
+                return;
+            }
+            if (m_decoder.takes(event->payload.size())) {
+                // Decoded by the worker; meanwhile this connection's further bytes wait in the
+                // kernel (the socket takes no more), and other connections are served.
+                session.decoding = true;
+                session.socket->setReadBufferSize(kReadChunk);
+                const std::size_t bytes = event->payload.size();
+                m_decoder.run(bytes, [this, socket, id = session.id, text = std::move(event->payload),
+                                      bytes]() mutable -> std::function<void()> {
+                    auto message = decodeMessage(text);
+                    std::string().swap(text);
+                    return [this, socket, id, message = std::move(message), bytes]() mutable {
+                        answerDecoded(socket, id, std::move(message), bytes);
+                    };
+                });
                 return;
             }
             const auto reply = handleWebSocketMessage(event->payload);
@@ -150,14 +168,43 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
     }
 }
 
+void HTTPPushWebSocket::answerDecoded(QTcpSocket *socket, std::uint64_t id, std::optional<WebSocketMessage> message,
+                                      std::size_t bytes)
+{
+    auto it = m_webSocketConnections.find(socket);
+    if (it == m_webSocketConnections.end() || it->second->id != id)
+        return; // the connection went meanwhile
+    it->second->decoding = false;
+    if (it->second->socket)
+        it->second->socket->setReadBufferSize(0);
+    const auto reply = answerMessage(std::move(message), bytes);
+    it = m_webSocketConnections.find(socket);
+    if (it == m_webSocketConnections.end() || it->second->id != id)
+        return;
+    if (reply)
+        sendFrame(*it->second, WebSocketCodec::Text, *reply);
+    receiveWebSocketFrames(socket); // what came meanwhile
+}
+
+std::optional<WebSocketMessage> HTTPPushWebSocket::decodeMessage(std::string_view text)
+{
+    try {
+        return WebSocketMessage::fromJson(PushData::parseText(text));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> HTTPPushWebSocket::handleWebSocketMessage(std::string_view text)
 {
-    WebSocketMessage message;
-    try {
-        message = WebSocketMessage::fromJson(PushData::parseText(text));
-    } catch (const std::exception &) {
+    return answerMessage(decodeMessage(text), text.size());
+}
+
+std::optional<std::string> HTTPPushWebSocket::answerMessage(std::optional<WebSocketMessage> decoded, std::size_t bytes)
+{
+    if (!decoded)
         return replyText(Json { { "status", "error" }, { "message", "Invalid JSON" } });
-    }
+    const WebSocketMessage &message = *decoded;
     switch (message.action) {
     case WebSocketAction::subscribe:
     case WebSocketAction::unsubscribe:
@@ -177,7 +224,7 @@ std::optional<std::string> HTTPPushWebSocket::handleWebSocketMessage(std::string
     }
     auto data = message.toPushData();
     if (data && m_pushOffer) {
-        if (const auto response = m_pushOffer(*data, text.size()))
+        if (const auto response = m_pushOffer(*data, bytes))
             return HTTPResponseWriter::pushResponseBody(*response);
     }
     if (!data || !m_onDataReceived)

@@ -6,7 +6,9 @@
 // a message over the size bound (1009) or a frame that breaks the framing rules (1002)
 // closes the connection. Upgraded connections and the bytes they buffer are capped.
 
+#include "model/records/WebSocketMessage.h"
 #include "push/HTTPRequestParser.h"
+#include "push/PushBodyDecoder.h"
 #include "push/PushListener.h"
 #include "push/WebSocketCodec.h"
 
@@ -14,6 +16,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +61,9 @@ public:
     void upgradeWebSocket(const HTTPRequestParser::Upgrade &upgrade, const HTTPConnection &connection);
     // The reply text for one message, or nothing when the message gets no reply.
     std::optional<std::string> handleWebSocketMessage(std::string_view text);
+    // Large messages are decoded off the server's thread (see PushBodyDecoder), one
+    // connection's in order; tests run the decoding themselves.
+    void setDecodeRunner(PushBodyDecoder::Runner runner) { m_decoder.setRunner(std::move(runner)); }
 
     // Upgraded connections still open.
     std::size_t connectionCount() const { return m_webSocketConnections.size(); }
@@ -75,7 +81,15 @@ private:
         bool closing = false; // a close was sent: nothing more is read or answered
         std::size_t accounted = 0; // this session's share of m_bufferedBytes
         std::size_t drained = 0; // bytes dropped since the server's close
+        std::uint64_t id = 0; // order of upgrade: a late decoding finds its own session only
+        bool decoding = false; // a message is being decoded: the next ones wait for its reply
     };
+
+    // A message's text decoded (none: no JSON of a message); safe on any thread.
+    static std::optional<WebSocketMessage> decodeMessage(std::string_view text);
+    std::optional<std::string> answerMessage(std::optional<WebSocketMessage> message, std::size_t bytes);
+    void answerDecoded(QTcpSocket *socket, std::uint64_t id, std::optional<WebSocketMessage> message,
+                       std::size_t bytes);
 
     void receiveWebSocketFrames(QTcpSocket *socket);
     void sendFrame(Session &session, std::uint8_t opcode, std::string_view payload);
@@ -95,6 +109,9 @@ private:
     std::unordered_map<QTcpSocket *, std::unique_ptr<Session>> m_webSocketConnections;
     std::size_t m_bufferedBytes = 0;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
+    std::uint64_t m_nextSessionId = 1;
+    // Last: gone first, so nothing it hands back runs on a half-destroyed object.
+    PushBodyDecoder m_decoder;
 };
 
 } // namespace quillpane

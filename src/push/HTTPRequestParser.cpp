@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <vector>
+#include <utility>
 
 namespace quillpane {
 
@@ -36,34 +36,55 @@ bool startsWithIgnoringCase(std::string_view s, std::string_view lowerPrefix)
     return s.size() >= lowerPrefix.size() && equalsIgnoringCase(s.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
-std::vector<std::string_view> splitLines(std::string_view head)
+// The lines of a head, separated by CR LF, walked without copying; the last is what follows
+// the last CR LF. A request is read per connection, so its head is walked once or twice,
+// never split into a list.
+class HeadLines
 {
-    std::vector<std::string_view> lines;
-    for (;;) {
-        const auto pos = head.find("\r\n");
-        if (pos == std::string_view::npos) {
-            lines.push_back(head);
-            return lines;
-        }
-        lines.push_back(head.substr(0, pos));
-        head.remove_prefix(pos + 2);
+public:
+    explicit HeadLines(std::string_view head)
+        : m_rest(head)
+    {
     }
-}
 
-// Runs of spaces separate parts; empty parts are dropped, so "GET " has one part.
-std::vector<std::string_view> splitAtSpaces(std::string_view line)
+    bool next(std::string_view &line)
+    {
+        if (m_done)
+            return false;
+        const auto pos = m_rest.find("\r\n");
+        if (pos == std::string_view::npos) {
+            line = m_rest;
+            m_done = true;
+            return true;
+        }
+        line = m_rest.substr(0, pos);
+        m_rest.remove_prefix(pos + 2);
+        return true;
+    }
+
+private:
+    std::string_view m_rest;
+    bool m_done = false;
+};
+
+// The first two parts of a request line (method and target); runs of spaces separate parts.
+// Nothing when it has fewer than two.
+std::optional<std::pair<std::string_view, std::string_view>> methodAndTarget(std::string_view line)
 {
-    std::vector<std::string_view> parts;
+    std::string_view parts[2];
+    std::size_t found = 0;
     std::size_t start = 0;
-    while (start <= line.size()) {
+    while (start <= line.size() && found < 2) {
         auto end = line.find(' ', start);
         if (end == std::string_view::npos)
             end = line.size();
         if (end > start)
-            parts.push_back(line.substr(start, end - start));
+            parts[found++] = line.substr(start, end - start);
         start = end + 1;
     }
-    return parts;
+    if (found < 2)
+        return std::nullopt;
+    return std::pair { parts[0], parts[1] };
 }
 
 // Decimal digits and nothing else (no sign); nullopt on overflow.
@@ -78,18 +99,66 @@ std::optional<std::int64_t> parseDigits(std::string_view s)
     return value;
 }
 
+// What the head says about the body, read in one walk over its header lines (the request
+// line is skipped; names in any case, no space before the colon).
+struct HeadFields
+{
+    std::optional<std::string_view> transferCoding; // the first line's
+    std::optional<std::string_view> expect; // the first line's
+    // The length the "Content-Length:" lines announce, 0 without one; nothing when a value is
+    // not digits alone or does not fit, or when two lines disagree.
+    std::optional<std::int64_t> contentLength = 0;
+    bool lengthAnnounced = false;
+};
+
+HeadFields headFields(std::string_view head)
+{
+    constexpr std::string_view lengthName = "content-length:";
+    constexpr std::string_view codingName = "transfer-encoding:";
+    constexpr std::string_view expectName = "expect:";
+    HeadFields fields;
+    std::optional<std::int64_t> length;
+    bool lengthValid = true;
+    HeadLines lines(head);
+    std::string_view line;
+    lines.next(line);
+    while (lines.next(line)) {
+        if (startsWithIgnoringCase(line, lengthName)) {
+            fields.lengthAnnounced = true;
+            const auto value = parseDigits(text::trimBlanks(line.substr(lengthName.size())));
+            if (!value || (length && *length != *value))
+                lengthValid = false;
+            else
+                length = value;
+        } else if (!fields.transferCoding && startsWithIgnoringCase(line, codingName)) {
+            fields.transferCoding = text::trimBlanks(line.substr(codingName.size()));
+        } else if (!fields.expect && startsWithIgnoringCase(line, expectName)) {
+            fields.expect = text::trimBlanks(line.substr(expectName.size()));
+        }
+    }
+    fields.contentLength = lengthValid ? std::optional<std::int64_t>(length.value_or(0)) : std::nullopt;
+    return fields;
+}
+
+// `value` is `lowerHost` (in any case) followed by this port's digits.
+bool isHostAndPort(std::string_view value, std::string_view lowerHost, std::uint16_t port)
+{
+    if (!startsWithIgnoringCase(value, lowerHost))
+        return false;
+    char digits[8];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, port);
+    return error == std::errc() && value.substr(lowerHost.size()) == std::string_view(digits, end - digits);
+}
+
 bool hostAllowed(std::string_view value, std::uint16_t port)
 {
-    const std::string p = std::to_string(port);
-    return equalsIgnoringCase(value, "127.0.0.1:" + p) || equalsIgnoringCase(value, "localhost:" + p) ||
-        equalsIgnoringCase(value, "[::1]:" + p);
+    return isHostAndPort(value, "127.0.0.1:", port) || isHostAndPort(value, "localhost:", port) ||
+        isHostAndPort(value, "[::1]:", port);
 }
 
 bool originAllowed(std::string_view value, std::uint16_t port)
 {
-    const std::string p = std::to_string(port);
-    return equalsIgnoringCase(value, "http://127.0.0.1:" + p) ||
-        equalsIgnoringCase(value, "http://localhost:" + p);
+    return isHostAndPort(value, "http://127.0.0.1:", port) || isHostAndPort(value, "http://localhost:", port);
 }
 
 HTTPRequestParser::Outcome errorOutcome(int status, std::string body, std::string contentType)
@@ -137,24 +206,23 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
         const std::string_view head(m_buffer.data(), pos);
         if (!text::isValidUtf8(head))
             return m_progress = Progress::complete; // parse() answers the encoding error
-        if (const auto coding = headerValue(head, "transfer-encoding:")) {
-            if (!equalsIgnoringCase(*coding, "chunked"))
+        const HeadFields fields = headFields(head);
+        if (fields.transferCoding) {
+            if (!equalsIgnoringCase(*fields.transferCoding, "chunked"))
                 return m_progress = Progress::complete; // parse() answers the unknown coding
             // The announced length means nothing beside a chunked body.
             m_chunked = true;
             m_raw = m_buffer.substr(pos + kTerminator.size());
             m_buffer.resize(pos + kTerminator.size());
         } else {
-            const auto length = expectedBodyLength(head);
-            if (!length)
+            if (!fields.contentLength)
                 return m_progress = Progress::malformed;
-            m_expectedBody = *length;
-            m_lengthAnnounced = headerValue(head, "content-length:").has_value();
+            m_expectedBody = *fields.contentLength;
+            m_lengthAnnounced = fields.lengthAnnounced;
             if (m_expectedBody > kMaxBodyBytes)
                 return m_progress = Progress::tooLarge;
         }
-        const auto expect = headerValue(head, "expect:");
-        m_expectsContinue = expect && equalsIgnoringCase(*expect, "100-continue");
+        m_expectsContinue = fields.expect && equalsIgnoringCase(*fields.expect, "100-continue");
         if (m_chunked)
             return m_progress = decodeChunks();
     }
@@ -266,27 +334,18 @@ bool HTTPRequestParser::finish()
 
 std::optional<std::int64_t> HTTPRequestParser::expectedBodyLength(std::string_view head)
 {
-    constexpr std::string_view name = "content-length:";
-    std::optional<std::int64_t> length;
-    const auto lines = splitLines(head);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (!startsWithIgnoringCase(lines[i], name))
-            continue;
-        const auto value = parseDigits(text::trimBlanks(lines[i].substr(name.size())));
-        if (!value || (length && *length != *value))
-            return std::nullopt;
-        length = value;
-    }
-    return length.value_or(0);
+    return headFields(head).contentLength;
 }
 
 std::optional<std::string_view> HTTPRequestParser::headerValue(std::string_view head,
                                                                std::string_view lowerNameColon)
 {
-    const auto lines = splitLines(head);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (startsWithIgnoringCase(lines[i], lowerNameColon))
-            return text::trimBlanks(lines[i].substr(lowerNameColon.size()));
+    HeadLines lines(head);
+    std::string_view line;
+    lines.next(line); // the request line
+    while (lines.next(line)) {
+        if (startsWithIgnoringCase(line, lowerNameColon))
+            return text::trimBlanks(line.substr(lowerNameColon.size()));
     }
     return std::nullopt;
 }
@@ -294,7 +353,8 @@ std::optional<std::string_view> HTTPRequestParser::headerValue(std::string_view 
 std::optional<std::string> HTTPRequestParser::webSocketKey(std::string_view head)
 {
     constexpr std::string_view name = "sec-websocket-key:";
-    for (const auto line : splitLines(head)) {
+    HeadLines lines(head);
+    for (std::string_view line; lines.next(line);) {
         if (startsWithIgnoringCase(line, name))
             return std::string(text::trimBlanks(line.substr(line.rfind(':') + 1)));
     }
@@ -306,26 +366,31 @@ std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::stri
     if (!text::isValidUtf8(head))
         return errorOutcome(400, "Invalid request encoding", "text/plain");
 
-    const auto lines = splitLines(head);
-    if (splitAtSpaces(lines.front()).size() < 2)
+    HeadLines lines(head);
+    std::string_view line;
+    lines.next(line);
+    if (!methodAndTarget(line))
         return errorOutcome(400, "Invalid request", "text/plain");
 
     // Only this machine's own clients may talk to the server: a web page the user visits
     // must not reach it through the browser (DNS rebinding, cross-site posts).
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto colon = lines[i].find(':');
+    std::optional<std::string_view> coding;
+    while (lines.next(line)) {
+        const auto colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const auto name = lines[i].substr(0, colon);
-        const auto value = text::trimBlanks(lines[i].substr(colon + 1));
+        const auto name = line.substr(0, colon);
+        const auto value = text::trimBlanks(line.substr(colon + 1));
         if (equalsIgnoringCase(name, "host") && !hostAllowed(value, port))
             return forbidden("Forbidden: host not allowed");
         if (equalsIgnoringCase(name, "origin") && !originAllowed(value, port))
             return forbidden("Forbidden: origin not allowed");
+        if (!coding && equalsIgnoringCase(name, "transfer-encoding"))
+            coding = value;
     }
     // The only transfer coding understood is chunked alone; with any other the body's end
     // cannot be found.
-    if (const auto coding = headerValue(head, "transfer-encoding:"); coding && !equalsIgnoringCase(*coding, "chunked"))
+    if (coding && !equalsIgnoringCase(*coding, "chunked"))
         return errorOutcome(400, "Invalid request", "text/plain");
     return std::nullopt;
 }
@@ -339,23 +404,24 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
     if (auto error = headError(head, port))
         return std::move(*error);
 
-    const auto lines = splitLines(head);
-    const auto parts = splitAtSpaces(lines.front());
+    HeadLines lines(head);
+    std::string_view line;
+    lines.next(line);
+    const auto [method, target] = *methodAndTarget(line); // headError checked it
     const std::string_view rest = bytes.substr(headEnd + kTerminator.size());
-    for (const auto line : lines) {
+    for (bool more = true; more; more = lines.next(line)) {
         if (startsWithIgnoringCase(line, "upgrade: websocket")) {
             Outcome out;
             out.kind = Outcome::Kind::webSocket;
-            out.upgrade = Upgrade { std::string(parts[0]), std::string(parts[1]), std::string(head),
-                                    std::string(rest) };
+            out.upgrade = Upgrade { std::string(method), std::string(target), std::string(head), std::string(rest) };
             return out;
         }
     }
 
     Outcome out;
     out.kind = Outcome::Kind::request;
-    out.request.method = std::string(parts[0]);
-    out.request.path = std::string(parts[1]);
+    out.request.method = std::string(method);
+    out.request.path = std::string(target);
     if (!rest.empty() && text::isValidUtf8(rest))
         out.request.body = std::string(rest);
     return out;

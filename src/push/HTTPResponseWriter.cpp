@@ -3,7 +3,29 @@
 #include "model/Json.h"
 #include "model/records/PushResponse.h"
 
+#include <algorithm>
+
 namespace quillpane {
+
+namespace {
+
+// Appends `text` as a JSON string, exactly as json::dump writes one.
+void appendJsonString(std::string &out, const std::string &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += json::dump(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+} // namespace
 
 std::string_view HTTPResponseWriter::reasonPhrase(int status)
 {
@@ -53,11 +75,25 @@ std::string HTTPResponseWriter::build(int status, std::string_view body, std::st
 
 std::string HTTPResponseWriter::pushResponseBody(const PushResponse &response)
 {
-    try {
-        return json::dump(toJson(response));
-    } catch (const std::exception &) {
-        return "{}";
+    // Written directly, as the json module would write the record: every push is answered
+    // with one, and a tree built only to be written out cost more than the rest of the answer.
+    std::string out;
+    out.reserve(64 + response.status.size() + response.timestamp.size() + response.card.value_or("").size() +
+                response.message.value_or("").size());
+    out += "{\"status\":";
+    appendJsonString(out, response.status);
+    if (response.card) {
+        out += ",\"card\":";
+        appendJsonString(out, *response.card);
     }
+    if (response.message) {
+        out += ",\"message\":";
+        appendJsonString(out, *response.message);
+    }
+    out += ",\"timestamp\":";
+    appendJsonString(out, response.timestamp);
+    out += '}';
+    return out;
 }
 
 } // namespace quillpane

@@ -185,7 +185,6 @@ SecureURLSession::SecureURLSession(QObject *parent)
 SecureURLSession::SecureURLSession(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_manager(new QNetworkAccessManager(this))
 {
     if (!m_options.extraCACertificates.isEmpty()) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -268,6 +267,10 @@ void SecureURLSession::send(const std::shared_ptr<Task> &task)
     if (m_sslConfiguration && hop.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         request.setSslConfiguration(*m_sslConfiguration);
 
+    // Made at the first request: a session that never fetches (most, in a program living in
+    // the tray) costs no network stack.
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
     QNetworkReply *reply = m_manager->sendCustomRequest(request, hop.method, hop.body);
     task->reply = reply;
     const QString host = lowerHost(hop.url);

@@ -179,10 +179,21 @@ TEST_F(QuillpaneAppTest, WindowsAndCommands)
     for (const char *name : { addCardNotification, openSettingsAboutNotification })
         notifications.observe(
             name, &context, [&posted, name](const QVariantMap &) { posted << name; });
+    // Nor the settings window, until something opens it.
+    const auto settingsWindows = [] {
+        int count = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            count += window->objectName() == QLatin1String("settings-window");
+        return count;
+    };
+    EXPECT_EQ(settingsWindows(), 0);
     app.newCardAction()->trigger();
     app.aboutAction()->trigger();
     EXPECT_EQ(posted, QStringList({ addCardNotification, openSettingsAboutNotification }));
-    EXPECT_TRUE(app.settingsWindow()->isVisible()); // About opens the settings window
+    EXPECT_EQ(settingsWindows(), 1);
+    EXPECT_TRUE(app.settingsWindow()->isVisible()); // About opens the settings window, at its tab
+    EXPECT_EQ(app.settingsWindow()->selectedTab(), SettingsTab::about);
+    EXPECT_TRUE(app.settingsWindow()->actions().contains(app.quitAction()));
 
     // Undo Delete is usable exactly while a deletion can be undone, and undoes it.
     CardConfig card;

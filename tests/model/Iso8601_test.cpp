@@ -10,6 +10,8 @@ TEST(Iso8601, FormatsUtcWholeSeconds)
     const auto when = system_clock::time_point(seconds(1704067200) + milliseconds(999));
     EXPECT_EQ(iso8601::format(when), "2024-01-01T00:00:00Z");
     EXPECT_EQ(iso8601::format(system_clock::time_point(seconds(951782400))), "2000-02-29T00:00:00Z");
+    EXPECT_EQ(iso8601::format(system_clock::time_point(seconds(1738326896))), "2025-01-31T12:34:56Z");
+    EXPECT_EQ(iso8601::format(system_clock::time_point(seconds(946684799))), "1999-12-31T23:59:59Z");
 }
 
 TEST(Iso8601, ParsesInternetDateTimes)

@@ -174,8 +174,11 @@ TEST(PushData, ReadingItsTextSkipsOnlyTheActionsNoListKeeps)
         { "actions that are no list", R"({"card":"c","actions":{"a":1},"items":[{"title":"t","actions":"x"}]})", -1, { -1 } },
         { "a broken action within the share", R"({"card":"c","actions":)" + actions(2, R"(,{"id":5})") + "}", 3, {} },
     };
-    for (const Case &c : cases) {
+    // Short texts are read whole; the filter reads the long ones.
+    const std::string pad = R"({"pad":")" + std::string(PushData::kWholeTextBytes, ' ') + R"(",)";
+    for (Case c : cases) {
         SCOPED_TRACE(c.name);
+        c.text.replace(0, 1, pad);
         const Json read = PushData::parseText(c.text);
         const auto size = [](const Json &list) { return list.is_array() ? static_cast<int>(list.size()) : -1; };
         EXPECT_EQ(read.contains("actions") ? size(read["actions"]) : -1, c.cardActions);

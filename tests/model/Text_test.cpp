@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace quillpane;
 
@@ -34,6 +37,13 @@ TEST(Text, GraphemesCaseAndNormalisation)
 {
     EXPECT_EQ(text::graphemeCount("héllo"), 5u);
     EXPECT_EQ(text::graphemeCount("👨‍👩‍👧"), 1u);
+    // ASCII is counted without the break iterator: it agrees with it (the "é" sends the same
+    // text down the iterator's road), CR LF being one cluster.
+    for (const auto &[ascii, count] : std::vector<std::pair<std::string, std::size_t>> {
+             { "/run/user/1000/quillpane.sock", 29 }, { "a\r\nb", 3 }, { "\r\r\n\n", 3 }, { "\t\x01 x\x7f", 5 } }) {
+        EXPECT_EQ(text::graphemeCount(ascii), count) << ascii;
+        EXPECT_EQ(text::graphemeCount(ascii + "é"), count + 1) << ascii;
+    }
     EXPECT_EQ(text::graphemePrefix("👨‍👩‍👧ab", 2), "👨‍👩‍👧a");
     EXPECT_EQ(text::graphemePrefix("ab", 5), "ab");
     EXPECT_EQ(text::toUpper("straße"), "STRASSE");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -156,6 +158,36 @@ TEST_F(WebSocketFixture, MessagesSplitAcrossWritesOrSharingOneWriteAreAllAnswere
     EXPECT_NE(frames[4].payload.find(R"("card":"alpha")"), std::string::npos);
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].title->size(), 100000u);
+}
+
+// A large message is decoded off the server's thread: meanwhile other connections are
+// answered, and the messages after it on its own connection wait for its reply.
+TEST_F(WebSocketFixture, ALargeMessageIsDecodedAsideAndItsConnectionStaysInOrder)
+{
+    std::vector<std::function<void()>> decodes; // run here, as the worker would
+    webSocket.setDecodeRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
+    auto client = rawClient();
+    const std::string big = R"({"action":"push","card":"alpha","title":")" +
+        std::string(PushBodyDecoder::kInPlaceBytes, 't') + "\"}";
+    client->send(clientText(big) + clientText(R"({"action":"list"})"));
+    ASSERT_TRUE(waitUntil([&] { return decodes.size() == 1; }));
+
+    test::LoopbackClient other(server.port());
+    other.send("GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n");
+    ASSERT_TRUE(other.waitClosed());
+    EXPECT_EQ(other.text().rfind("HTTP/1.1 404 ", 0), 0u); // no routes here, but answered
+    test::settle();
+    EXPECT_TRUE(framesOf(*client).empty());
+    EXPECT_TRUE(pushes.empty());
+
+    decodes.front()();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*client).size() >= 2; }));
+    const auto frames = framesOf(*client);
+    EXPECT_NE(frames[0].payload.find(R"("card":"alpha")"), std::string::npos) << frames[0].payload;
+    EXPECT_EQ(frames[1].payload, R"({"cards":["alpha","beta","alpha"]})");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].title->size(), PushBodyDecoder::kInPlaceBytes);
+    EXPECT_EQ(decodes.size(), 1u); // the small one was read in place
 }
 
 TEST_F(WebSocketFixture, FramesThatCameWithTheHandshakeAreRead)

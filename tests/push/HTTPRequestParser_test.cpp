@@ -261,6 +261,15 @@ TEST(HTTPResponseWriter, ByteLayout)
     const PushResponse ok { "ok", "abc", std::nullopt, "2025-01-31T12:34:56Z" };
     EXPECT_EQ(HTTPResponseWriter::pushResponseBody(ok),
               "{\"status\":\"ok\",\"card\":\"abc\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");
+    // Written directly, byte for byte as the json module writes the record.
+    for (const std::string &text : { std::string("quote \" and \\ slash /"), std::string("tab\tnew\nline\x01\x7f"),
+                                      std::string("caf\xc3\xa9 \xf0\x9f\x93\x88"), std::string("bad \xff\xfe utf-8"),
+                                      std::string() }) {
+        const PushResponse failure { "error", std::nullopt, text, "2025-01-31T12:34:56Z" };
+        const PushResponse success { "ok", text, std::nullopt, text };
+        EXPECT_EQ(HTTPResponseWriter::pushResponseBody(failure), json::dump(toJson(failure))) << text;
+        EXPECT_EQ(HTTPResponseWriter::pushResponseBody(success), json::dump(toJson(success))) << text;
+    }
 }
 
 TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)

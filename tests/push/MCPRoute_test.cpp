@@ -1,9 +1,14 @@
+#include "model/records/PushData.h"
+#include "model/records/PushResponse.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
 #include "push/HTTPPushRoutes.h"
 #include "push/HTTPPushServer.h"
 #include "push/MCPFixture.h"
 #include "support/EventLoop.h"
+
+#include <functional>
+#include <vector>
 
 using namespace quillpane;
 using test::LoopbackClient;
@@ -102,6 +107,66 @@ TEST_F(MCPRoute, ForeignHostCannotReachTheEndpoint)
                 "evil.example");
     EXPECT_EQ(answer.rfind("HTTP/1.1 403 ", 0), 0u) << answer;
     EXPECT_TRUE(manager->cardConfigs().empty());
+}
+
+// The worker's road end to end: a large push is decoded there and answered from here.
+TEST_F(MCPRoute, ALargePushDecodedByTheWorkerIsAnswered)
+{
+    routes->setPushOffer([](PushData &data, std::size_t) -> std::optional<PushResponse> {
+        return PushResponse::success(data.card);
+    });
+    const std::string body = R"({"value":")" + std::string(PushBodyDecoder::kInPlaceBytes, 'x') + R"("})";
+    EXPECT_TRUE(contains(request("POST", "/push/big", body), R"("card":"big")"));
+}
+
+// A large push is decoded off the server's thread: meanwhile /health and MCP on other
+// connections are answered, and the push's own answer follows its decoding.
+TEST_F(MCPRoute, OtherConnectionsAreAnsweredWhileALargePushIsDecoded)
+{
+    std::vector<std::function<void()>> decodes; // run here, as the worker would
+    routes->setDecodeRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
+    std::vector<std::string> offered;
+    routes->setPushOffer([&offered](PushData &data, std::size_t) -> std::optional<PushResponse> {
+        offered.push_back(data.card);
+        return PushResponse::success(data.card);
+    });
+    const std::string filler(PushBodyDecoder::kInPlaceBytes, 'x');
+    struct Case
+    {
+        std::string body;
+        std::string status;
+        std::string answer; // a part of it
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        { R"({"value":")" + filler + R"("})", "HTTP/1.1 200 OK\r\n", R"("card":"big")", { "big" } },
+        { R"({"value":")" + filler + R"(")", "HTTP/1.1 400 ", "Invalid JSON", {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        decodes.clear();
+        offered.clear();
+        LoopbackClient push(server.port());
+        push.send("POST /push/big HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                  "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        ASSERT_TRUE(test::waitUntil([&decodes] { return decodes.size() == 1; }));
+
+        EXPECT_EQ(request("GET", "/health").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+        EXPECT_TRUE(contains(request("POST", "/mcp", R"({"jsonrpc":"2.0","id":3,"method":"ping"})"), R"("id":3)"));
+        EXPECT_TRUE(push.received.isEmpty());
+        EXPECT_TRUE(offered.empty());
+
+        decodes.front()();
+        ASSERT_TRUE(push.waitClosed());
+        EXPECT_EQ(push.text().rfind(c.status, 0), 0u) << push.text().substr(0, 200);
+        EXPECT_TRUE(contains(push.text(), c.answer)) << push.text().substr(0, 200);
+        EXPECT_EQ(offered, c.offered);
+    }
+    offered.clear();
+    // A small push is decoded in place, as before.
+    EXPECT_TRUE(contains(request("POST", "/push/small", R"({"value":1})"), R"("card":"small")"));
+    EXPECT_EQ(decodes.size(), 1u);
+    EXPECT_EQ(offered, std::vector<std::string> { "small" });
 }
 
 } // namespace

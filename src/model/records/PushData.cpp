@@ -79,6 +79,10 @@ private:
 
 Json PushData::parseText(std::string_view text)
 {
+    // A short text makes a small tree whatever it holds, and reading it whole costs half as
+    // much: the excess is then left out by fromJson, as it would have been here.
+    if (text.size() <= kWholeTextBytes)
+        return json::parse(text);
     ExcessActions filter;
     return json::parse(text, [&filter](int depth, Json::parse_event_t event, Json &parsed) {
         return filter(depth, event, parsed);

@@ -45,6 +45,8 @@ struct PushData
     // body full of them takes no more memory than the actions kept. Decodes as the whole text
     // would; throws DecodeError as json::parse does.
     static Json parseText(std::string_view text);
+    // Texts up to this size are read whole: their tree is small anyway.
+    static constexpr std::size_t kWholeTextBytes = 16 * 1024;
     // What is left of CardAction::kMaxPerCard for the items once the card's own actions are in.
     std::size_t actionBudgetForItems() const
     {

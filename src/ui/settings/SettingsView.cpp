@@ -131,7 +131,6 @@ SettingsView::SettingsView(SettingsManager &settings, AppNotificationCenter &not
 
     notifications.observe(QString::fromLatin1(openSettingsAboutNotification), this,
                           [this](const QVariantMap &) { selectTab(SettingsTab::about); });
-    rebuildPage();
 }
 
 SettingsTabButton *SettingsView::tabButton(SettingsTab tab) const
@@ -162,6 +161,13 @@ void SettingsView::rebuildPage()
     // Deleted now, not later: the old page's connections to the managers end before the new
     // page is made.
     delete m_page;
+    m_page = nullptr;
+    if (isVisible())
+        makePage(); // else at the next show
+}
+
+void SettingsView::makePage()
+{
     const auto found = m_pages.find(m_selected);
     QWidget *page = found != m_pages.end() && found->second ? found->second() : nullptr;
     if (!page)
@@ -175,6 +181,8 @@ void SettingsView::rebuildPage()
 
 void SettingsView::showEvent(QShowEvent *event)
 {
+    if (!m_page)
+        makePage();
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;

@@ -69,11 +69,13 @@ public:
     SettingsView(SettingsManager &settings, AppNotificationCenter &notifications, Pages pages = {},
                  QWidget *parent = nullptr);
 
-    // Replaces the makers; the page showing is remade at once.
+    // Replaces the makers; the page showing is remade at once. A hidden window makes its page
+    // when it is next shown: a program living in the tray never pays for one.
     void setPages(Pages pages);
     SettingsTab selectedTab() const { return m_selected; }
     // Selects the tab; the same tab again changes nothing and checks nothing.
     void selectTab(SettingsTab tab);
+    // The selected tab's page; null while the window has not been shown since it changed.
     QWidget *page() const { return m_page; }
     SettingsTabButton *tabButton(SettingsTab tab) const;
     QWidget *tabBar() const { return m_bar; }
@@ -84,6 +86,7 @@ protected:
 
 private:
     void rebuildPage();
+    void makePage();
 
     SettingsManager &m_settings;
     Pages m_pages;

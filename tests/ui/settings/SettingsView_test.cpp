@@ -81,6 +81,22 @@ TEST_F(SettingsViewTest, TabChangesRemakeThePageAndCheckTheSignInOnce)
     EXPECT_FALSE(view.tabButton(SettingsTab::cli)->isSelected());
 }
 
+// A program living in the tray never opens the window: it makes no page until it is shown.
+TEST_F(SettingsViewTest, AHiddenWindowMakesItsPageAtItsShow)
+{
+    SettingsView view(*settings, notifications);
+    view.setPages(pages);
+    view.selectTab(SettingsTab::cli);
+    EXPECT_EQ(view.page(), nullptr);
+    EXPECT_TRUE(made.empty());
+    view.show();
+    ASSERT_NE(view.page(), nullptr);
+    EXPECT_EQ(made, (std::map<SettingsTab, int> { { SettingsTab::cli, 1 } }));
+    view.hide();
+    view.show();
+    EXPECT_EQ(made[SettingsTab::cli], 1); // kept while the tab stays
+}
+
 TEST_F(SettingsViewTest, AboutNotificationSelectsAboutUnlessShown)
 {
     SettingsView view(*settings, notifications, pages);

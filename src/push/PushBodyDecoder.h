@@ -1,0 +1,54 @@
+#pragma once
+
+// Decodes large push texts off the server's thread, so that other connections are answered
+// while one is decoded; what was decoded comes back to the thread that made the decoder. One
+// worker decodes, in the order asked. The bytes handed to it at once are bounded: past the
+// bound a text is decoded in place, which holds further reading back as a busy thread would.
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <cstddef>
+#include <functional>
+
+namespace quillpane {
+
+class PushBodyDecoder
+{
+public:
+    // Texts up to this size are decoded in place: the hand-off would cost more.
+    static constexpr std::size_t kInPlaceBytes = 256 * 1024;
+    static constexpr std::size_t kMaxDecodingBytes = 64 * 1024 * 1024;
+
+    // Runs one decoding, later and on any thread.
+    using Runner = std::function<void(std::function<void()> work)>;
+    // What a decoding hands back: the rest of the work, run on the decoder's thread.
+    using Decode = std::function<std::function<void()>()>;
+
+    // Made on the thread the results come back to.
+    PushBodyDecoder();
+    // Texts not yet decoded are dropped; the one being decoded is waited for, and what it
+    // hands back is dropped too.
+    ~PushBodyDecoder();
+    PushBodyDecoder(const PushBodyDecoder &) = delete;
+    PushBodyDecoder &operator=(const PushBodyDecoder &) = delete;
+
+    // In place of the worker (tests run the work when they choose).
+    void setRunner(Runner runner) { m_runner = std::move(runner); }
+
+    // Whether a text of `bytes` goes to the worker; else the caller decodes it in place.
+    bool takes(std::size_t bytes) const;
+    // Runs `decode` on the worker for a text of `bytes` (takes() said yes), then what it
+    // hands back on this thread.
+    void run(std::size_t bytes, Decode decode);
+
+private:
+    Runner m_runner;
+    std::size_t m_decodingBytes = 0;
+    // Results come back through it, and are dropped with it.
+    QObject m_context;
+    // Declared last, so that it is gone (its running decoding finished) before the rest.
+    QThreadPool m_pool;
+};
+
+} // namespace quillpane
