@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "model/records/PushData.h"
 
 #include <algorithm>
@@ -30,8 +31,15 @@ bool sameStructuredResult(const CardFetchResult &current, const std::vector<Card
 
 } // namespace
 
-void CardManager::handlePush(const PushData &message, bool fromCloud)
+void CardManager::handlePush(const PushData &pushed, bool fromCloud)
 {
+    // Every road's pushes come here, so this is where what a card keeps of one is bounded.
+    std::optional<PushData> cut;
+    if (!pushbounds::isWithin(pushed)) {
+        cut = pushed;
+        pushbounds::apply(*cut);
+    }
+    const PushData &message = cut ? *cut : pushed;
     const auto configIt = std::find_if(m_cardConfigs.begin(), m_cardConfigs.end(), [&](const CardConfig &c) {
         const std::string *id = c.source.pushIdentifier();
         return id && *id == message.card;
