@@ -508,6 +508,41 @@ TEST(MapModel, ProjectedPositions)
     EXPECT_NEAR(mapPoint(60, 10, north, size).x(), 100, 1e-9);
 }
 
+// A map with thousands of markers draws a label only where it can be read: in the frame, clear
+// of the labels drawn before it, and a few dozen at most; each label lays out a short text.
+TEST(MapModel, LabelsOnlyWhereTheyCanBeRead)
+{
+    const QRectF frame(0, 0, 300, 180);
+    const auto box = [](double x, double y) { return QRectF(x, y, 60, 14); };
+    std::vector<QRectF> crowd;
+    for (int i = 0; i < 20000; ++i)
+        crowd.push_back(box(i % 240, (i / 240) % 166));
+    const struct
+    {
+        const char *name;
+        std::vector<QRectF> boxes;
+        std::size_t maxLabels;
+        std::vector<std::size_t> drawn;
+    } cases[] = {
+        { "apart", { box(0, 0), box(100, 0), box(0, 50) }, kMaxMapLabels, { 0, 1, 2 } },
+        { "the first of two overlapping", { box(0, 0), box(30, 5), box(100, 0) }, kMaxMapLabels, { 0, 2 } },
+        { "none outside the frame", { box(-10, 0), box(250, 0), box(0, 170), box(10, 10) }, kMaxMapLabels, { 3 } },
+        { "none for a pin without one", { QRectF(), box(0, 0) }, kMaxMapLabels, { 1 } },
+        { "at most the limit", { box(0, 0), box(100, 0), box(200, 0) }, 2, { 0, 1 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readableLabels(c.boxes, frame, c.maxLabels), c.drawn) << c.name;
+    const std::vector<std::size_t> drawn = readableLabels(crowd, frame);
+    EXPECT_LE(drawn.size(), kMaxMapLabels);
+    EXPECT_FALSE(drawn.empty());
+
+    Json markers = Json::array();
+    markers.push_back({ { "lat", 1 }, { "lng", 2 }, { "label", std::string(100000, 'L') } });
+    Json map = { { "title", "Sites" }, { "type", "map" }, { "value", { { "markers", markers } } } };
+    const MapModel model = mapModel(CardData::fromJson(map));
+    EXPECT_LE(QString::fromStdString(model.pins.at(0).label).size(), kMapLabelCharacters + 1);
+}
+
 // --- QR code
 
 TEST(QRCodeModel, BottomLineAndHeader)
