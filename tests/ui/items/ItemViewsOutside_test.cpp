@@ -578,6 +578,31 @@ TEST(QRCodeModel, BottomLineAndHeader)
     EXPECT_TRUE(qrCodeModel(item(R"({"title":"T","type":"text","value":"x"})")).content.empty());
 }
 
+// A text past what the largest code holds gets no code and says why, instead of "No data"; the
+// line under it is worked out from the text's beginning alone.
+TEST(QRCodeModel, TextNoCodeHoldsIsAnError)
+{
+    const struct
+    {
+        std::size_t bytes;
+        std::string placeholder;
+    } cases[] = {
+        { 0, "No data" },
+        { 2331, "No data" }, // still a code: the placeholder does not show
+        { 2332, "Too long for a QR code" },
+        { 100'000, "Too long for a QR code" },
+    };
+    for (const auto &c : cases) {
+        Json json = Json::parse(R"({"title":"T","type":"qrcode"})");
+        json["value"] = std::string(c.bytes, 'q');
+        const QRCodeModel model = qrCodeModel(CardData::fromJson(json));
+        EXPECT_EQ(model.placeholderText, c.placeholder) << c.bytes;
+        if (c.bytes > 40)
+            EXPECT_EQ(model.bottomLine, std::string(40, 'q') + "...") << c.bytes;
+    }
+    EXPECT_FALSE(qrCodeImage(std::string(2331, 'q')).isNull());
+}
+
 TEST(QRCodeModel, CodeImages)
 {
     const QImage code = qrCodeImage("https://example.com");
