@@ -9,6 +9,8 @@
 #include "model/records/PushData.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace quillpane {
 
@@ -27,6 +29,35 @@ bool sameStructuredResult(const CardFetchResult &current, const std::vector<Card
     } catch (const std::exception &) {
         return false;
     }
+}
+
+// Roughly what a result holds on the heap: its items and the payloads of their values, not
+// counting small strings. Enough to tell a large result from a small one.
+std::size_t approximateBytes(const CardFetchResult &result)
+{
+    const auto *structured = result.asStructured();
+    if (!structured)
+        return 0;
+    std::size_t bytes = structured->items.size() * sizeof(CardData);
+    for (const CardData &item : structured->items) {
+        bytes += std::visit(
+            [](const auto &payload) -> std::size_t {
+                using Payload = std::decay_t<decltype(payload)>;
+                if constexpr (std::is_same_v<Payload, std::string>)
+                    return payload.size();
+                else if constexpr (requires { payload.size(); })
+                    return payload.size() * sizeof(typename Payload::value_type);
+                else if constexpr (std::is_same_v<Payload, MapData>)
+                    return payload.markers.size() * sizeof(MapMarker);
+                else if constexpr (std::is_same_v<Payload, TableData>)
+                    return payload.rows.size() * sizeof(TableRow);
+                else
+                    return 0;
+            },
+            item.value.payload());
+        bytes += item.image ? item.image->size() : 0;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -82,6 +113,7 @@ void CardManager::handlePush(const PushData &pushed, bool fromCloud)
         forwarded = items;
 
     // The result and the actions are published together, as one change.
+    m_freedMemory.noteFreed(approximateBytes(state.result));
     recordResult(*index, CardFetchResult::structured(std::move(items), columns), &message.actions);
 
     if (!forward)
