@@ -7,51 +7,24 @@
 // for its own peak.
 // Usage: bench_value_cost [case ...]
 //   cases: map20k map200k text15m picture15m list100k message10m qr10m (default: all)
-#include "BenchActions.h"
 #include "BenchHome.h"
-#include "BenchSettings.h"
-#include "BenchStats.h"
-#include "BenchStorage.h"
-#include "fakes/FakeUpdateChecker.h"
-#include "engine/CardManager.h"
+#include "BenchPushCard.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
-#include "platform/AppNotificationCenter.h"
-#include "ui/main/ContentView.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTimer>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace quillpane;
-using bench::SteadyClock;
+using bench::residentMiB;
 
 namespace {
-
-double millisecondsSince(SteadyClock::time_point start)
-{
-    return bench::microsecondsSince(start) / 1000.0;
-}
-
-double residentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
-}
 
 std::string filler(std::size_t bytes)
 {
@@ -160,31 +133,8 @@ int main(int argc, char **argv)
     if (cases.empty())
         cases = { "map20k", "map200k", "text15m", "picture15m", "list100k", "message10m", "qr10m" };
 
-    bench::BenchStorage storage;
-    auto &[defaults, appGroup, secrets, scheduler, clock, cache, pullWork, reloader, writer] = storage;
-    bench::BenchSettings benchSettings(storage);
-    FakeUpdateChecker updater;
-    CardManager cards(CardManager::Services { defaults, secrets, cache, writer, pullWork, scheduler, clock,
-                                              [] { return true; }, {}, nullptr, [] { return false; } });
-    CardConfig config;
-    config.id = Uuid::random();
-    config.name = "Big";
-    config.source = CardSource::push("big");
-    cards.addCard(config);
-
-    AppNotificationCenter notifications;
-    ContentView::PullActions pull;
-    pull.refreshAll = [] {
-    };
-    pull.refreshCard = [](const Uuid &) {
-    };
-    bench::IdleActionRunner runner;
-    ContentView view(ContentView::Services { cards, benchSettings.manager, updater, notifications, pull, {}, nullptr,
-                                             nullptr, ActionServices { &runner, &scheduler } });
-    view.resize(450, 700);
-    view.show();
-    for (int turn = 0; turn < 20; ++turn)
-        QCoreApplication::processEvents();
+    bench::PushCardOnScreen screen;
+    CardManager &cards = screen.cards;
     std::printf("value cost: one large value, then one small item, offscreen\n");
     std::printf("resident at start: %.1f MiB\n", residentMiB());
 
@@ -197,31 +147,11 @@ int main(int argc, char **argv)
         }
         for (const bool isLarge : { true, false }) {
             const std::string &body = isLarge ? large : small;
-            auto start = SteadyClock::now();
-            const PushData push = PushData::fromJson(PushData::parseText(body));
-            const double decodeMs = millisecondsSince(start);
-
-            start = SteadyClock::now();
-            cards.handlePush(push, false);
-            const double storeMs = millisecondsSince(start);
-            double longestTurnMs = 0;
-            auto last = SteadyClock::now();
-            QTimer tick;
-            tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longestTurnMs = std::max(longestTurnMs, millisecondsSince(last));
-                last = SteadyClock::now();
-            });
-            tick.start(1);
-            QEventLoop loop;
-            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-            last = SteadyClock::now();
-            loop.exec();
-            tick.stop();
+            const bench::PushCost cost = bench::pushAndWait(cards, body);
             std::printf("%-10s %-5s (%6.2f MB): read %7.1f ms | main thread: store %7.1f ms, longest turn of the "
                         "next second %7.1f ms | kept %s | resident %6.1f MiB, peak %6.1f MiB\n",
-                        name.c_str(), isLarge ? "large" : "small", body.size() / 1e6, decodeMs, storeMs,
-                        longestTurnMs, kept(cards.cardStates()[0]).c_str(), residentMiB(),
+                        name.c_str(), isLarge ? "large" : "small", body.size() / 1e6, cost.readMs, cost.storeMs,
+                        cost.longestTurnMs, kept(cards.cardStates()[0]).c_str(), residentMiB(),
                         bench::peakRssKiB() / 1024.0);
         }
     }

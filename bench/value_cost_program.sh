@@ -13,18 +13,7 @@ bin="${1:-build/bin/quillpane}"
 shift || true
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(map20k map200k text15m picture15m list100k message10m qr10m)
-home=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-mkdir -p "$home/config/quillpane"
-echo "{\"localPushServerEnabled\": true, \"localPushHttpPort\": $port}" > "$home/config/quillpane/defaults.json"
-HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-    XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen "$bin" >"$home/log" 2>&1 &
-pid=$!
-for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
-mcp() { curl -s -o /dev/null -w '%{time_total}' -H 'Content-Type: application/json' -d "$1" "http://127.0.0.1:$port/mcp"; }
-mcp '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":"Big","identifier":"big"}}}' >/dev/null
-memory() { awk '/VmRSS/{r=$2} /VmHWM/{h=$2} END{printf "resident %6.1f MiB, peak %6.1f MiB", r/1024, h/1024}' "/proc/$pid/status"; }
+. "$(dirname "$0")/push_card_program.sh"
 files() {
     printf 'state cache %s KiB, snapshot %s KiB' \
         "$(( $(stat -c %s "$home/data/Quillpane/state_cache.json" 2>/dev/null || echo 0) / 1024 ))" \
