@@ -12,6 +12,7 @@
 #include "engine/CardManager.h"
 #include "model/records/PushData.h"
 #include "platform/AppNotificationCenter.h"
+#include "platform/FreedMemoryTrimmer.h"
 #include "ui/main/ContentView.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ struct PushCardOnScreen
 {
     PushCardOnScreen()
     {
+        // As the program does at its start.
+        FreedMemoryTrimmer::returnLargeBlocksWhenFreed();
         CardConfig config;
         config.id = Uuid::random();
         config.name = "Big";
