@@ -155,8 +155,9 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
         const PushData before = p;
         pushbounds::apply(p);
         EXPECT_TRUE(pushbounds::isWithin(p));
-        if (c.within)
+        if (c.within) {
             EXPECT_EQ(p, before);
+        }
         c.check(p);
     }
 }

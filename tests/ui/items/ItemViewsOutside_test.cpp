@@ -597,8 +597,9 @@ TEST(QRCodeModel, TextNoCodeHoldsIsAnError)
         json["value"] = std::string(c.bytes, 'q');
         const QRCodeModel model = qrCodeModel(CardData::fromJson(json));
         EXPECT_EQ(model.placeholderText, c.placeholder) << c.bytes;
-        if (c.bytes > 40)
+        if (c.bytes > 40) {
             EXPECT_EQ(model.bottomLine, std::string(40, 'q') + "...") << c.bytes;
+        }
     }
     EXPECT_FALSE(qrCodeImage(std::string(2331, 'q')).isNull());
 }
