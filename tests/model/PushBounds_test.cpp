@@ -187,5 +187,10 @@ TEST(PushBounds, ReadingAPushTextAgreesWithTheBounds)
         PushData whole = PushData::fromJson(json::parse(text));
         pushbounds::apply(whole);
         EXPECT_EQ(read, whole);
+        // The same push carried inside another document, as an MCP call carries its arguments.
+        const Json call = PushData::parseText(json::dump(Json { { "method", "tools/call" },
+                                                                { "params", { { "arguments", push } } } }),
+                                              { "params", "arguments" });
+        EXPECT_EQ(PushData::fromJson(call["params"]["arguments"]), read);
     }
 }

@@ -20,6 +20,13 @@ namespace {
 class PushTextFilter
 {
 public:
+    // `at`: the keys of the objects that lead from the document to the push ({} for a push
+    // that is the document itself).
+    explicit PushTextFilter(std::vector<std::string> at)
+        : m_at(std::move(at))
+    {
+    }
+
     bool operator()(int depth, Json::parse_event_t event, Json &parsed)
     {
         using Event = Json::parse_event_t;
@@ -113,27 +120,45 @@ private:
 
     // The key under which the container now beginning sits, when its parent is an object.
     bool under(const char *key) const { return !m_path.empty() && !m_path.back().array && m_path.back().key == key; }
-    bool topLevelItem() const
+    // Whether the innermost container is the push itself.
+    bool inPush() const
     {
-        return m_path.size() == 3 && !m_path[0].array && m_path[0].key == "items" && m_path[1].array;
+        if (m_path.size() != m_at.size() + 1)
+            return false;
+        for (std::size_t i = 0; i < m_at.size(); ++i)
+            if (m_path[i].array || m_path[i].key != m_at[i])
+                return false;
+        return true;
+    }
+    // Whether the innermost container is one of the push's items.
+    bool inItem() const
+    {
+        const std::size_t push = m_at.size();
+        if (m_path.size() != push + 3 || m_path[push].array || m_path[push].key != "items" || !m_path[push + 1].array)
+            return false;
+        for (std::size_t i = 0; i < push; ++i)
+            if (m_path[i].array || m_path[i].key != m_at[i])
+                return false;
+        return true;
     }
 
     // Whether the array now beginning is the card's "actions" or a top-level item's.
-    bool opensActions() const { return (m_path.size() == 1 || topLevelItem()) && under("actions"); }
-    bool opensItems() const { return m_path.size() == 1 && under("items"); }
+    bool opensActions() const { return (inPush() || inItem()) && under("actions"); }
+    bool opensItems() const { return inPush() && under("items"); }
     // Whether the container now beginning is the push's "value" or a top-level item's.
-    bool opensValue() const { return (m_path.size() == 1 || topLevelItem()) && under("value"); }
+    bool opensValue() const { return (inPush() || inItem()) && under("value"); }
     bool insideValue() const { return !m_path.empty() && m_path.back().inValue; }
 
+    std::vector<std::string> m_at;
     std::vector<Level> m_path;
     std::size_t m_valueElementsLeft = 0;
 };
 
 } // namespace
 
-Json PushData::parseText(std::string_view text)
+Json PushData::parseText(std::string_view text, std::vector<std::string> at)
 {
-    PushTextFilter filter;
+    PushTextFilter filter(std::move(at));
     return json::parse(text, [&filter](int depth, Json::parse_event_t event, Json &parsed) {
         return filter(depth, event, parsed);
     });

@@ -44,8 +44,10 @@ struct PushData
     // card would not keep of it (model/PushBounds.h) left out as the text is read: actions past
     // what one list keeps (the card's own, each item's), items past the card's share, array
     // elements inside a value past its share, the end of an overlong text. So a large body
-    // takes no more memory than what is kept. Throws DecodeError as json::parse does.
-    static Json parseText(std::string_view text);
+    // takes no more memory than what is kept. Throws DecodeError as json::parse does. `at`:
+    // the keys that lead to the push in a document that carries one inside ({"params",
+    // "arguments"} for an MCP call).
+    static Json parseText(std::string_view text, std::vector<std::string> at = {});
     // What is left of CardAction::kMaxPerCard for the items once the card's own actions are in.
     std::size_t actionBudgetForItems() const
     {
