@@ -8,9 +8,7 @@
 set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 rounds="${2:-6}"
-. "$(dirname "$0")/program_home.sh"
-mcp() { curl -s -o /dev/null -w '%{time_total}' -H 'Content-Type: application/json' -d "$1" "http://127.0.0.1:$port/mcp"; }
-memory() { awk '/VmRSS/{r=$2} /VmHWM/{h=$2} END{printf "resident %6.1f MiB, peak %6.1f MiB", r/1024, h/1024}' "/proc/$pid/status"; }
+. "$(dirname "$0")/push_card_program.sh"
 echo "start: $(memory)"
 for round in $(seq "$rounds"); do
     python3 - "$round" > "$home/large.json" <<'PY'

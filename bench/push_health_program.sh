@@ -9,7 +9,7 @@
 set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 rounds="${2:-5}"
-. "$(dirname "$0")/program_home.sh"
+. "$(dirname "$0")/push_card_program.sh"
 python3 - "$port" "$rounds" <<'PY'
 import socket, sys, threading, time
 port, rounds = int(sys.argv[1]), int(sys.argv[2])

@@ -36,6 +36,7 @@
 #include "model/ConsoleLog.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AppPaths.h"
+#include "platform/FreedMemoryTrimmer.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/QtTimerScheduler.h"
 #include "model/SystemClock.h"
@@ -144,6 +145,7 @@ AppServices::~AppServices()
 
 void AppServices::buildPlatform()
 {
+    FreedMemoryTrimmer::returnLargeBlocksWhenFreed();
     // Each defaults domain is one object: every file-backed instance rewrites its whole file.
     m_standardDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardPath());
     // The app group holds only the widget snapshot, rewritten while pushes arrive: off the main thread.

@@ -9,6 +9,7 @@
 #include "model/records/CardAction.h"
 #include "model/records/CardConfig.h"
 #include "model/records/CardImportMode.h"
+#include "platform/FreedMemoryTrimmer.h"
 #include "platform/Scheduler.h"
 
 #include <chrono>
@@ -251,6 +252,8 @@ private:
     Scheduler::TaskId m_nextTurnTask = 0;
     // False when an unreadable stored list could not be copied aside: it is not overwritten.
     bool m_configsWritable = true;
+    // A large pushed result replaced by a small one gives its memory back to the system.
+    FreedMemoryTrimmer m_freedMemory;
 };
 
 } // namespace quillpane

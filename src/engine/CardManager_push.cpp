@@ -5,9 +5,12 @@
 #include "model/Clock.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "model/records/PushData.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace quillpane {
 
@@ -34,10 +37,46 @@ bool sameStructuredResult(const CardFetchResult &current, const std::vector<Card
     }
 }
 
+// Roughly what a result holds on the heap: its items and the payloads of their values, not
+// counting small strings. Enough to tell a large result from a small one.
+std::size_t approximateBytes(const CardFetchResult &result)
+{
+    const auto *structured = result.asStructured();
+    if (!structured)
+        return 0;
+    std::size_t bytes = structured->items.size() * sizeof(CardData);
+    for (const CardData &item : structured->items) {
+        bytes += std::visit(
+            [](const auto &payload) -> std::size_t {
+                using Payload = std::decay_t<decltype(payload)>;
+                if constexpr (std::is_same_v<Payload, std::string>)
+                    return payload.size();
+                else if constexpr (requires { payload.size(); })
+                    return payload.size() * sizeof(typename Payload::value_type);
+                else if constexpr (std::is_same_v<Payload, MapData>)
+                    return payload.markers.size() * sizeof(MapMarker);
+                else if constexpr (std::is_same_v<Payload, TableData>)
+                    return payload.rows.size() * sizeof(TableRow);
+                else
+                    return 0;
+            },
+            item.value.payload());
+        bytes += item.image ? item.image->size() : 0;
+    }
+    return bytes;
+}
+
 } // namespace
 
-void CardManager::handlePush(const PushData &message, bool fromCloud)
+void CardManager::handlePush(const PushData &pushed, bool fromCloud)
 {
+    // Every road's pushes come here, so this is where what a card keeps of one is bounded.
+    std::optional<PushData> cut;
+    if (!pushbounds::isWithin(pushed)) {
+        cut = pushed;
+        pushbounds::apply(*cut);
+    }
+    const PushData &message = cut ? *cut : pushed;
     const auto configIt = std::find_if(m_cardConfigs.begin(), m_cardConfigs.end(), [&](const CardConfig &c) {
         const std::string *id = c.source.pushIdentifier();
         return id && *id == message.card;
@@ -80,6 +119,7 @@ void CardManager::handlePush(const PushData &message, bool fromCloud)
         forwarded = items;
 
     // The result and the actions are published together, as one change.
+    m_freedMemory.noteFreed(approximateBytes(state.result));
     recordResult(*index, CardFetchResult::structured(std::move(items), columns), &message.actions);
 
     if (!forward)

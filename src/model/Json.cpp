@@ -54,6 +54,144 @@ int nestingDepth(std::string_view text)
     return deepest;
 }
 
+namespace {
+
+// Builds the document from the parser's events, asking the callback about each value as the
+// library's own callback parser does. That one looks through the whole enclosing container for
+// the discarded value after every object or array ends, which costs the square of an array's
+// length (200,000 small objects took 20 s); here a value left out is never put in, and a
+// container the callback drops at its end is always its parent's last member.
+class CallbackBuilder
+{
+public:
+    using Event = Json::parse_event_t;
+
+    explicit CallbackBuilder(const Json::parser_callback_t &callback)
+        : m_callback(callback)
+    {
+    }
+
+    Json take() { return std::move(m_root); }
+
+    bool null() { return scalar(Json(nullptr)); }
+    bool boolean(bool v) { return scalar(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return scalar(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return scalar(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t &) { return scalar(Json(v)); }
+    bool string(Json::string_t &v) { return scalar(Json(std::move(v))); }
+    bool binary(Json::binary_t &v) { return scalar(Json::binary(v)); }
+
+    bool start_object(std::size_t) { return open(Json::value_t::object, Event::object_start); }
+    bool start_array(std::size_t) { return open(Json::value_t::array, Event::array_start); }
+    bool end_object() { return close(Event::object_end); }
+    bool end_array() { return close(Event::array_end); }
+
+    bool key(Json::string_t &k)
+    {
+        if (m_skipping > 0)
+            return true;
+        Json name(k);
+        m_skipNext = !m_callback(depth(), Event::key, name);
+        m_key = std::move(k);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::json::exception &e)
+    {
+        throw DecodeError({}, std::string("invalid JSON: ") + e.what());
+    }
+
+private:
+    int depth() const { return static_cast<int>(m_stack.size()); }
+
+    // Whether the value now beginning is left out because its container or its key was.
+    bool leftOut()
+    {
+        if (m_skipping > 0)
+            return true;
+        if (m_skipNext) {
+            m_skipNext = false;
+            return true;
+        }
+        return false;
+    }
+
+    Json *place(Json value)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Json &parent = *m_stack.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        Json &member = parent[m_key];
+        member = std::move(value);
+        return &member;
+    }
+
+    bool scalar(Json value)
+    {
+        if (leftOut())
+            return true;
+        if (m_callback(depth(), Event::value, value))
+            place(std::move(value));
+        return true;
+    }
+
+    bool open(Json::value_t kind, Event event)
+    {
+        if (leftOut()) {
+            ++m_skipping;
+            return true;
+        }
+        Json marker(Json::value_t::discarded);
+        if (!m_callback(depth(), event, marker)) {
+            m_skipping = 1;
+            return true;
+        }
+        m_stack.push_back(place(Json(kind)));
+        return true;
+    }
+
+    bool close(Event event)
+    {
+        if (m_skipping > 0) {
+            --m_skipping;
+            return true;
+        }
+        Json *closed = m_stack.back();
+        m_stack.pop_back();
+        if (m_callback(depth(), event, *closed))
+            return true;
+        // Dropped at its end: the last element of an array, a member of an object (the last
+        // one unless a key came twice).
+        if (m_stack.empty()) {
+            m_root = Json(Json::value_t::discarded);
+        } else if (Json &parent = *m_stack.back(); parent.is_array()) {
+            parent.erase(parent.size() - 1);
+        } else {
+            for (auto it = parent.end(); it != parent.begin();)
+                if (&*--it == closed) {
+                    parent.erase(it);
+                    break;
+                }
+        }
+        return true;
+    }
+
+    const Json::parser_callback_t &m_callback;
+    Json m_root = Json(Json::value_t::discarded);
+    std::vector<Json *> m_stack;
+    std::string m_key;
+    bool m_skipNext = false;
+    int m_skipping = 0; // depth inside a container left out
+};
+
+} // namespace
+
 Json parse(std::string_view text)
 {
     return parse(text, nullptr);
@@ -68,7 +206,13 @@ Json parse(std::string_view text, const Json::parser_callback_t &callback)
     if (nestingDepth(text) > kMaxDepth)
         fail({}, "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {
-        return Json::parse(text.begin(), text.end(), callback);
+        if (!callback)
+            return Json::parse(text.begin(), text.end());
+        CallbackBuilder builder(callback);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        Json parsed = builder.take();
+        // A document left out whole reads as null, as with the library's own parser.
+        return parsed.is_discarded() ? Json(nullptr) : parsed;
     } catch (const nlohmann::json::exception &e) {
         fail({}, std::string("invalid JSON: ") + e.what());
     }

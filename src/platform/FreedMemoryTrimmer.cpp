@@ -18,6 +18,14 @@ FreedMemoryTrimmer::FreedMemoryTrimmer(QObject *parent)
     });
 }
 
+void FreedMemoryTrimmer::returnLargeBlocksWhenFreed()
+{
+#if defined(__GLIBC__)
+    // Setting the threshold also stops the allocator from moving it.
+    mallopt(M_MMAP_THRESHOLD, int(kLargeBytes));
+#endif
+}
+
 void FreedMemoryTrimmer::noteFreed(std::size_t bytes)
 {
     if (bytes >= kLargeBytes)

@@ -24,6 +24,12 @@ public:
 
     explicit FreedMemoryTrimmer(QObject *parent = nullptr);
 
+    // Once, at the start of the program: blocks of kLargeBytes or more are mapped on their own
+    // and go back to the system the moment they are freed. Left to itself, the allocator raises
+    // that threshold to the largest block freed so far, after which a thread's large request
+    // bodies stay resident in its arena, beyond the reach of a trim.
+    static void returnLargeBlocksWhenFreed();
+
     // `bytes` were just freed (or are about to be, within this turn of the event loop).
     void noteFreed(std::size_t bytes);
 

@@ -5,6 +5,7 @@
 #include "model/Text.h"
 #include "model/ValueText.h"
 #include "model/records/CardConfig.h"
+#include "model/records/PushData.h"
 #include "push/InvalidJSONMessage.h"
 #include "push/MCPRequest.h"
 #include "push/PushTarget.h"
@@ -149,7 +150,9 @@ void MCPHandler::handle(const std::string &body, Reply reply)
 
     MCPRequest request;
     try {
-        const Json message = json::parse(body);
+        // The arguments of a call are read with what a card keeps of a push: update_card's
+        // items or values of many megabytes take no more memory or time than those kept.
+        const Json message = PushData::parseText(body, { "params", "arguments" });
         // A client's answer to a request of ours (we send none) gets no reply either.
         if (message.is_object() && !message.contains("method") &&
             (message.contains("result") || message.contains("error")))

@@ -3,6 +3,7 @@
 #include "model/CardData.h"
 #include "model/CardValue.h"
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "model/records/PushData.h"
 
 #include <QFileInfo>
@@ -388,6 +389,65 @@ TEST_F(CardManagerFixture, PushMergeRules)
         EXPECT_EQ(cloud.pushed.size(), c.secondWrites ? 2u : 1u);
     }
     cloudPusher = nullptr;
+
+
+// Every road's pushes end here, whether a road read the push's text with its bounds or built
+// it from fields of its own: what the card keeps, and so what the cache and the widget
+// snapshot store, is bounded here. One push of very large values keeps a few hundred kilobytes.
+TEST_F(CardManagerFixture, OnePushKeepsOnlyWhatTheBoundsAllow)
+{
+    auto manager = makeManager();
+    const CardConfig card = makeCard("Big", CardSource::push("big"));
+    add(*manager, card);
+
+    const auto action = [](int i) {
+        return CardAction::fromJson(
+            Json { { "id", "a" + std::to_string(i) }, { "label", "Go" }, { "exec", { { "type", "http" } } } });
+    };
+    const auto item = [](const std::string &type, AnyCodable value) {
+        PushItem pushed;
+        pushed.type = type;
+        pushed.value = std::move(value);
+        return pushed;
+    };
+    AnyCodable::Array rows, markers;
+    for (int i = 0; i < 100000; ++i)
+        rows.push_back(AnyCodable(AnyCodable::Object { { "text", AnyCodable("row " + std::to_string(i)) } }));
+    for (int i = 0; i < 20000; ++i)
+        markers.push_back(AnyCodable(AnyCodable::Object { { "lat", AnyCodable(i * 0.001) }, { "lng", AnyCodable(1.0) } }));
+    PushData push;
+    push.card = "big";
+    push.items.emplace();
+    push.items->push_back(item("text", AnyCodable(std::string(4 * 1024 * 1024, 't'))));
+    push.items->push_back(item("list", AnyCodable(std::move(rows))));
+    push.items->push_back(item("map", AnyCodable(AnyCodable::Object { { "markers", AnyCodable(std::move(markers)) } })));
+    // As a WebSocket message carried them before: twenty items of eight actions each.
+    for (int i = 0; i < 20; ++i) {
+        PushItem withActions = item("text", AnyCodable("v"));
+        withActions.actions.emplace();
+        for (int a = 0; a < 8; ++a)
+            withActions.actions->push_back(action(a));
+        push.items->push_back(std::move(withActions));
+    }
+    manager->handlePush(push, false);
+
+    const auto *result = manager->state(card.id)->result.asStructured();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->items.size(), 23u);
+    EXPECT_LE(result->items[0].value.get<CardValueType::text>().size(), pushbounds::kMaxTextBytes);
+    EXPECT_EQ(result->items[1].value.get<CardValueType::list>().size(), pushbounds::kMaxElements);
+    EXPECT_EQ(result->items[2].value.get<CardValueType::map>().markers.size(), pushbounds::kMaxElements);
+    std::size_t actions = 0;
+    for (const CardData &kept : result->items)
+        actions += kept.actions ? kept.actions->size() : 0;
+    EXPECT_EQ(actions, CardAction::kMaxPerCard);
+
+    cache.flush();
+    snapshot.flush();
+    EXPECT_LT(QFileInfo(cache.filePath()).size(), 512 * 1024);
+    const auto stored = appGroup.value(WidgetSnapshotWriter::kWidgetCardDataKey);
+    ASSERT_TRUE(stored);
+    EXPECT_LT(json::dump(*stored).size(), 512u * 1024);
 }
 
 } // namespace

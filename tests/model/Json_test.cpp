@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace quillpane;
@@ -113,4 +114,45 @@ TEST(Json, SortedKeysOrdersEveryObjectAndKeepsArrays)
     EXPECT_EQ(json::dump(json::sortedKeys(value)),
               R"({"B":true,"a":{"x":"ü","y":null,"É":0.5},"b":[{"a":2,"z":1},3]})");
     EXPECT_EQ(json::sortedKeys(Json(7)), Json(7));
+}
+
+// A parse callback leaves out what the library's own callback parser leaves out, whether it
+// refuses a value as it is read, a key, a container as it begins or as it ends; a long array
+// of objects reads in one pass, where the library's parser looked through the array after each.
+TEST(Json, ParseCallbacksLeaveOutWhatTheLibrarysParserDoes)
+{
+    using Event = Json::parse_event_t;
+    const char *text = R"({"a":[1,2,{"drop":1},{"keep":2},[2,[3]]],"x":{"y":2},"drop":[{"drop":0}],"b":{"c":[2]},)"
+                       R"("dup":{"drop":1},"dup":3,"z":[[],{}]})";
+    const struct
+    {
+        const char *name;
+        Json::parser_callback_t callback;
+    } cases[] = {
+        { "values", [](int, Event e, Json &v) { return e != Event::value || v != Json(2); } },
+        { "keys", [](int, Event e, Json &v) { return e != Event::key || v != Json("x"); } },
+        { "containers as they begin",
+          [](int depth, Event e, Json &) { return !(depth == 2 && (e == Event::array_start || e == Event::object_start)); } },
+        { "objects as they end", [](int, Event e, Json &v) { return e != Event::object_end || !v.contains("drop"); } },
+        { "arrays as they end", [](int, Event e, Json &v) { return e != Event::array_end || !v.empty(); } },
+        { "the whole document", [](int depth, Event e, Json &) { return !(depth == 0 && e == Event::object_end); } },
+    };
+    // The library leaves a refused member of an object behind as a discarded value.
+    const std::function<Json(const Json &)> withoutDiscarded = [&](const Json &value) {
+        if (!value.is_structured())
+            return value;
+        Json out = value.is_array() ? Json::array() : Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it->is_discarded())
+                continue;
+            if (value.is_array())
+                out.push_back(withoutDiscarded(*it));
+            else
+                out[it.key()] = withoutDiscarded(*it);
+        }
+        return out;
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(json::parse(text, c.callback), withoutDiscarded(Json::parse(text, c.callback))) << c.name;
+    EXPECT_THROW(json::parse(R"({"a":[1,)", cases[0].callback), DecodeError);
 }

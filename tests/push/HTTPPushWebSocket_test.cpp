@@ -1,3 +1,4 @@
+#include "model/PushBounds.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
 #include "push/HTTPPushServer.h"
@@ -157,7 +158,9 @@ TEST_F(WebSocketFixture, MessagesSplitAcrossWritesOrSharingOneWriteAreAllAnswere
     EXPECT_EQ(frames[3].payload, frames[1].payload);
     EXPECT_NE(frames[4].payload.find(R"("card":"alpha")"), std::string::npos);
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].title->size(), 100000u);
+    // Read whole, then cut as a card keeps a text.
+    EXPECT_EQ(*pushes[0].title, std::string(pushbounds::kMaxTextBytes - pushbounds::kCutMark.size(), 't') +
+                  std::string(pushbounds::kCutMark));
 }
 
 // A large message is decoded off the server's thread: meanwhile other connections are

@@ -2,6 +2,7 @@
 
 #include "model/CardData.h"
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "model/PushConversion.h"
 #include "model/Uuid.h"
 #include "model/records/RecordJson.h"
@@ -10,13 +11,22 @@ namespace quillpane {
 
 namespace {
 
-// Follows where the reader is in a push's text and leaves out the elements of an actions list
-// past the ones it keeps: the card's own "actions" and each top-level item's. The library
-// reports where each value starts and its depth, but not where a left-out container ends, so
-// the path is cut back to the depth of every event.
-class ExcessActions
+// Follows where the reader is in a push's text and leaves out, as it reads, what a card would
+// not keep of it (model/PushBounds.h): the elements of an actions list past the ones it keeps
+// (the card's own "actions" and each top-level item's), items past the card's share, array
+// elements inside a value past its share, and the end of an overlong text. The library reports
+// where each value starts and its depth, but not where a left-out container ends, so the path
+// is cut back to the depth of every event.
+class PushTextFilter
 {
 public:
+    // `at`: the keys of the objects that lead from the document to the push ({} for a push
+    // that is the document itself).
+    explicit PushTextFilter(std::vector<std::string> at)
+        : m_at(std::move(at))
+    {
+    }
+
     bool operator()(int depth, Json::parse_event_t event, Json &parsed)
     {
         using Event = Json::parse_event_t;
@@ -26,17 +36,42 @@ public:
         case Event::array_start: {
             m_path.resize(level);
             const bool keep = takeElement();
-            m_path.push_back(Level { event == Event::array_start, {}, 0, event == Event::array_start && opensActions() });
+            const bool array = event == Event::array_start;
+            Level opened { array, {}, 0, Share::none, !keep };
+            if (keep) {
+                if (opensValue()) {
+                    m_valueElementsLeft = pushbounds::kMaxValueElements;
+                    if (array)
+                        opened.share = Share::value;
+                } else if (array) {
+                    opened.share = opensActions() ? Share::actions
+                        : opensItems()            ? Share::items
+                        : insideValue()           ? Share::value
+                                                  : Share::none;
+                }
+            }
+            opened.inValue = keep && (opensValue() || insideValue());
+            m_path.push_back(std::move(opened));
             return keep;
         }
         case Event::key:
+        {
             m_path.resize(level);
+            // A key this long is no name a reader looks for; its member is left out.
+            const auto &key = parsed.get_ref<const std::string &>();
+            if (key.size() > pushbounds::kMaxTextBytes)
+                return false;
             if (!m_path.empty())
-                m_path.back().key = parsed.get<std::string>();
+                m_path.back().key = key;
             return true;
+        }
         case Event::value:
             m_path.resize(level);
-            return takeElement();
+            if (!takeElement())
+                return false;
+            if (parsed.is_string())
+                pushbounds::cutText(parsed.get_ref<std::string &>());
+            return true;
         case Event::object_end:
         case Event::array_end:
             m_path.resize(level);
@@ -46,44 +81,88 @@ public:
     }
 
 private:
+    // Which share an array's elements count against.
+    enum class Share { none, actions, items, value };
+
     struct Level
     {
         bool array = false;
         std::string key; // an object's key being read
         std::size_t elements = 0; // an array's elements begun
-        bool actions = false; // an actions list whose excess is left out
+        Share share = Share::none;
+        bool dropped = false; // left out: nothing inside it counts
+        bool inValue = false; // inside an item's or the push's value
     };
 
-    // Counts a value begun inside the innermost container; false for one past an actions
-    // list's share.
+    // Counts a value begun inside the innermost container; false for one past its share.
     bool takeElement()
     {
-        if (m_path.empty() || !m_path.back().actions)
+        if (m_path.empty())
             return true;
-        return ++m_path.back().elements <= CardAction::kMaxPerList;
+        Level &inner = m_path.back();
+        if (inner.dropped)
+            return false;
+        switch (inner.share) {
+        case Share::none:
+            return true;
+        case Share::actions:
+            return ++inner.elements <= CardAction::kMaxPerList;
+        case Share::items:
+            return ++inner.elements <= pushbounds::kMaxItems;
+        case Share::value:
+            if (++inner.elements > pushbounds::kMaxElements || m_valueElementsLeft == 0)
+                return false;
+            --m_valueElementsLeft;
+            return true;
+        }
+        return true;
+    }
+
+    // The key under which the container now beginning sits, when its parent is an object.
+    bool under(const char *key) const { return !m_path.empty() && !m_path.back().array && m_path.back().key == key; }
+    // Whether the innermost container is the push itself.
+    bool inPush() const
+    {
+        if (m_path.size() != m_at.size() + 1)
+            return false;
+        for (std::size_t i = 0; i < m_at.size(); ++i)
+            if (m_path[i].array || m_path[i].key != m_at[i])
+                return false;
+        return true;
+    }
+    // Whether the innermost container is one of the push's items.
+    bool inItem() const
+    {
+        const std::size_t push = m_at.size();
+        if (m_path.size() != push + 3 || m_path[push].array || m_path[push].key != "items" || !m_path[push + 1].array)
+            return false;
+        for (std::size_t i = 0; i < push; ++i)
+            if (m_path[i].array || m_path[i].key != m_at[i])
+                return false;
+        return true;
     }
 
     // Whether the array now beginning is the card's "actions" or a top-level item's.
-    bool opensActions() const
-    {
-        if (m_path.size() == 1)
-            return !m_path[0].array && m_path[0].key == "actions";
-        return m_path.size() == 3 && !m_path[0].array && m_path[0].key == "items" && m_path[1].array &&
-            !m_path[2].array && m_path[2].key == "actions";
-    }
+    bool opensActions() const { return (inPush() || inItem()) && under("actions"); }
+    bool opensItems() const { return inPush() && under("items"); }
+    // Whether the container now beginning is the push's "value" or a top-level item's.
+    bool opensValue() const { return (inPush() || inItem()) && under("value"); }
+    bool insideValue() const { return !m_path.empty() && m_path.back().inValue; }
 
+    std::vector<std::string> m_at;
     std::vector<Level> m_path;
+    std::size_t m_valueElementsLeft = 0;
 };
 
 } // namespace
 
-Json PushData::parseText(std::string_view text)
+Json PushData::parseText(std::string_view text, std::vector<std::string> at)
 {
     // A short text makes a small tree whatever it holds, and reading it whole costs half as
-    // much: the excess is then left out by fromJson, as it would have been here.
+    // much: what a card would not keep is then left out by fromJson and the card store.
     if (text.size() <= kWholeTextBytes)
         return json::parse(text);
-    ExcessActions filter;
+    PushTextFilter filter(std::move(at));
     return json::parse(text, [&filter](int depth, Json::parse_event_t event, Json &parsed) {
         return filter(depth, event, parsed);
     });

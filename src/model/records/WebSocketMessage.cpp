@@ -11,7 +11,9 @@ WebSocketMessage WebSocketMessage::fromJson(const Json &value, const std::string
     WebSocketMessage m;
     m.action = webSocketActionFromJson(r.require("action"), r.pathOf("action"));
     m.card = r.optionalString("card");
-    m.items = r.optionalArray<PushItem>("items", recordjson::reader<PushItem>());
+    // A message has no card actions: its items share the whole of a card's.
+    if (const Json *items = r.find("items"))
+        m.items = PushItem::listFromJson(*items, r.pathOf("items"), CardAction::kMaxPerCard);
     if (const Json *v = r.find("value"))
         m.value = AnyCodable::fromJson(*v);
     m.title = r.optionalString("title");

@@ -5,16 +5,19 @@
 #include "ui/items/ItemEmptyState.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/TextStyle.h"
+#include "ui/widgets/DisplayText.h"
 #include "ui/widgets/LabelTone.h"
 #include "ui/widgets/WrappingLabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <numbers>
 
@@ -81,6 +84,30 @@ CapsuleLook countLook()
     return look;
 }
 
+// Room around a pin's disc for its shadow.
+constexpr int kPinMargin = 3;
+
+// One pin: its shadow, its disc and its symbol, with kPinMargin around the disc.
+QPixmap pinImage(const QColor &color, const std::string &symbol, double pixelRatio)
+{
+    const int side = kPinDiameter + 2 * kPinMargin;
+    QPixmap pixmap(QSize(side, side) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(kPinMargin, kPinMargin, kPinDiameter, kPinDiameter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 26));
+    painter.drawEllipse(disc.translated(0, 1).adjusted(-1.5, -1.5, 1.5, 1.5));
+    painter.drawEllipse(disc.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
+    painter.setBrush(color);
+    painter.drawEllipse(disc);
+    const QPointF centre = disc.center();
+    SymbolCatalog::paint(painter, QRectF(centre.x() - 7, centre.y() - 7, 14, 14), symbol, Qt::white);
+    return pixmap;
+}
+
 // A step between graticule lines that draws a few of them across `span` degrees.
 double graticuleStep(double span)
 {
@@ -101,8 +128,12 @@ MapModel mapModel(const CardData &card)
     model.subtitle = card.subtitle;
     const auto itemColor = colorFromString(card.color);
     if (const auto *map = card.value.getIf<CardValueType::map>()) {
+        model.pins.reserve(map->markers.size());
         for (const MapMarker &marker : map->markers)
-            model.pins.push_back({ marker.lat, marker.lng, marker.label.value_or(std::string()),
+            model.pins.push_back({ marker.lat, marker.lng,
+                                   marker.label ? DisplayText::bounded(*marker.label, kMapLabelCharacters, 1)
+                                                      .toStdString()
+                                                : std::string(),
                                    marker.icon.value_or("mappin"),
                                    colorFromString(marker.color)
                                        .value_or(itemColor.value_or(systemColor(SystemColor::red))) });
@@ -138,6 +169,19 @@ QPointF mapPoint(double latitude, double longitude, const MapRegion &region, QSi
     const double scale = scaleOf(region, size);
     return { size.width() / 2 + radians(longitude - region.longitude) * scale,
              size.height() / 2 - (mercatorY(latitude) - mercatorY(region.latitude)) * scale };
+}
+
+std::vector<std::size_t> readableLabels(const std::vector<QRectF> &boxes, const QRectF &frame, std::size_t maxLabels)
+{
+    std::vector<std::size_t> taken;
+    for (std::size_t i = 0; i < boxes.size() && taken.size() < maxLabels; ++i) {
+        const QRectF &box = boxes[i];
+        if (box.isEmpty() || !frame.contains(box))
+            continue;
+        if (std::none_of(taken.begin(), taken.end(), [&](std::size_t j) { return boxes[j].intersects(box); }))
+            taken.push_back(i);
+    }
+    return taken;
 }
 
 // --- MapCanvas
@@ -203,38 +247,50 @@ void MapCanvas::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
     }
 
-    // Pins in list order, later ones over earlier ones, each centred on its place.
+    // Pins in list order, later ones over earlier ones, each centred on its place; only those
+    // in view are drawn.
     const QFont labelFont = pixelFont(11, QFont::DemiBold);
-    for (const MapPin &pin : m_pins) {
+    const QFontMetrics metrics(labelFont);
+    std::vector<std::size_t> shown;
+    std::vector<QRectF> labelBoxes;
+    std::map<std::pair<QRgb, std::string>, QPixmap> pinLooks;
+    for (std::size_t i = 0; i < m_pins.size(); ++i) {
+        const MapPin &pin = m_pins[i];
         const QPointF at = mapPoint(pin.latitude, pin.longitude, region, size);
         const QRectF disc(at.x() - kPinDiameter / 2.0, at.y() - kPinDiameter / 2.0, kPinDiameter,
                           kPinDiameter);
-        if (!disc.adjusted(-60, -4, 60, 24).intersects(frame))
+        if (!disc.intersects(frame))
             continue;
+        shown.push_back(i);
+        // Where the label would go, its width estimated: it is measured only when drawn.
+        const double width = std::min<double>(160, double(pin.label.size()) * metrics.averageCharWidth());
+        labelBoxes.push_back(pin.label.empty()
+                                 ? QRectF()
+                                 : QRectF(at.x() - width / 2, disc.bottom() + 2, width, metrics.height()));
+        // Each look of pin is drawn once and then copied: a thousand pins paint in a few
+        // milliseconds.
+        const QColor color = resolvedColor(pin.color, *this);
+        auto [look, added] = pinLooks.try_emplace({ color.rgba(), pin.symbol });
+        if (added)
+            look->second = pinImage(color, pin.symbol, devicePixelRatioF());
+        painter.drawPixmap(disc.topLeft() - QPointF(kPinMargin, kPinMargin), look->second);
+    }
+    // Labels over the pins, only where they can be read.
+    painter.setFont(labelFont);
+    for (const std::size_t k : readableLabels(labelBoxes, frame)) {
+        const QRectF &box = labelBoxes[k];
+        const QString label =
+            metrics.elidedText(QString::fromStdString(m_pins[shown[k]].label), Qt::ElideRight, 160);
+        // A halo keeps the label legible on any ground.
+        QPainterPath text;
+        const double x = box.center().x() - metrics.horizontalAdvance(label) / 2.0;
+        text.addText(QPointF(x, box.top() + metrics.ascent()), labelFont, label);
+        painter.setPen(QPen(dark ? QColor(0, 0, 0, 160) : QColor(255, 255, 255, 200), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(text);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 26));
-        painter.drawEllipse(disc.translated(0, 1).adjusted(-1.5, -1.5, 1.5, 1.5));
-        painter.setBrush(QColor(0, 0, 0, 26));
-        painter.drawEllipse(disc.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
-        painter.setBrush(resolvedColor(pin.color, *this));
-        painter.drawEllipse(disc);
-        SymbolCatalog::paint(painter, QRectF(at.x() - 7, at.y() - 7, 14, 14), pin.symbol, Qt::white);
-        if (!pin.label.empty()) {
-            painter.setFont(labelFont);
-            const QFontMetrics metrics(labelFont);
-            const QString label = metrics.elidedText(QString::fromStdString(pin.label), Qt::ElideRight, 160);
-            const QRectF line(at.x() - 80, disc.bottom() + 2, 160, metrics.height());
-            // A halo keeps the label legible on any ground.
-            QPainterPath text;
-            const double x = at.x() - metrics.horizontalAdvance(label) / 2.0;
-            text.addText(QPointF(x, line.top() + metrics.ascent()), labelFont, label);
-            painter.setPen(QPen(dark ? QColor(0, 0, 0, 160) : QColor(255, 255, 255, 200), 3));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(text);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(resolvedColor(systemColor(SystemColor::primary), *this));
-            painter.drawPath(text);
-        }
+        painter.setBrush(resolvedColor(systemColor(SystemColor::primary), *this));
+        painter.drawPath(text);
     }
 
     painter.setClipping(false);

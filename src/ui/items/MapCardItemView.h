@@ -11,6 +11,7 @@
 #include "ui/items/ItemHeaderRow.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <optional>
@@ -38,7 +39,7 @@ struct MapPin
 {
     double latitude = 0;
     double longitude = 0;
-    std::string label;
+    std::string label; // its first kMapLabelCharacters characters
     std::string symbol; // "mappin" unless the marker names one
     AdaptiveColor color;
     bool operator==(const MapPin &) const = default;
@@ -61,6 +62,15 @@ MapModel mapModel(const CardData &card);
 MapRegion fittedRegion(const std::vector<MapPin> &pins);
 // Where a place lies in a viewport of `size` that shows `region` whole (Web Mercator).
 QPointF mapPoint(double latitude, double longitude, const MapRegion &region, QSizeF size);
+
+// The most labels a map draws, and the most characters of one it lays out.
+inline constexpr std::size_t kMaxMapLabels = 40;
+inline constexpr int kMapLabelCharacters = 64;
+// Which of the label boxes are drawn: only where a label can be read. In pin order, a box is
+// taken when it lies within `frame` and overlaps none taken before it, up to `maxLabels`; an
+// empty box (a pin without a label) is never taken.
+std::vector<std::size_t> readableLabels(const std::vector<QRectF> &boxes, const QRectF &frame,
+                                        std::size_t maxLabels = kMaxMapLabels);
 
 // The map itself: painted, dragged and zoomed.
 class MapCanvas : public QWidget

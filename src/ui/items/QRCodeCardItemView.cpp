@@ -54,10 +54,15 @@ QRCodeModel qrCodeModel(const CardData &card)
         model.bottomLine = card.subtitle;
         model.bottomIsSubtitle = true;
     } else if (!model.content.empty()) {
-        model.bottomLine = text::graphemeCount(model.content) <= kShownCharacters
+        // Characters are counted in the beginning only: no 40 characters take this many bytes
+        // save in a contrived text, and a long one would cost a pass over all of it.
+        const std::string_view head = std::string_view(model.content).substr(0, kShownCharacters * 64);
+        model.bottomLine = head.size() == model.content.size() && text::graphemeCount(head) <= kShownCharacters
             ? model.content
-            : text::graphemePrefix(model.content, kShownCharacters) + "...";
+            : text::graphemePrefix(head, kShownCharacters) + "...";
     }
+    if (model.content.size() > kMaxBytes)
+        model.placeholderText = "Too long for a QR code";
     return model;
 }
 
@@ -149,6 +154,7 @@ void QRCodeCardItemView::setCard(const CardData &card)
     }
     m_code->setVisible(!m_code->image().isNull());
     m_placeholder->setVisible(m_code->image().isNull());
+    m_placeholder->setText(m_model.placeholderText);
 
     m_bottom->setVisible(m_model.bottomLine.has_value());
     m_bottom->setText(QString::fromStdString(m_model.bottomLine.value_or(std::string())));

@@ -2,7 +2,8 @@
 
 // A QR code item: an optional header with the symbol or emoji and the title, the code of the
 // item's text (its UTF-8 bytes, error correction M) drawn with hard module edges on white in a
-// 120 by 120 square, or a "No data" placeholder, and below it the subtitle or the text itself.
+// 120 by 120 square, or a placeholder ("No data", or an error for a text no code can hold), and
+// below it the subtitle or the text itself.
 // What shows is worked out by qrCodeModel; the code image is made once per text.
 
 #include "ui/items/CardItemView.h"
@@ -28,6 +29,9 @@ struct QRCodeModel
     // at 40 characters with "...", else none.
     std::optional<std::string> bottomLine;
     bool bottomIsSubtitle = false;
+    // What the placeholder says when there is no code: "No data", or that the content is more
+    // than the largest code holds.
+    std::string placeholderText = "No data";
     bool operator==(const QRCodeModel &) const = default;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// How much of a text from outside a view lays out. A pushed value may be megabytes long; a
-// tile shows a few hundred lines at most, so views lay out the beginning and end it with "…",
-// while the card keeps the whole value. The character limit is what 200 lines of a tile hold:
-// Qt's line breaking grows with the square of a run without break opportunities (16K such
-// characters take 36 ms per layout, 64K take 180 ms), and a label is laid out several times.
+// How much of a text from outside a view lays out. A card keeps 64 KiB of a pushed text
+// (model/PushBounds.h) and a pulled one may be longer; a tile shows a few hundred lines at most,
+// so views lay out the beginning and end it with "…". The character limit is what 200 lines of
+// a tile hold: Qt's line breaking grows with the square of a run without break opportunities
+// (16K such characters take 36 ms per layout, 64K take 180 ms), and a label is laid out several
+// times.
 
 #include <QString>
 

@@ -518,6 +518,41 @@ TEST(MapModel, ProjectedPositions)
     EXPECT_NEAR(mapPoint(60, 10, north, size).x(), 100, 1e-9);
 }
 
+// A map with thousands of markers draws a label only where it can be read: in the frame, clear
+// of the labels drawn before it, and a few dozen at most; each label lays out a short text.
+TEST(MapModel, LabelsOnlyWhereTheyCanBeRead)
+{
+    const QRectF frame(0, 0, 300, 180);
+    const auto box = [](double x, double y) { return QRectF(x, y, 60, 14); };
+    std::vector<QRectF> crowd;
+    for (int i = 0; i < 20000; ++i)
+        crowd.push_back(box(i % 240, (i / 240) % 166));
+    const struct
+    {
+        const char *name;
+        std::vector<QRectF> boxes;
+        std::size_t maxLabels;
+        std::vector<std::size_t> drawn;
+    } cases[] = {
+        { "apart", { box(0, 0), box(100, 0), box(0, 50) }, kMaxMapLabels, { 0, 1, 2 } },
+        { "the first of two overlapping", { box(0, 0), box(30, 5), box(100, 0) }, kMaxMapLabels, { 0, 2 } },
+        { "none outside the frame", { box(-10, 0), box(250, 0), box(0, 170), box(10, 10) }, kMaxMapLabels, { 3 } },
+        { "none for a pin without one", { QRectF(), box(0, 0) }, kMaxMapLabels, { 1 } },
+        { "at most the limit", { box(0, 0), box(100, 0), box(200, 0) }, 2, { 0, 1 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readableLabels(c.boxes, frame, c.maxLabels), c.drawn) << c.name;
+    const std::vector<std::size_t> drawn = readableLabels(crowd, frame);
+    EXPECT_LE(drawn.size(), kMaxMapLabels);
+    EXPECT_FALSE(drawn.empty());
+
+    Json markers = Json::array();
+    markers.push_back({ { "lat", 1 }, { "lng", 2 }, { "label", std::string(100000, 'L') } });
+    Json map = { { "title", "Sites" }, { "type", "map" }, { "value", { { "markers", markers } } } };
+    const MapModel model = mapModel(CardData::fromJson(map));
+    EXPECT_LE(QString::fromStdString(model.pins.at(0).label).size(), kMapLabelCharacters + 1);
+}
+
 // --- QR code
 
 TEST(QRCodeModel, BottomLineAndHeader)
@@ -551,6 +586,32 @@ TEST(QRCodeModel, BottomLineAndHeader)
     EXPECT_EQ(plain.lead.kind, ItemLead::Kind::none);
     EXPECT_EQ(plain.lead.tint, systemColor(SystemColor::primary));
     EXPECT_TRUE(qrCodeModel(item(R"({"title":"T","type":"text","value":"x"})")).content.empty());
+}
+
+// A text past what the largest code holds gets no code and says why, instead of "No data"; the
+// line under it is worked out from the text's beginning alone.
+TEST(QRCodeModel, TextNoCodeHoldsIsAnError)
+{
+    const struct
+    {
+        std::size_t bytes;
+        std::string placeholder;
+    } cases[] = {
+        { 0, "No data" },
+        { 2331, "No data" }, // still a code: the placeholder does not show
+        { 2332, "Too long for a QR code" },
+        { 100'000, "Too long for a QR code" },
+    };
+    for (const auto &c : cases) {
+        Json json = Json::parse(R"({"title":"T","type":"qrcode"})");
+        json["value"] = std::string(c.bytes, 'q');
+        const QRCodeModel model = qrCodeModel(CardData::fromJson(json));
+        EXPECT_EQ(model.placeholderText, c.placeholder) << c.bytes;
+        if (c.bytes > 40) {
+            EXPECT_EQ(model.bottomLine, std::string(40, 'q') + "...") << c.bytes;
+        }
+    }
+    EXPECT_FALSE(qrCodeImage(std::string(2331, 'q')).isNull());
 }
 
 TEST(QRCodeModel, CodeImages)

@@ -1,0 +1,61 @@
+#pragma once
+
+// What a card keeps of one push, whatever road brought it: HTTP, the WebSocket, MCP, the Unix
+// socket, the drop folder, the cloud's realtime rows and remote notifications all end in the
+// card store, which keeps a push only as far as these bounds allow. The roads that read a
+// push's text leave the excess out as they read it (PushData::parseText), so it never takes
+// memory on their way either.
+//
+// A card shows a few hundred characters of a text, ten rows of a list and the markers of one
+// small map; the rest would only cost memory and time in every copy of the value (the tile,
+// the panels, the state cache, the widget snapshot) without being seen. So a text is cut (and
+// ends with "…"), an array inside a value keeps its first elements, a card its first items, and
+// actions as CardAction::kMaxPerList and kMaxPerCard say.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillpane {
+
+class AnyCodable;
+struct PushData;
+
+namespace pushbounds {
+
+// Items of one card.
+inline constexpr std::size_t kMaxItems = 1000;
+// Elements of one array inside a value: list rows, map markers, log lines, table rows, ...
+inline constexpr std::size_t kMaxElements = 1000;
+// Elements of all the arrays inside one value together, nested ones included.
+inline constexpr std::size_t kMaxValueElements = 10000;
+// Bytes of one text, a little more than the longest text a view lays out.
+inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
+// Bytes of one text that is a picture ("data:..."); cut, it no longer decodes and the view
+// shows that the picture failed.
+inline constexpr std::size_t kMaxPictureBytes = 2 * 1024 * 1024;
+// What a cut text ends with.
+inline constexpr std::string_view kCutMark = "\u2026";
+
+// The most bytes `text` may keep: kMaxPictureBytes for a "data:" text, else kMaxTextBytes.
+std::size_t textLimit(std::string_view text);
+// Whether `text` is past its limit.
+inline bool isOverLimit(std::string_view text)
+{
+    return text.size() > textLimit(text);
+}
+// Cuts `text` at a character boundary and appends kCutMark, so that it fits its limit; a text
+// within its limit stays as it is. Returns whether it was cut.
+bool cutText(std::string &text);
+
+// Whether every part of the push is within the bounds (no copy is needed to keep it).
+bool isWithin(const PushData &push);
+// Cuts the push to the bounds in place: items, actions (the card's first, then its items' in
+// order), texts, arrays inside values. A push within them is left as it is.
+void apply(PushData &push);
+// One value with its texts and arrays cut to the bounds.
+AnyCodable bounded(const AnyCodable &value);
+
+} // namespace pushbounds
+
+} // namespace quillpane

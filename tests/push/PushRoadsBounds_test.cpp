@@ -1,0 +1,189 @@
+// Every road a push can take into a card (HTTP, the WebSocket, MCP, the Unix socket, the drop
+// folder, the cloud's realtime rows and remote notifications) meets the same bounds on what a
+// card keeps: the same push over each road leaves the card with the same bounded content.
+#include "cloud/RemotePushManager.h"
+#include "cloud/SupabaseRealtimeManager.h"
+#include "cloud/realtime/RealtimeChangeEvent.h"
+#include "engine/CardManagerFixture.h"
+#include "engine/SettingsKeys.h"
+#include "model/Json.h"
+#include "model/PushBounds.h"
+#include "platform/PushNotificationPoster.h"
+#include "platform/linux/UnavailableRemotePushRegistrar.h"
+#include "push/CardManagerPushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
+#include "push/LocalPushServer.h"
+#include "push/MCPHandler.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QWebSocket>
+
+#include <functional>
+
+namespace quillpane {
+namespace {
+
+struct NoPoster : PushNotificationPoster
+{
+    void post(const PushNotification &) override { }
+};
+
+// Twenty items of eight actions each (160, four times what a card keeps) and a list of more
+// rows than a value keeps; small enough for every road, the Unix socket's request cap too.
+Json itemsPastTheBounds()
+{
+    Json actions = Json::array();
+    for (int a = 0; a < 8; ++a)
+        actions.push_back({ { "id", "a" + std::to_string(a) }, { "label", "Go" }, { "exec", { { "type", "http" } } } });
+    Json items = Json::array();
+    for (int i = 0; i < 20; ++i)
+        items.push_back({ { "type", "text" }, { "value", "v" + std::to_string(i) }, { "actions", actions } });
+    Json rows = Json::array();
+    for (std::size_t r = 0; r < pushbounds::kMaxElements + 200; ++r)
+        rows.push_back({ { "text", "r" } });
+    items.push_back({ { "type", "list" }, { "value", rows } });
+    return items;
+}
+
+class PushRoads : public CardManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        manager = makeManager();
+        target = std::make_unique<CardManagerPushTarget>(*manager);
+        card.cloudSyncEnabled = true; // the realtime rows reach only such cards
+        add(*manager, card);
+    }
+
+    // The card's items once a push has landed (empty when none did within the wait).
+    const std::vector<CardData> *landed()
+    {
+        test::waitUntil([&] { return manager->state(card.id)->result.asStructured() != nullptr; });
+        const auto *result = manager->state(card.id)->result.asStructured();
+        return result ? &result->items : nullptr;
+    }
+
+    void expectBounded()
+    {
+        const std::vector<CardData> *items = landed();
+        ASSERT_TRUE(items);
+        ASSERT_EQ(items->size(), 21u);
+        std::size_t actions = 0;
+        for (const CardData &item : *items)
+            actions += item.actions ? item.actions->size() : 0;
+        EXPECT_EQ(actions, CardAction::kMaxPerCard);
+        EXPECT_EQ(items->back().value.get<CardValueType::list>().size(), pushbounds::kMaxElements);
+    }
+
+    // A local push server with every road open.
+    std::unique_ptr<LocalPushServer> startServer()
+    {
+        defaults.setBool(settingskeys::kLocalPushServerEnabled, true);
+        defaults.setInteger(settingskeys::kLocalPushHttpPort, port);
+        defaults.setBool(settingskeys::kLocalPushUnixSocketEnabled, true);
+        defaults.setString(settingskeys::kLocalPushUnixSocketPath, socketPath());
+        defaults.setBool(settingskeys::kLocalPushFileWatcherEnabled, true);
+        defaults.setString(settingskeys::kLocalPushWatchDirectory, dropFolder());
+        auto server = std::make_unique<LocalPushServer>(
+            LocalPushServer::Services { defaults, *target, nullptr, claudeSessions, geminiSessions, clock });
+        server->start();
+        EXPECT_TRUE(server->isRunning());
+        return server;
+    }
+    std::string socketPath() const { return home.path().toStdString() + "/run/q.sock"; }
+    std::string dropFolder() const { return home.path().toStdString() + "/drop"; }
+
+    const std::string push = json::dump(Json { { "card", "big" }, { "items", itemsPastTheBounds() } });
+    CardConfig card = makeCard("Big", CardSource::push("big"));
+    std::unique_ptr<CardManager> manager;
+    std::unique_ptr<CardManagerPushTarget> target;
+    ClaudeCodeSessionStore claudeSessions;
+    GeminiSessionStore geminiSessions;
+    std::uint16_t port = test::freePort();
+};
+
+TEST_F(PushRoads, Http)
+{
+    auto server = startServer();
+    test::LoopbackClient client(port);
+    client.send("POST /push HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nContent-Length: " + std::to_string(push.size()) +
+                "\r\n\r\n" + push);
+    ASSERT_TRUE(test::waitUntil([&] { return client.text().find("\r\n\r\n") != std::string::npos; }));
+    EXPECT_NE(client.text().find("\"ok\""), std::string::npos) << client.text();
+    expectBounded();
+}
+
+TEST_F(PushRoads, WebSocket)
+{
+    auto server = startServer();
+    QWebSocket client;
+    bool open = false;
+    QObject::connect(&client, &QWebSocket::connected, [&] { open = true; });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+    ASSERT_TRUE(test::waitUntil([&] { return open; }));
+    Json message = json::parse(push);
+    message["action"] = "push";
+    client.sendTextMessage(QString::fromStdString(json::dump(message)));
+    expectBounded();
+}
+
+TEST_F(PushRoads, Mcp)
+{
+    MCPHandler handler(*target, nullptr);
+    Json request = { { "jsonrpc", "2.0" }, { "id", 1 }, { "method", "tools/call" } };
+    request["params"] = { { "name", "update_card" },
+                          { "arguments", { { "card", "big" }, { "items", itemsPastTheBounds() } } } };
+    handler.handle(json::dump(request), [](std::string) { });
+    expectBounded();
+}
+
+TEST_F(PushRoads, UnixSocket)
+{
+    auto server = startServer();
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(socketPath()));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(push.data(), static_cast<qint64>(push.size()));
+    expectBounded();
+}
+
+TEST_F(PushRoads, DropFolder)
+{
+    auto server = startServer();
+    QFile file(QString::fromStdString(dropFolder() + "/big.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json::dump(Json { { "items", itemsPastTheBounds() } }).c_str());
+    file.close();
+    expectBounded();
+}
+
+TEST_F(PushRoads, CloudRealtimeRow)
+{
+    NoPoster poster;
+    SupabaseRealtimeManager realtime(*target, poster);
+    RealtimeChangeEvent event;
+    event.type = RealtimeChangeEvent::Type::insert;
+    event.record = { { "card_id", "big" }, { "payload", { { "items", itemsPastTheBounds() } } } };
+    testing::internal::CaptureStdout();
+    realtime.handleCardDataChange(event);
+    testing::internal::GetCapturedStdout();
+    expectBounded();
+}
+
+TEST_F(PushRoads, RemoteNotification)
+{
+    UnavailableRemotePushRegistrar registrar;
+    RemotePushManager remote(defaults, secrets, *target, registrar);
+    testing::internal::CaptureStdout();
+    remote.handleRemoteNotification({ { "type", "metric_update" }, { "card", "big" }, { "items", itemsPastTheBounds() } });
+    testing::internal::GetCapturedStdout();
+    expectBounded();
+}
+
+} // namespace
+} // namespace quillpane
