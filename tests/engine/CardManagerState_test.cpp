@@ -389,7 +389,7 @@ TEST_F(CardManagerFixture, PushMergeRules)
         EXPECT_EQ(cloud.pushed.size(), c.secondWrites ? 2u : 1u);
     }
     cloudPusher = nullptr;
-
+}
 
 // Every road's pushes end here, whether a road read the push's text with its bounds or built
 // it from fields of its own: what the card keeps, and so what the cache and the widget
