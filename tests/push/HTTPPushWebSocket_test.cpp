@@ -189,7 +189,7 @@ TEST_F(WebSocketFixture, ALargeMessageIsDecodedAsideAndItsConnectionStaysInOrder
     EXPECT_NE(frames[0].payload.find(R"("card":"alpha")"), std::string::npos) << frames[0].payload;
     EXPECT_EQ(frames[1].payload, R"({"cards":["alpha","beta","alpha"]})");
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].title->size(), PushBodyDecoder::kInPlaceBytes);
+    EXPECT_EQ(pushes[0].title->size(), pushbounds::kMaxTextBytes); // cut as a card keeps a text
     EXPECT_EQ(decodes.size(), 1u); // the small one was read in place
 }
 
