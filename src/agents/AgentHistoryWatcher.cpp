@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -60,6 +61,7 @@ struct AgentHistoryWatcher::Worker : std::enable_shared_from_this<Worker>
                 std::lock_guard lock(mutex);
                 if (tasks.empty() || !open) {
                     running = false;
+                    idle.notify_all();
                     return;
                 }
                 task = std::move(tasks.front());
@@ -88,13 +90,16 @@ struct AgentHistoryWatcher::Worker : std::enable_shared_from_this<Worker>
         return open;
     }
 
+    // Returns once no task runs: the log reads the owner's clock and parser, which may go as
+    // soon as the owner has stopped. A read under way is cancelled at its next line.
     void close()
     {
         cancelled = true;
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         open = false;
         receiver = nullptr;
         tasks.clear();
+        idle.wait(lock, [this] { return !running; });
     }
 
     // Touched by the running task only.
@@ -102,6 +107,7 @@ struct AgentHistoryWatcher::Worker : std::enable_shared_from_this<Worker>
     std::atomic<bool> cancelled { false };
 
     std::mutex mutex;
+    std::condition_variable idle; // signalled when the task ends
     std::deque<Task> tasks;
     bool running = false;
     bool readQueued = false;

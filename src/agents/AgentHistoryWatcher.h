@@ -26,7 +26,7 @@ namespace quillpane {
 // is renamed over the path, events stop and only full reloads (reloadHistory, by path) see it.
 // Reads and figures run on a worker, one operation of a watcher at a time and in the order
 // asked (a write event arriving while one is already waiting merges into it); results come
-// back to the owning thread, the main thread. Nothing arrives after stop().
+// back to the owning thread, the main thread. Nothing arrives after stop(), and nothing runs.
 // Reading and the figures are AgentHistoryLog's.
 class AgentHistoryWatcher
 {
@@ -61,7 +61,8 @@ public:
     // first full read. Throws AgentWatchError, or BookmarkResolutionError for a bookmark that
     // does not resolve; after a failure nothing is watched.
     void start();
-    // Ends the watch; queued work is dropped and no result arrives afterwards. Idempotent.
+    // Ends the watch; queued work is dropped and no result arrives afterwards. A read under way
+    // is cancelled and awaited, so the clock and parser may go once this returns. Idempotent.
     void stop();
     // Queues a full re-read of `path`, replacing every message read so far.
     void reloadHistory(const std::string &path);

@@ -72,6 +72,12 @@ void ClaudeHookInstaller::uninstall()
 
     const auto serversIt = settings->find("mcpServers");
     if (!settings->empty() && serversIt != settings->end() && serversIt->is_object()) {
+        // Install writes an object there; anything else is not ours to remove.
+        const auto entryIt = serversIt->find(kMCPServerName);
+        if (entryIt != serversIt->end() && !entryIt->is_object()) {
+            reportValueOfAnotherType(std::string("mcpServers.") + kMCPServerName);
+            return;
+        }
         serversIt->erase(kMCPServerName);
         if (serversIt->empty())
             settings->erase("mcpServers");

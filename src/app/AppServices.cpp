@@ -358,6 +358,7 @@ void AppServices::buildInterface()
             .enforceHTTPS = m_session->enforceHTTPS(),
             .pushServer = m_pushServer.get(),
             .bookmarks = m_bookmarks.get(),
+            .secrets = m_secrets.get(),
         },
         QuillpaneApp::Hooks {});
     m_theme->applyTo(m_app->mainWindow());

@@ -3,6 +3,7 @@
 #include "engine/CardManager.h"
 #include "platform/AppNotificationCenter.h"
 #include "platform/AtomicFile.h"
+#include "platform/SecretStore.h"
 #include "platform/UpdateChecker.h"
 #include "cloud/CloudWorkerURL.h"
 #include "ui/config/AddEditCardSheet.h"
@@ -79,6 +80,8 @@ QuillpaneApp::QuillpaneApp(const Services &services, Hooks hooks, QObject *paren
                                            *services.items.clipboard, services.enforceHTTPS,
                                            services.pushServer, services.bookmarks,
                                            cloudWorkerHosts() };
+        if (services.secrets)
+            sheet.keyringAvailable = [secrets = services.secrets] { return secrets->isAvailable(); };
         if (services.session)
             sheet.jsonPathTester = makeJSONPathTester(*services.session, *services.oauth2);
         m_makeCardConfigView = [this, sheet, files = services.files, uploader = services.uploader] {

@@ -26,6 +26,7 @@ class LocalPushServer;
 class CardSyncUploader;
 class FilePicker;
 class OAuth2TokenManager;
+class SecretStore;
 class SecureURLSession;
 class DesktopPinService;
 class SettingsManager;
@@ -75,6 +76,8 @@ public:
         // The card editor's push addresses and its file and script panels; null: none.
         const LocalPushServer *pushServer = nullptr;
         FileBookmarkManager *bookmarks = nullptr;
+        // Asked whether a keyring keeps the card editor's secrets; null: one does.
+        SecretStore *secrets = nullptr;
     };
 
     QuillpaneApp(const Services &services, Hooks hooks, QObject *parent = nullptr);

@@ -55,6 +55,9 @@ public:
     virtual std::optional<std::string> load(const std::string &service, const std::string &account) = 0;
     // A missing item is no failure.
     virtual bool remove(const std::string &service, const std::string &account) = 0;
+    // Whether a secret service answers now. Without one nothing saved outlives the program:
+    // the secrets the user types are kept in memory only.
+    virtual bool isAvailable() = 0;
 
     // save(), printing the matching line of `messages` to standard output on failure.
     bool saveReporting(const std::string &service, const std::string &account, const std::string &value,

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quillpane;
@@ -183,4 +185,28 @@ TEST(AgentHistoryWatcher, NothingArrivesAfterStop)
     test::settle();
     EXPECT_EQ(w.updates.size(), 1u);
     EXPECT_TRUE(w.checkpoints.empty());
+}
+
+// The task reads the clock and calls the parser, both borrowed from the owner, which may free
+// them as soon as stop() returns: stopping waits for a read under way.
+TEST(AgentHistoryWatcher, StopWaitsForAReadUnderWay)
+{
+    LogTree tree;
+    tree.write("history.jsonl", line("s1", 600));
+    std::atomic<bool> parsing { false };
+    std::atomic<bool> parsed { false };
+    static const FakeClock clock(kNow);
+    AgentHistoryWatcher watcher("claude-code", tree.path("history.jsonl"), std::nullopt,
+                                [&](std::string_view) -> std::optional<AgentMessage> {
+                                    parsing = true;
+                                    std::this_thread::sleep_for(milliseconds(100));
+                                    parsed = true;
+                                    return std::nullopt;
+                                },
+                                AgentHistoryWatcher::Environment { clock, "UTC", {} });
+    watcher.start();
+    ASSERT_TRUE(test::waitUntil([&] { return parsing.load(); }));
+    watcher.stop();
+    EXPECT_TRUE(parsed) << "stop returned while the task was still reading";
+    QThreadPool::globalInstance()->waitForDone(5000);
 }

@@ -141,6 +141,25 @@ TEST_F(ClaudeHooks, UninstallRemovesWhatBecomesEmpty)
     EXPECT_EQ(pushCards("claude-code"), 1) << "the session card stays";
 }
 
+// Only an object under "quillpane" can be the entry install wrote: anything else is the
+// user's, and uninstall leaves the whole file as it is.
+TEST_F(ClaudeHooks, UninstallKeepsAnMCPEntryOfAnotherTypeAndReportsIt)
+{
+    auto hooks = installer();
+    for (const char *value : { R"("mine")", "[1]", "null", "7" }) {
+        SCOPED_TRACE(value);
+        hooks->install();
+        Json seeded = settings();
+        seeded["mcpServers"]["quillpane"] = Json::parse(value);
+        seed(seeded.dump());
+        hooks->uninstall();
+        EXPECT_EQ(hooks->status(),
+                  Status::error("\"mcpServers.quillpane\" in " + settingsPath().toStdString()
+                                + " holds a value of another type than expected; it was left unchanged"));
+        EXPECT_EQ(readText(settingsPath()), seeded.dump());
+    }
+}
+
 TEST_F(ClaudeHooks, UninstallWithoutHooksWritesNothing)
 {
     const std::string text = R"({ "mcpServers" : { "quillpane" : { "url" : "kept" } }, "hooks": [] })";

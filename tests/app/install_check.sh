@@ -11,9 +11,11 @@ fi
 
 scratch=$(mktemp -d)
 program_pid=
+. "$(dirname "$0")/../support/sanitizer_logs.sh"
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
     rm -rf "$scratch"
+    sanitizer_logs_check || exit 1
 }
 trap cleanup EXIT
 fail() {

@@ -18,10 +18,12 @@ mkdir -p "$home/.config/quillpane" "$home/run" "$shots"
 chmod 700 "$home/run"
 pids=""
 . "$(dirname "$0")/../support/private_xvfb.sh"
+. "$(dirname "$0")/../support/sanitizer_logs.sh"
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
     xvfb_stop
     rm -rf "$home"
+    sanitizer_logs_check || exit 1
 }
 trap cleanup EXIT
 

@@ -16,11 +16,14 @@ public:
                            const std::string &value) override;
     std::optional<std::string> load(const std::string &service, const std::string &account) override;
     bool remove(const std::string &service, const std::string &account) override;
+    bool isAvailable() override { return available; }
 
     void failNextWrite(SecretWriteResult::Outcome outcome, int code = 2,
                        std::string message = "fake failure");
 
     bool locked = false;
+    // What isAvailable() answers (reads and writes are not affected).
+    bool available = true;
     // Every save fails (as a keyring that refuses writes does).
     bool refuseWrites = false;
     // Every item, by (service, account).

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
+import { stopChild } from '../support/stop_child.mjs';
 
 const [serverProgram, clientDir] = process.argv.slice(2);
 const sdk = createRequire(`${clientDir}/package.json`);
@@ -154,6 +155,6 @@ try {
     failed = true;
     console.error(error);
 } finally {
-    child.kill('SIGTERM');
+    await stopChild(child);
 }
 process.exit(failed ? 1 : 0);

@@ -11,4 +11,9 @@ if [ ! -f "$client_dir/node_modules/@modelcontextprotocol/sdk/package.json" ]; t
     echo "SKIP: the MCP SDK is not installed in $client_dir (tools/test installs it)"
     exit 77
 fi
-exec node "$(dirname "$0")/mcp_client_test.mjs" "$server" "$client_dir"
+. "$(dirname "$0")/../support/sanitizer_logs.sh"
+# The client waits for the server to end, so its reports are all written by now.
+node "$(dirname "$0")/mcp_client_test.mjs" "$server" "$client_dir"
+status=$?
+sanitizer_logs_check || status=1
+exit $status

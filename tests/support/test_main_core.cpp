@@ -1,3 +1,5 @@
+#include "support/ChildSanitizerLogs.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
             return RUN_ALL_TESTS();
     }
+    const quillpane::test::ChildSanitizerLogs childLogs;
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    return childLogs.report() ? status : 1;
 }

@@ -1,3 +1,5 @@
+#include "support/ChildSanitizerLogs.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
             return RUN_ALL_TESTS();
     }
+    const quillpane::test::ChildSanitizerLogs childLogs;
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -22,5 +25,6 @@ int main(int argc, char **argv)
     QTemporaryDir qtSettings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings.path());
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    return childLogs.report() ? status : 1;
 }

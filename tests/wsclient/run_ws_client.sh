@@ -11,4 +11,9 @@ if [ ! -f "$client_dir/node_modules/ws/package.json" ]; then
     echo "SKIP: the ws package is not installed in $client_dir (tools/test installs it)"
     exit 77
 fi
-exec node "$(dirname "$0")/ws_client_test.mjs" "$server" "$client_dir"
+. "$(dirname "$0")/../support/sanitizer_logs.sh"
+# The client waits for the server to end, so its reports are all written by now.
+node "$(dirname "$0")/ws_client_test.mjs" "$server" "$client_dir"
+status=$?
+sanitizer_logs_check || status=1
+exit $status

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { stopChild } from '../support/stop_child.mjs';
 
 const [serverProgram, clientDir] = process.argv.slice(2);
 const WebSocket = createRequire(`${clientDir}/package.json`)('ws');
@@ -86,6 +87,6 @@ try {
     failed = true;
     console.error(error);
 } finally {
-    child.kill('SIGTERM');
+    await stopChild(child);
 }
 process.exit(failed ? 1 : 0);

@@ -151,6 +151,14 @@ std::optional<std::string> LibsecretStore::load(const std::string &service, cons
     return std::nullopt;
 }
 
+bool LibsecretStore::isAvailable()
+{
+    GError *error = nullptr;
+    Service svc = connect(&error);
+    g_clear_error(&error);
+    return svc != nullptr;
+}
+
 bool LibsecretStore::remove(const std::string &service, const std::string &account)
 {
     GError *error = nullptr;

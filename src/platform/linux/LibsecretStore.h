@@ -15,6 +15,8 @@ public:
                            const std::string &value) override;
     std::optional<std::string> load(const std::string &service, const std::string &account) override;
     bool remove(const std::string &service, const std::string &account) override;
+    // Connects as save() does: libsecret keeps the connection once made, so later calls are cheap.
+    bool isAvailable() override;
 };
 
 } // namespace quillpane

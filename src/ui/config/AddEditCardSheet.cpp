@@ -73,6 +73,7 @@ AddEditCardSheet::AddEditCardSheet(const Services &services, std::optional<CardC
                                    QWidget *parent)
     : QDialog(parent)
     , m_services(services)
+    , m_keyringAvailable(!services.keyringAvailable || services.keyringAvailable())
     , m_config(std::move(config))
     , m_onSave(std::move(onSave))
     , m_onCancel(std::move(onCancel))
@@ -197,9 +198,11 @@ QWidget *AddEditCardSheet::buildForm()
         case SheetSection::cloudSync: addPart(body, new CloudSyncSection(edit)); break;
         case SheetSection::menuBarAppearance: addPart(body, new MenuBarAppearanceSection(edit)); break;
         case SheetSection::parsingMode: addPart(body, new ParsingModeSection(edit)); break;
-        case SheetSection::authentication: addPart(body, new AuthenticationSection(edit, m_services.workerHosts)); break;
+        case SheetSection::authentication:
+            addPart(body, new AuthenticationSection(edit, m_services.workerHosts, m_keyringAvailable));
+            break;
         case SheetSection::actionAuthentication:
-            addPart(body, new ActionAuthenticationSection(edit, m_services.workerHosts));
+            addPart(body, new ActionAuthenticationSection(edit, m_services.workerHosts, m_keyringAvailable));
             break;
         case SheetSection::customHeaders: addPart(body, new CustomHeadersSection(edit)); break;
         case SheetSection::responseExtraction:

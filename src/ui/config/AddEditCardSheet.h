@@ -62,6 +62,9 @@ public:
         std::set<std::string> workerHosts = {};
         // Presents the JSONPath tester; empty: a stand-in that closes at once.
         JSONPathTesterFactory jsonPathTester = {};
+        // Whether a keyring keeps the card's secrets, asked once as the sheet opens; empty: one
+        // does. Without one the secret fields say their secret lasts until the program quits.
+        std::function<bool()> keyringAvailable = {};
     };
 
     static constexpr int kWidth = 520;
@@ -136,6 +139,7 @@ private:
     template<typename T> T *addPart(QVBoxLayout *body, T *part);
 
     Services m_services;
+    bool m_keyringAvailable;
     std::optional<CardConfig> m_config;
     std::function<void(const CardConfig &)> m_onSave;
     std::function<void()> m_onCancel;

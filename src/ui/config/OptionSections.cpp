@@ -32,6 +32,16 @@ QVBoxLayout *column(QWidget *owner, int spacing)
     return layout;
 }
 
+// Under a secret field: the note that, without a keyring, the secret lasts only until quit.
+void addKeyringNote(QBoxLayout &layout, bool keyringAvailable, QWidget *parent)
+{
+    if (const std::optional<std::string> note = noKeyringNote(keyringAvailable)) {
+        QWidget *row = fieldWarningRow(qtext(*note), parent);
+        row->setObjectName(QStringLiteral("noKeyringNote"));
+        layout.addWidget(row);
+    }
+}
+
 QStringList authTitles(const std::vector<AuthType> &types)
 {
     QStringList titles;
@@ -304,9 +314,11 @@ void MenuBarAppearanceSection::refresh(const CardEditorState &state)
 
 // ---- Request authentication
 
-AuthenticationSection::AuthenticationSection(StateEditor edit, std::set<std::string> workerHosts, QWidget *parent)
+AuthenticationSection::AuthenticationSection(StateEditor edit, std::set<std::string> workerHosts,
+                                             bool keyringAvailable, QWidget *parent)
     : SheetPart(std::move(edit), parent)
     , m_hosts(std::move(workerHosts))
+    , m_keyringAvailable(keyringAvailable)
 {
     m_column = column(this, 12);
     m_picker = new SegmentedControl(authTitles(allAuthTypes()), this);
@@ -355,10 +367,12 @@ void AuthenticationSection::rebuild(const CardEditorState &state)
                                                       &CardEditorState::basicUsername));
         addLabelledField(*group, tr("Password"), text(tr("Enter password"), QStringLiteral("basicPassword"),
                                                       &CardEditorState::basicPassword, true));
+        addKeyringNote(*group, m_keyringAvailable, m_group);
         break;
     case AuthType::bearer: {
         addLabelledField(*group, tr("Bearer Token"), text(tr("Enter token"), QStringLiteral("bearerToken"),
                                                           &CardEditorState::bearerToken, true));
+        addKeyringNote(*group, m_keyringAvailable, m_group);
         group->addWidget(helpText(tr("Token will be sent as: Authorization: Bearer <token>"), 10));
         break;
     }
@@ -424,8 +438,9 @@ void AuthenticationSection::refresh(const CardEditorState &state)
 // ---- Action authentication
 
 ActionAuthenticationSection::ActionAuthenticationSection(StateEditor edit, std::set<std::string> workerHosts,
-                                                         QWidget *parent)
+                                                         bool keyringAvailable, QWidget *parent)
     : SheetPart(std::move(edit), parent)
+    , m_keyringAvailable(keyringAvailable)
 {
     m_column = column(this, 12);
     m_help = new ToneLabel(QString(), systemColor(SystemColor::secondary), 11, QFont::Normal, this);
@@ -473,10 +488,12 @@ void ActionAuthenticationSection::rebuild(const CardEditorState &state)
         addLabelledField(*group, tr("Password"),
                          text(tr("Enter password"), QStringLiteral("actionBasicPassword"),
                               &CardEditorState::actionBasicPassword, true), 4, 11);
+        addKeyringNote(*group, m_keyringAvailable, m_group);
     } else if (state.actionAuthType == AuthType::bearer) {
         addLabelledField(*group, tr("Token"),
                          text(tr("Enter token"), QStringLiteral("actionBearerToken"),
                               &CardEditorState::actionBearerToken, true), 4, 11);
+        addKeyringNote(*group, m_keyringAvailable, m_group);
     }
     m_column->addWidget(m_group);
     m_builtFor = state.actionAuthType;

@@ -94,13 +94,15 @@ private:
 };
 
 // The request authentication of a remote API card. The field group is rebuilt on each change
-// of type, so nothing typed or focused carries over; the values live in the state.
+// of type, so nothing typed or focused carries over; the values live in the state. Without a
+// keyring the password and token fields say that their secret lasts until the program quits.
 class AuthenticationSection : public SheetPart
 {
     Q_OBJECT
 
 public:
-    AuthenticationSection(StateEditor edit, std::set<std::string> workerHosts, QWidget *parent = nullptr);
+    AuthenticationSection(StateEditor edit, std::set<std::string> workerHosts, bool keyringAvailable,
+                          QWidget *parent = nullptr);
     void refresh(const CardEditorState &state) override;
     SegmentedControl *picker() const { return m_picker; }
     QWidget *group() const { return m_group; }
@@ -111,6 +113,7 @@ private:
     void rebuild(const CardEditorState &state);
 
     std::set<std::string> m_hosts;
+    bool m_keyringAvailable;
     SegmentedControl *m_picker;
     QVBoxLayout *m_column;
     QWidget *m_group = nullptr;
@@ -119,12 +122,15 @@ private:
     QVBoxLayout *m_tokenBlock = nullptr;
 };
 
+// The authentication of the card's actions; its secret fields note a missing keyring as the
+// request section's do.
 class ActionAuthenticationSection : public SheetPart
 {
     Q_OBJECT
 
 public:
-    ActionAuthenticationSection(StateEditor edit, std::set<std::string> workerHosts, QWidget *parent = nullptr);
+    ActionAuthenticationSection(StateEditor edit, std::set<std::string> workerHosts, bool keyringAvailable,
+                                QWidget *parent = nullptr);
     void refresh(const CardEditorState &state) override;
     ToneLabel *helpLine() const { return m_help; }
     QWidget *workerNote() const { return m_note; }
@@ -135,6 +141,7 @@ public:
 private:
     void rebuild(const CardEditorState &state);
 
+    bool m_keyringAvailable;
     ToneLabel *m_help;
     QWidget *m_note = nullptr;
     SegmentedControl *m_picker;

@@ -172,6 +172,13 @@ std::optional<std::string> actionAuthWorkerNote(const std::set<std::string> &hos
     return "Actions that send requests to " + *hosts.begin() + " are authenticated automatically with your account.";
 }
 
+std::optional<std::string> noKeyringNote(bool keyringAvailable)
+{
+    if (keyringAvailable)
+        return std::nullopt;
+    return "No keyring is available: this secret lasts until Quillpane quits";
+}
+
 int authSegmentIndex(AuthType type, const std::vector<AuthType> &offered)
 {
     const auto it = std::find(offered.begin(), offered.end(), type);

@@ -91,6 +91,9 @@ std::string_view actionAuthHelpText(const CardEditorState &state);
 std::optional<std::string> requestAuthWorkerNote(const std::set<std::string> &hosts);
 std::optional<std::string> actionAuthWorkerNote(const std::set<std::string> &hosts);
 
+// The note under a field whose secret goes to the keyring; none while a keyring keeps it.
+std::optional<std::string> noKeyringNote(bool keyringAvailable);
+
 // The segment a type selects in a picker offering `offered`; -1 for none (a stored OAuth2
 // action type selects nothing).
 int authSegmentIndex(AuthType type, const std::vector<AuthType> &offered);

@@ -468,8 +468,11 @@ void MessageCardItemView::setCard(const CardData &card)
     if (first || wasSent != m_model.isSent) {
         // The row's order follows the side: [space] column [avatar] when sent,
         // [avatar] column [stretch] when received.
-        while (m_row->count())
-            m_row->takeAt(0);
+        while (QLayoutItem *item = m_row->takeAt(0)) {
+            // The column goes back in below; the rest are the row's own wrappers and spacer.
+            if (item->layout() != m_column)
+                delete item;
+        }
         const Qt::Alignment side = m_model.isSent ? Qt::AlignRight : Qt::AlignLeft;
         for (QWidget *w : { static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_bubble),
                             static_cast<QWidget *>(m_subtitle) })

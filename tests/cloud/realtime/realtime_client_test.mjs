@@ -5,6 +5,7 @@
 // Arguments: the test server program, the folder holding the client's node_modules.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { stopChild } from '../../support/stop_child.mjs';
 
 const [serverProgram, clientDir] = process.argv.slice(2);
 const requireFromClient = createRequire(`${clientDir}/package.json`);
@@ -156,7 +157,7 @@ try {
 } catch (error) {
     fail(error.message);
 } finally {
-    child.kill('SIGTERM');
+    await stopChild(child);
     try {
         client?.disconnect();
     } catch (error) {

@@ -83,6 +83,7 @@ TEST(LibsecretStore, SavesUpdatesLoadsAndDeletesInARealKeyring)
     }
 
     LibsecretStore store;
+    EXPECT_TRUE(store.isAvailable());
     // A service of its own, so a developer's real items are never touched.
     const std::string service =
         "com.quillpane.test-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();

@@ -140,6 +140,8 @@ TEST(AuthModelTest, ActionHelpTextAndSegments)
     EXPECT_EQ(actionAuthWorkerNote({}), std::nullopt);
     EXPECT_NE(requestAuthWorkerNote({ "worker.example.net" })->find("worker.example.net"), std::string::npos);
     EXPECT_NE(actionAuthWorkerNote({ "worker.example.net" })->find("worker.example.net"), std::string::npos);
+    EXPECT_EQ(noKeyringNote(true), std::nullopt);
+    EXPECT_EQ(noKeyringNote(false), "No keyring is available: this secret lasts until Quillpane quits");
 }
 
 TEST(AuthModelTest, TokenURLWarnings)

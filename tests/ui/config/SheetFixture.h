@@ -33,7 +33,8 @@ public:
     AddEditCardSheet &open(std::optional<CardConfig> config = std::nullopt)
     {
         sheet = std::make_unique<AddEditCardSheet>(
-            AddEditCardSheet::Services { *cards, *settings, oauth2, scheduler, clipboard, true, nullptr, &files, workerHosts, tester }, std::move(config),
+            AddEditCardSheet::Services { *cards, *settings, oauth2, scheduler, clipboard, true, nullptr, &files, workerHosts, tester,
+                                        [this] { return secrets.isAvailable(); } }, std::move(config),
             [this](const CardConfig &c) {
                 saved.push_back(c);
                 if (duringSave)

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace quillpane;
 using namespace std::chrono_literals;
@@ -347,6 +352,54 @@ TEST_F(AuthSectionsTest, ActionHelpTextNoteAndAStoredOAuth2Type)
     EXPECT_EQ(action->picker()->currentIndex(), -1);
     EXPECT_FALSE(action->workerNote()->isVisible());
     EXPECT_TRUE(action->group()->findChildren<QLineEdit *>().isEmpty());
+}
+
+// Without a keyring a secret is kept only in memory: each secret field says so under it.
+TEST_F(AuthSectionsTest, WithoutAKeyringEachSecretFieldSaysItLastsUntilQuit)
+{
+    const QString note = "No keyring is available: this secret lasts until Quillpane quits";
+    // The fields followed, in their group's column, by the note.
+    const auto notes = [&](QWidget *group) {
+        std::vector<QWidget *> order;
+        const std::function<void(QLayout *)> walk = [&](QLayout *layout) {
+            for (int i = 0; i < layout->count(); ++i) {
+                if (QWidget *widget = layout->itemAt(i)->widget())
+                    order.push_back(widget);
+                else if (QLayout *inner = layout->itemAt(i)->layout())
+                    walk(inner);
+            }
+        };
+        walk(group->layout());
+        std::vector<std::string> out;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (order[i]->objectName() != "noKeyringNote")
+                continue;
+            const QList<QLabel *> labels = order[i]->findChildren<QLabel *>();
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == note; }));
+            out.push_back(order[i - 1]->objectName().toStdString());
+        }
+        return out;
+    };
+    for (const bool available : { false, true }) {
+        SCOPED_TRACE(available);
+        secrets.available = available;
+        open();
+        auto *auth = sheet->part<AuthenticationSection>();
+        auto *action = sheet->part<ActionAuthenticationSection>();
+        const std::vector<std::string> none;
+        const auto expect = [&](std::vector<std::string> names) { return available ? none : names; };
+
+        click(auth->picker()->segment(1));
+        EXPECT_EQ(notes(auth->group()), expect({ "basicPassword" }));
+        click(auth->picker()->segment(2));
+        EXPECT_EQ(notes(auth->group()), expect({ "bearerToken" }));
+        click(auth->picker()->segment(3));
+        EXPECT_EQ(notes(auth->group()), none) << "an OAuth2 client secret is not kept in memory";
+        click(action->picker()->segment(1));
+        EXPECT_EQ(notes(action->group()), expect({ "actionBasicPassword" }));
+        click(action->picker()->segment(2));
+        EXPECT_EQ(notes(action->group()), expect({ "actionBearerToken" }));
+    }
 }
 
 TEST_F(MenuBarCloudSectionTest, CloudSyncBadgesAndTextColours)
