@@ -246,9 +246,12 @@ bool LocalPushServer::startHttpServer(std::string *error)
         return false;
     }
     m_httpPortProblem.reset();
-    m_httpServer = std::move(side.server);
-    m_routes = std::move(side.routes);
-    m_webSocket = std::move(side.webSocket);
+    // The HTTP thread alone touches these while they live, so it takes them in.
+    onHttpThread([this, &side] {
+        m_httpServer = std::move(side.server);
+        m_routes = std::move(side.routes);
+        m_webSocket = std::move(side.webSocket);
+    });
     return true;
 }
 
