@@ -11,11 +11,11 @@ namespace quillpane::pushbounds {
 
 namespace {
 
-// Where a text of `size` bytes may be cut to keep at most `limit` bytes: never inside a
-// character's UTF-8 sequence.
-std::size_t cutPoint(std::string_view text, std::size_t limit)
+// Where an overlong `text` is cut so that, with kCutMark after it, it fits its limit: never
+// inside a character's UTF-8 sequence.
+std::size_t cutPoint(std::string_view text)
 {
-    std::size_t end = std::min(limit, text.size());
+    std::size_t end = std::min(textLimit(text) - kCutMark.size(), text.size());
     while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return end;
@@ -23,7 +23,7 @@ std::size_t cutPoint(std::string_view text, std::size_t limit)
 
 std::string cutCopy(std::string_view text)
 {
-    std::string out(text.substr(0, cutPoint(text, textLimit(text) - kCutMark.size())));
+    std::string out(text.substr(0, cutPoint(text)));
     out += kCutMark;
     return out;
 }
@@ -135,6 +135,12 @@ template<typename Item> auto itemTexts(Item &item)
                         &item.level,     &item.displayMode, &item.sparklineColor,   &item.image };
 }
 
+// The push's own texts that are not inside its items or notification.
+template<typename Push> auto pushTexts(Push &push)
+{
+    return std::array { &push.workspace_id, &push.title, &push.type, &push.format, &push.menuBarBackground };
+}
+
 bool itemIsWithin(const PushItem &item, std::size_t &actionsLeft)
 {
     const std::size_t actions = item.actions ? item.actions->size() : 0;
@@ -172,7 +178,7 @@ bool cutText(std::string &text)
 {
     if (!isOverLimit(text))
         return false;
-    text.resize(cutPoint(text, textLimit(text) - kCutMark.size()));
+    text.resize(cutPoint(text));
     text += kCutMark;
     text.shrink_to_fit();
     return true;
@@ -194,7 +200,7 @@ bool isWithin(const PushData &push)
     std::size_t budget = kMaxValueElements;
     if (push.value && !valueIsWithin(*push.value, budget))
         return false;
-    for (const auto *text : { &push.workspace_id, &push.title, &push.type, &push.format, &push.menuBarBackground })
+    for (const auto *text : pushTexts(push))
         if (!textIsWithin(*text))
             return false;
     if (push.notification) {
@@ -218,7 +224,7 @@ void apply(PushData &push)
     keepFirst(push.items, kMaxItems);
     if (push.value)
         push.value = bounded(*push.value);
-    for (auto *text : { &push.workspace_id, &push.title, &push.type, &push.format, &push.menuBarBackground })
+    for (auto *text : pushTexts(push))
         cutOptional(*text);
     if (push.notification) {
         PushNotification &n = *push.notification;

@@ -16,6 +16,17 @@ bool startsWith(const std::string &s, std::string_view prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
+
+// The push a body's text holds, or none with the client's error message; safe on any thread.
+std::optional<PushData> decodePush(std::string_view text, std::string &error)
+{
+    try {
+        return PushData::fromJson(PushData::parseText(text));
+    } catch (const std::exception &e) {
+        error = invalidJSONMessage(e);
+        return std::nullopt;
+    }
+}
 } // namespace
 
 HTTPPushRoutes::HTTPPushRoutes(HTTPPushServer &server, CardIdentifiers cardIdentifiers,
@@ -74,26 +85,19 @@ void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const 
         return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
     const std::size_t bytes = body->size();
     if (!m_decoder.takes(bytes)) {
-        PushData data;
-        try {
-            data = PushData::fromJson(PushData::parseText(*body));
-        } catch (const std::exception &e) {
-            return connection.sendPushResponse(400, PushResponse::failure(invalidJSONMessage(e)));
-        }
+        std::string error;
+        std::optional<PushData> data = decodePush(*body, error);
+        if (!data)
+            return connection.sendPushResponse(400, PushResponse::failure(error));
         body.reset();
         m_server.freedMemory().noteFreed(bytes);
-        return deliverPush(std::move(data), bytes, pathId, connection);
+        return deliverPush(std::move(*data), bytes, pathId, connection);
     }
     // Decoded by the worker; the connection waits for its answer exempt from the time-out.
     connection.setLongLived(true);
     m_decoder.run(bytes, [this, body = std::move(*body), bytes, pathId, connection]() mutable -> std::function<void()> {
-        std::optional<PushData> data;
         std::string error;
-        try {
-            data = PushData::fromJson(PushData::parseText(body));
-        } catch (const std::exception &e) {
-            error = invalidJSONMessage(e);
-        }
+        std::optional<PushData> data = decodePush(body, error);
         std::string().swap(body);
         return [this, data = std::move(data), error = std::move(error), bytes, pathId, connection]() mutable {
             m_server.freedMemory().noteFreed(bytes);

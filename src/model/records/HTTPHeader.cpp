@@ -1,5 +1,6 @@
 #include "model/records/HTTPHeader.h"
 
+#include "model/Text.h"
 #include "model/records/RecordJson.h"
 
 #include <algorithm>
@@ -24,10 +25,7 @@ bool HTTPHeader::carriesCredentials() const
     std::string name = key;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    const auto first = name.find_first_not_of(" \t");
-    const auto last = name.find_last_not_of(" \t");
-    const std::string_view trimmed =
-        first == std::string::npos ? std::string_view() : std::string_view(name).substr(first, last - first + 1);
+    const std::string_view trimmed = text::trimBlanks(name);
     if (trimmed == "cookie")
         return true;
     // "auth" covers Authorization and Proxy-Authorization.
