@@ -260,9 +260,8 @@ QAction *QuillpaneApp::makeAction(const QString &text, const char *shortcut)
     // Active while any window of the program is active.
     action->setShortcutContext(Qt::ApplicationShortcut);
     m_mainWindow->addAction(action);
+    // The settings window, made later, takes them all when it is made.
     m_actions.push_back(action);
-    if (m_settingsWindow)
-        m_settingsWindow->addAction(action);
     return action;
 }
 
