@@ -2,8 +2,8 @@
 #include "ui/surfaces/DesktopPanelWindow.h"
 #include "ui/surfaces/DesktopWidgetManager.h"
 #include "ui/surfaces/MenuBarManagerView.h"
-#include "ui/surfaces/NotchPanelView.h"
 #include "ui/surfaces/NotchCollapsedView.h"
+#include "ui/surfaces/NotchPanelView.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 
@@ -16,14 +16,13 @@
 #include "ui/items/SecondTicker.h"
 #include "ui/main/CardContentView.h"
 #include "ui/style/SymbolCatalog.h"
+#include "ui/style/ThemeManager.h"
 #include "ui/surfaces/SurfaceFixtures.h"
 #include "ui/widgets/ActivityIndicator.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/SymbolView.h"
-#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ThinScrollBar.h"
-#include <QScrollArea>
-#include "ui/style/ThemeManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
