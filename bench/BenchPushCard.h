@@ -105,7 +105,7 @@ inline PushCost pushAndWait(CardManager &cards, const std::string &body)
 {
     PushCost cost;
     auto start = SteadyClock::now();
-    const PushData push = PushData::fromJson(PushData::parseText(body));
+    const PushData push = PushData::fromText(body);
     cost.readMs = millisecondsSince(start);
     start = SteadyClock::now();
     cards.handlePush(push, false);

@@ -4,8 +4,10 @@
 #include "model/records/PushData.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace quillpane::pushbounds {
 
@@ -28,18 +30,108 @@ std::string cutCopy(std::string_view text)
     return out;
 }
 
-// The value as the bounds keep it, or nothing when it is within them. `budget` is what is
-// left of kMaxValueElements; an array's own elements are counted before those nested in them.
-std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t &budget)
+// The members of each record that kFields names, row for row (checked below), so that the
+// walk takes each field's cut from its row.
+template<typename R, typename T> struct Member
+{
+    std::string_view key;
+    T R::*member;
+};
+template<typename R, typename T> constexpr Member<R, T> member(std::string_view key, T R::*m)
+{
+    return { key, m };
+}
+
+constexpr auto kPushMembers = std::tuple {
+    member("workspace_id", &PushData::workspace_id), member("actions", &PushData::actions),
+    member("items", &PushData::items),               member("value", &PushData::value),
+    member("title", &PushData::title),               member("type", &PushData::type),
+    member("format", &PushData::format),             member("menuBarBackground", &PushData::menuBarBackground),
+    member("notification", &PushData::notification),
+};
+constexpr auto kNotificationMembers = std::tuple {
+    member("title", &PushNotification::title),
+    member("body", &PushNotification::body),
+    member("subtitle", &PushNotification::subtitle),
+    member("openURL", &PushNotification::openURL),
+};
+constexpr auto kItemMembers = std::tuple {
+    member("id", &PushItem::id),
+    member("title", &PushItem::title),
+    member("subtitle", &PushItem::subtitle),
+    member("type", &PushItem::type),
+    member("value", &PushItem::value),
+    member("icon", &PushItem::icon),
+    member("emoji", &PushItem::emoji),
+    member("color", &PushItem::color),
+    member("iconColor", &PushItem::iconColor),
+    member("menuBarBackground", &PushItem::menuBarBackground),
+    member("menuBarText", &PushItem::menuBarText),
+    member("menuBarIcon", &PushItem::menuBarIcon),
+    member("rightLabel", &PushItem::rightLabel),
+    member("format", &PushItem::format),
+    member("level", &PushItem::level),
+    member("rules", &PushItem::rules),
+    member("displayMode", &PushItem::displayMode),
+    member("sparkline", &PushItem::sparkline),
+    member("sparklineColor", &PushItem::sparklineColor),
+    member("image", &PushItem::image),
+    member("actions", &PushItem::actions),
+};
+
+constexpr std::size_t rowCount(Record record)
+{
+    std::size_t n = 0;
+    for (const Field &f : kFields)
+        n += f.record == record ? 1 : 0;
+    return n;
+}
+
+// The `index`th row of `record`.
+constexpr const Field &row(Record record, std::size_t index)
+{
+    for (const Field &f : kFields)
+        if (f.record == record && index-- == 0)
+            return f;
+    return kFields[0]; // not reached: the members match the rows
+}
+
+template<Record record, typename Members> constexpr bool membersMatchRows(const Members &members)
+{
+    if (std::tuple_size_v<Members> != rowCount(record))
+        return false;
+    return [&]<std::size_t... K>(std::index_sequence<K...>) {
+        return ((std::get<K>(members).key == row(record, K).key) && ...);
+    }(std::make_index_sequence<std::tuple_size_v<Members>> {});
+}
+static_assert(membersMatchRows<Record::push>(kPushMembers), "each row of a push has its member, in order");
+static_assert(membersMatchRows<Record::item>(kItemMembers), "each row of an item has its member, in order");
+static_assert(membersMatchRows<Record::notification>(kNotificationMembers),
+              "each row of a notification has its member, in order");
+
+template<typename T> struct IsOptional : std::false_type
+{
+};
+template<typename T> struct IsOptional<std::optional<T>> : std::true_type
+{
+};
+
+// One walk over a value: whether it is within the bounds (`cut` false: it stops at the first
+// excess and says so by returning a value), or the value as the bounds keep it (`cut` true).
+// Nothing is returned for a value within them. `budget` is what is left of valueElements; an
+// array's own elements are counted before those nested in them: the order in which a reader
+// of the text meets them.
+template<bool cut> std::optional<AnyCodable> boundValue(const AnyCodable &value, std::size_t &budget)
 {
     switch (value.kind()) {
     case AnyCodable::Kind::String:
         if (!isOverLimit(*value.string()))
             return std::nullopt;
-        return AnyCodable(cutCopy(*value.string()));
+        if constexpr (!cut)
+            return AnyCodable();
+        else
+            return AnyCodable(cutCopy(*value.string()));
     case AnyCodable::Kind::Array: {
-        // Each element is counted as it is reached, before those nested in it: the order in
-        // which a reader of the text meets them.
         const AnyCodable::Array &elements = *value.array();
         std::optional<AnyCodable::Array> out;
         const auto copyFirst = [&](std::size_t count) {
@@ -48,7 +140,9 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
         std::size_t i = 0;
         for (; i < elements.size() && i < kMaxElements && budget > 0; ++i) {
             --budget;
-            if (auto element = boundedOrNothing(elements[i], budget)) {
+            if (auto element = boundValue<cut>(elements[i], budget)) {
+                if constexpr (!cut)
+                    return element;
                 if (!out)
                     copyFirst(i);
                 out->push_back(std::move(*element));
@@ -56,8 +150,11 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
                 out->push_back(elements[i]);
             }
         }
-        if (!out && i < elements.size())
+        if (!out && i < elements.size()) {
+            if constexpr (!cut)
+                return AnyCodable();
             copyFirst(i);
+        }
         if (!out)
             return std::nullopt;
         return AnyCodable(std::move(*out));
@@ -65,9 +162,14 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
     case AnyCodable::Kind::Object: {
         const AnyCodable::Object &members = *value.object();
         std::optional<AnyCodable::Object> out;
-        for (const auto &[key, member] : members) {
-            auto kept = boundedOrNothing(member, budget);
+        for (const auto &[key, m] : members) {
+            auto kept = boundValue<cut>(m, budget);
             const bool dropKey = key.size() > kMaxTextBytes;
+            if constexpr (!cut) {
+                if (kept || dropKey)
+                    return AnyCodable();
+                continue;
+            }
             if ((kept || dropKey) && !out)
                 out.emplace(members);
             if (dropKey)
@@ -84,88 +186,105 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
     }
 }
 
-bool valueIsWithin(const AnyCodable &value, std::size_t &budget)
+// The one walk of the card store over a push. On a const record it only looks (and stops at
+// the first excess); on another it cuts. Each field's cut comes from its row in kFields.
+class Walk
 {
-    switch (value.kind()) {
-    case AnyCodable::Kind::String:
-        return !isOverLimit(*value.string());
-    case AnyCodable::Kind::Array: {
-        const AnyCodable::Array &elements = *value.array();
-        if (elements.size() > kMaxElements)
-            return false;
-        return std::all_of(elements.begin(), elements.end(), [&budget](const AnyCodable &element) {
-            if (budget == 0)
-                return false;
-            --budget;
-            return valueIsWithin(element, budget);
-        });
+public:
+    bool within = true;
+
+    template<typename R> void push(R &p)
+    {
+        actionsLeft = kMaxActionsPerCard;
+        record<Record::push>(p, kPushMembers);
     }
-    case AnyCodable::Kind::Object:
-        return std::all_of(value.object()->begin(), value.object()->end(), [&budget](const auto &member) {
-            return member.first.size() <= kMaxTextBytes && valueIsWithin(member.second, budget);
-        });
-    default:
-        return true;
+
+private:
+    std::size_t actionsLeft = 0;
+
+    template<typename R> static constexpr bool cutting = !std::is_const_v<R>;
+
+    template<Record rec, typename R, typename Members> void record(R &r, const Members &members)
+    {
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            // Looking only, the walk ends at the first excess.
+            ((cutting<R> || within ? fieldOf<rec, K>(r.*(std::get<K>(members).member)) : void()), ...);
+        }(std::make_index_sequence<std::tuple_size_v<Members>> {});
     }
-}
 
-bool textIsWithin(const std::optional<std::string> &text)
-{
-    return !text || !isOverLimit(*text);
-}
+    template<Record rec, std::size_t K, typename T> void fieldOf(T &f)
+    {
+        constexpr Field r = row(rec, K);
+        using Plain = std::remove_const_t<T>;
+        if constexpr (r.cut == Cut::text) {
+            static_assert(std::is_same_v<Plain, std::string> || std::is_same_v<Plain, std::optional<std::string>>);
+            textOf(f);
+        } else if constexpr (r.cut == Cut::value) {
+            static_assert(std::is_same_v<Plain, AnyCodable> || std::is_same_v<Plain, std::optional<AnyCodable>>);
+            if constexpr (IsOptional<Plain>::value) {
+                if (f)
+                    valueOf(*f);
+            } else {
+                valueOf(f);
+            }
+        } else if constexpr (r.cut == Cut::list) {
+            static_assert(IsOptional<Plain>::value);
+            listOf<r.element, r.bound>(f);
+        } else {
+            static_assert(r.element == Element::notification && std::is_same_v<Plain, std::optional<PushNotification>>);
+            if (f)
+                record<Record::notification>(*f, kNotificationMembers);
+        }
+    }
 
-void cutOptional(std::optional<std::string> &text)
-{
-    if (text)
-        cutText(*text);
-}
+    template<typename S> void textOf(S &text)
+    {
+        if constexpr (IsOptional<std::remove_const_t<S>>::value) {
+            if (text)
+                textOf(*text);
+        } else if (isOverLimit(text)) {
+            within = false;
+            if constexpr (cutting<S>)
+                cutText(text);
+        }
+    }
 
-template<typename List> void keepFirst(std::optional<List> &list, std::size_t count)
-{
-    if (list && list->size() > count)
-        list->resize(count);
-}
+    template<typename V> void valueOf(V &v)
+    {
+        std::size_t budget = kMaxValueElements;
+        auto kept = boundValue<cutting<V>>(v, budget);
+        if (!kept)
+            return;
+        within = false;
+        if constexpr (cutting<V>)
+            v = std::move(*kept);
+    }
 
-// The texts of an item that are not its value.
-template<typename Item> auto itemTexts(Item &item)
-{
-    return std::array { &item.id,        &item.title,      &item.subtitle,          &item.icon,
-                        &item.emoji,     &item.color,      &item.iconColor,         &item.menuBarBackground,
-                        &item.menuBarText, &item.menuBarIcon, &item.rightLabel,     &item.format,
-                        &item.level,     &item.displayMode, &item.sparklineColor,   &item.image };
-}
-
-// The push's own texts that are not inside its items or notification.
-template<typename Push> auto pushTexts(Push &push)
-{
-    return std::array { &push.workspace_id, &push.title, &push.type, &push.format, &push.menuBarBackground };
-}
-
-bool itemIsWithin(const PushItem &item, std::size_t &actionsLeft)
-{
-    const std::size_t actions = item.actions ? item.actions->size() : 0;
-    if (actions > std::min(CardAction::kMaxPerList, actionsLeft))
-        return false;
-    actionsLeft -= actions;
-    std::size_t budget = kMaxValueElements;
-    const auto texts = itemTexts(item);
-    return !isOverLimit(item.type) &&
-        std::all_of(texts.begin(), texts.end(), [](const auto *text) { return textIsWithin(*text); }) &&
-        (!item.sparkline || item.sparkline->size() <= kMaxElements) &&
-        (!item.rules || item.rules->size() <= kMaxElements) && valueIsWithin(item.value, budget);
-}
-
-void applyToItem(PushItem &item, std::size_t &actionsLeft)
-{
-    keepFirst(item.actions, std::min(CardAction::kMaxPerList, actionsLeft));
-    actionsLeft -= item.actions ? item.actions->size() : 0;
-    cutText(item.type);
-    for (auto *text : itemTexts(item))
-        cutOptional(*text);
-    keepFirst(item.sparkline, kMaxElements);
-    keepFirst(item.rules, kMaxElements);
-    item.value = bounded(item.value);
-}
+    template<Element element, Bound bound, typename L> void listOf(L &list)
+    {
+        if (!list)
+            return;
+        std::size_t keep = limit(bound);
+        if constexpr (element == Element::action)
+            keep = std::min(keep, actionsLeft);
+        if (list->size() > keep) {
+            within = false;
+            if constexpr (cutting<L>)
+                list->resize(keep);
+            else
+                return;
+        }
+        if constexpr (element == Element::action)
+            actionsLeft -= list->size();
+        if constexpr (element == Element::item) {
+            for (auto &item : *list) {
+                if (!cutting<L> && !within)
+                    return;
+                record<Record::item>(item, kItemMembers);
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -187,57 +306,21 @@ bool cutText(std::string &text)
 AnyCodable bounded(const AnyCodable &value)
 {
     std::size_t budget = kMaxValueElements;
-    auto kept = boundedOrNothing(value, budget);
+    auto kept = boundValue<true>(value, budget);
     return kept ? std::move(*kept) : value;
 }
 
 bool isWithin(const PushData &push)
 {
-    if (push.actions && push.actions->size() > CardAction::kMaxPerList)
-        return false;
-    if (push.items && push.items->size() > kMaxItems)
-        return false;
-    std::size_t budget = kMaxValueElements;
-    if (push.value && !valueIsWithin(*push.value, budget))
-        return false;
-    for (const auto *text : pushTexts(push))
-        if (!textIsWithin(*text))
-            return false;
-    if (push.notification) {
-        const PushNotification &n = *push.notification;
-        if (isOverLimit(n.title) || isOverLimit(n.body) || !textIsWithin(n.subtitle) || !textIsWithin(n.openURL))
-            return false;
-    }
-    std::size_t actionsLeft = push.actionBudgetForItems();
-    if (push.items)
-        for (const PushItem &item : *push.items)
-            if (!itemIsWithin(item, actionsLeft))
-                return false;
-    return true;
+    Walk walk;
+    walk.push(push);
+    return walk.within;
 }
 
 void apply(PushData &push)
 {
-    if (isWithin(push))
-        return;
-    keepFirst(push.actions, CardAction::kMaxPerList);
-    keepFirst(push.items, kMaxItems);
-    if (push.value)
-        push.value = bounded(*push.value);
-    for (auto *text : pushTexts(push))
-        cutOptional(*text);
-    if (push.notification) {
-        PushNotification &n = *push.notification;
-        cutText(n.title);
-        cutText(n.body);
-        cutOptional(n.subtitle);
-        cutOptional(n.openURL);
-    }
-    // The card's own actions first; its items share what is left, in order.
-    std::size_t actionsLeft = push.actionBudgetForItems();
-    if (push.items)
-        for (PushItem &item : *push.items)
-            applyToItem(item, actionsLeft);
+    Walk walk;
+    walk.push(push);
 }
 
 } // namespace quillpane::pushbounds

@@ -5,6 +5,7 @@
 #include "model/records/PushData.h"
 #include "model/records/PushItem.h"
 #include "model/records/PushResponse.h"
+#include "model/records/PushText.h"
 #include "platform/RunLater.h"
 #include "sources/WorkerChannel.h"
 
@@ -264,13 +265,14 @@ std::optional<PushData> FileWatcher::readFile(const std::string &name, const std
 std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, const std::string &name,
                                                   const std::string &baseName)
 {
-    Json root;
+    std::optional<PushText> read;
     try {
-        root = PushData::parseText(bytes);
+        read = PushText::read(bytes);
     } catch (const std::exception &e) {
         printLine("FileWatcher: Failed to parse " + name + ": " + e.what());
         return std::nullopt;
     }
+    const Json &root = read->json();
 
     // A push record, as an HTTP push body; only the display fields are taken.
     try {
@@ -303,6 +305,9 @@ std::optional<PushData> FileWatcher::pushFromFile(const std::string &bytes, cons
             for (std::size_t i = 0; i < items->size(); ++i)
                 list.push_back(PushItem::fromJson((*items)[i], json::indexPath("items", i)));
             push.items = std::move(list);
+        } catch (const DecodeError &e) {
+            printLine("FileWatcher: Failed to parse " + name + ": " + read->inText(e).what());
+            return std::nullopt;
         } catch (const std::exception &e) {
             printLine("FileWatcher: Failed to parse " + name + ": " + e.what());
             return std::nullopt;

@@ -21,7 +21,7 @@ bool startsWith(const std::string &s, std::string_view prefix)
 std::optional<PushData> decodePush(std::string_view text, std::string &error)
 {
     try {
-        return PushData::fromJson(PushData::parseText(text));
+        return PushData::fromText(text);
     } catch (const std::exception &e) {
         error = invalidJSONMessage(e);
         return std::nullopt;

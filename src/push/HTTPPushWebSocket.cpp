@@ -4,6 +4,7 @@
 #include "model/Text.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "model/records/PushText.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPPushServer.h"
 #include "push/HTTPResponseWriter.h"
@@ -189,7 +190,7 @@ void HTTPPushWebSocket::answerDecoded(QTcpSocket *socket, std::uint64_t id, std:
 std::optional<WebSocketMessage> HTTPPushWebSocket::decodeMessage(std::string_view text)
 {
     try {
-        return WebSocketMessage::fromJson(PushData::parseText(text));
+        return WebSocketMessage::fromJson(PushText::read(text).json());
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -5,7 +5,8 @@
 #include "model/Text.h"
 #include "model/ValueText.h"
 #include "model/records/CardConfig.h"
-#include "model/records/PushData.h"
+#include "model/records/PushItem.h"
+#include "model/records/PushText.h"
 #include "push/InvalidJSONMessage.h"
 #include "push/MCPRequest.h"
 #include "push/PushTarget.h"
@@ -135,6 +136,27 @@ std::string nameFromIdentifier(const std::string &identifier)
     return out;
 }
 
+// How a call's arguments are read: what update_card would refuse in an item or in a value's
+// list is refused in one left out past a bound too.
+const PushText::Reading &argumentsReading()
+{
+    static const PushText::Reading reading {
+        { "params", "arguments" },
+        [](const Json &item) {
+            if (!item.is_object())
+                return false;
+            try {
+                PushItem::fromJson(MCPHandler::applyItemDefaults(item));
+                return true;
+            } catch (const std::exception &) {
+                return false;
+            }
+        },
+        [](const Json &element) { return element.is_object(); },
+    };
+    return reading;
+}
+
 } // namespace
 
 MCPHandler::MCPHandler(PushTarget &cards, NotificationService *notifications)
@@ -151,8 +173,10 @@ void MCPHandler::handle(const std::string &body, Reply reply)
     MCPRequest request;
     try {
         // The arguments of a call are read with what a card keeps of a push: update_card's
-        // items or values of many megabytes take no more memory or time than those kept.
-        const Json message = PushData::parseText(body, { "params", "arguments" });
+        // items or values of many megabytes take no more memory or time than those kept. The
+        // rest of the message (its id, its method) is read as it stands.
+        const PushText read = PushText::read(body, argumentsReading());
+        const Json &message = read.json();
         // A client's answer to a request of ours (we send none) gets no reply either.
         if (message.is_object() && !message.contains("method") &&
             (message.contains("result") || message.contains("error")))

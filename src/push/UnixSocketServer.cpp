@@ -223,7 +223,7 @@ std::string UnixSocketServer::replyFor(const std::string &bytes) const
         return json::dump(toJson(PushResponse::failure("Invalid data")));
     PushData data;
     try {
-        data = PushData::fromJson(PushData::parseText(bytes));
+        data = PushData::fromText(bytes);
     } catch (const std::exception &e) {
         return json::dump(toJson(PushResponse::failure(invalidJSONMessage(e))));
     }

@@ -1,10 +1,12 @@
 #include "model/Json.h"
 #include "model/PushBounds.h"
 #include "model/records/PushData.h"
+#include "model/records/PushText.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace quillpane;
 
@@ -35,28 +37,25 @@ Json item(Json value, const std::string &type = "text")
 // fields would hand it over.
 PushData unbounded(const Json &push)
 {
-    PushData p = PushData::fromJson(Json { { "card", push.value("card", "c") } });
-    if (push.contains("value"))
-        p.value = AnyCodable::fromJson(push["value"]);
-    if (push.contains("title"))
-        p.title = push["title"].get<std::string>();
-    if (push.contains("actions")) {
-        p.actions.emplace();
-        for (const Json &a : push["actions"])
-            p.actions->push_back(CardAction::fromJson(a));
-    }
-    if (push.contains("items")) {
-        p.items.emplace();
-        for (const Json &i : push["items"]) {
-            PushItem pushed = PushItem::fromJson(i, {}, 1000);
-            if (i.contains("actions")) {
-                pushed.actions.emplace();
-                for (const Json &a : i["actions"])
-                    pushed.actions->push_back(CardAction::fromJson(a));
-            }
-            p.items->push_back(std::move(pushed));
-        }
-    }
+    Json bare = push;
+    bare.erase("actions");
+    if (bare.contains("items"))
+        for (Json &i : bare["items"])
+            if (i.is_object())
+                i.erase("actions");
+    PushData p = PushData::fromJson(bare);
+    const auto allActions = [](const Json &list) {
+        std::vector<CardAction> out;
+        for (const Json &a : list)
+            out.push_back(CardAction::fromJson(a));
+        return out;
+    };
+    if (push.contains("actions"))
+        p.actions = allActions(push["actions"]);
+    if (push.contains("items"))
+        for (std::size_t i = 0; i < push["items"].size(); ++i)
+            if (push["items"][i].contains("actions"))
+                p.items->at(i).actions = allActions(push["items"][i]["actions"]);
     return p;
 }
 
@@ -162,35 +161,205 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
     }
 }
 
-// The roads that read a push's text leave out, as they read, exactly what the card would not
-// keep: what they decode is within the bounds and keeps what the bounds keep.
-TEST(PushBounds, ReadingAPushTextAgreesWithTheBounds)
+namespace {
+
+// A field of the table given `value`, in a push that is otherwise within every bound.
+Json pushWith(const pushbounds::Field &field, Json value)
 {
-    const std::string longText(pushbounds::kMaxTextBytes * 3, 'y');
-    Json manyItems = Json::array();
-    for (std::size_t i = 0; i < pushbounds::kMaxItems + 3; ++i)
-        manyItems.push_back(Json { { "type", "text" }, { "value", i < 3 ? longText : "v" }, { "actions", actions(9) } });
-    Json markers = Json::array();
-    for (std::size_t i = 0; i < pushbounds::kMaxElements * 3; ++i)
-        markers.push_back({ { "lat", double(i) * 0.001 }, { "lng", 1 }, { "label", "m" + std::to_string(i) } });
-    const std::vector<Json> pushes = {
-        { { "card", "c" }, { "items", manyItems }, { "actions", actions(12) } },
-        { { "card", "c" }, { "items", Json::array({ item({ { "markers", markers } }, "map") }) } },
-        { { "card", "c" }, { "value", rows(5000) }, { "type", "list" }, { "title", longText } },
-        { { "card", "c" }, { "items", Json::array({ item(Json::array({ rows(900), rows(900), longText }), "table") }) } },
-        { { "card", longText.substr(0, 10) }, { "items", Json::array({ Json { { "type", "text" }, { "value", "v" }, { std::string(pushbounds::kMaxTextBytes + 1, 'k'), 1 } } }) } },
+    Json push = { { "card", "c" } };
+    switch (field.record) {
+    case pushbounds::Record::push:
+        push[std::string(field.key)] = std::move(value);
+        break;
+    case pushbounds::Record::item: {
+        Json one = item("v");
+        one[std::string(field.key)] = std::move(value);
+        push["items"] = Json::array({ one });
+        break;
+    }
+    case pushbounds::Record::notification: {
+        Json n = { { "title", "t" }, { "body", "b" } };
+        n[std::string(field.key)] = std::move(value);
+        push["notification"] = n;
+        break;
+    }
+    }
+    return push;
+}
+
+Json elementOf(pushbounds::Element element, std::size_t i)
+{
+    switch (element) {
+    case pushbounds::Element::item:
+        return item(static_cast<int>(i), "number");
+    case pushbounds::Element::action:
+        return actions(1)[0];
+    case pushbounds::Element::rule:
+        return { { "id", "6F9619FF-8B86-D011-B42D-00C04FC964FF" }, { "conditions", Json::array() },
+                 { "conditionMode", "all" }, { "action", Json::object() }, { "enabled", true } };
+    case pushbounds::Element::number:
+        return 1.5;
+    default:
+        return nullptr;
+    }
+}
+
+Json listOf(pushbounds::Element element, std::size_t count)
+{
+    Json out = Json::array();
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(elementOf(element, i));
+    return out;
+}
+
+struct Edge
+{
+    std::string name;
+    Json push;
+    bool within;
+};
+
+// Pushes at both sides of every bound, wherever kFields puts one: exactly at the bound (kept
+// whole) and one past it (cut).
+std::vector<Edge> edgesOfEveryBound()
+{
+    using namespace pushbounds;
+    std::vector<Edge> edges;
+    const auto both = [&](const std::string &name, const std::function<Json(std::size_t past)> &make) {
+        edges.push_back({ name + " at its bound", make(0), true });
+        edges.push_back({ name + " past its bound", make(1), false });
     };
-    for (const Json &push : pushes) {
-        const std::string text = json::dump(push);
-        const PushData read = PushData::fromJson(PushData::parseText(text));
+    for (const Field &f : kFields) {
+        const std::string name = std::string(f.key) + " of a " +
+            (f.record == Record::push ? "push" : f.record == Record::item ? "item" : "notification");
+        switch (f.cut) {
+        case Cut::text:
+        case Cut::value:
+            both(name + ", a text", [&](std::size_t past) {
+                return pushWith(f, std::string(limit(Bound::textBytes) + past, 't'));
+            });
+            both(name + ", a picture", [&](std::size_t past) {
+                return pushWith(f, "data:" + std::string(limit(Bound::pictureBytes) - 5 + past, 'p'));
+            });
+            if (f.cut == Cut::text)
+                break;
+            both(name + ", a list", [&](std::size_t past) { return pushWith(f, rows(limit(Bound::listElements) + past)); });
+            both(name + ", nested lists", [&](std::size_t past) {
+                // Ten lists: ten elements, and those inside them.
+                Json lists = Json::array();
+                const std::size_t inner = limit(Bound::valueElements) / 10 - 1;
+                for (int i = 0; i < 10; ++i)
+                    lists.push_back(rows(inner + (i == 9 ? past : 0)));
+                return pushWith(f, lists);
+            });
+            both(name + ", a key", [&](std::size_t past) {
+                return pushWith(f, Json { { std::string(limit(Bound::textBytes) + past, 'k'), 1 } });
+            });
+            break;
+        case Cut::list:
+            both(name, [&](std::size_t past) { return pushWith(f, listOf(f.element, limit(f.bound) + past)); });
+            break;
+        case Cut::record:
+            break; // its own fields have rows
+        }
+    }
+    // The card's actions in all: each item keeps its own list's share.
+    both("actions of a card in all", [](std::size_t past) {
+        Json items = Json::array();
+        const std::size_t perList = limit(Bound::actionsPerList);
+        for (std::size_t i = 0; i < limit(Bound::actionsPerCard) / perList + past; ++i)
+            items.push_back(Json { { "type", "text" }, { "value", "v" }, { "actions", actions(perList) } });
+        return Json { { "card", "c" }, { "items", items } };
+    });
+    return edges;
+}
+
+} // namespace
+
+// One table drives every bound on every path: the card store's check (isWithin) and cut
+// (apply), and the reading of a push's text, agree on pushes at both sides of each bound the
+// table holds. A bound changed in the table moves these pushes with it.
+TEST(PushBounds, EveryPathKeepsWhatTheTableSays)
+{
+    // Long enough that the text is read past the bounds, not whole.
+    const std::string pad(PushText::kWholeTextBytes, ' ');
+    for (const Edge &edge : edgesOfEveryBound()) {
+        SCOPED_TRACE(edge.name);
+        const PushData whole = unbounded(edge.push);
+        EXPECT_EQ(pushbounds::isWithin(whole), edge.within);
+        PushData cut = whole;
+        pushbounds::apply(cut);
+        EXPECT_TRUE(pushbounds::isWithin(cut));
+        EXPECT_EQ(cut == whole, edge.within);
+
+        Json padded = edge.push;
+        padded["pad"] = pad;
+        const PushData read = PushData::fromText(json::dump(padded));
         EXPECT_TRUE(pushbounds::isWithin(read));
-        PushData whole = PushData::fromJson(json::parse(text));
-        pushbounds::apply(whole);
-        EXPECT_EQ(read, whole);
-        // The same push carried inside another document, as an MCP call carries its arguments.
-        const Json call = PushData::parseText(json::dump(Json { { "method", "tools/call" },
-                                                                { "params", { { "arguments", push } } } }),
-                                              { "params", "arguments" });
-        EXPECT_EQ(PushData::fromJson(call["params"]["arguments"]), read);
+        EXPECT_EQ(read, cut);
+        // The same push inside another document, as an MCP call carries it.
+        const PushText call = PushText::read(
+            json::dump(Json { { "method", "tools/call" }, { "params", { { "arguments", padded } } } }),
+            { { "params", "arguments" }, {}, {} });
+        EXPECT_EQ(PushData::fromJson(call.json()["params"]["arguments"]), read);
+    }
+}
+
+// Leaving the excess out as a text is read is no excuse for letting a fault through: a fault
+// anywhere fails the whole push, and the message names its place in the text.
+TEST(PushBounds, AFaultPastABoundFailsThePush)
+{
+    const auto items = [](std::size_t count) {
+        Json out = Json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(item(static_cast<int>(i), "number"));
+        return out;
+    };
+    const Json brokenAction = { { "id", "x" }, { "exec", { { "type", "http" } } } }; // no label
+    struct Case
+    {
+        const char *name;
+        std::function<void(Json &push)> spoil;
+        const char *path; // nullptr: the push is taken
+    };
+    const std::vector<Case> cases = {
+        { "every item past the bound well formed", [](Json &) { }, nullptr },
+        { "the last item without a type", [](Json &p) { p["items"].back().erase("type"); }, "items[1499].type" },
+        { "the first item past the bound without a value", [](Json &p) { p["items"][1000].erase("value"); },
+          "items[1000].value" },
+        { "an item past the bound that is no object", [](Json &p) { p["items"][1200] = 7; }, "items[1200]" },
+        { "the card's last action", [&](Json &p) { p["actions"] = actions(11); p["actions"][10] = brokenAction; },
+          "actions[10].label" },
+        { "an item's last action", [&](Json &p) { p["items"][3]["actions"] = actions(12); p["items"][3]["actions"][11] = brokenAction; },
+          "items[3].actions[11].label" },
+        { "an action of an item past the bound", [&](Json &p) { p["items"][1300]["actions"] = actions(9); p["items"][1300]["actions"][8] = brokenAction; },
+          "items[1300].actions[8].label" },
+        { "a sparkline's last point", [](Json &p) { p["items"][0]["sparkline"] = Json(std::vector<double>(1500, 1.0)); p["items"][0]["sparkline"][1499] = "x"; },
+          "items[0].sparkline[1499]" },
+        { "a rule past the bound", [](Json &p) { p["items"][0]["rules"] = listOf(pushbounds::Element::rule, 1200); p["items"][0]["rules"][1100].erase("id"); },
+          "items[0].rules[1100].id" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json push = { { "card", "c" }, { "items", items(1500) } };
+        c.spoil(push);
+        const std::string text = json::dump(push);
+        ASSERT_GT(text.size(), PushText::kWholeTextBytes);
+        // As a whole tree decodes it, and as the text is read.
+        std::optional<std::string> wholeFault, readFault;
+        try { PushData::fromJson(json::parse(text)); } catch (const DecodeError &e) { wholeFault = e.path(); }
+        try {
+            const PushData read = PushData::fromText(text);
+            EXPECT_EQ(read.items->size(), pushbounds::kMaxItems); // the excess is not kept
+        } catch (const DecodeError &e) {
+            readFault = e.path();
+        }
+        if (!c.path) {
+            EXPECT_FALSE(readFault) << *readFault;
+            continue;
+        }
+        ASSERT_TRUE(wholeFault);
+        ASSERT_TRUE(readFault);
+        EXPECT_EQ(*readFault, c.path);
     }
 }

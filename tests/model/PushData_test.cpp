@@ -1,5 +1,6 @@
 #include "model/Json.h"
 #include "model/records/PushData.h"
+#include "model/records/PushText.h"
 #include "model/records/PushItem.h"
 #include "model/records/WebSocketMessage.h"
 
@@ -142,10 +143,10 @@ TEST(PushData, KeepsEightActionsAListAndSixtyFourACardItsOwnFirst)
             EXPECT_EQ(decoded.actions->back().id, "a" + std::to_string(decoded.actions->size() - 1));
         }
     }
-    // An action past the bound is not even read: a broken one there fails nothing.
+    // An action past the bound is read all the same: a broken one there fails the push.
     Json broken = actions(8);
     broken.push_back(Json { { "id", 5 } });
-    EXPECT_EQ(PushData::fromJson(Json { { "card", "c" }, { "actions", broken } }).actions->size(), 8u);
+    EXPECT_THROW(PushData::fromJson(Json { { "card", "c" }, { "actions", broken } }), DecodeError);
 }
 
 // Reading a push's text leaves the excess actions out as it reads: the JSON holds only what a
@@ -169,17 +170,18 @@ TEST(PushData, ReadingItsTextSkipsOnlyTheActionsNoListKeeps)
     const std::vector<Case> cases = {
         { "long lists cut", R"({"card":"c","actions":)" + actions(20) + R"(,"items":[{"title":"t","actions":)" + actions(9) + "}]}", 8, { 8 } },
         { "short lists kept", R"({"card":"c","actions":)" + actions(3) + R"(,"items":[{"title":"t","actions":[]}]})", 3, { 0 } },
-        { "a broken action past the share", R"({"card":"c","actions":)" + actions(8, R"(,{"id":5},7,[1])") + "}", 8, {} },
+        // Kept past the share, so that the push fails with it; the rest after it is not read.
+        { "a broken action past the share", R"({"card":"c","actions":)" + actions(8, R"(,{"id":5},7,[1])") + "}", 9, {} },
         { "actions elsewhere untouched", R"({"card":"c","items":[{"title":"t","value":{"actions":)" + actions(12) + R"(}}],"x":{"actions":)" + actions(12) + "}}", -1, { -1 } },
         { "actions that are no list", R"({"card":"c","actions":{"a":1},"items":[{"title":"t","actions":"x"}]})", -1, { -1 } },
         { "a broken action within the share", R"({"card":"c","actions":)" + actions(2, R"(,{"id":5})") + "}", 3, {} },
     };
     // Short texts are read whole; the filter reads the long ones.
-    const std::string pad = R"({"pad":")" + std::string(PushData::kWholeTextBytes, ' ') + R"(",)";
+    const std::string pad = R"({"pad":")" + std::string(PushText::kWholeTextBytes, ' ') + R"(",)";
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
         c.text.replace(0, 1, pad);
-        const Json read = PushData::parseText(c.text);
+        const Json read = PushText::read(c.text).json();
         const auto size = [](const Json &list) { return list.is_array() ? static_cast<int>(list.size()) : -1; };
         EXPECT_EQ(read.contains("actions") ? size(read["actions"]) : -1, c.cardActions);
         std::vector<int> items;
@@ -194,8 +196,8 @@ TEST(PushData, ReadingItsTextSkipsOnlyTheActionsNoListKeeps)
         try { fromWhole = PushData::fromJson(whole); } catch (const DecodeError &) {}
         EXPECT_EQ(fromRead, fromWhole);
     }
-    EXPECT_THROW(PushData::parseText(R"({"card":"c","actions":[)"), DecodeError);
-    EXPECT_THROW(PushData::parseText(std::string(R"({"card":"c"})") + '\0'), DecodeError);
+    EXPECT_THROW(PushText::read(R"({"card":"c","actions":[)"), DecodeError);
+    EXPECT_THROW(PushText::read(std::string(R"({"card":"c"})") + '\0'), DecodeError);
 }
 
 TEST(PushItem, NullValueIsKeptAndWrittenBack)

@@ -74,7 +74,7 @@ TEST(ReadmePushBodiesTest, EveryKindHasAnExampleThatArrivesWhole)
         const Json value = json::parse(found->second);
         Json body = Json::object();
         body["items"] = Json::array({ Json { { "type", name }, { "title", "T" }, { "value", value } } });
-        const std::vector<CardData> items = PushData::fromJson(PushData::parseText(json::dump(body)))
+        const std::vector<CardData> items = PushData::fromText(json::dump(body))
                                                 .toCardItems(false, std::nullopt, std::nullopt);
         ASSERT_EQ(items.size(), 1u) << name;
         EXPECT_EQ(items[0].value.type(), kind) << name;

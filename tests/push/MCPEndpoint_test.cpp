@@ -1,3 +1,4 @@
+#include "model/PushBounds.h"
 #include "push/MCPFixture.h"
 
 using namespace quillpane;
@@ -60,6 +61,31 @@ TEST_F(MCPEndpoint, EchoesEveryIdUnchanged)
     const Json response = rpc(R"({"jsonrpc":"2.0","method":"initialize","id":null})");
     EXPECT_TRUE(response["id"].is_null());
     EXPECT_TRUE(response.contains("result"));
+}
+
+// Only what becomes a card's value is bounded: the id, the method and a card's name of a
+// request read past the bounds come back as they were sent.
+TEST_F(MCPEndpoint, LongIdsMethodsAndNamesAreNeverCut)
+{
+    const std::string longText = std::string(70000, 'i') + "/\u00e9";
+    Json request = { { "jsonrpc", "2.0" }, { "id", longText }, { "method", "initialize" } };
+    EXPECT_EQ(rpc(json::dump(request))["id"], longText);
+
+    request["method"] = "m" + longText;
+    const Json unknown = rpc(json::dump(request));
+    EXPECT_EQ(unknown["id"], longText);
+    EXPECT_EQ(unknown["error"]["message"], "Method not found: m" + longText);
+
+    request["method"] = "tools/call";
+    request["params"] = { { "name", "create_card" }, { "arguments", { { "name", longText }, { "identifier", "long" } } } };
+    EXPECT_EQ(rpc(json::dump(request))["id"], longText);
+    EXPECT_EQ(manager->cardConfigs().back().name, longText);
+
+    // The card's value is cut as a card keeps it.
+    request["params"] = { { "name", "update_card" }, { "arguments", { { "card", "long" }, { "value", longText } } } };
+    EXPECT_EQ(rpc(json::dump(request))["id"], longText);
+    const Json read = tool("read_card", { { "card", "long" } });
+    EXPECT_EQ(read["items"][0]["value"].get<std::string>().size(), pushbounds::kMaxTextBytes);
 }
 
 TEST_F(MCPEndpoint, PingGetsAnEmptyResult)

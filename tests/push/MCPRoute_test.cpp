@@ -109,6 +109,16 @@ TEST_F(MCPRoute, ForeignHostCannotReachTheEndpoint)
     EXPECT_TRUE(manager->cardConfigs().empty());
 }
 
+// A long id comes back whole through the server too, so that the client can match it.
+TEST_F(MCPRoute, ALongIdComesBackWhole)
+{
+    const std::string id(70000, '7');
+    const std::string answer = request("POST", "/mcp", R"({"jsonrpc":"2.0","method":"initialize","id":")" + id + R"("})");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    const Json body = json::parse(answer.substr(answer.find("\r\n\r\n") + 4));
+    EXPECT_EQ(body["id"], id);
+}
+
 // The worker's road end to end: a large push is decoded there and answered from here.
 TEST_F(MCPRoute, ALargePushDecodedByTheWorkerIsAnswered)
 {

@@ -185,5 +185,93 @@ TEST_F(PushRoads, RemoteNotification)
     expectBounded();
 }
 
+// A push over the size read whole, of more items than a card keeps, whose last item has no
+// type: every road refuses it, as it did before items past the bound were left out unread.
+class PushRoadsFault : public PushRoads
+{
+protected:
+    static Json faultyItems()
+    {
+        Json items = Json::array();
+        for (std::size_t i = 0; i <= pushbounds::kMaxItems; ++i)
+            items.push_back({ { "type", "number" }, { "value", static_cast<int>(i) } });
+        items.back().erase("type");
+        return items;
+    }
+    const std::string faulty = json::dump(Json { { "card", "big" }, { "items", faultyItems() } });
+
+    // Nothing landed: the card still awaits its first push.
+    void expectUntouched() { EXPECT_FALSE(manager->state(card.id)->result.asStructured()); }
+};
+
+TEST_F(PushRoadsFault, HttpAnswers400NamingTheItem)
+{
+    auto server = startServer();
+    test::LoopbackClient client(port);
+    client.send("POST /push HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                "\r\nContent-Length: " + std::to_string(faulty.size()) + "\r\n\r\n" + faulty);
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.text().rfind("HTTP/1.1 400", 0), 0u) << client.text();
+    EXPECT_NE(client.text().find("items[1000].type"), std::string::npos) << client.text();
+    expectUntouched();
+}
+
+TEST_F(PushRoadsFault, UnixSocketAnswersAnError)
+{
+    auto server = startServer();
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(socketPath()));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    ASSERT_LT(faulty.size(), 65536u);
+    client.write(faulty.data(), static_cast<qint64>(faulty.size()));
+    std::string reply;
+    ASSERT_TRUE(test::waitUntil([&] {
+        reply += client.readAll().toStdString();
+        return reply.find('}') != std::string::npos;
+    }));
+    EXPECT_NE(reply.find("\"error\""), std::string::npos) << reply;
+    EXPECT_NE(reply.find("items[1000].type"), std::string::npos) << reply;
+    expectUntouched();
+}
+
+TEST_F(PushRoadsFault, WebSocketAnswersAnError)
+{
+    auto server = startServer();
+    QWebSocket client;
+    bool open = false;
+    std::string reply;
+    QObject::connect(&client, &QWebSocket::connected, [&] { open = true; });
+    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString &m) { reply = m.toStdString(); });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+    ASSERT_TRUE(test::waitUntil([&] { return open; }));
+    Json message = json::parse(faulty);
+    message["action"] = "push";
+    client.sendTextMessage(QString::fromStdString(json::dump(message)));
+    ASSERT_TRUE(test::waitUntil([&] { return !reply.empty(); }));
+    EXPECT_NE(reply.find("\"error\""), std::string::npos) << reply;
+    expectUntouched();
+}
+
+TEST_F(PushRoadsFault, McpAnswersAToolError)
+{
+    MCPHandler handler(*target, nullptr);
+    Json items = faultyItems();
+    items.back() = { { "title", "no value" } }; // MCP gives a type, never a value
+    Json request = { { "jsonrpc", "2.0" }, { "id", 1 }, { "method", "tools/call" } };
+    request["params"] = { { "name", "update_card" }, { "arguments", { { "card", "big" }, { "items", items } } } };
+    std::string reply;
+    handler.handle(json::dump(request), [&reply](std::string text) { reply = std::move(text); });
+    EXPECT_NE(reply.find("VALIDATION_ERROR"), std::string::npos) << reply;
+    expectUntouched();
+
+    // An item without a type is one MCP takes, past the bound too.
+    request["params"]["arguments"]["items"] = faultyItems();
+    handler.handle(json::dump(request), [&reply](std::string text) { reply = std::move(text); });
+    EXPECT_NE(reply.find("successfully"), std::string::npos) << reply;
+    const std::vector<CardData> *kept = landed();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), pushbounds::kMaxItems);
+}
+
 } // namespace
 } // namespace quillpane

@@ -31,8 +31,11 @@ std::vector<CardAction> CardAction::listFromJson(const Json &array, const std::s
     std::vector<CardAction> out;
     const std::size_t kept = std::min({ array.size(), kMaxPerList, limit });
     out.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i)
-        out.push_back(fromJson(array[i], json::indexPath(path, i)));
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        CardAction action = fromJson(array[i], json::indexPath(path, i));
+        if (i < kept)
+            out.push_back(std::move(action));
+    }
     return out;
 }
 

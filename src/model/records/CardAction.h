@@ -4,6 +4,7 @@
 // HTTP request or a script, then an optional message, refresh or notification.
 
 #include "model/JsonFwd.h"
+#include "model/PushBounds.h"
 #include "model/records/ActionExec.h"
 #include "model/records/ActionInput.h"
 #include "model/records/ActionResult.h"
@@ -30,14 +31,15 @@ struct CardAction
     // A card's own list, and each item's, keeps this many actions: the first ones. A card keeps
     // kMaxPerCard in all: its own first, then its items' in order until they are used up. More
     // would only cost memory and time (each gets a button or a menu entry), and a push of a
-    // few megabytes could otherwise carry a hundred thousand of them.
-    static constexpr std::size_t kMaxPerList = 8;
-    static constexpr std::size_t kMaxPerCard = 64;
+    // few megabytes could otherwise carry a hundred thousand of them. (model/PushBounds.h)
+    static constexpr std::size_t kMaxPerList = pushbounds::kMaxActionsPerList;
+    static constexpr std::size_t kMaxPerCard = pushbounds::kMaxActionsPerCard;
 
     // One JSON object into one action, or DecodeError.
     static CardAction fromJson(const Json &value, const std::string &path = {});
-    // The first kMaxPerList (and at most `limit`) elements of a JSON array, element by element;
-    // any failing element among them fails the whole list. Later elements are not read.
+    // The first kMaxPerList (and at most `limit`) elements of a JSON array. Every element is
+    // read, so that a failing one anywhere fails the whole list; those past the bound are then
+    // let go.
     static std::vector<CardAction> listFromJson(const Json &array, const std::string &path = {},
                                                 std::size_t limit = kMaxPerList);
 

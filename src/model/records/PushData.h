@@ -40,16 +40,10 @@ struct PushData
     // Throws DecodeError naming the failing key path (e.g. "items[2].type: ..."). Keeps the
     // actions CardAction::kMaxPerList and kMaxPerCard allow.
     static PushData fromJson(const Json &value, const std::string &path = {});
-    // The JSON of a push's text (a push body, a WebSocket message) for fromJson, with what a
-    // card would not keep of it (model/PushBounds.h) left out as the text is read: actions past
-    // what one list keeps (the card's own, each item's), items past the card's share, array
-    // elements inside a value past its share, the end of an overlong text. So a large body
-    // takes no more memory than what is kept. Throws DecodeError as json::parse does. `at`:
-    // the keys that lead to the push in a document that carries one inside ({"params",
-    // "arguments"} for an MCP call).
-    static Json parseText(std::string_view text, std::vector<std::string> at = {});
-    // Texts up to this size are read whole: their tree is small anyway.
-    static constexpr std::size_t kWholeTextBytes = 16 * 1024;
+    // The push a text holds (a push body, a socket request), read as model/records/PushText.h
+    // says: what a card would not keep takes no memory on the way. Throws DecodeError, with the
+    // path as the text has it.
+    static PushData fromText(std::string_view text);
     // What is left of CardAction::kMaxPerCard for the items once the card's own actions are in.
     std::size_t actionBudgetForItems() const
     {
