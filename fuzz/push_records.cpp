@@ -1,10 +1,12 @@
 // Push payloads and WebSocket messages from arbitrary bytes: decoding either fails cleanly or
 // gives a record that converts into display items and survives an encode/decode round trip, and
-// reading the text with the excess actions skipped decodes to the same.
+// reading the text with the bounds decodes to the same once the card store has bounded both.
 
 #include "model/CardData.h"
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "model/records/PushData.h"
+#include "model/records/PushText.h"
 #include "model/records/WebSocketMessage.h"
 
 #include <cstddef>
@@ -32,18 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const DecodeError &) {
     }
 
-    // Reading the text as the push transports do skips the actions no list keeps; the push and
-    // the message decode as from the whole text.
-    const Json read = PushData::parseText(text);
+    // Reading the text as the push transports do leaves out what a card would not keep: the
+    // push and the message are taken exactly when the whole text gives them, and the same once
+    // the card store has bounded them.
+    const Json read = PushText::read(text).json();
     const auto decodeBoth = [&](auto decode) {
         std::optional<decltype(decode(read))> a, b;
         try { a = decode(read); } catch (const DecodeError &) {}
         try { b = decode(*parsed); } catch (const DecodeError &) {}
-        if (a != b)
+        if (a.has_value() != b.has_value())
+            std::abort();
+        if (a && !(*a == *b))
             std::abort();
     };
-    decodeBoth([](const Json &v) { return PushData::fromJson(v); });
-    decodeBoth([](const Json &v) { return WebSocketMessage::fromJson(v); });
+    const auto bounded = [](std::optional<PushData> push) {
+        if (push)
+            pushbounds::apply(*push);
+        return push;
+    };
+    decodeBoth([&](const Json &v) { return bounded(PushData::fromJson(v)); });
+    decodeBoth([&](const Json &v) { return bounded(WebSocketMessage::fromJson(v).toPushData()); });
 
     try {
         WebSocketMessage message = WebSocketMessage::fromJson(*parsed);

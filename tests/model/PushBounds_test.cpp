@@ -238,9 +238,11 @@ std::vector<Edge> edgesOfEveryBound()
             both(name + ", a text", [&](std::size_t past) {
                 return pushWith(f, std::string(limit(Bound::textBytes) + past, 't'));
             });
-            both(name + ", a picture", [&](std::size_t past) {
-                return pushWith(f, "data:" + std::string(limit(Bound::pictureBytes) - 5 + past, 'p'));
-            });
+            // Every text meets the same picture bound; it is tried where pictures are pushed.
+            if (f.cut == Cut::value || f.key == "image")
+                both(name + ", a picture", [&](std::size_t past) {
+                    return pushWith(f, "data:" + std::string(limit(Bound::pictureBytes) - 5 + past, 'p'));
+                });
             if (f.cut == Cut::text)
                 break;
             both(name + ", a list", [&](std::size_t past) { return pushWith(f, rows(limit(Bound::listElements) + past)); });
