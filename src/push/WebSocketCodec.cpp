@@ -86,8 +86,11 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
         const std::size_t keyAt = m_offset + header;
         if (masked)
             header += 4;
-        if (available < header + length)
+        if (available < header + length) {
+            // Room for the whole frame at once (its length is bounded above).
+            m_buffer.reserve(m_offset + header + static_cast<std::size_t>(length));
             return std::nullopt;
+        }
 
         std::string payload = m_buffer.substr(m_offset + header, static_cast<std::size_t>(length));
         if (masked) {
@@ -127,6 +130,23 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
         m_message.clear();
         return event;
     }
+}
+
+std::uint64_t WebSocketCodec::announcedMessageBytes() const
+{
+    std::uint64_t bytes = m_message.size();
+    const std::size_t available = m_buffer.size() - m_offset;
+    if (m_failed || available < 2)
+        return bytes;
+    const auto b0 = static_cast<unsigned char>(m_buffer[m_offset]);
+    if ((b0 & 0x0F) >= Close)
+        return bytes; // a control frame is no part of a message
+    const unsigned code = static_cast<unsigned char>(m_buffer[m_offset + 1]) & 0x7F;
+    if (code == 126)
+        return available < 4 ? bytes : bytes + readBigEndian(m_buffer, m_offset + 2, 2);
+    if (code == 127)
+        return available < 10 ? bytes : bytes + readBigEndian(m_buffer, m_offset + 2, 8);
+    return bytes + code;
 }
 
 std::string WebSocketCodec::encodeFrame(std::uint8_t opcode, std::string_view payload)
