@@ -17,6 +17,7 @@ namespace quillpane {
 
 namespace {
 constexpr qint64 kReadChunk = 65536;
+constexpr int kReadsPerTurn = 16;
 // Close status codes of RFC 6455 section 7.4.1.
 constexpr std::string_view kCloseNormal = "\x03\xE8"; // 1000
 constexpr std::string_view kCloseProtocolError = "\x03\xEA"; // 1002
@@ -97,7 +98,7 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
 
 void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
 {
-    for (;;) {
+    for (int reads = 0;;) {
         // Looked up afresh each turn: a push handler may let the connection go meanwhile.
         const auto it = m_webSocketConnections.find(socket);
         if (it == m_webSocketConnections.end())
@@ -115,6 +116,12 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
             // One chunk at a time, so a message is claimed before its bytes are taken in.
             if (!claimBudget(session) || session.socket->bytesAvailable() <= 0)
                 return;
+            // A large message arriving does not keep the other connections waiting until it
+            // is all in: the rest is read on a later turn.
+            if (++reads > kReadsPerTurn) {
+                QTimer::singleShot(0, this, [this, socket] { receiveWebSocketFrames(socket); });
+                return;
+            }
             const QByteArray chunk = session.socket->read(kReadChunk);
             if (chunk.isEmpty())
                 return;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <cstring>
+
 namespace quillpane {
 
 namespace {
@@ -14,6 +16,25 @@ std::uint64_t readBigEndian(const std::string &bytes, std::size_t at, int count)
     for (int i = 0; i < count; ++i)
         value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
+}
+// XORs the payload with the 4-byte masking key, eight bytes at a time (messages run to
+// megabytes, and this runs on the server's thread).
+void unmask(std::string &payload, std::string_view key)
+{
+    char pattern[8];
+    for (std::size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = key[i % 4];
+    std::uint64_t wide = 0;
+    std::memcpy(&wide, pattern, sizeof wide);
+    std::size_t i = 0;
+    for (; i + sizeof wide <= payload.size(); i += sizeof wide) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, payload.data() + i, sizeof word);
+        word ^= wide;
+        std::memcpy(payload.data() + i, &word, sizeof word);
+    }
+    for (; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(payload[i] ^ key[i % 4]);
 }
 } // namespace
 
@@ -93,10 +114,8 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
         }
 
         std::string payload = m_buffer.substr(m_offset + header, static_cast<std::size_t>(length));
-        if (masked) {
-            for (std::size_t i = 0; i < payload.size(); ++i)
-                payload[i] = static_cast<char>(payload[i] ^ m_buffer[keyAt + i % 4]);
-        }
+        if (masked)
+            unmask(payload, std::string_view(m_buffer).substr(keyAt, 4));
         m_offset += header + static_cast<std::size_t>(length);
         if (m_offset == m_buffer.size()) {
             // A large message's room goes back with it; a small one's is kept for the next.
