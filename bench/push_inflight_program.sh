@@ -6,6 +6,8 @@
 #   many16m   8 HTTP bodies and 8 WebSocket messages of 16.4 MB (250 items of 64 KiB text) sent at
 #             once: their answers, the peak of resident memory while they are taken (sampled every
 #             10 ms) and what is resident 5 s later.
+#   many16m404  the same bodies for a card that does not exist: read, decoded and answered 404, so
+#             the peak is what bodies in flight cost, without a card taking them in.
 #   one8m     ROUNDS bodies of 8.7 MB one after the other: the processor time of the server's thread
 #             ("quillpane-http") and its page faults per body, read from /proc before and after.
 #   halfsent  40 clients announce 15 MB bodies, send what the connection takes of them within a
@@ -15,7 +17,7 @@ set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(many16m one8m halfsent)
+[ ${#cases[@]} -gt 0 ] || cases=(many16m many16m404 one8m halfsent)
 . "$(dirname "$0")/push_card_program.sh"
 echo "start: $(memory); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$port" "$pid" "${cases[@]}" <<'PY'
@@ -61,9 +63,9 @@ def request(method, path, body=b""):
 def status(answer):
     return answer.split(b"\r\n", 1)[0].decode(errors="replace")
 
-def push_body(items, text_bytes, salt):
+def push_body(items, text_bytes, salt, card="big"):
     text = ("lorem ipsum dolor sit amet %d " % salt) * (text_bytes // 27 + 1)
-    return ('{"card":"big","items":[' + ",".join(
+    return ('{"card":"' + card + '","items":[' + ",".join(
         '{"id":"i%d","title":"Item %d","type":"text","value":"%s"}' % (i, i, text[:text_bytes - 8])
         for i in range(items)) + "]}").encode()
 
@@ -133,8 +135,8 @@ def ws_push(payload, results, index):
     results[index] = ("ws " + body[:40].decode(errors="replace")) if rest[:1] == b"\x81" else "ws closed %r" % rest[:8]
     s.close()
 
-def many16m():
-    body = push_body(250, 65536, 1)
+def many16m(card="big"):
+    body = push_body(250, 65536, 1, card)
     frame = ws_message(b'{"action":"push",' + body[1:])
     base = status_kib("VmRSS")
     results = [None] * 16
@@ -166,7 +168,8 @@ def many16m():
     counts = {}
     for r in results:
         counts[r] = counts.get(r, 0) + 1
-    print("many16m  8 HTTP + 8 WebSocket of %.1f MB: all answered in %.1f s; %s" % (len(body) / 1e6, took, probes.finish()))
+    print("many16m  8 HTTP + 8 WebSocket of %.1f MB for card %s: all answered in %.1f s; %s" % (
+        len(body) / 1e6, card, took, probes.finish()))
     print("         answers: %s" % "; ".join("%d x %s" % (n, r) for r, n in sorted(counts.items())))
     time.sleep(5)
     print("         resident before %.0f MiB, peak while taken %.0f MiB (goal <= 250 MB), 5 s later %.0f MiB" % (
@@ -229,7 +232,7 @@ def halfsent(clients=40, announced=15000000):
         clients, announced / 1e6, sum(sent) / len(sent) / 1e6, probes.finish()))
 
 for case in cases:
-    {"many16m": many16m, "one8m": one8m, "halfsent": halfsent}[case]()
+    {"many16m": many16m, "many16m404": lambda: many16m("nosuch"), "one8m": one8m, "halfsent": halfsent}[case]()
     request("POST", "/push", b'{"card":"big","items":[{"id":"s","title":"Small","type":"text","value":"small"}]}')
     time.sleep(2)
 PY
