@@ -28,9 +28,9 @@ void PushBodyDecoder::run(QObject *context, Decode decode)
 {
     // Back through the decoder's own context, which outlives the work; the caller's is
     // looked at only on its own thread.
-    m_runner([this, context = QPointer<QObject>(context), decode = std::move(decode)] {
+    m_runner([this, context = QPointer<QObject>(context), decode = std::move(decode)]() mutable {
         std::function<void()> then = decode();
-        runLater(&m_context, [context, then = std::move(then)] {
+        runLater(&m_context, [context = std::move(context), then = std::move(then)] {
             if (context && then)
                 then();
         });

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -400,4 +401,24 @@ TEST_F(Fixture, PastTheBodyBudgetARequestWaitsUnread)
     EXPECT_NE(late.text().find("\r\nRetry-After: 1\r\n"), std::string::npos) << late.text();
     EXPECT_EQ(server.bodyBudget().used(), body.size());
     EXPECT_EQ(server.bodyBudget().waiting(), 0u);
+    pending[0].sendResponse(200, "done", "text/plain");
+    ASSERT_TRUE(again.waitClosed());
+
+    // A chunked body, whose size is known only as it comes, is refused once it outgrows the
+    // budget: waiting with a part held could leave every body holding a part.
+    server.setRequestTimeout(30s);
+    const auto chunk = [](std::size_t bytes) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", bytes);
+        return size + std::string(bytes, 'c') + "\r\n";
+    };
+    Client chunked(server.port());
+    chunked.send("POST /chunked HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk(150000));
+    EXPECT_FALSE(chunked.closed);
+    EXPECT_EQ(server.bodyBudget().used(), 150000u);
+    chunked.send(chunk(100000));
+    ASSERT_TRUE(chunked.waitClosed());
+    EXPECT_EQ(statusLine(chunked.text()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(chunked.text().find("\r\nRetry-After: 1\r\n"), std::string::npos);
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
 }
