@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace quillpane::text {
@@ -33,14 +35,34 @@ std::string toUtf8(const icu::UnicodeString &u)
 
 bool isValidUtf8(std::string_view s)
 {
-    int32_t i = 0;
-    const auto n = static_cast<int32_t>(s.size());
+    // Pushed bodies run to megabytes of mostly ASCII: runs of it are passed eight bytes at a
+    // time, and what follows is checked character by character.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     const auto *p = reinterpret_cast<const uint8_t *>(s.data());
+    std::size_t i = 0;
+    const std::size_t n = s.size();
     while (i < n) {
+        std::uint64_t word = 0;
+        while (i + sizeof word <= n) {
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & kHighBits) != 0)
+                break;
+            i += sizeof word;
+        }
+        if (i == n)
+            break;
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        // One character (at most four bytes) at a time, within an int32 window.
+        const std::size_t window = std::min<std::size_t>(n - i, 4);
+        int32_t at = 0;
         UChar32 c;
-        U8_NEXT(p, i, n, c);
+        U8_NEXT(p + i, at, static_cast<int32_t>(window), c);
         if (c < 0)
             return false;
+        i += static_cast<std::size_t>(at);
     }
     return true;
 }

@@ -84,7 +84,7 @@ void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const 
     if (!body || body->empty())
         return connection.sendPushResponse(400, PushResponse::failure("Empty request body"));
     const std::size_t bytes = body->size();
-    if (!m_decoder.takes(bytes)) {
+    if (!m_server.bodyDecoder().takes(bytes)) {
         std::string error;
         std::optional<PushData> data = decodePush(*body, error);
         if (!data)
@@ -95,7 +95,8 @@ void HTTPPushRoutes::handlePushRequest(std::optional<std::string> &&body, const 
     }
     // Decoded by the worker; the connection waits for its answer exempt from the time-out.
     connection.setLongLived(true);
-    m_decoder.run(bytes, [this, body = std::move(*body), bytes, pathId, connection]() mutable -> std::function<void()> {
+    m_server.bodyDecoder().run(&m_decoded, [this, body = std::move(*body), bytes, pathId,
+                                            connection]() mutable -> std::function<void()> {
         std::string error;
         std::optional<PushData> data = decodePush(body, error);
         std::string().swap(body);

@@ -3,7 +3,7 @@
 #include "push/AgentHookRoutes.h"
 #include "push/PushListener.h"
 
-#include "push/PushBodyDecoder.h"
+#include <QObject>
 
 #include <cstddef>
 #include <functional>
@@ -43,10 +43,6 @@ public:
     // Runs work on the card store's thread, later. Without one everything is handled in place.
     using CardStoreRunner = std::function<void(std::function<void()> work)>;
     void setCardStoreRunner(CardStoreRunner runner) { m_cardStoreRunner = std::move(runner); }
-    // Large push bodies are decoded off the server's thread (see PushBodyDecoder); tests run
-    // the decoding themselves.
-    void setDecodeRunner(PushBodyDecoder::Runner runner) { m_decoder.setRunner(std::move(runner)); }
-
     // Borrowed; without one, /mcp is not served.
     void setMCPHandler(MCPHandler *handler) { m_mcpHandler = handler; }
 
@@ -75,8 +71,9 @@ private:
     std::shared_ptr<AgentHookRoutes> m_agentHooks;
     MCPHandler *m_mcpHandler = nullptr;
     CardStoreRunner m_cardStoreRunner;
-    // Last: gone first, so nothing it hands back runs on routes already half destroyed.
-    PushBodyDecoder m_decoder;
+    // Large bodies are decoded by the server's decoder; what it hands back comes through
+    // this, and is dropped once the routes are gone. Last: gone first.
+    QObject m_decoded;
 };
 
 } // namespace quillpane

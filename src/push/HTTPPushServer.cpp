@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quillpane {
@@ -197,6 +198,7 @@ void HTTPPushServer::adopt(int fd)
     if (still && still->fd >= 0 && !still->readNotifier) {
         still->readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(still->readNotifier, &QSocketNotifier::activated, this, [this, id] { readAvailable(id); });
+        still->readNotifier->setEnabled(!still->waitingForBudget);
     }
 }
 
@@ -205,7 +207,7 @@ void HTTPPushServer::readAvailable(std::uint64_t id)
     char buffer[kReadChunk];
     for (int reads = 0;; ++reads) {
         Connection *connection = find(id);
-        if (!connection || connection->fd < 0)
+        if (!connection || connection->fd < 0 || connection->waitingForBudget)
             return;
         // The rest comes with a later turn: the read notifier fires while bytes are waiting.
         if (reads == kReadsPerTurn)
@@ -219,12 +221,15 @@ void HTTPPushServer::readAvailable(std::uint64_t id)
         }
         if (n == 0) {
             handlePeerFinished(id);
-            // The peer is gone: an answer still waiting could not be read. One being written
-            // is finished first.
+            // The peer sends no more, but may still read: a request read whole is answered
+            // (its answer may come later, from the decoder or the card store) and an answer
+            // being written is finished. Only a connection with nothing to answer goes now.
             connection = find(id);
-            if (connection && connection->unsent.empty())
+            if (!connection)
+                return;
+            if (connection->unsent.empty() && (connection->answered || !connection->handedOver))
                 removeConnection(id);
-            else if (connection && connection->readNotifier)
+            else if (connection->readNotifier)
                 connection->readNotifier->setEnabled(false);
             return;
         }
@@ -251,8 +256,9 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
     }
     const HTTPConnection handle(this, id);
     switch (progress) {
-    case HTTPRequestParser::Progress::needMore:
-        if (connection->parser.takeContinueRequest()) {
+    case HTTPRequestParser::Progress::needMore: {
+        const bool continueAsked = connection->parser.takeContinueRequest();
+        if (continueAsked) {
             const std::string &buffer = connection->parser.buffer();
             const std::string_view head(buffer.data(), buffer.find("\r\n\r\n"));
             if (auto error = HTTPRequestParser::headError(head, m_port)) {
@@ -261,9 +267,17 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
                 sendResponse(handle, error->status, error->body, error->contentType);
                 return;
             }
-            writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
         }
+        if (!claimBudget(*connection)) {
+            connection = find(id);
+            if (connection && connection->waitingForBudget)
+                connection->continueWhenAdmitted = continueAsked;
+            return;
+        }
+        if (continueAsked)
+            writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
         return;
+    }
     case HTTPRequestParser::Progress::tooLarge:
         connection->handedOver = true;
         sendResponse(handle, 400, "Request too large", "text/plain");
@@ -273,9 +287,82 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
         sendResponse(handle, 400, "Invalid request", "text/plain");
         return;
     case HTTPRequestParser::Progress::complete:
-        parseRequest(id);
+        // A chunked body's last bytes may not fit; a body of announced length took its share.
+        if (claimBudget(*connection))
+            parseRequest(id);
         return;
     }
+}
+
+bool HTTPPushServer::claimBudget(Connection &connection)
+{
+    if (!connection.parser.hasHead())
+        return true;
+    const std::size_t need = connection.parser.bodyBytes();
+    if (need <= PushBodyBudget::kFreeBytes || need <= connection.budgeted)
+        return true;
+    const std::size_t more = need - connection.budgeted;
+    if (m_bodyBudget.tryTake(more)) {
+        connection.budgeted = need;
+        return true;
+    }
+    if (connection.budgeted > 0 || connection.parser.progress() != HTTPRequestParser::Progress::needMore) {
+        // A chunked body that outgrew its share: waiting with a part held could leave every
+        // body holding a part and none complete.
+        answerBusy(connection);
+        return false;
+    }
+    // Not read until its body fits: the peer's bytes wait in the kernel, not here.
+    connection.waitingForBudget = true;
+    if (connection.readNotifier)
+        connection.readNotifier->setEnabled(false);
+    const std::uint64_t id = connection.id;
+    const std::uint64_t ticket = m_bodyBudget.wait(more, [this, id, need] {
+        Connection *admitted = find(id);
+        if (!admitted) {
+            m_bodyBudget.give(need); // cannot happen: a connection leaving cancels its wait
+            return;
+        }
+        admitted->budgeted = need;
+        admitted->waitingForBudget = false;
+        admitted->budgetTicket = 0;
+        runLater(this, [this, id] { resumeAdmitted(id); });
+    });
+    if (connection.waitingForBudget)
+        connection.budgetTicket = ticket;
+    return false;
+}
+
+void HTTPPushServer::resumeAdmitted(std::uint64_t id)
+{
+    Connection *connection = find(id);
+    if (!connection || connection->handedOver || connection->fd < 0)
+        return;
+    restartTimer(*connection); // its time to deliver the body starts now
+    if (std::exchange(connection->continueWhenAdmitted, false))
+        writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
+    if (connection->readNotifier)
+        connection->readNotifier->setEnabled(true);
+    readAvailable(id);
+}
+
+void HTTPPushServer::releaseBudget(Connection &connection)
+{
+    if (connection.waitingForBudget) {
+        connection.waitingForBudget = false;
+        m_bodyBudget.cancel(std::exchange(connection.budgetTicket, 0));
+    }
+    if (connection.budgeted > 0)
+        m_bodyBudget.give(std::exchange(connection.budgeted, 0));
+}
+
+void HTTPPushServer::answerBusy(Connection &connection)
+{
+    connection.handedOver = true;
+    connection.parser = HTTPRequestParser();
+    account(connection);
+    sendResponse(HTTPConnection(this, connection.id), 503, "Server busy", "text/plain",
+                 "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
 }
 
 void HTTPPushServer::handlePeerFinished(std::uint64_t id)
@@ -283,10 +370,14 @@ void HTTPPushServer::handlePeerFinished(std::uint64_t id)
     Connection *connection = find(id);
     if (!connection || connection->handedOver)
         return;
-    // A head that arrived is handled with whatever body came; without one there is
-    // nothing to answer.
-    if (connection->parser.finish())
-        parseRequest(id);
+    // Without a head there is nothing to answer. With one, the body's end never came: the
+    // request is incomplete and answered so, without reading what came of its body.
+    if (connection->parser.finish()) {
+        connection->handedOver = true;
+        connection->parser = HTTPRequestParser();
+        account(*connection);
+        sendResponse(HTTPConnection(this, id), 400, "Incomplete request", "text/plain");
+    }
 }
 
 void HTTPPushServer::parseRequest(std::uint64_t id)
@@ -295,8 +386,7 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
     if (!connection)
         return;
     connection->handedOver = true;
-    auto outcome = HTTPRequestParser::parse(connection->parser.buffer(), m_port);
-    connection->parser = HTTPRequestParser(); // the request lives on in outcome
+    auto outcome = connection->parser.take(m_port); // the request lives on in outcome
     account(*connection);
 
     const HTTPConnection handle(this, id);
@@ -305,6 +395,7 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
         sendResponse(handle, outcome.status, outcome.body, outcome.contentType);
         return;
     case HTTPRequestParser::Outcome::Kind::webSocket:
+        releaseBudget(*connection); // the WebSocket side budgets its messages itself
         if (auto handler = m_webSocketHandler)
             handler(outcome.upgrade, handle);
         else
@@ -327,6 +418,11 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
         return;
     connection->answered = true;
     connection->longLived = false;
+    // Answered: what its body held is handled.
+    releaseBudget(*connection);
+    connection = find(handle);
+    if (!connection)
+        return;
     const std::string bytes = HTTPResponseWriter::build(status, body, contentType, m_port, extraHeaders);
     if (QTcpSocket *socket = connection->socket) {
         if (socket->state() != QAbstractSocket::ConnectedState)
@@ -453,6 +549,7 @@ void HTTPPushServer::removeConnection(std::uint64_t id)
         return;
     std::unique_ptr<Connection> connection = std::move(it->second);
     m_connections.erase(it);
+    releaseBudget(*connection);
     m_bufferedBytes -= connection->accounted;
     // By now its request, and what its handler made of it, are gone.
     m_freedMemory.noteFreed(connection->largest);
@@ -505,10 +602,7 @@ void HTTPPushServer::enforceBufferLimit()
         }
         if (!largest || largest->accounted == 0)
             return;
-        largest->handedOver = true;
-        largest->parser = HTTPRequestParser();
-        account(*largest);
-        sendResponse(HTTPConnection(this, largest->id), 503, "Server busy", "text/plain");
+        answerBusy(*largest);
     }
 }
 
@@ -547,9 +641,21 @@ void HTTPPushServer::sweepTimedOut()
         else
             next = std::min(next, connection->deadline);
     }
-    // Too slow to deliver its request (or to take its answer): dropped unanswered.
-    for (const std::uint64_t id : expired)
+    for (const std::uint64_t id : expired) {
+        Connection *connection = find(id);
+        if (!connection)
+            continue;
+        // Kept waiting for room by the server itself: told to try again.
+        if (connection->waitingForBudget && !connection->answered) {
+            answerBusy(*connection);
+            connection = find(id);
+            if (connection && connection->unsent.empty())
+                removeConnection(id);
+            continue;
+        }
+        // Too slow to deliver its request (or to take its answer): dropped unanswered.
         removeConnection(id);
+    }
     if (next != Clock::time_point::max())
         armSweep(next);
 }

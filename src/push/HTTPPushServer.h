@@ -13,6 +13,8 @@
 #include "push/HTTPConnection.h"
 #include "push/HTTPRequest.h"
 #include "push/HTTPRequestParser.h"
+#include "push/PushBodyBudget.h"
+#include "push/PushBodyDecoder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,8 +53,11 @@ public:
     // closed at once. So a flood of idle connections cannot lock out a real request.
     static constexpr std::size_t kMaxConnections = 512;
     // Request bytes held across all connections; past it the largest request still being
-    // received is answered 503 and closed.
+    // received is answered 503 and closed. Bodies are bounded first by the body budget; this
+    // bounds what it lets pass (heads, small bodies).
     static constexpr std::size_t kMaxBufferedBytes = 128 * 1024 * 1024;
+    // How long a client told "503 Service Unavailable" waits before trying again, in seconds.
+    static constexpr int kRetryAfterSeconds = 1;
 
     // Port 0 picks a free port (tests); port() gives the bound one after start().
     explicit HTTPPushServer(std::uint16_t port, QObject *parent = nullptr);
@@ -89,6 +94,11 @@ public:
     std::size_t bufferedBytes() const { return m_bufferedBytes; }
     void setConnectionLimit(std::size_t limit) { m_connectionLimit = limit; }
     void setBufferLimit(std::size_t bytes) { m_bufferLimit = bytes; }
+    // The bytes of bodies in flight, on both sides: a request whose body does not fit is not
+    // read until bodies before it are answered. The WebSocket side takes from it too.
+    PushBodyBudget &bodyBudget() { return m_bodyBudget; }
+    // The one worker that decodes large bodies, for both sides.
+    PushBodyDecoder &bodyDecoder() { return m_bodyDecoder; }
     // Large buffers freed on the server's thread (a request's, a WebSocket message's) are given
     // back to the system once such frees pause.
     FreedMemoryTrimmer &freedMemory() { return m_freedMemory; }
@@ -110,6 +120,10 @@ private:
         Clock::time_point deadline = Clock::time_point::max();
         std::size_t accounted = 0; // this connection's share of m_bufferedBytes
         std::size_t largest = 0; // the most it held at once
+        std::size_t budgeted = 0; // its body's share of the body budget, until answered
+        bool waitingForBudget = false; // not read until its body fits
+        std::uint64_t budgetTicket = 0;
+        bool continueWhenAdmitted = false; // "100 Continue" is sent once it may be read
     };
 
     void acceptConnections();
@@ -117,6 +131,12 @@ private:
     void readAvailable(std::uint64_t id);
     void feed(std::uint64_t id, std::string_view bytes);
     void handlePeerFinished(std::uint64_t id);
+    // Takes the body's share of the budget; false when the connection is not to be read now
+    // (it waits for room, or was answered 503).
+    bool claimBudget(Connection &connection);
+    void resumeAdmitted(std::uint64_t id);
+    void releaseBudget(Connection &connection);
+    void answerBusy(Connection &connection);
     void parseRequest(std::uint64_t id);
     void writeUnsent(std::uint64_t id);
     void writeBytes(Connection &connection, std::string_view bytes);
@@ -145,9 +165,12 @@ private:
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
     FreedMemoryTrimmer m_freedMemory;
+    PushBodyBudget m_bodyBudget;
     std::uint64_t m_nextId = 1;
     // Read by the owner of a server running on a thread of its own.
     std::atomic<bool> m_isRunning = false;
+    // Last: gone first, with the decodings still queued.
+    PushBodyDecoder m_bodyDecoder;
 };
 
 } // namespace quillpane

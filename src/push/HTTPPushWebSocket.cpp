@@ -12,10 +12,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace quillpane {
 
 namespace {
 constexpr qint64 kReadChunk = 65536;
+constexpr int kReadsPerTurn = 16;
 // Close status codes of RFC 6455 section 7.4.1.
 constexpr std::string_view kCloseNormal = "\x03\xE8"; // 1000
 constexpr std::string_view kCloseProtocolError = "\x03\xEA"; // 1002
@@ -44,6 +47,7 @@ HTTPPushWebSocket::~HTTPPushWebSocket()
 {
     m_server.setWebSocketHandler(nullptr);
     for (auto &[socket, session] : m_webSocketConnections) {
+        releaseBudget(*session); // the server's budget outlives this side
         if (session->socket)
             session->socket->disconnect(this);
     }
@@ -77,6 +81,9 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
         return; // the connection failed; the server drops it
     connection.setLongLived(true);
 
+    // Bytes are taken from the system as they are read, so a message that waits for room in
+    // the body budget waits in the kernel.
+    socket->setReadBufferSize(kReadChunk);
     auto session = std::make_unique<Session>();
     session->socket = socket;
     session->id = m_nextSessionId++;
@@ -92,7 +99,7 @@ void HTTPPushWebSocket::upgradeWebSocket(const HTTPRequestParser::Upgrade &upgra
 
 void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
 {
-    for (;;) {
+    for (int reads = 0;;) {
         // Looked up afresh each turn: a push handler may let the connection go meanwhile.
         const auto it = m_webSocketConnections.find(socket);
         if (it == m_webSocketConnections.end())
@@ -102,40 +109,48 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
             return;
         if (session.closing)
             return drain(session);
-        if (session.decoding)
-            return; // read on once its reply is sent
-        while (session.socket->bytesAvailable() > 0) {
-            const QByteArray chunk = session.socket->read(kReadChunk);
-            if (chunk.isEmpty())
-                break;
-            session.codec.append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-        }
-        account(session);
-        if (m_bufferedBytes > m_bufferLimit) {
-            enforceBufferLimit();
-            continue; // this session may be the one closed
-        }
+        if (session.decoding || session.waitingForBudget)
+            return; // read on once its reply is sent, or once it fits
         auto event = session.codec.next();
         account(session);
-        if (!event)
-            return;
+        if (!event) {
+            // One chunk at a time, so a message is claimed before its bytes are taken in.
+            if (!claimBudget(session) || session.socket->bytesAvailable() <= 0)
+                return;
+            // A large message arriving does not keep the other connections waiting until it
+            // is all in: the rest is read on a later turn.
+            if (++reads > kReadsPerTurn) {
+                QTimer::singleShot(0, this, [this, socket] { receiveWebSocketFrames(socket); });
+                return;
+            }
+            const QByteArray chunk = session.socket->read(kReadChunk);
+            if (chunk.isEmpty())
+                return;
+            session.codec.append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+            account(session);
+            if (m_bufferedBytes > m_bufferLimit)
+                enforceBufferLimit(); // this session may be the one closed
+            continue;
+        }
         switch (event->kind) {
         case WebSocketCodec::Event::Kind::Message: {
+            ++session.messagesDone;
             // A text message must be UTF-8; a binary one that is not is no message of ours.
             if (!text::isValidUtf8(event->payload)) {
-                if (!event->text)
+                if (!event->text) {
+                    releaseBudget(session);
                     break;
+                }
                 failSession(session, kCloseInvalidPayload);
                 return;
             }
-            if (m_decoder.takes(event->payload.size())) {
+            if (m_server.bodyDecoder().takes(event->payload.size())) {
                 // Decoded by the worker; meanwhile this connection's further bytes wait in the
-                // kernel (the socket takes no more), and other connections are served.
+                // kernel, and other connections are served.
                 session.decoding = true;
-                session.socket->setReadBufferSize(kReadChunk);
                 const std::size_t bytes = event->payload.size();
-                m_decoder.run(bytes, [this, socket, id = session.id, text = std::move(event->payload),
-                                      bytes]() mutable -> std::function<void()> {
+                m_server.bodyDecoder().run(this, [this, socket, id = session.id, text = std::move(event->payload),
+                                                  bytes]() mutable -> std::function<void()> {
                     auto message = decodeMessage(text);
                     std::string().swap(text);
                     return [this, socket, id, message = std::move(message), bytes]() mutable {
@@ -146,8 +161,11 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
             }
             const auto reply = handleWebSocketMessage(event->payload);
             const auto again = m_webSocketConnections.find(socket);
-            if (reply && again != m_webSocketConnections.end())
-                sendFrame(*again->second, WebSocketCodec::Text, *reply);
+            if (again != m_webSocketConnections.end()) {
+                if (reply)
+                    sendFrame(*again->second, WebSocketCodec::Text, *reply);
+                releaseBudget(*again->second);
+            }
             break;
         }
         case WebSocketCodec::Event::Kind::Ping:
@@ -169,6 +187,63 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
     }
 }
 
+bool HTTPPushWebSocket::claimBudget(Session &session)
+{
+    const std::uint64_t announced = session.codec.announcedMessageBytes();
+    if (announced <= PushBodyBudget::kFreeBytes || announced <= session.budgeted)
+        return true;
+    const std::size_t need = static_cast<std::size_t>(announced);
+    const std::size_t more = need - session.budgeted;
+    PushBodyBudget &budget = m_server.bodyBudget();
+    const bool first = session.budgeted == 0;
+    if (budget.tryTake(more)) {
+        session.budgeted = need;
+    } else if (!first) {
+        // A message sent in fragments that outgrew its share: waiting with a part held could
+        // leave every message holding a part and none complete.
+        failSession(session, kCloseTryAgainLater);
+        return false;
+    } else {
+        QTcpSocket *socket = session.socket;
+        session.waitingForBudget = true;
+        const std::uint64_t ticket = budget.wait(more, [this, socket, id = session.id, need] {
+            const auto it = m_webSocketConnections.find(socket);
+            if (it == m_webSocketConnections.end() || it->second->id != id) {
+                m_server.bodyBudget().give(need); // cannot happen: a session leaving cancels its wait
+                return;
+            }
+            it->second->budgeted = need;
+            it->second->waitingForBudget = false;
+            it->second->budgetTicket = 0;
+            QTimer::singleShot(0, this, [this, socket] { receiveWebSocketFrames(socket); });
+        });
+        if (session.waitingForBudget) {
+            session.budgetTicket = ticket;
+            return false;
+        }
+    }
+    if (first) {
+        // A message that holds a share must come whole in time, or give the share back.
+        QTimer::singleShot(kMessageTime, session.socket, [this, socket = session.socket.data(), id = session.id,
+                                                          done = session.messagesDone] {
+            const auto it = m_webSocketConnections.find(socket);
+            if (it != m_webSocketConnections.end() && it->second->id == id && it->second->messagesDone == done)
+                failSession(*it->second, kCloseTryAgainLater);
+        });
+    }
+    return !session.waitingForBudget;
+}
+
+void HTTPPushWebSocket::releaseBudget(Session &session)
+{
+    if (session.waitingForBudget) {
+        session.waitingForBudget = false;
+        m_server.bodyBudget().cancel(std::exchange(session.budgetTicket, 0));
+    }
+    if (session.budgeted > 0)
+        m_server.bodyBudget().give(std::exchange(session.budgeted, 0));
+}
+
 void HTTPPushWebSocket::answerDecoded(QTcpSocket *socket, std::uint64_t id, std::optional<WebSocketMessage> message,
                                       std::size_t bytes)
 {
@@ -176,14 +251,13 @@ void HTTPPushWebSocket::answerDecoded(QTcpSocket *socket, std::uint64_t id, std:
     if (it == m_webSocketConnections.end() || it->second->id != id)
         return; // the connection went meanwhile
     it->second->decoding = false;
-    if (it->second->socket)
-        it->second->socket->setReadBufferSize(0);
     const auto reply = answerMessage(std::move(message), bytes);
     it = m_webSocketConnections.find(socket);
     if (it == m_webSocketConnections.end() || it->second->id != id)
         return;
     if (reply)
         sendFrame(*it->second, WebSocketCodec::Text, *reply);
+    releaseBudget(*it->second);
     receiveWebSocketFrames(socket); // what came meanwhile
 }
 
@@ -245,6 +319,7 @@ void HTTPPushWebSocket::closeSession(Session &session, std::string_view closePay
 {
     sendFrame(session, WebSocketCodec::Close, closePayload);
     session.closing = true;
+    releaseBudget(session);
     if (session.socket)
         session.socket->disconnectFromHost(); // closes once the close frame is written
 }
@@ -255,6 +330,7 @@ void HTTPPushWebSocket::failSession(Session &session, std::string_view closePayl
     session.closing = true;
     session.codec = WebSocketCodec();
     account(session);
+    releaseBudget(session);
     QTcpSocket *socket = session.socket;
     if (!socket)
         return;
@@ -294,7 +370,9 @@ void HTTPPushWebSocket::forget(QTcpSocket *socket)
         return;
     m_bufferedBytes -= it->second->accounted;
     m_server.freedMemory().noteFreed(it->second->accounted);
+    std::unique_ptr<Session> session = std::move(it->second);
     m_webSocketConnections.erase(it);
+    releaseBudget(*session);
 }
 
 void HTTPPushWebSocket::enforceBufferLimit()

@@ -8,7 +8,6 @@
 
 #include "model/records/WebSocketMessage.h"
 #include "push/HTTPRequestParser.h"
-#include "push/PushBodyDecoder.h"
 #include "push/PushListener.h"
 #include "push/WebSocketCodec.h"
 
@@ -47,6 +46,9 @@ public:
     // so the peer reads the close instead of a reset, within these bounds.
     static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kDrainTime { 3000 };
+    // A message that holds a share of the server's body budget must arrive whole within this;
+    // else the connection is closed with 1013 (try again later), giving the share back.
+    static constexpr std::chrono::milliseconds kMessageTime { 30000 };
 
     // Installs itself as the server's WebSocket handler; must not outlive the server.
     HTTPPushWebSocket(HTTPPushServer &server, CardIdentifiers cardIdentifiers, QObject *parent = nullptr);
@@ -61,9 +63,6 @@ public:
     void upgradeWebSocket(const HTTPRequestParser::Upgrade &upgrade, const HTTPConnection &connection);
     // The reply text for one message, or nothing when the message gets no reply.
     std::optional<std::string> handleWebSocketMessage(std::string_view text);
-    // Large messages are decoded off the server's thread (see PushBodyDecoder), one
-    // connection's in order; tests run the decoding themselves.
-    void setDecodeRunner(PushBodyDecoder::Runner runner) { m_decoder.setRunner(std::move(runner)); }
 
     // Upgraded connections still open.
     std::size_t connectionCount() const { return m_webSocketConnections.size(); }
@@ -83,6 +82,11 @@ private:
         std::size_t drained = 0; // bytes dropped since the server's close
         std::uint64_t id = 0; // order of upgrade: a late decoding finds its own session only
         bool decoding = false; // a message is being decoded: the next ones wait for its reply
+        // The message under way's share of the server's body budget, until its reply.
+        std::size_t budgeted = 0;
+        bool waitingForBudget = false; // not read until the message fits
+        std::uint64_t budgetTicket = 0;
+        std::uint64_t messagesDone = 0;
     };
 
     // A message's text decoded (none: no JSON of a message); safe on any thread.
@@ -92,6 +96,9 @@ private:
                        std::size_t bytes);
 
     void receiveWebSocketFrames(QTcpSocket *socket);
+    // Takes the share of the message under way; false when the session is not to be read now.
+    bool claimBudget(Session &session);
+    void releaseBudget(Session &session);
     void sendFrame(Session &session, std::uint8_t opcode, std::string_view payload);
     // Answers the peer's close: the connection ends once the echo is written.
     void closeSession(Session &session, std::string_view closePayload);
@@ -110,8 +117,6 @@ private:
     std::size_t m_bufferedBytes = 0;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::uint64_t m_nextSessionId = 1;
-    // Last: gone first, so nothing it hands back runs on a half-destroyed object.
-    PushBodyDecoder m_decoder;
 };
 
 } // namespace quillpane

@@ -221,6 +221,8 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
             m_lengthAnnounced = fields.lengthAnnounced;
             if (m_expectedBody > kMaxBodyBytes)
                 return m_progress = Progress::tooLarge;
+            // Room for the whole body at once: growing chunk by chunk copies it over and over.
+            m_buffer.reserve(pos + kTerminator.size() + static_cast<std::size_t>(m_expectedBody));
         }
         m_expectsContinue = fields.expect && equalsIgnoringCase(*fields.expect, "100-continue");
         if (m_chunked)
@@ -325,6 +327,15 @@ bool HTTPRequestParser::takeContinueRequest()
                      : m_buffer.size() == m_headEnd + kTerminator.size();
 }
 
+std::size_t HTTPRequestParser::bodyBytes() const
+{
+    if (!hasHead())
+        return 0;
+    if (m_chunked)
+        return m_buffer.size() - (m_headEnd + kTerminator.size()) + m_raw.size();
+    return static_cast<std::size_t>(std::max<std::int64_t>(m_expectedBody, 0));
+}
+
 bool HTTPRequestParser::finish()
 {
     if (m_progress == Progress::needMore && m_headEnd != std::string::npos)
@@ -424,6 +435,26 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
     out.request.path = std::string(target);
     if (!rest.empty() && text::isValidUtf8(rest))
         out.request.body = std::string(rest);
+    return out;
+}
+
+HTTPRequestParser::Outcome HTTPRequestParser::take(std::uint16_t port)
+{
+    std::string bytes = std::exchange(m_buffer, {});
+    const std::size_t headEnd = m_headEnd;
+    *this = HTTPRequestParser();
+    if (headEnd == std::string::npos)
+        return parse(bytes, port);
+    const std::size_t bodyStart = headEnd + kTerminator.size();
+    Outcome out = parse(std::string_view(bytes).substr(0, bodyStart), port);
+    if (out.kind == Outcome::Kind::webSocket) {
+        out.upgrade.remainder = bytes.substr(bodyStart);
+    } else if (out.kind == Outcome::Kind::request && bytes.size() > bodyStart) {
+        // The head is short: moving it off the front costs less than copying the body.
+        bytes.erase(0, bodyStart);
+        if (text::isValidUtf8(bytes))
+            out.request.body = std::move(bytes);
+    }
     return out;
 }
 

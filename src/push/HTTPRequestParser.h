@@ -36,8 +36,8 @@ public:
 
     // Appends one received chunk. Once complete or tooLarge, further chunks are ignored.
     Progress append(std::string_view chunk);
-    // The peer finished sending. True when a head is there, so the request is handled
-    // with the bytes that arrived; false means close without an answer.
+    // The peer finished sending. True when a head is there but not the whole body: the
+    // request is incomplete, answered without being handled; false means close without an answer.
     bool finish();
 
     Progress progress() const { return m_progress; }
@@ -45,6 +45,10 @@ public:
     const std::string &buffer() const { return m_buffer; }
     // Memory held for this request so far.
     std::size_t bufferedBytes() const { return m_buffer.size() + m_raw.size(); }
+    bool hasHead() const { return m_headEnd != std::string::npos; }
+    // Once the head is there, the bytes its body takes: the announced length, or for a chunked
+    // body what arrived of it so far.
+    std::size_t bodyBytes() const;
     // True once, when the head has arrived with "Expect: 100-continue" and the body has not:
     // the server then answers "100 Continue" (or its error for the head, at once).
     bool takeContinueRequest();
@@ -86,6 +90,9 @@ public:
     // Parses a complete request received on a server listening on `port`; the port
     // decides which Host and Origin values are accepted.
     static Outcome parse(std::string_view bytes, std::uint16_t port);
+    // parse() of the complete buffer, moving the body out instead of copying it; the parser is
+    // left empty.
+    Outcome take(std::uint16_t port);
     // The error answer a head alone already decides (encoding, request line, Host, Origin,
     // transfer coding), or nothing when the head is acceptable.
     static std::optional<Outcome> headError(std::string_view head, std::uint16_t port);

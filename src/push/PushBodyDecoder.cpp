@@ -3,6 +3,8 @@
 #include "platform/HandOff.h"
 #include "platform/RunLater.h"
 
+#include <QPointer>
+
 namespace quillpane {
 
 PushBodyDecoder::PushBodyDecoder()
@@ -19,17 +21,17 @@ PushBodyDecoder::~PushBodyDecoder()
 
 bool PushBodyDecoder::takes(std::size_t bytes) const
 {
-    return bytes > kInPlaceBytes && m_runner && bytes <= kMaxDecodingBytes - m_decodingBytes;
+    return bytes > kInPlaceBytes && m_runner;
 }
 
-void PushBodyDecoder::run(std::size_t bytes, Decode decode)
+void PushBodyDecoder::run(QObject *context, Decode decode)
 {
-    m_decodingBytes += bytes;
-    m_runner([this, bytes, decode = std::move(decode)] {
+    // Back through the decoder's own context, which outlives the work; the caller's is
+    // looked at only on its own thread.
+    m_runner([this, context = QPointer<QObject>(context), decode = std::move(decode)]() mutable {
         std::function<void()> then = decode();
-        runLater(&m_context, [this, bytes, then = std::move(then)] {
-            m_decodingBytes -= bytes;
-            if (then)
+        runLater(&m_context, [context = std::move(context), then = std::move(then)] {
+            if (context && then)
                 then();
         });
     });

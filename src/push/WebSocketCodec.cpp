@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <cstring>
+
 namespace quillpane {
 
 namespace {
@@ -14,6 +16,25 @@ std::uint64_t readBigEndian(const std::string &bytes, std::size_t at, int count)
     for (int i = 0; i < count; ++i)
         value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
+}
+// XORs the payload with the 4-byte masking key, eight bytes at a time (messages run to
+// megabytes, and this runs on the server's thread).
+void unmask(std::string &payload, std::string_view key)
+{
+    char pattern[8];
+    for (std::size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = key[i % 4];
+    std::uint64_t wide = 0;
+    std::memcpy(&wide, pattern, sizeof wide);
+    std::size_t i = 0;
+    for (; i + sizeof wide <= payload.size(); i += sizeof wide) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, payload.data() + i, sizeof word);
+        word ^= wide;
+        std::memcpy(payload.data() + i, &word, sizeof word);
+    }
+    for (; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(payload[i] ^ key[i % 4]);
 }
 } // namespace
 
@@ -86,14 +107,15 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
         const std::size_t keyAt = m_offset + header;
         if (masked)
             header += 4;
-        if (available < header + length)
+        if (available < header + length) {
+            // Room for the whole frame at once (its length is bounded above).
+            m_buffer.reserve(m_offset + header + static_cast<std::size_t>(length));
             return std::nullopt;
+        }
 
         std::string payload = m_buffer.substr(m_offset + header, static_cast<std::size_t>(length));
-        if (masked) {
-            for (std::size_t i = 0; i < payload.size(); ++i)
-                payload[i] = static_cast<char>(payload[i] ^ m_buffer[keyAt + i % 4]);
-        }
+        if (masked)
+            unmask(payload, std::string_view(m_buffer).substr(keyAt, 4));
         m_offset += header + static_cast<std::size_t>(length);
         if (m_offset == m_buffer.size()) {
             // A large message's room goes back with it; a small one's is kept for the next.
@@ -127,6 +149,23 @@ std::optional<WebSocketCodec::Event> WebSocketCodec::next()
         m_message.clear();
         return event;
     }
+}
+
+std::uint64_t WebSocketCodec::announcedMessageBytes() const
+{
+    std::uint64_t bytes = m_message.size();
+    const std::size_t available = m_buffer.size() - m_offset;
+    if (m_failed || available < 2)
+        return bytes;
+    const auto b0 = static_cast<unsigned char>(m_buffer[m_offset]);
+    if ((b0 & 0x0F) >= Close)
+        return bytes; // a control frame is no part of a message
+    const unsigned code = static_cast<unsigned char>(m_buffer[m_offset + 1]) & 0x7F;
+    if (code == 126)
+        return available < 4 ? bytes : bytes + readBigEndian(m_buffer, m_offset + 2, 2);
+    if (code == 127)
+        return available < 10 ? bytes : bytes + readBigEndian(m_buffer, m_offset + 2, 8);
+    return bytes + code;
 }
 
 std::string WebSocketCodec::encodeFrame(std::uint8_t opcode, std::string_view payload)

@@ -68,6 +68,9 @@ public:
     std::size_t pendingBytes() const { return m_buffer.size() - m_offset; }
     // Memory held for the peer: unread frame bytes and an unfinished message.
     std::size_t bufferedBytes() const { return m_buffer.size() + m_message.size(); }
+    // Once next() has nothing more: the bytes of the data message being received as far as
+    // announced, its fragments so far and the frame under way (0 with none under way).
+    std::uint64_t announcedMessageBytes() const;
 
     // One final (FIN) unmasked frame.
     static std::string encodeFrame(std::uint8_t opcode, std::string_view payload);

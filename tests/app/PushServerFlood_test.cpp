@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,8 +200,8 @@ TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
         return;
     const long before = residentKiB(quillpane.processId());
 
-    // 40 clients each announce 15 MB and send 14: together far past the server's 128 MiB of
-    // pending request bytes, so the largest are answered 503 as the others come.
+    // 40 clients each announce 15 MB and send what the server takes of 14 within a moment:
+    // together far past the bytes it reads at once, so most of them wait, unread.
     constexpr std::size_t announced = 15 * 1000 * 1000;
     const std::string head = "POST /push/big HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
         "\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\n";
@@ -210,10 +211,12 @@ TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
         const int fd = connectLoopback(port);
         ASSERT_GE(fd, 0) << "client " << i;
         clients.push_back(fd);
+        const timeval moment { 0, 100 * 1000 };
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &moment, sizeof moment);
         ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
         for (int sent = 0; sent < 14; ++sent) {
             if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(block.size()))
-                break; // answered 503 and closed
+                break; // not read for now, or answered and closed
         }
     }
     const long peak = residentKiB(quillpane.processId());

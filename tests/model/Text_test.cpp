@@ -54,3 +54,29 @@ TEST(Text, GraphemesCaseAndNormalisation)
     EXPECT_FALSE(text::isValidUtf8("\xff"));
     EXPECT_TRUE(text::isValidUtf8("ok ✓"));
 }
+
+// Long ASCII runs are passed in words: a fault just after one, at every alignment, is found.
+TEST(Text, Utf8ValidityAfterLongAsciiRuns)
+{
+    const struct
+    {
+        std::string tail;
+        bool valid;
+    } cases[] = {
+        { "", true },
+        { "\xF0\x9F\x98\x80", true }, // four bytes
+        { "\xC3\xA9x", true },
+        { "\xC0\xAF", false }, // overlong
+        { "\xED\xA0\x80", false }, // surrogate
+        { "\xF0\x9F\x98", false }, // cut at the end
+        { "\xC3", false },
+        { "\x80" "abc", false }, // stray continuation byte
+        { "\xF4\x90\x80\x80", false }, // past U+10FFFF
+    };
+    for (std::size_t run = 0; run < 20; ++run) {
+        for (const auto &c : cases) {
+            const std::string s = std::string(run, 'a') + c.tail + std::string(run % 9, 'b');
+            EXPECT_EQ(text::isValidUtf8(s), c.valid) << run << " " << c.tail.size();
+        }
+    }
+}

@@ -9,9 +9,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -167,16 +169,24 @@ TEST_F(Fixture, HalfClosedPeer)
     struct Case
     {
         std::string request;
-        std::string body;
-        bool answered;
+        std::optional<std::string> routedBody; // none: the request is not handed on
+        std::string status;
     };
     const Case cases[] = {
-        { "POST /push HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"card\":\"x\"}", "{\"card\":\"x\"}", true },
-        // Fewer body bytes than announced: handled with what arrived, and answered all the same.
-        { "POST /push HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"card\"", "{\"card\"", true },
+        { "POST /push HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"card\":\"x\"}", "{\"card\":\"x\"}",
+          "HTTP/1.1 200 OK" },
+        // Fewer body bytes than announced: incomplete, answered without reading the body.
+        { "POST /push HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"card\"", std::nullopt,
+          "HTTP/1.1 400 Bad Request" },
+        { "POST /push HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"car", std::nullopt,
+          "HTTP/1.1 400 Bad Request" },
+        // A request answered later (its handler keeps it) is answered all the same.
+        { "POST /later HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "{}", "HTTP/1.1 200 OK" },
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.request);
         routed.clear();
+        pending.clear();
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         ASSERT_GE(fd, 0);
         sockaddr_in address {};
@@ -186,16 +196,23 @@ TEST_F(Fixture, HalfClosedPeer)
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ASSERT_EQ(::send(fd, c.request.data(), c.request.size(), 0), static_cast<ssize_t>(c.request.size()));
         ::shutdown(fd, SHUT_WR);
-        EXPECT_TRUE(waitUntil([this] { return !routed.empty(); })) << c.request;
-        ASSERT_EQ(routed.size(), 1u);
-        EXPECT_EQ(routed[0].body, c.body);
-        EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
-        if (c.answered) {
-            char buffer[512];
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            ASSERT_GT(n, 0);
-            EXPECT_EQ(statusLine(std::string(buffer, static_cast<std::size_t>(n))), "HTTP/1.1 200 OK");
+        if (c.routedBody) {
+            ASSERT_TRUE(waitUntil([this] { return !routed.empty(); }));
+            EXPECT_EQ(routed[0].body, c.routedBody);
+            settle(); // the end of input arrives before the later answer
+            for (const auto &connection : pending)
+                connection.sendResponse(200, "later", "text/plain");
         }
+        ASSERT_TRUE(waitUntil([fd] {
+            pollfd readable { fd, POLLIN, 0 };
+            return ::poll(&readable, 1, 0) > 0;
+        }));
+        EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
+        EXPECT_EQ(routed.size(), c.routedBody ? 1u : 0u);
+        char buffer[512];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(statusLine(std::string(buffer, static_cast<std::size_t>(n))), c.status);
         ::close(fd);
     }
 }
@@ -339,4 +356,69 @@ TEST_F(Fixture, PastTheByteBudgetTheLargestRequestIsAnswered503)
     EXPECT_EQ(statusLine(small.text()), "HTTP/1.1 200 OK");
     EXPECT_EQ(bodyOf(small.text()), std::string(80000, 'b'));
     EXPECT_EQ(server.bufferedBytes(), 0u);
+}
+
+// Past the body budget a request is not read until the bodies before it are answered; others
+// are served meanwhile, and one kept waiting past its time is told to try again.
+TEST_F(Fixture, PastTheBodyBudgetARequestWaitsUnread)
+{
+    server.bodyBudget().setLimit(200000);
+    server.setRequestTimeout(30s);
+    const std::string body(150000, 'b');
+    const auto post = [&](const std::string &path) {
+        return "POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    Client held(server.port());
+    held.send(post("/later"));
+    ASSERT_TRUE(waitUntil([this] { return pending.size() == 1; }));
+    EXPECT_EQ(server.bodyBudget().used(), body.size());
+
+    Client waiting(server.port());
+    waiting.send(post("/second"));
+    settle();
+    EXPECT_EQ(routed.size(), 1u);
+    EXPECT_LT(server.bufferedBytes(), body.size()) << "its body stays in the kernel";
+    EXPECT_EQ(statusLine(exchange("GET /health HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(exchange("POST /small HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}")), "HTTP/1.1 200 OK");
+
+    pending[0].sendResponse(200, "done", "text/plain");
+    ASSERT_TRUE(held.waitClosed());
+    ASSERT_TRUE(waiting.waitClosed());
+    EXPECT_EQ(statusLine(waiting.text()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(bodyOf(waiting.text()), body);
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+
+    // Kept waiting past the request time-out: 503 with Retry-After, never dropped unanswered.
+    pending.clear();
+    Client again(server.port());
+    again.send(post("/later"));
+    ASSERT_TRUE(waitUntil([this] { return pending.size() == 1; }));
+    server.setRequestTimeout(50ms);
+    Client late(server.port());
+    late.send(post("/third"));
+    ASSERT_TRUE(late.waitClosed());
+    EXPECT_EQ(statusLine(late.text()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(late.text().find("\r\nRetry-After: 1\r\n"), std::string::npos) << late.text();
+    EXPECT_EQ(server.bodyBudget().used(), body.size());
+    EXPECT_EQ(server.bodyBudget().waiting(), 0u);
+    pending[0].sendResponse(200, "done", "text/plain");
+    ASSERT_TRUE(again.waitClosed());
+
+    // A chunked body, whose size is known only as it comes, is refused once it outgrows the
+    // budget: waiting with a part held could leave every body holding a part.
+    server.setRequestTimeout(30s);
+    const auto chunk = [](std::size_t bytes) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", bytes);
+        return size + std::string(bytes, 'c') + "\r\n";
+    };
+    Client chunked(server.port());
+    chunked.send("POST /chunked HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk(150000));
+    EXPECT_FALSE(chunked.closed);
+    EXPECT_EQ(server.bodyBudget().used(), 150000u);
+    chunked.send(chunk(100000));
+    ASSERT_TRUE(chunked.waitClosed());
+    EXPECT_EQ(statusLine(chunked.text()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(chunked.text().find("\r\nRetry-After: 1\r\n"), std::string::npos);
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
 }

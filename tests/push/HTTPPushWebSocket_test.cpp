@@ -168,7 +168,7 @@ TEST_F(WebSocketFixture, MessagesSplitAcrossWritesOrSharingOneWriteAreAllAnswere
 TEST_F(WebSocketFixture, ALargeMessageIsDecodedAsideAndItsConnectionStaysInOrder)
 {
     std::vector<std::function<void()>> decodes; // run here, as the worker would
-    webSocket.setDecodeRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
+    server.bodyDecoder().setRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
     auto client = rawClient();
     const std::string big = R"({"action":"push","card":"alpha","title":")" +
         std::string(PushBodyDecoder::kInPlaceBytes, 't') + "\"}";
@@ -191,6 +191,40 @@ TEST_F(WebSocketFixture, ALargeMessageIsDecodedAsideAndItsConnectionStaysInOrder
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].title->size(), pushbounds::kMaxTextBytes); // cut as a card keeps a text
     EXPECT_EQ(decodes.size(), 1u); // the small one was read in place
+}
+
+// Messages share the server's body budget with HTTP bodies: past it a message is not read
+// until the one before it is answered, while small messages are still answered.
+TEST_F(WebSocketFixture, PastTheBodyBudgetAMessageWaitsUnread)
+{
+    std::vector<std::function<void()>> decodes; // run here, as the worker would
+    server.bodyDecoder().setRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
+    const std::string big = R"({"action":"push","card":"alpha","title":")" +
+        std::string(PushBodyDecoder::kInPlaceBytes, 't') + "\"}";
+    server.bodyBudget().setLimit(big.size() + 1000);
+    auto first = rawClient();
+    auto second = rawClient();
+    first->send(clientText(big));
+    ASSERT_TRUE(waitUntil([&] { return decodes.size() == 1; }));
+    EXPECT_EQ(server.bodyBudget().used(), big.size());
+    second->send(clientText(big));
+    test::settle();
+    EXPECT_EQ(server.bodyBudget().waiting(), 1u);
+    EXPECT_LT(webSocket.bufferedBytes(), big.size()) << "its bytes stay in the kernel";
+
+    auto other = rawClient();
+    other->send(clientText(R"({"action":"list"})"));
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*other).size() == 1; }));
+
+    decodes[0]();
+    ASSERT_TRUE(waitUntil([&] { return decodes.size() == 2; }));
+    EXPECT_EQ(framesOf(*first).size(), 1u);
+    EXPECT_TRUE(framesOf(*second).empty());
+    decodes[1]();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*second).size() == 1; }));
+    EXPECT_NE(framesOf(*second)[0].payload.find(R"("card":"alpha")"), std::string::npos);
+    EXPECT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
 }
 
 TEST_F(WebSocketFixture, FramesThatCameWithTheHandshakeAreRead)

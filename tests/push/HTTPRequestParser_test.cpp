@@ -40,6 +40,31 @@ TEST(HTTPRequestReader, AssemblesHeadAndBodySplitAcrossChunks)
     EXPECT_EQ(out.request, (HTTPRequest { "POST", "/push", "hello world" }));
 }
 
+// A large body is read into room taken once for its announced length, and handed on without
+// a copy: a copy of megabytes costs the server's thread more than reading them.
+TEST(HTTPRequestReader, ALargeBodyIsReadInPlaceAndMovedOut)
+{
+    HTTPRequestParser parser;
+    const std::string body(3 * 1000 * 1000, 'v');
+    EXPECT_EQ(parser.append("POST /push HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"),
+              Progress::needMore);
+    EXPECT_EQ(parser.bodyBytes(), body.size());
+    const char *room = parser.buffer().data();
+    Progress p = Progress::needMore;
+    for (std::size_t at = 0; at < body.size(); at += 65536)
+        p = parser.append(std::string_view(body).substr(at, 65536));
+    EXPECT_EQ(p, Progress::complete);
+    EXPECT_EQ(parser.buffer().data(), room) << "the buffer was grown and copied";
+
+    auto out = parser.take(kPort);
+    ASSERT_EQ(out.kind, Kind::request);
+    EXPECT_EQ(out.request.path, "/push");
+    ASSERT_TRUE(out.request.body.has_value());
+    EXPECT_EQ(out.request.body->data(), room) << "the body was copied";
+    EXPECT_EQ(*out.request.body, body);
+    EXPECT_EQ(parser.bufferedBytes(), 0u);
+}
+
 TEST(HTTPRequestReader, ExpectedBodyLengthRules)
 {
     struct Case

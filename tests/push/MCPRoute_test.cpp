@@ -7,6 +7,10 @@
 #include "push/MCPFixture.h"
 #include "support/EventLoop.h"
 
+#include "platform/RunLater.h"
+
+#include <sys/socket.h>
+
 #include <functional>
 #include <vector>
 
@@ -134,7 +138,7 @@ TEST_F(MCPRoute, ALargePushDecodedByTheWorkerIsAnswered)
 TEST_F(MCPRoute, OtherConnectionsAreAnsweredWhileALargePushIsDecoded)
 {
     std::vector<std::function<void()>> decodes; // run here, as the worker would
-    routes->setDecodeRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
+    server.bodyDecoder().setRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
     std::vector<std::string> offered;
     routes->setPushOffer([&offered](PushData &data, std::size_t) -> std::optional<PushResponse> {
         offered.push_back(data.card);
@@ -177,6 +181,48 @@ TEST_F(MCPRoute, OtherConnectionsAreAnsweredWhileALargePushIsDecoded)
     EXPECT_TRUE(contains(request("POST", "/push/small", R"({"value":1})"), R"("card":"small")"));
     EXPECT_EQ(decodes.size(), 1u);
     EXPECT_EQ(offered, std::vector<std::string> { "small" });
+}
+
+// A client that shuts down its sending side after the request still reads the answer, on
+// every road: decoded in place or by the worker, settled at once or on the card store.
+TEST_F(MCPRoute, HalfClosingClientsAreAnswered)
+{
+    QObject cardStore; // stands for the card store's thread: work there runs later
+    routes->setCardStoreRunner([&cardStore](std::function<void()> work) { runLater(&cardStore, std::move(work)); });
+    routes->setOnDataReceived([](const PushData &data) {
+        return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
+    });
+    routes->setPushOffer([](PushData &data, std::size_t) -> std::optional<PushResponse> {
+        if (data.card == "big")
+            return PushResponse::success(data.card);
+        return std::nullopt;
+    });
+    const auto push = [](std::size_t bytes) {
+        return R"({"value":")" + std::string(bytes - 13, 'x') + R"("})";
+    };
+    struct Case
+    {
+        std::string path;
+        std::string body;
+        std::string status;
+    };
+    const Case cases[] = {
+        { "/push/big", push(200 * 1000), "HTTP/1.1 200 OK" },
+        { "/push/big", push(300 * 1000), "HTTP/1.1 200 OK" },
+        { "/push/big", push(1200 * 1000), "HTTP/1.1 200 OK" },
+        { "/push/unknown", push(200), "HTTP/1.1 404 Not Found" },
+        { "/push/unknown", push(300 * 1000), "HTTP/1.1 404 Not Found" },
+        { "/mcp", R"({"jsonrpc":"2.0","id":7,"method":"ping"})", "HTTP/1.1 200 OK" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.body.size()));
+        LoopbackClient client(server.port());
+        client.send("POST " + c.path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                    "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        ::shutdown(static_cast<int>(client.socket->socketDescriptor()), SHUT_WR);
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_EQ(client.text().substr(0, client.text().find("\r\n")), c.status);
+    }
 }
 
 } // namespace
