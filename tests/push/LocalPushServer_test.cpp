@@ -465,8 +465,8 @@ TEST_F(PushServer, RequestFramingFollowsHTTP11)
         { "tab before a colon", "GET /health HTTP/1.1\r\n" + host + "X-Test\t: a\r\n\r\n", bad },
         { "no Host", "GET /health HTTP/1.1\r\n\r\n", bad },
         { "two Host fields", "GET /health HTTP/1.1\r\n" + host + host + "\r\n", bad },
-        { "NUL in a field", "GET /health HTTP/1.1\r\n" + host + "X-Test: a" + std::string(1, '\0') + "b\r\n\r\n",
-          bad },
+        { "NUL in a field",
+          "GET /health HTTP/1.1\r\n" + host + "X-Test: a" + std::string(1, '\0') + "b\r\n\r\n", bad },
         { "bare CR in a field", "GET /health HTTP/1.1\r\n" + host + "X-Test: a\rb\r\n\r\n", bad },
         { "obs-fold", "GET /health HTTP/1.1\r\n" + host + "X-Test: a\r\n b\r\n\r\n", bad },
         { "whitespace before the first field", "GET /health HTTP/1.1\r\n " + host + "\r\n", bad },
@@ -476,7 +476,8 @@ TEST_F(PushServer, RequestFramingFollowsHTTP11)
           bad },
         { "two Transfer-Encoding fields",
           "POST /push/build HTTP/1.1\r\n" + host +
-              "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+              "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\nb\r\n" + push +
+              "\r\n0\r\n\r\n",
           bad },
         { "no version", "GET /health\r\n" + host + "\r\n", bad },
         { "a fourth part", "GET /health HTTP/1.1 x\r\n" + host + "\r\n", bad },

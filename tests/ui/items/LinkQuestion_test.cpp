@@ -104,7 +104,9 @@ TEST(ListView, ARowWhoseLinkIsNoWebAddressSaysSo)
         EXPECT_FALSE(button(box, "Open in Browser"));
         if (row == 0)
             EXPECT_TRUE(box->grab().save(test::artefact("list_row_link_question.png")));
-        button(box, row == 1 ? "Open" : "Cancel")->click();
+        QAbstractButton *choice = button(box, row == 1 ? "Open" : "Cancel");
+        ASSERT_TRUE(choice);
+        choice->click();
         EXPECT_FALSE(view->urlToOpen());
     }
     // Only the address the user accepted opened, and it was not asked about twice.
@@ -114,6 +116,7 @@ TEST(ListView, ARowWhoseLinkIsNoWebAddressSaysSo)
     ASSERT_TRUE(confirmer.dialog());
     EXPECT_EQ(confirmer.dialog()->text(), "Open Link");
     EXPECT_EQ(confirmer.dialog()->informativeText(), "https://docs.example/a");
+    ASSERT_TRUE(button(confirmer.dialog(), "Cancel"));
     button(confirmer.dialog(), "Cancel")->click();
 }
 
