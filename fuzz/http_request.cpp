@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pieces.finish();
     const auto out = HTTPRequestParser::parse(pieces.buffer(), 9876);
     using Kind = HTTPRequestParser::Outcome::Kind;
-    if (out.kind == Kind::error && out.status != 400 && out.status != 403)
+    if (out.kind == Kind::error && out.status != 400 && out.status != 403 && out.status != 505)
         std::abort();
     if (out.kind == Kind::request && out.request.body && !quillpane::text::isValidUtf8(*out.request.body))
         std::abort();

@@ -13,9 +13,10 @@ namespace quillpane {
 // the UI and is installed at start-up.
 //
 // Every link the program opens passes here, and most come from outside (pushed items,
-// notifications). So one rule decides for all of them: web and mail addresses open at once;
-// any other scheme (file:, javascript:, ssh:, a custom handler) opens only after the user saw
-// the whole address and said yes; an address longer than any link needs never opens.
+// notifications). So one rule decides for all of them: web addresses, and mail addresses whose
+// only header fields are a subject and a body, open at once; any other address (file:,
+// javascript:, ssh:, a custom handler, mail with cc, bcc or an attachment) opens only after the
+// user saw the whole address and said yes; an address longer than any link needs never opens.
 class UrlOpener
 {
 public:

@@ -280,7 +280,11 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
     }
     case HTTPRequestParser::Progress::tooLarge:
         connection->handedOver = true;
-        sendResponse(handle, 400, "Request too large", "text/plain");
+        sendResponse(handle, 413, "Request too large", "text/plain");
+        return;
+    case HTTPRequestParser::Progress::headTooLarge:
+        connection->handedOver = true;
+        sendResponse(handle, 431, "Request head too large", "text/plain");
         return;
     case HTTPRequestParser::Progress::malformed:
         connection->handedOver = true;

@@ -10,7 +10,9 @@ namespace quillpane {
 struct HTTPRequest
 {
     std::string method;
-    std::string path; // exactly as sent, query string included
+    // The target's path, as sent: without its query, and for a target in absolute form
+    // ("http://host:port/path") without scheme and authority.
+    std::string path;
     // Absent when nothing followed the head or those bytes are not valid UTF-8.
     std::optional<std::string> body;
 

@@ -2,6 +2,7 @@
 
 #include "model/Text.h"
 #include "model/records/PushResponse.h"
+#include "push/HTTPRequestHead.h"
 #include "push/HTTPResponseWriter.h"
 
 #include <algorithm>
@@ -66,26 +67,6 @@ private:
     std::string_view m_rest;
     bool m_done = false;
 };
-
-// The first two parts of a request line (method and target); runs of spaces separate parts.
-// Nothing when it has fewer than two.
-std::optional<std::pair<std::string_view, std::string_view>> methodAndTarget(std::string_view line)
-{
-    std::string_view parts[2];
-    std::size_t found = 0;
-    std::size_t start = 0;
-    while (start <= line.size() && found < 2) {
-        auto end = line.find(' ', start);
-        if (end == std::string_view::npos)
-            end = line.size();
-        if (end > start)
-            parts[found++] = line.substr(start, end - start);
-        start = end + 1;
-    }
-    if (found < 2)
-        return std::nullopt;
-    return std::pair { parts[0], parts[1] };
-}
 
 // Decimal digits and nothing else (no sign); nullopt on overflow.
 std::optional<std::int64_t> parseDigits(std::string_view s)
@@ -161,6 +142,32 @@ bool originAllowed(std::string_view value, std::uint16_t port)
     return isHostAndPort(value, "http://127.0.0.1:", port) || isHostAndPort(value, "http://localhost:", port);
 }
 
+// A line of `head` that ends in LF alone.
+bool hasBareLF(std::string_view head)
+{
+    for (auto lf = head.find('\n'); lf != std::string_view::npos; lf = head.find('\n', lf + 1)) {
+        if (lf == 0 || head[lf - 1] != '\r')
+            return true;
+    }
+    return false;
+}
+
+// One line of a chunked body from `at`: where its text ends (before CR LF, or before a bare
+// LF) and where the next line begins. Nothing until its LF has come.
+struct BodyLine
+{
+    std::size_t end;
+    std::size_t next;
+};
+
+std::optional<BodyLine> bodyLine(const std::string &raw, std::size_t at)
+{
+    const auto lf = raw.find('\n', at);
+    if (lf == std::string::npos)
+        return std::nullopt;
+    return BodyLine { lf > at && raw[lf - 1] == '\r' ? lf - 1 : lf, lf + 1 };
+}
+
 HTTPRequestParser::Outcome errorOutcome(int status, std::string body, std::string contentType)
 {
     HTTPRequestParser::Outcome out;
@@ -191,26 +198,51 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
     m_buffer.append(chunk);
 
     if (m_headEnd == std::string::npos) {
-        // Only the new bytes (and the 3 before them) can complete the terminator.
-        const std::size_t from = oldSize >= 3 ? oldSize - 3 : 0;
-        const auto pos = m_buffer.find(kTerminator, from);
-        if (pos == std::string::npos) {
-            // Past this size no terminator can start within the head limit.
+        // Only the new bytes (and the 2 before them) can complete the empty line.
+        std::size_t from = oldSize >= 2 ? oldSize - 2 : 0;
+        if (!m_started) {
+            // Empty lines before the request line are skipped; they count against the head bound.
+            const std::size_t skip = HTTPRequestHead::leadingEmptyLines(m_buffer);
+            m_skipped += skip;
+            m_buffer.erase(0, skip);
+            if (m_skipped > kMaxHeadBytes)
+                return m_progress = Progress::headTooLarge;
+            m_started = !m_buffer.empty() && m_buffer != "\r";
+            if (!m_started)
+                return m_progress;
+            from = 0;
+        }
+        const auto end = HTTPRequestHead::findEnd(m_buffer, from);
+        if (!end) {
+            // Past this size no empty line can start within the head limit.
             if (m_buffer.size() > kMaxHeadBytes + kTerminator.size() - 1)
-                m_progress = Progress::tooLarge;
+                m_progress = Progress::headTooLarge;
             return m_progress;
         }
-        if (pos > kMaxHeadBytes)
-            return m_progress = Progress::tooLarge;
-        m_headEnd = pos;
-        const std::string_view head(m_buffer.data(), pos);
-        if (!text::isValidUtf8(head))
-            return m_progress = Progress::complete; // parse() answers the encoding error
+        if (end->headBytes > kMaxHeadBytes)
+            return m_progress = Progress::headTooLarge;
+        m_headEnd = end->headBytes;
+        // Lines that end in a bare LF are taken as they are meant; from here on every line of
+        // the head ends in CR LF, and so does the head.
+        if (end->bodyStart != m_headEnd + kTerminator.size() ||
+            hasBareLF(std::string_view(m_buffer.data(), m_headEnd))) {
+            std::string canonical = HTTPRequestHead::withCRLF(std::string_view(m_buffer.data(), m_headEnd));
+            m_headEnd = canonical.size();
+            canonical += kTerminator;
+            canonical.append(m_buffer, end->bodyStart);
+            m_buffer = std::move(canonical);
+        }
+        const std::string_view head(m_buffer.data(), m_headEnd);
+        if (!text::isValidUtf8(head) || HTTPRequestHead::read(head).status != 0) {
+            // parse() answers the fault; the body of a request refused is not read.
+            m_buffer.resize(m_headEnd + kTerminator.size());
+            return m_progress = Progress::complete;
+        }
+        const std::size_t pos = m_headEnd;
         const HeadFields fields = headFields(head);
         if (fields.transferCoding) {
             if (!equalsIgnoringCase(*fields.transferCoding, "chunked"))
                 return m_progress = Progress::complete; // parse() answers the unknown coding
-            // The announced length means nothing beside a chunked body.
             m_chunked = true;
             m_raw = m_buffer.substr(pos + kTerminator.size());
             m_buffer.resize(pos + kTerminator.size());
@@ -242,7 +274,8 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
 }
 
 // Decodes what m_raw holds: chunk-size line (extensions ignored), data, CR LF, ... a zero
-// size, trailer lines (ignored, counted against the head limit) and an empty line.
+// size, trailer lines (ignored, counted against the head limit) and an empty line. Lines
+// may end in a bare LF, as the head's may.
 HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
 {
     std::size_t at = 0;
@@ -253,15 +286,17 @@ HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
     for (;;) {
         switch (m_chunk) {
         case Chunk::size: {
-            const auto end = m_raw.find("\r\n", at);
-            if (end == std::string::npos) {
+            const auto end = bodyLine(m_raw, at);
+            if (!end) {
                 if (m_raw.size() - at > kMaxChunkLineBytes)
                     return consumed(Progress::malformed);
                 return consumed(Progress::needMore);
             }
-            if (end - at > kMaxChunkLineBytes)
+            if (end->end - at > kMaxChunkLineBytes)
                 return consumed(Progress::malformed);
-            std::string_view line(m_raw.data() + at, end - at);
+            std::string_view line(m_raw.data() + at, end->end - at);
+            if (line.find('\r') != std::string_view::npos)
+                return consumed(Progress::malformed);
             line = line.substr(0, line.find(';'));
             line = text::trimBlanks(line);
             std::uint64_t size = 0;
@@ -273,7 +308,7 @@ HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
             const std::size_t decoded = m_buffer.size() - (m_headEnd + kTerminator.size());
             if (size > static_cast<std::uint64_t>(kMaxBodyBytes) - decoded)
                 return consumed(Progress::tooLarge);
-            at = end + 2;
+            at = end->next;
             m_chunkLeft = size;
             m_chunk = size == 0 ? Chunk::trailers : Chunk::data;
             break;
@@ -290,23 +325,27 @@ HTTPRequestParser::Progress HTTPRequestParser::decodeChunks()
             break;
         }
         case Chunk::dataEnd:
-            if (m_raw.size() - at < 2)
-                return consumed(Progress::needMore);
-            if (m_raw.compare(at, 2, "\r\n") != 0)
-                return consumed(Progress::malformed);
-            at += 2;
+            if (m_raw.size() > at && m_raw[at] == '\n') {
+                at += 1;
+            } else {
+                if (m_raw.size() - at < 2)
+                    return consumed(Progress::needMore);
+                if (m_raw.compare(at, 2, "\r\n") != 0)
+                    return consumed(Progress::malformed);
+                at += 2;
+            }
             m_chunk = Chunk::size;
             break;
         case Chunk::trailers: {
-            const auto end = m_raw.find("\r\n", at);
-            const std::size_t lineBytes = (end == std::string::npos ? m_raw.size() : end + 2) - at;
+            const auto end = bodyLine(m_raw, at);
+            const std::size_t lineBytes = (end ? end->next : m_raw.size()) - at;
             if (m_headEnd + m_trailerBytes + lineBytes > kMaxHeadBytes)
-                return consumed(Progress::tooLarge);
-            if (end == std::string::npos)
+                return consumed(Progress::headTooLarge);
+            if (!end)
                 return consumed(Progress::needMore);
             m_trailerBytes += lineBytes;
-            const bool last = end == at;
-            at = end + 2;
+            const bool last = end->end == at;
+            at = end->next;
             if (last) {
                 at = m_raw.size(); // nothing after the request is read
                 return consumed(Progress::complete);
@@ -376,15 +415,17 @@ std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::stri
 {
     if (!text::isValidUtf8(head))
         return errorOutcome(400, "Invalid request encoding", "text/plain");
-
-    HeadLines lines(head);
-    std::string_view line;
-    lines.next(line);
-    if (!methodAndTarget(line))
-        return errorOutcome(400, "Invalid request", "text/plain");
+    const HTTPRequestHead request = HTTPRequestHead::read(head);
+    if (request.status != 0)
+        return errorOutcome(request.status, std::string(request.error), "text/plain");
 
     // Only this machine's own clients may talk to the server: a web page the user visits
     // must not reach it through the browser (DNS rebinding, cross-site posts).
+    if (request.authority && !hostAllowed(*request.authority, port))
+        return forbidden("Forbidden: host not allowed");
+    HeadLines lines(head);
+    std::string_view line;
+    lines.next(line);
     std::optional<std::string_view> coding;
     while (lines.next(line)) {
         const auto colon = line.find(':');
@@ -392,8 +433,6 @@ std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::stri
             continue;
         const auto name = line.substr(0, colon);
         const auto value = text::trimBlanks(line.substr(colon + 1));
-        if (equalsIgnoringCase(name, "host") && !hostAllowed(value, port))
-            return forbidden("Forbidden: host not allowed");
         if (equalsIgnoringCase(name, "origin") && !originAllowed(value, port))
             return forbidden("Forbidden: origin not allowed");
         if (!coding && equalsIgnoringCase(name, "transfer-encoding"))
@@ -415,24 +454,24 @@ HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std:
     if (auto error = headError(head, port))
         return std::move(*error);
 
+    const HTTPRequestHead request = HTTPRequestHead::read(head); // headError checked it
+    const std::string_view rest = bytes.substr(headEnd + kTerminator.size());
     HeadLines lines(head);
     std::string_view line;
-    lines.next(line);
-    const auto [method, target] = *methodAndTarget(line); // headError checked it
-    const std::string_view rest = bytes.substr(headEnd + kTerminator.size());
-    for (bool more = true; more; more = lines.next(line)) {
+    while (lines.next(line)) {
         if (startsWithIgnoringCase(line, "upgrade: websocket")) {
             Outcome out;
             out.kind = Outcome::Kind::webSocket;
-            out.upgrade = Upgrade { std::string(method), std::string(target), std::string(head), std::string(rest) };
+            out.upgrade = Upgrade { std::string(request.method), std::string(request.path), std::string(head),
+                                    std::string(rest) };
             return out;
         }
     }
 
     Outcome out;
     out.kind = Outcome::Kind::request;
-    out.request.method = std::string(method);
-    out.request.path = std::string(target);
+    out.request.method = std::string(request.method);
+    out.request.path = std::string(request.path);
     if (!rest.empty() && text::isValidUtf8(rest))
         out.request.body = std::string(rest);
     return out;

@@ -26,7 +26,8 @@ public:
     enum class Progress {
         needMore, // keep reading
         complete, // hand buffer() to parse()
-        tooLarge, // answer 400 "Request too large" and close
+        tooLarge, // the body passes its bound: answer 413 "Request too large" and close
+        headTooLarge, // the head (or a chunked body's trailers) passes its bound: 431
         // A chunked body that breaks its framing, or a Content-Length that is no plain decimal
         // number or disagrees with another: answer 400 "Invalid request".
         malformed,
@@ -34,14 +35,16 @@ public:
     // Longest chunk-size line (with its extensions) of a chunked body.
     static constexpr std::size_t kMaxChunkLineBytes = 4096;
 
-    // Appends one received chunk. Once complete or tooLarge, further chunks are ignored.
+    // Appends one received chunk. Once decided, further chunks are ignored. A head that breaks
+    // the message syntax is complete at once, without its body: parse() answers it.
     Progress append(std::string_view chunk);
     // The peer finished sending. True when a head is there but not the whole body: the
     // request is incomplete, answered without being handled; false means close without an answer.
     bool finish();
 
     Progress progress() const { return m_progress; }
-    // The head, CR LF CR LF and the body; a chunked body is here decoded.
+    // The head, CR LF CR LF and the body; a chunked body is here decoded. The head's lines end
+    // in CR LF here even when the client ended them with a bare LF.
     const std::string &buffer() const { return m_buffer; }
     // Memory held for this request so far.
     std::size_t bufferedBytes() const { return m_buffer.size() + m_raw.size(); }
@@ -87,13 +90,13 @@ public:
         std::string contentType;
     };
 
-    // Parses a complete request received on a server listening on `port`; the port
-    // decides which Host and Origin values are accepted.
+    // Parses a complete request (a buffer() the reader completed) received on a server
+    // listening on `port`; the port decides which Host and Origin values are accepted.
     static Outcome parse(std::string_view bytes, std::uint16_t port);
     // parse() of the complete buffer, moving the body out instead of copying it; the parser is
     // left empty.
     Outcome take(std::uint16_t port);
-    // The error answer a head alone already decides (encoding, request line, Host, Origin,
+    // The error answer a head alone already decides (encoding, message syntax, Host, Origin,
     // transfer coding), or nothing when the head is acceptable.
     static std::optional<Outcome> headError(std::string_view head, std::uint16_t port);
 
@@ -105,6 +108,8 @@ private:
     std::string m_buffer;
     Progress m_progress = Progress::needMore;
     std::size_t m_headEnd = std::string::npos; // index of CR LF CR LF once found
+    bool m_started = false; // the request line has begun
+    std::size_t m_skipped = 0; // empty lines before it
     std::int64_t m_expectedBody = 0;
     bool m_lengthAnnounced = false;
     bool m_expectsContinue = false;

@@ -88,6 +88,54 @@ TEST(UrlOpener, WebAndMailOpenAtOnceOtherSchemesAskAndOverlongAddressesNever)
         EXPECT_EQ(UrlOpener::ruleFor(QUrl(c.text, QUrl::StrictMode)), c.rule) << c.text.left(60).toStdString();
 }
 
+// Mail opens at once only when it fills in a subject and a body: any other header field, or a
+// line break that could start one, is shown to the user first.
+TEST(UrlOpener, MailOpensAtOnceOnlyWithASubjectAndABody)
+{
+    using Rule = UrlOpener::Rule;
+    const struct
+    {
+        const char *text;
+        Rule rule;
+    } cases[] = {
+        { "mailto:ada@example.com", Rule::openAtOnce },
+        { "MAILTO:ada@example.com,bob@example.com", Rule::openAtOnce },
+        { "mailto:ada@example.com?subject=Hi", Rule::openAtOnce },
+        { "mailto:ada@example.com?SUBJECT=Hi&Body=See%20you%20soon", Rule::openAtOnce },
+        { "mailto:ada@example.com?%73ubject=Hi", Rule::openAtOnce }, // the name percent-encoded
+        { "mailto:ada@example.com?subject=a%26bcc%3Deve", Rule::openAtOnce }, // & and = inside the value
+        { "mailto:ada@example.com?subject=Hi&", Rule::openAtOnce },
+        { "mailto:ada@example.com?subject", Rule::openAtOnce },
+        { "mailto:ada@example.com?bcc=eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?subject=Hi&BCC=eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?cc=eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?%62cc=eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?to=eve@example.com", Rule::askFirst },
+        { "mailto:?to=eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?attach=/etc/passwd", Rule::askFirst },
+        { "mailto:ada@example.com?in-reply-to=%3Cid@example.com%3E", Rule::askFirst },
+        { "mailto:ada@example.com?=x", Rule::askFirst },
+        { "mailto:ada@example.com?subject=Hi%0D%0ABcc:eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?subject=Hi%0ABcc:eve@example.com", Rule::askFirst },
+        { "mailto:ada@example.com?body=one%0D%0Atwo", Rule::askFirst },
+        { "mailto:ada@example.com%0D%0ABcc:eve@example.com", Rule::askFirst },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UrlOpener::ruleFor(QUrl(QString::fromLatin1(c.text), QUrl::StrictMode)), c.rule) << c.text;
+
+    // Asked about, the whole address is what the question gets and what then opens.
+    FakeUrlOpener opener;
+    std::vector<QUrl> asked;
+    opener.setAsk([&](const QUrl &url, std::function<void(bool)> reply) {
+        asked.push_back(url);
+        reply(true);
+    });
+    const QUrl bcc(QStringLiteral("mailto:ada@example.com?subject=Hi&bcc=eve@example.com"));
+    EXPECT_FALSE(opener.open(bcc));
+    EXPECT_EQ(asked, std::vector<QUrl> { bcc });
+    EXPECT_EQ(opener.opened, std::vector<QUrl> { bcc });
+}
+
 TEST(UrlOpener, AnotherSchemeOpensOnlyAfterTheUserAccepts)
 {
     FakeUrlOpener opener;

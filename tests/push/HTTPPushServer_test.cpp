@@ -51,6 +51,9 @@ struct Fixture : ::testing::Test
         ASSERT_NE(server.port(), 0);
     }
 
+    // Every HTTP/1.1 request names its server.
+    std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"; }
+
     std::string exchange(const std::string &bytes)
     {
         Client client(server.port());
@@ -103,24 +106,27 @@ TEST_F(Fixture, BadRequestsGetTheirAnswer)
     };
     const std::vector<Case> cases = {
         { "GET\r\n\r\n", "HTTP/1.1 400 Bad Request", "Invalid request" },
-        { "GET /\xff\xfe HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request", "Invalid request encoding" },
-        { "POST /push HTTP/1.1\r\nContent-Length: 16777217\r\n\r\n", "HTTP/1.1 400 Bad Request",
-          "Request too large" },
-        { "GET / HTTP/1.1\r\n" + std::string(70 * 1024, 'x'), "HTTP/1.1 400 Bad Request",
-          "Request too large" },
+        { "GET /\xff\xfe HTTP/1.1\r\n" + host() + "\r\n", "HTTP/1.1 400 Bad Request",
+          "Invalid request encoding" },
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 16777217\r\n\r\n",
+          "HTTP/1.1 413 Content Too Large", "Request too large" },
+        { "GET / HTTP/1.1\r\n" + host() + std::string(70 * 1024, 'x'),
+          "HTTP/1.1 431 Request Header Fields Too Large", "Request head too large" },
         { "POST /push HTTP/1.1\r\nHost: evil.example\r\n\r\n{}", "HTTP/1.1 403 Forbidden",
           "{\"status\":\"error\",\"message\":\"Forbidden" },
-        { "POST /push HTTP/1.1\r\nOrigin: null\r\n\r\n{}", "HTTP/1.1 403 Forbidden",
+        { "POST /push HTTP/1.1\r\n" + host() + "Origin: null\r\n\r\n{}", "HTTP/1.1 403 Forbidden",
           "{\"status\":\"error\",\"message\":\"Forbidden" },
-        { "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n", "HTTP/1.1 404 Not Found",
-          "Not found" },
+        { "GET /ws HTTP/1.1\r\n" + host() + "Upgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+          "HTTP/1.1 404 Not Found", "Not found" },
         // Lengths that leave the body's end unknown.
-        { "POST /push HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+          "HTTP/1.1 400 Bad Request", "Invalid request" },
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: -1\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
           "Invalid request" },
-        { "POST /push HTTP/1.1\r\nContent-Length: -1\r\n\r\n{}", "HTTP/1.1 400 Bad Request", "Invalid request" },
-        { "POST /push HTTP/1.1\r\nContent-Length: +14\r\n\r\n{}", "HTTP/1.1 400 Bad Request", "Invalid request" },
-        { "POST /push HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: +14\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
           "Invalid request" },
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 18446744073709551616\r\n\r\n{}",
+          "HTTP/1.1 400 Bad Request", "Invalid request" },
     };
     for (const auto &c : cases) {
         const std::string response = exchange(c.bytes);
@@ -133,7 +139,7 @@ TEST_F(Fixture, BadRequestsGetTheirAnswer)
 TEST_F(Fixture, NoRouteHandlerAnswersNotFound)
 {
     server.setRouteHandler(nullptr);
-    const std::string response = exchange("GET /health HTTP/1.1\r\n\r\n");
+    const std::string response = exchange("GET /health HTTP/1.1\r\n" + host() + "\r\n");
     EXPECT_EQ(statusLine(response), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(bodyOf(response), "Not found");
 }
@@ -141,9 +147,9 @@ TEST_F(Fixture, NoRouteHandlerAnswersNotFound)
 TEST_F(Fixture, PipelinedSecondRequestIsNotAnswered)
 {
     // The first body is exactly its announced length; the answer closes the connection.
-    const std::string second = "POST /b HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"v\":2}";
+    const std::string second = "POST /b HTTP/1.1\r\n" + host() + "Content-Length: 7\r\n\r\n{\"v\":2}";
     const std::string response =
-        exchange("POST /a HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"v\":1}" + second + second);
+        exchange("POST /a HTTP/1.1\r\n" + host() + "Content-Length: 7\r\n\r\n{\"v\":1}" + second + second);
     ASSERT_EQ(routed.size(), 1u);
     EXPECT_EQ(routed[0].path, "/a");
     EXPECT_EQ(routed[0].body, "{\"v\":1}");
@@ -155,7 +161,7 @@ TEST_F(Fixture, PipelinedSecondRequestIsNotAnswered)
 TEST_F(Fixture, PeerClosingBeforeTheHeadGetsNoAnswer)
 {
     Client client(server.port());
-    client.send("POST /push HTTP/1.1\r\nContent-Len");
+    client.send("POST /push HTTP/1.1\r\n" + host() + "Content-Len");
     EXPECT_EQ(server.connectionCount(), 1u);
     client.socket->disconnectFromHost();
     ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
@@ -173,15 +179,15 @@ TEST_F(Fixture, HalfClosedPeer)
         std::string status;
     };
     const Case cases[] = {
-        { "POST /push HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"card\":\"x\"}", "{\"card\":\"x\"}",
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 12\r\n\r\n{\"card\":\"x\"}", "{\"card\":\"x\"}",
           "HTTP/1.1 200 OK" },
         // Fewer body bytes than announced: incomplete, answered without reading the body.
-        { "POST /push HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"card\"", std::nullopt,
+        { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 50\r\n\r\n{\"card\"", std::nullopt,
           "HTTP/1.1 400 Bad Request" },
-        { "POST /push HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"car", std::nullopt,
+        { "POST /push HTTP/1.1\r\n" + host() + "Transfer-Encoding: chunked\r\n\r\n5\r\n{\"car", std::nullopt,
           "HTTP/1.1 400 Bad Request" },
         // A request answered later (its handler keeps it) is answered all the same.
-        { "POST /later HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "{}", "HTTP/1.1 200 OK" },
+        { "POST /later HTTP/1.1\r\n" + host() + "Content-Length: 2\r\n\r\n{}", "{}", "HTTP/1.1 200 OK" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.request);
@@ -221,11 +227,11 @@ TEST_F(Fixture, SlowRequestTimesOutButLongLivedConnectionStays)
 {
     server.setRequestTimeout(50ms);
     Client waiting(server.port());
-    waiting.send("GET /later HTTP/1.1\r\n\r\n");
+    waiting.send("GET /later HTTP/1.1\r\n" + host() + "\r\n");
     ASSERT_EQ(pending.size(), 1u);
 
     Client slow(server.port());
-    slow.send("POST /push HTTP/1.1\r\nContent-Length: 5\r\n\r\nab");
+    slow.send("POST /push HTTP/1.1\r\n" + host() + "Content-Length: 5\r\n\r\nab");
     ASSERT_TRUE(slow.waitClosed());
     EXPECT_TRUE(slow.received.isEmpty());
     EXPECT_EQ(routed.size(), 1u); // only /later
@@ -252,7 +258,7 @@ TEST_F(Fixture, SlowRequestTimesOutButLongLivedConnectionStays)
 TEST_F(Fixture, StopClosesConnectionsAndLateAnswersAreIgnored)
 {
     Client waiting(server.port());
-    waiting.send("GET /later HTTP/1.1\r\n\r\n");
+    waiting.send("GET /later HTTP/1.1\r\n" + host() + "\r\n");
     ASSERT_EQ(pending.size(), 1u);
     server.stop();
     EXPECT_FALSE(server.isRunning());
@@ -264,7 +270,7 @@ TEST_F(Fixture, StopClosesConnectionsAndLateAnswersAreIgnored)
     // Restarting listens again.
     EXPECT_TRUE(server.start(nullptr));
     EXPECT_TRUE(server.isRunning());
-    EXPECT_EQ(statusLine(exchange("GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(exchange("GET / HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
 }
 
 TEST_F(Fixture, PortInUseIsAStartError)
@@ -286,7 +292,7 @@ TEST_F(Fixture, WebSocketHandlerTakesOverTheConnection)
         connection.setLongLived(true);
     });
     Client client(server.port());
-    client.send("GET /ws HTTP/1.1\r\nUpgrade: websocket\r\n\r\n\x81\x80");
+    client.send("GET /ws HTTP/1.1\r\n" + host() + "Upgrade: websocket\r\n\r\n\x81\x80");
     ASSERT_TRUE(upgrade.has_value());
     EXPECT_EQ(upgrade->remainder, "\x81\x80");
     EXPECT_TRUE(taken.isOpen());
@@ -311,11 +317,11 @@ TEST_F(Fixture, PastTheConnectionCapTheOldestIdleConnectionGivesWay)
     }
 
     // A real request still gets through, each time at the cost of the oldest idle one.
-    EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(idle[0]->waitClosed());
     idle.push_back(startIdle());
     ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
-    EXPECT_EQ(statusLine(exchange("GET /b HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(exchange("GET /b HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(idle[1]->waitClosed());
     EXPECT_TRUE(idle[0]->received.isEmpty());
     EXPECT_FALSE(idle[2]->closed);
@@ -326,7 +332,7 @@ TEST_F(Fixture, PastTheConnectionCapTheOldestIdleConnectionGivesWay)
     std::vector<std::unique_ptr<Client>> waiting;
     for (int i = 0; i < 4; ++i) {
         waiting.push_back(std::make_unique<Client>(server.port()));
-        waiting.back()->send("GET /later HTTP/1.1\r\n\r\n");
+        waiting.back()->send("GET /later HTTP/1.1\r\n" + host() + "\r\n");
     }
     ASSERT_EQ(pending.size(), 4u);
     QTcpSocket refused;
@@ -342,7 +348,7 @@ TEST_F(Fixture, PastTheConnectionCapTheOldestIdleConnectionGivesWay)
 TEST_F(Fixture, PastTheByteBudgetTheLargestRequestIsAnswered503)
 {
     server.setBufferLimit(100000);
-    const std::string head = "POST /push HTTP/1.1\r\nContent-Length: 80000\r\n\r\n";
+    const std::string head = "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 80000\r\n\r\n";
     Client large(server.port());
     large.send(head + std::string(60000, 'a'));
     Client small(server.port());

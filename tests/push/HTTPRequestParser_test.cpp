@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,13 @@ using Kind = HTTPRequestParser::Outcome::Kind;
 namespace {
 
 constexpr std::uint16_t kPort = 9876;
+// Every HTTP/1.1 request names its server.
+constexpr std::string_view kHost = "Host: 127.0.0.1:9876\r\n";
+
+std::string withHost(std::string_view requestLine, std::string_view rest)
+{
+    return std::string(requestLine) + "\r\n" + std::string(kHost) + std::string(rest);
+}
 
 Progress feed(HTTPRequestParser &parser, const std::vector<std::string> &chunks)
 {
@@ -31,8 +40,9 @@ TEST(HTTPRequestReader, AssemblesHeadAndBodySplitAcrossChunks)
 {
     HTTPRequestParser parser;
     // The terminator itself is split, then the body arrives in pieces.
-    EXPECT_EQ(feed(parser, { "POST /push HTTP/1.1\r\nContent-Length: 11\r", "\n", "\r", "\nhello" }),
-              Progress::needMore);
+    EXPECT_EQ(
+        feed(parser, { withHost("POST /push HTTP/1.1", "Content-Length: 11\r"), "\n", "\r", "\nhello" }),
+        Progress::needMore);
     EXPECT_EQ(parser.append(" worl"), Progress::needMore);
     EXPECT_EQ(parser.append("d"), Progress::complete);
     const auto out = HTTPRequestParser::parse(parser.buffer(), kPort);
@@ -97,20 +107,21 @@ TEST(HTTPRequestReader, BodyEndsAtItsLengthOrWithWhatCameAlongWithoutOne)
 {
     // No Content-Length: complete with the head; bytes that came along become the body.
     HTTPRequestParser a;
-    EXPECT_EQ(a.append("POST /push HTTP/1.1\r\n\r\n{\"card\":\"x\"}"), Progress::complete);
+    EXPECT_EQ(a.append(withHost("POST /push HTTP/1.1", "\r\n{\"card\":\"x\"}")), Progress::complete);
     EXPECT_EQ(HTTPRequestParser::parse(a.buffer(), kPort).request.body, "{\"card\":\"x\"}");
     EXPECT_EQ(a.append("more"), Progress::complete);
     EXPECT_EQ(a.buffer().find("more"), std::string::npos);
 
     // With one, the body is exactly that long: a pipelined request after it is no part of it.
     HTTPRequestParser b;
-    EXPECT_EQ(b.append("POST /push/a HTTP/1.1\r\nContent-Length: 7\r\n\r\n{\"v\":1}POST /push/b HTTP/1.1\r\n"),
+    EXPECT_EQ(b.append(withHost("POST /push/a HTTP/1.1",
+                                "Content-Length: 7\r\n\r\n{\"v\":1}POST /push/b HTTP/1.1\r\n")),
               Progress::complete);
     EXPECT_EQ(HTTPRequestParser::parse(b.buffer(), kPort).request.body, "{\"v\":1}");
 
     for (const char *length : { "-5", "+7", "7\r\nContent-Length: 8" }) {
         HTTPRequestParser c;
-        EXPECT_EQ(c.append(std::string("POST / HTTP/1.1\r\nContent-Length: ") + length + "\r\n\r\n{\"v\":1}"),
+        EXPECT_EQ(c.append(withHost("POST / HTTP/1.1", "Content-Length: ") + length + "\r\n\r\n{\"v\":1}"),
                   Progress::malformed)
             << length;
     }
@@ -120,25 +131,27 @@ TEST(HTTPRequestReader, BoundsHeadAndBody)
 {
     const std::string line = "X-Pad: " + std::string(1000, 'a') + "\r\n";
     HTTPRequestParser head;
-    Progress p = head.append("GET / HTTP/1.1\r\n");
+    Progress p = head.append(withHost("GET / HTTP/1.1", ""));
     while (p == Progress::needMore && head.buffer().size() < 200 * 1024)
         p = head.append(line);
-    EXPECT_EQ(p, Progress::tooLarge);
+    EXPECT_EQ(p, Progress::headTooLarge);
     EXPECT_LE(head.buffer().size(), HTTPRequestParser::kMaxHeadBytes + 1024 + 16);
 
     // Refused as soon as the length is read, before any body byte arrives.
     HTTPRequestParser big;
-    EXPECT_EQ(big.append("POST /push HTTP/1.1\r\nContent-Length: 16777217\r\n\r\n"), Progress::tooLarge);
+    EXPECT_EQ(big.append(withHost("POST /push HTTP/1.1", "Content-Length: 16777217\r\n\r\n")),
+              Progress::tooLarge);
     HTTPRequestParser atCap;
-    EXPECT_EQ(atCap.append("POST /push HTTP/1.1\r\nContent-Length: 16777216\r\n\r\n"), Progress::needMore);
+    EXPECT_EQ(atCap.append(withHost("POST /push HTTP/1.1", "Content-Length: 16777216\r\n\r\n")),
+              Progress::needMore);
 
     // A head of exactly the limit is fine.
     HTTPRequestParser exact;
-    std::string request = "GET / HTTP/1.1\r\nX: ";
+    std::string request = withHost("GET / HTTP/1.1", "X: ");
     request += std::string(HTTPRequestParser::kMaxHeadBytes - request.size(), 'b');
     EXPECT_EQ(exact.append(request + "\r\n\r\n"), Progress::complete);
     HTTPRequestParser over;
-    EXPECT_EQ(over.append(request + "b\r\n\r\n"), Progress::tooLarge);
+    EXPECT_EQ(over.append(request + "b\r\n\r\n"), Progress::headTooLarge);
 }
 
 TEST(HTTPRequestReader, PeerFinishing)
@@ -148,12 +161,12 @@ TEST(HTTPRequestReader, PeerFinishing)
     EXPECT_FALSE(noHead.finish());
 
     HTTPRequestParser shortBody;
-    shortBody.append("POST /push HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"card\"");
+    shortBody.append(withHost("POST /push HTTP/1.1", "Content-Length: 100\r\n\r\n{\"card\""));
     EXPECT_TRUE(shortBody.finish());
     EXPECT_EQ(HTTPRequestParser::parse(shortBody.buffer(), kPort).request.body, "{\"card\"");
 
     HTTPRequestParser tooLarge;
-    tooLarge.append("POST / HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n");
+    tooLarge.append(withHost("POST / HTTP/1.1", "Content-Length: 999999999\r\n\r\n"));
     EXPECT_FALSE(tooLarge.finish());
 }
 
@@ -163,7 +176,7 @@ TEST(HTTPRequestParse, ErrorsAndRequestLine)
     {
         std::string bytes;
         int status; // 0: parsed as a request
-        std::string body;
+        std::string text; // the error's text, or the path the routes see
     };
     const Case cases[] = {
         { "GET / HTTP/1.1\r\n", 400, "Invalid request: no header terminator" },
@@ -171,25 +184,86 @@ TEST(HTTPRequestParse, ErrorsAndRequestLine)
         { "GET\r\n\r\n", 400, "Invalid request" },
         { "GET \r\nHost: localhost:9876\r\n\r\n", 400, "Invalid request" },
         { "\r\n\r\n", 400, "Invalid request" },
-        { "get /health?x=1 HTTP/1.1 extra\r\n\r\n", 0, "" },
+        { withHost("GET /health", "\r\n"), 400, "Invalid request: malformed request line" },
+        { withHost("get /health?x=1 HTTP/1.1 extra", "\r\n"), 400,
+          "Invalid request: malformed request line" },
+        { withHost("G(T /health HTTP/1.1", "\r\n"), 400, "Invalid request: malformed request line" },
+        { withHost("GET https://localhost:9876/health HTTP/1.1", "\r\n"), 400,
+          "Invalid request: malformed request line" },
+        { withHost("GET http:///health HTTP/1.1", "\r\n"), 400, "Invalid request: malformed request line" },
+        { withHost("GET /health HTTP/1", "\r\n"), 400, "Invalid request: malformed request line" },
+        { withHost("GET /health HTTP/2.0", "\r\n"), 505, "HTTP version not supported" },
+        { withHost("GET /health HTTP/10.0", "\r\n"), 505, "HTTP version not supported" },
+        { withHost("GET / HTTP/1.1", "X-A : b\r\n\r\n"), 400,
+          "Invalid request: whitespace before a header field's colon" },
+        { withHost("GET / HTTP/1.1", "X-A: b\r\n\tc\r\n\r\n"), 400, "Invalid request: folded header field" },
+        { withHost("GET / HTTP/1.1", "X-A: b\rc\r\n\r\n"), 400,
+          "Invalid request: control character in a header field" },
+        { withHost("GET / HTTP/1.1", "X-A b\r\n\r\n"), 400, "Invalid request: header field without a colon" },
+        { withHost("GET / HTTP/1.1", "X/A: b\r\n\r\n"), 400, "Invalid request: malformed header field name" },
+        { withHost("GET / HTTP/1.1", "host: localhost:9876\r\n\r\n"), 400,
+          "Invalid request: more than one Host header" },
+        { "GET / HTTP/1.1\r\n\r\n", 400, "Invalid request: missing Host header" },
+        { withHost("POST / HTTP/1.1", "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n"), 400,
+          "Invalid request: both Content-Length and Transfer-Encoding" },
+        // What the routes match: the path, without a query; an absolute-form target's path.
+        { withHost("get /health?x=1 HTTP/1.1", "\r\n"), 0, "/health" },
+        { withHost("GET /push/a?b HTTP/1.0", "\r\n"), 0, "/push/a" },
+        { "GET / HTTP/1.0\r\n\r\n", 0, "/" },
+        { withHost("GET http://127.0.0.1:9876/cards?x HTTP/1.1", "\r\n"), 0, "/cards" },
+        { withHost("GET http://127.0.0.1:9876 HTTP/1.1", "\r\n"), 0, "/" },
+        { withHost("GET http://127.0.0.1:9876?x HTTP/1.1", "\r\n"), 0, "/" },
+        { withHost("OPTIONS * HTTP/1.1", "\r\n"), 0, "*" },
     };
     for (const auto &c : cases) {
         const auto out = HTTPRequestParser::parse(c.bytes, kPort);
         if (c.status == 0) {
-            ASSERT_EQ(out.kind, Kind::request) << c.bytes;
-            EXPECT_EQ(out.request, (HTTPRequest { "get", "/health?x=1", std::nullopt }));
+            ASSERT_EQ(out.kind, Kind::request) << c.bytes << out.body;
+            EXPECT_EQ(out.request.path, c.text) << c.bytes;
             continue;
         }
         ASSERT_EQ(out.kind, Kind::error) << c.bytes;
         EXPECT_EQ(out.status, c.status) << c.bytes;
-        EXPECT_EQ(out.body, c.body) << c.bytes;
+        EXPECT_EQ(out.body, c.text) << c.bytes;
         EXPECT_EQ(out.contentType, "text/plain");
     }
 }
 
+// Empty lines before the request line and lines that end in a bare LF, in any split: the head
+// is read as if it had come with CR LF, and the body after it is exact.
+TEST(HTTPRequestReader, TakesEmptyLinesFirstAndBareLineFeeds)
+{
+    const std::string request = "\r\n\n\r\nPOST /push/a?x HTTP/1.1\nHost: 127.0.0.1:9876\r\n"
+                                "Content-Length: 5\n\nhelloPOST";
+    for (std::size_t piece : { request.size(), std::size_t(1), std::size_t(3) }) {
+        HTTPRequestParser parser;
+        Progress progress = Progress::needMore;
+        for (std::size_t at = 0; at < request.size() && progress == Progress::needMore; at += piece)
+            progress = parser.append(std::string_view(request).substr(at, piece));
+        ASSERT_EQ(progress, Progress::complete) << piece;
+        EXPECT_EQ(parser.buffer(),
+                  "POST /push/a?x HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nContent-Length: 5\r\n\r\nhello");
+        const auto out = HTTPRequestParser::parse(parser.buffer(), kPort);
+        ASSERT_EQ(out.kind, Kind::request);
+        EXPECT_EQ(out.request, (HTTPRequest { "POST", "/push/a", "hello" }));
+    }
+    // A head refused for its syntax is complete at once: its body is not waited for.
+    HTTPRequestParser refused;
+    EXPECT_EQ(refused.append("POST / HTTP/1.1\nHost: 127.0.0.1:9876\nX : y\nContent-Length: 9\n\n"),
+              Progress::complete);
+    EXPECT_EQ(HTTPRequestParser::parse(refused.buffer(), kPort).status, 400);
+    // Endless empty lines count against the head's bound.
+    HTTPRequestParser empty;
+    Progress progress = Progress::needMore;
+    for (int i = 0; i < 40000 && progress == Progress::needMore; ++i)
+        progress = empty.append("\r\n");
+    EXPECT_EQ(progress, Progress::headTooLarge);
+    EXPECT_TRUE(empty.buffer().empty());
+}
+
 TEST(HTTPRequestParse, BodyThatIsNotUtf8IsAbsent)
 {
-    const auto out = HTTPRequestParser::parse("POST /push HTTP/1.1\r\n\r\n\xc3\x28", kPort);
+    const auto out = HTTPRequestParser::parse(withHost("POST /push HTTP/1.1", "\r\n\xc3\x28"), kPort);
     ASSERT_EQ(out.kind, Kind::request);
     EXPECT_FALSE(out.request.body.has_value());
 }
@@ -206,13 +280,12 @@ TEST(HTTPRequestParse, WebSocketDetection)
         { "Upgrade:  websocket", false }, { "X-Upgrade: websocket", false },
     };
     for (const auto &c : cases) {
-        const std::string bytes =
-            std::string("OPTIONS /anything HTTP/1.1\r\n") + c.header + "\r\n\r\n\x81\x85";
+        const std::string bytes = withHost("OPTIONS /anything HTTP/1.1", c.header) + "\r\n\r\n\x81\x85";
         const auto out = HTTPRequestParser::parse(bytes, kPort);
         EXPECT_EQ(out.kind == Kind::webSocket, c.upgrade) << c.header;
         if (c.upgrade) {
             EXPECT_EQ(out.upgrade.path, "/anything");
-            EXPECT_EQ(out.upgrade.head, std::string("OPTIONS /anything HTTP/1.1\r\n") + c.header);
+            EXPECT_EQ(out.upgrade.head, withHost("OPTIONS /anything HTTP/1.1", c.header));
             EXPECT_EQ(out.upgrade.remainder, "\x81\x85"); // frame bytes are handed over untouched
         }
     }
@@ -226,7 +299,6 @@ TEST(HTTPRequestParse, HostAndOriginGate)
         bool allowed;
     };
     const Case cases[] = {
-        { "", true },
         { "Host: 127.0.0.1:9876\r\n", true },
         { "host: LOCALHOST:9876\r\n", true },
         { "Host: [::1]:9876\r\n", true },
@@ -236,7 +308,6 @@ TEST(HTTPRequestParse, HostAndOriginGate)
         { "Host: localhost:9877\r\n", false },
         { "Host: evil.example:9876\r\n", false },
         { "Host: \r\n", false },
-        { "Host: localhost:9876\r\nHost: evil.example\r\n", false },
         { "Origin: null\r\n", false },
         { "Origin: https://localhost:9876\r\n", false },
         { "Origin: http://evil.example\r\n", false },
@@ -244,7 +315,13 @@ TEST(HTTPRequestParse, HostAndOriginGate)
         { "Origin: http://evil.example\r\nUpgrade: websocket\r\n", false },
     };
     for (const auto &c : cases) {
-        const std::string bytes = std::string("POST /push HTTP/1.1\r\n") + c.headers + "\r\n{}";
+        // A case without its own Host field is sent with this server's.
+        const std::string headers = std::string(c.headers);
+        std::string lower = "\n" + headers;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const bool named = lower.find("\nhost:") != std::string::npos;
+        const std::string bytes =
+            "POST /push HTTP/1.1\r\n" + (named ? headers : std::string(kHost) + headers) + "\r\n{}";
         const auto out = HTTPRequestParser::parse(bytes, kPort);
         if (c.allowed) {
             EXPECT_NE(out.kind, Kind::error) << c.headers;
@@ -287,9 +364,9 @@ TEST(HTTPResponseWriter, ByteLayout)
     EXPECT_EQ(HTTPResponseWriter::pushResponseBody(ok),
               "{\"status\":\"ok\",\"card\":\"abc\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");
     // Written directly, byte for byte as the json module writes the record.
-    for (const std::string &text : { std::string("quote \" and \\ slash /"), std::string("tab\tnew\nline\x01\x7f"),
-                                      std::string("caf\xc3\xa9 \xf0\x9f\x93\x88"), std::string("bad \xff\xfe utf-8"),
-                                      std::string() }) {
+    for (const std::string &text :
+         { std::string("quote \" and \\ slash /"), std::string("tab\tnew\nline\x01\x7f"),
+           std::string("caf\xc3\xa9 \xf0\x9f\x93\x88"), std::string("bad \xff\xfe utf-8"), std::string() }) {
         const PushResponse failure { "error", std::nullopt, text, "2025-01-31T12:34:56Z" };
         const PushResponse success { "ok", text, std::nullopt, text };
         EXPECT_EQ(HTTPResponseWriter::pushResponseBody(failure), json::dump(toJson(failure))) << text;
@@ -299,8 +376,8 @@ TEST(HTTPResponseWriter, ByteLayout)
 
 TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
 {
-    const std::string head = "POST /push/x HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nTransfer-Encoding: Chunked\r\n"
-                             "Content-Length: 3\r\n\r\n";
+    const std::string head =
+        "POST /push/x HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nTransfer-Encoding: Chunked\r\n\r\n";
     struct Case
     {
         const char *name;
@@ -311,6 +388,8 @@ TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
     const std::string huge = "1000001\r\n"; // one byte over 16 MiB announced by a single chunk
     const std::vector<Case> cases {
         { "curl from a pipe", "c\r\n{\"value\":1}\n\r\n0\r\n\r\n", Progress::complete, "{\"value\":1}\n" },
+        { "lines ending in a bare LF", "5\nhello\n0\nX-Trailer: yes\n\n", Progress::complete, "hello" },
+        { "a bare CR in a size line", "5\r;x\r\nhello\r\n0\r\n\r\n", Progress::malformed, "" },
         { "several chunks, extensions, trailers",
           "3;name=v\r\n{\"v\r\nC \r\nalue\":12345}\r\n0\r\nX-Trailer: yes\r\n\r\n", Progress::complete,
           "{\"value\":12345}" },
@@ -327,7 +406,8 @@ TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
         { "size past 64 bits", "10000000000000000\r\n", Progress::tooLarge, "" },
         { "chunks adding up past the body bound",
           "800000\r\n" + std::string(0x800000, 'a') + "\r\n800001\r\n", Progress::tooLarge, "" },
-        { "trailers past the head bound", "0\r\nX: " + std::string(70 * 1024, 't'), Progress::tooLarge, "" },
+        { "trailers past the head bound", "0\r\nX: " + std::string(70 * 1024, 't'), Progress::headTooLarge,
+          "" },
     };
     for (const auto &c : cases) {
         // At once, and in 7-byte pieces: the split never matters.
@@ -348,7 +428,8 @@ TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
     }
     // Any other transfer coding cannot be read: 400 "Invalid request".
     HTTPRequestParser gzip;
-    EXPECT_EQ(gzip.append("POST /push HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\nxx"), Progress::complete);
+    EXPECT_EQ(gzip.append(withHost("POST /push HTTP/1.1", "Transfer-Encoding: gzip, chunked\r\n\r\nxx")),
+              Progress::complete);
     const auto outcome = HTTPRequestParser::parse(gzip.buffer(), kPort);
     EXPECT_EQ(outcome.kind, Kind::error);
     EXPECT_EQ(outcome.status, 400);
@@ -358,19 +439,21 @@ TEST(HTTPRequestReader, ChunkedBodiesAreDecodedUnderTheSameBounds)
 TEST(HTTPRequestReader, ExpectContinueIsAskedForOnceBeforeTheBody)
 {
     HTTPRequestParser waiting;
-    EXPECT_EQ(waiting.append("POST /push HTTP/1.1\r\nExpect: 100-Continue\r\nContent-Length: 2\r\n\r\n"),
-              Progress::needMore);
+    EXPECT_EQ(
+        waiting.append(withHost("POST /push HTTP/1.1", "Expect: 100-Continue\r\nContent-Length: 2\r\n\r\n")),
+        Progress::needMore);
     EXPECT_TRUE(waiting.takeContinueRequest());
     EXPECT_FALSE(waiting.takeContinueRequest());
     EXPECT_EQ(waiting.append("{}"), Progress::complete);
 
     HTTPRequestParser eager; // sent its body without waiting
-    EXPECT_EQ(eager.append("POST /push HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n{}"),
-              Progress::needMore);
+    EXPECT_EQ(
+        eager.append(withHost("POST /push HTTP/1.1", "Expect: 100-continue\r\nContent-Length: 4\r\n\r\n{}")),
+        Progress::needMore);
     EXPECT_FALSE(eager.takeContinueRequest());
 
     HTTPRequestParser plain;
-    plain.append("POST /push HTTP/1.1\r\nContent-Length: 2\r\n\r\n");
+    plain.append(withHost("POST /push HTTP/1.1", "Content-Length: 2\r\n\r\n"));
     EXPECT_FALSE(plain.takeContinueRequest());
 
     // The head alone decides these answers.

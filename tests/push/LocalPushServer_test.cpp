@@ -143,7 +143,7 @@ TEST_F(PushServer, RoutesAnswerAsSpecified)
         { "DELETE", "/cards/build", "", 501, "Deleting cards over HTTP is not supported" },
         { "GET", "/health", "", 200, R"({"status":"ok"})" },
         { "GET", "/", "", 200, "Server is running on port " + std::to_string(port) + "." },
-        { "GET", "/health?x=1", "", 404, "Not found" },
+        { "GET", "/health?x=1", "", 200, R"({"status":"ok"})" },
         { "get", "/health", "", 404, "Not found" },
         { "OPTIONS", "/push", "", 404, "Not found" },
     };
@@ -427,7 +427,7 @@ TEST_F(PushServer, ExpectContinueIsAnsweredBeforeTheBodyOrRefusedAtOnce)
     };
     const std::vector<Refusal> refusals {
         { "POST /push/build HTTP/1.1\r\n" + host + "Expect: 100-continue\r\nContent-Length: 16777217\r\n\r\n",
-          "HTTP/1.1 400 Bad Request", "Request too large" },
+          "HTTP/1.1 413 Content Too Large", "Request too large" },
         { "POST /push/build HTTP/1.1\r\nHost: evil.example\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n",
           "HTTP/1.1 403 Forbidden", R"({"status":"error","message":"Forbidden: host not allowed")" },
     };
@@ -441,4 +441,77 @@ TEST_F(PushServer, ExpectContinueIsAnsweredBeforeTheBodyOrRefusedAtOnce)
         EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4).rfind(r.body, 0), 0u) << text;
     }
     EXPECT_EQ(cards.pushes.size(), 1u);
+}
+
+// Raw requests as a client may frame them, each on its own connection, and the status line each
+// gets: RFC 9112's message syntax, refused where it says to refuse and taken where it says to take.
+TEST_F(PushServer, RequestFramingFollowsHTTP11)
+{
+    const std::string authority = "127.0.0.1:" + std::to_string(port);
+    const std::string host = "Host: " + authority + "\r\n";
+    const std::string push = R"({"value":3})";
+    const std::string pushLength = "Content-Length: " + std::to_string(push.size()) + "\r\n";
+    const std::string ok = "HTTP/1.1 200 OK";
+    const std::string bad = "HTTP/1.1 400 Bad Request";
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        std::string statusLine;
+    };
+    const std::vector<Case> cases {
+        { "plain", "GET /health HTTP/1.1\r\n" + host + "\r\n", ok },
+        { "space before a colon", "GET /health HTTP/1.1\r\n" + host + "X-Test : a\r\n\r\n", bad },
+        { "tab before a colon", "GET /health HTTP/1.1\r\n" + host + "X-Test\t: a\r\n\r\n", bad },
+        { "no Host", "GET /health HTTP/1.1\r\n\r\n", bad },
+        { "two Host fields", "GET /health HTTP/1.1\r\n" + host + host + "\r\n", bad },
+        { "NUL in a field",
+          "GET /health HTTP/1.1\r\n" + host + "X-Test: a" + std::string(1, '\0') + "b\r\n\r\n", bad },
+        { "bare CR in a field", "GET /health HTTP/1.1\r\n" + host + "X-Test: a\rb\r\n\r\n", bad },
+        { "obs-fold", "GET /health HTTP/1.1\r\n" + host + "X-Test: a\r\n b\r\n\r\n", bad },
+        { "whitespace before the first field", "GET /health HTTP/1.1\r\n " + host + "\r\n", bad },
+        { "field without a colon", "GET /health HTTP/1.1\r\n" + host + "X-Test\r\n\r\n", bad },
+        { "Content-Length and Transfer-Encoding",
+          "POST /push/build HTTP/1.1\r\n" + host + pushLength + "Transfer-Encoding: chunked\r\n\r\n" + push,
+          bad },
+        { "two Transfer-Encoding fields",
+          "POST /push/build HTTP/1.1\r\n" + host +
+              "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\nb\r\n" + push +
+              "\r\n0\r\n\r\n",
+          bad },
+        { "no version", "GET /health\r\n" + host + "\r\n", bad },
+        { "a fourth part", "GET /health HTTP/1.1 x\r\n" + host + "\r\n", bad },
+        { "version in lower case", "GET /health http/1.1\r\n" + host + "\r\n", bad },
+        { "HTTP/2.0", "GET /health HTTP/2.0\r\n" + host + "\r\n", "HTTP/1.1 505 HTTP Version Not Supported" },
+        { "HTTP/0.9", "GET /health HTTP/0.9\r\n\r\n", "HTTP/1.1 505 HTTP Version Not Supported" },
+        { "HTTP/1.0 without Host", "GET /health HTTP/1.0\r\n\r\n", ok },
+        { "empty lines first", "\r\n\n\r\nGET /health HTTP/1.1\r\n" + host + "\r\n", ok },
+        { "absolute form", "GET http://" + authority + "/health HTTP/1.1\r\n" + host + "\r\n", ok },
+        { "absolute form with a query",
+          "GET HTTP://" + authority + "/health?x=1 HTTP/1.1\r\n" + host + "\r\n", ok },
+        { "absolute form naming another server",
+          "GET http://evil.example/health HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 403 Forbidden" },
+        { "query string", "GET /health?x HTTP/1.1\r\n" + host + "\r\n", ok },
+        { "push with a query string",
+          "POST /push/build?via=cron HTTP/1.1\r\n" + host + pushLength + "\r\n" + push, ok },
+        { "bare LF line ends", "GET /health HTTP/1.1\n" + host.substr(0, host.size() - 2) + "\n\n", ok },
+        { "bare LF with a body",
+          "POST /push/build HTTP/1.1\n" + host.substr(0, host.size() - 2) + "\n" +
+              pushLength.substr(0, pushLength.size() - 2) + "\n\n" + push,
+          ok },
+        { "body over the limit", "POST /push/build HTTP/1.1\r\n" + host + "Content-Length: 16777217\r\n\r\n",
+          "HTTP/1.1 413 Content Too Large" },
+    };
+    for (const auto &c : cases) {
+        LoopbackClient client(port);
+        client.send(c.bytes);
+        // Answered and closed at once: a request is never left waiting for the time-out.
+        EXPECT_TRUE(client.waitClosed()) << c.name;
+        const std::string text = client.text();
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), c.statusLine) << c.name;
+    }
+    // Only the framed pushes arrived, each with its whole body.
+    ASSERT_TRUE(waitUntil([&] { return cards.pushes.size() == 2; }));
+    for (const PushData &pushed : cards.pushes)
+        EXPECT_EQ(pushedInteger(pushed), 3);
 }

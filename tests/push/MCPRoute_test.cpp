@@ -94,8 +94,7 @@ TEST_F(MCPRoute, EventStreamRequestIsNotAllowedAndOtherPathsAreNotFound)
          std::vector<std::pair<std::string, std::string>> { { "POST", "/mcp/" },
                                                             { "POST", "/MCP" },
                                                             { "post", "/mcp" },
-                                                            { "DELETE", "/mcp" },
-                                                            { "POST", "/mcp?x=1" } }) {
+                                                            { "DELETE", "/mcp" } }) {
         SCOPED_TRACE(method + " " + path);
         const std::string answer = request(method, path, R"({"jsonrpc":"2.0","id":1,"method":"initialize"})");
         EXPECT_EQ(answer.rfind("HTTP/1.1 404 ", 0), 0u) << answer;

@@ -12,6 +12,7 @@
 #include "ui/widgets/Confirmer.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/LabelTone.h"
+#include "ui/widgets/LinkQuestion.h"
 #include "ui/widgets/SymbolView.h"
 #include "ui/widgets/WrappingLabel.h"
 
@@ -272,13 +273,11 @@ void ListCardItemView::tap(std::size_t index)
         return;
     }
     QPointer<ListCardItemView> self(this);
-    m_services.confirmer->ask(Confirmation { QStringLiteral("Open Link"),
-                                             m_urlToOpen->toString(QUrl::FullyEncoded),
-                                             QStringLiteral("Open in Browser") },
-                              this, [self](bool accepted) {
-                                  if (self)
-                                      self->answered(accepted);
-                              });
+    // The opener's own question and words: an address that is not a web address says so.
+    m_services.confirmer->ask(linkQuestion(*m_urlToOpen), this, [self](bool accepted) {
+        if (self)
+            self->answered(accepted);
+    });
 }
 
 void ListCardItemView::answered(bool accepted)

@@ -2,8 +2,8 @@
 
 // A list item: a header with the symbol, title and item count, up to ten rows with a symbol or
 // a coloured dot, a text, an optional second line and a link arrow, a "+n more" line for the
-// rest, and an optional footnote. A row with a link asks in an "Open Link" question before it
-// opens the link in the browser. What shows is worked out by listModel.
+// rest, and an optional footnote. A row with a link asks the link question before it opens
+// the link ("Open Link" for a web address). What shows is worked out by listModel.
 
 #include "ui/items/CardItemView.h"
 #include "ui/items/ItemHeaderRow.h"

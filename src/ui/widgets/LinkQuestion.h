@@ -1,6 +1,6 @@
 #pragma once
 
-// The question put before a link that is not a web or mail address opens.
+// The one question put before a link opens, whoever asks it.
 
 #include "ui/widgets/Confirmer.h"
 
@@ -10,8 +10,9 @@ namespace quillpane {
 
 class UrlOpener;
 
-// Shows the whole address as it would be handed over, and its scheme, which names the program
-// that would take it.
+// Shows the whole address as it would be handed over. For one that the opener asks about
+// (not a web address) it says so, and names its scheme, which names the program that would
+// take it; a web address that a caller asks about anyway is offered to the browser.
 Confirmation linkQuestion(const QUrl &url);
 
 // Makes `opener` put its questions through `confirmer`, over no particular window; both

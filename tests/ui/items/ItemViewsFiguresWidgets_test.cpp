@@ -21,6 +21,7 @@
 #include "ui/main/CardContentView.h"
 #include "ui/style/SymbolCatalog.h"
 #include "ui/style/ThemeManager.h"
+#include "ui/widgets/LinkQuestion.h"
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeConfirmer.h"
@@ -237,10 +238,12 @@ TEST(LinkedRows, EveryPushedLinkFollowsTheOpenersRule)
         EXPECT_EQ(opener.opened.size(), 1u) << name;
         click(other);
         if (std::string_view(name) == "list") {
-            // Its own question showed the whole address.
+            // It put the opener's question itself, which showed the whole address.
             EXPECT_TRUE(asked.empty()) << name;
             EXPECT_EQ(opener.opened.size(), 2u) << name;
-            EXPECT_EQ(confirmer.asked.back().message.toStdString(), other) << name;
+            const Confirmation question = linkQuestion(QUrl(QString::fromStdString(other)));
+            EXPECT_EQ(confirmer.asked.back().title, question.title) << name;
+            EXPECT_EQ(confirmer.asked.back().message, question.message) << name;
         } else {
             EXPECT_EQ(asked, std::vector<QUrl> { QUrl(QString::fromStdString(other)) }) << name;
             EXPECT_EQ(opener.opened.size(), 1u) << name;
