@@ -372,7 +372,7 @@ TEST_F(Fixture, PastTheBodyBudgetARequestWaitsUnread)
     server.setRequestTimeout(30s);
     const std::string body(150000, 'b');
     const auto post = [&](const std::string &path) {
-        return "POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        return "POST " + path + " HTTP/1.1\r\n" + host() + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     };
     Client held(server.port());
     held.send(post("/later"));
@@ -384,8 +384,8 @@ TEST_F(Fixture, PastTheBodyBudgetARequestWaitsUnread)
     settle();
     EXPECT_EQ(routed.size(), 1u);
     EXPECT_LT(server.bufferedBytes(), body.size()) << "its body stays in the kernel";
-    EXPECT_EQ(statusLine(exchange("GET /health HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
-    EXPECT_EQ(statusLine(exchange("POST /small HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(exchange("GET /health HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(exchange("POST /small HTTP/1.1\r\n" + host() + "Content-Length: 2\r\n\r\n{}")), "HTTP/1.1 200 OK");
 
     pending[0].sendResponse(200, "done", "text/plain");
     ASSERT_TRUE(held.waitClosed());
@@ -419,7 +419,7 @@ TEST_F(Fixture, PastTheBodyBudgetARequestWaitsUnread)
         return size + std::string(bytes, 'c') + "\r\n";
     };
     Client chunked(server.port());
-    chunked.send("POST /chunked HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk(150000));
+    chunked.send("POST /chunked HTTP/1.1\r\n" + host() + "Transfer-Encoding: chunked\r\n\r\n" + chunk(150000));
     EXPECT_FALSE(chunked.closed);
     EXPECT_EQ(server.bodyBudget().used(), 150000u);
     chunked.send(chunk(100000));

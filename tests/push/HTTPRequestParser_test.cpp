@@ -56,7 +56,8 @@ TEST(HTTPRequestReader, ALargeBodyIsReadInPlaceAndMovedOut)
 {
     HTTPRequestParser parser;
     const std::string body(3 * 1000 * 1000, 'v');
-    EXPECT_EQ(parser.append("POST /push HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"),
+    EXPECT_EQ(parser.append("POST /push HTTP/1.1\r\n" + std::string(kHost) + "Content-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n"),
               Progress::needMore);
     EXPECT_EQ(parser.bodyBytes(), body.size());
     const char *room = parser.buffer().data();
