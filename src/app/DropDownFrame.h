@@ -10,6 +10,7 @@
 // made again.
 
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,13 +35,17 @@ public:
     void apply(QWidget *window, bool rounded);
     bool isRounded() const { return m_rounded; }
 
+    // The soft shadow around a card: rings of falling opacity, a little lower than it.
+    static void paintShadow(QPainter &painter, const QRectF &card);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void clipContent();
+    void placeCorners();
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_corners; // over the content, while rounded
     bool m_rounded = false;
 };
 
