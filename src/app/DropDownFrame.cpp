@@ -94,6 +94,18 @@ void DropDownFrame::placeCorners()
     m_corners->raise();
 }
 
+void DropDownFrame::settleAfterShow()
+{
+    if (!m_window || !m_rounded || !m_window->isVisible())
+        return;
+    const QSize size = m_window->size();
+    const int step = size.height() < m_window->maximumHeight() ? 1 : -1;
+    if (size.height() + step < m_window->minimumHeight())
+        return;
+    m_window->resize(size.width(), size.height() + step);
+    m_window->resize(size);
+}
+
 void DropDownFrame::paintShadow(QPainter &painter, const QRectF &card)
 {
     painter.setPen(Qt::NoPen);

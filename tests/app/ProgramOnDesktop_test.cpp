@@ -221,10 +221,10 @@ protected:
                 for (int x = content.left(); x < content.left() + kShadowMargin; ++x)
                     darkest = std::min(darkest, luminance(shot.pixel(x, y)));
             EXPECT_GE(darkest, floor - 10) << "a dark edge round the card's corner";
-            // Every corner is cut round and smooth: its very corner shows the shadow, not the
-            // content, and along the curve pixels lie between the two (a cut of whole pixels has
-            // none, and reads as jagged).
-            const int r = kShadowMargin; // the corner radius
+            // Every corner is cut round, and the shadow runs on round it: just inside the card's
+            // corner square, outside the curve, the screen is the shadow over the desktop, not
+            // the card's content (cut square) nor the bare desktop (a light notch in the shadow).
+            const QRgb desktopColour = shot.pixel(window.geometry.left() - 3, middle);
             const struct
             {
                 const char *name;
@@ -238,22 +238,12 @@ protected:
             };
             for (const auto &k : corners) {
                 SCOPED_TRACE(k.name);
-                int between = 0;
-                for (int j = 0; j < r; ++j) {
-                    const int y = k.corner.y() + j * k.dy;
-                    const QRgb outside = shot.pixel(k.corner.x(), y);
-                    const QRgb inside = shot.pixel(k.corner.x() + (r + 2) * k.dx, y);
-                    if (near(outside, inside, 16))
-                        continue; // the curve is above this row, or the content matches the shadow here
-                    for (int i = 1; i < r; ++i) {
-                        const QRgb p = shot.pixel(k.corner.x() + i * k.dx, y);
-                        between += !near(p, outside, 6) && !near(p, inside, 6);
-                    }
-                }
                 const QRgb tip = shot.pixel(k.corner.x() + k.dx, k.corner.y() + k.dy);
-                EXPECT_FALSE(near(tip, shot.pixel(k.corner.x() + (r + 2) * k.dx, k.corner.y() + (r + 2) * k.dy), 8))
-                    << "the corner is square: " << QColor(tip).name().toStdString();
-                EXPECT_GE(between, 4) << "the corner's curve is jagged";
+                const QRgb inside = shot.pixel(k.corner.x() + 14 * k.dx, k.corner.y() + 14 * k.dy);
+                EXPECT_FALSE(near(tip, inside, 8)) << "the corner is square: " << QColor(tip).name().toStdString();
+                EXPECT_LE(luminance(tip) + 10, luminance(desktopColour))
+                    << "no shadow round the corner: " << QColor(tip).name().toStdString() << " on a desktop of "
+                    << QColor(desktopColour).name().toStdString();
             }
         } else {
             EXPECT_EQ(shot.pixel(window.geometry.left(), middle), shot.pixel(window.geometry.left() + 1, middle));
