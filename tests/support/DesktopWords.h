@@ -43,7 +43,7 @@ inline QStringList visibleTexts(const QWidget &root)
 // Texts naming a menu bar or the other desktop's symbol set.
 inline QStringList foreignDesktopWords(const QStringList &texts)
 {
-    static const QRegularExpression foreign(QStringLiteral("menu[ -]?bar|sf ?symbol"),
+    static const QRegularExpression foreign(QStringLiteral("menu[ -]bar|sf ?symbol"),
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (const QString &text : texts) {

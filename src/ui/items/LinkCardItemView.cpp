@@ -91,6 +91,32 @@ void LinkCardItemView::setCard(const CardData &card)
     m_link->setText(QString::fromStdString(m_model.linkText));
     m_subtitle->setVisible(m_model.subtitle.has_value());
     m_subtitle->setText(QString::fromStdString(m_model.subtitle.value_or(std::string())));
+    fitLabel();
+}
+
+void LinkCardItemView::fitLabel()
+{
+    constexpr int kMargins = 12 + 12;
+    constexpr int kSpacing = 10;
+    const bool symbolLead = m_model.lead.kind == ItemLead::Kind::symbol;
+    const bool emojiLead = m_model.lead.kind == ItemLead::Kind::emoji;
+    const int leadWidth = symbolLead ? m_symbol->sizeHint().width() + kSpacing
+        : emojiLead                  ? m_emoji->sizeHint().width() + kSpacing
+                                     : 0;
+    const int arrowWidth = m_arrow->sizeHint().width() + kSpacing;
+    const int needed = m_link->sizeHint().width();
+    const int free = width() - kMargins;
+    const bool withArrow = needed <= free - leadWidth - arrowWidth;
+    const bool withLead = withArrow || needed <= free - leadWidth;
+    m_arrow->setVisible(withArrow);
+    m_symbol->setVisible(symbolLead && withLead);
+    m_emoji->setVisible(emojiLead && withLead);
+}
+
+void LinkCardItemView::resizeEvent(QResizeEvent *event)
+{
+    CardItemView::resizeEvent(event);
+    fitLabel();
 }
 
 void LinkCardItemView::open()

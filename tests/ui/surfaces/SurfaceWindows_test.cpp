@@ -633,12 +633,16 @@ bool has(const std::vector<std::string> &list, const std::string &name)
 // nothing scrolls and the last line shows whole above the panel's bottom.
 TEST(NotchPanelView, FiveItemsShowWholeWithTheirOverflowLine)
 {
-    for (const bool numbers : { true, false }) {
-        SCOPED_TRACE(numbers ? "numbers" : "texts");
+    for (const int kind : { 0, 1, 2 }) {
+        const char *name = kind == 0 ? "numbers" : kind == 1 ? "texts" : "long-texts";
+        SCOPED_TRACE(name);
         std::vector<CardData> five;
         for (int i = 0; i < 5; ++i)
-            five.push_back(numbers ? numberItem("n" + std::to_string(i), 1000 * i)
-                                   : textItem("t" + std::to_string(i), "value " + std::to_string(i)));
+            five.push_back(kind == 0 ? numberItem("n" + std::to_string(i), 1000 * i)
+                               : kind == 1
+                               ? textItem("t" + std::to_string(i), "value " + std::to_string(i))
+                               : textItem("t" + std::to_string(i), "a status line long enough to wrap onto a second line "
+                                                                   "in the notch panel's width, number " + std::to_string(i)));
         CardState pinned = structuredCard("Five", five);
         pinned.config.showInNotch = true;
         NotchPanelView view(380);
@@ -647,7 +651,7 @@ TEST(NotchPanelView, FiveItemsShowWholeWithTheirOverflowLine)
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         QCoreApplication::processEvents();
-        view.grab().save(test::artefact(QStringLiteral("notch-panel-five-%1.png").arg(numbers ? "numbers" : "texts")));
+        view.grab().save(test::artefact(QStringLiteral("notch-panel-five-%1.png").arg(QLatin1String(name))));
         QLabel *more = labelWith(view, QStringLiteral("+1 more"));
         ASSERT_NE(more, nullptr);
         const auto areas = view.findChildren<QScrollArea *>();
