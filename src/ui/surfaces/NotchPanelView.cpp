@@ -392,12 +392,9 @@ void NotchPanelView::setCards(const std::vector<CardState> &states,
     }
     m_empty->setVisible(m_order.empty());
     m_scroll->setVisible(!m_order.empty());
-    // At most 350 pt of cards; more scroll. Rows that wrap take their height at the panel's
-    // width, not their one-line hint, so the last line ("+1 more") is never left under the edge.
+    // At most 350 pt of cards; more scroll.
     m_list->adjustSize();
-    const int needed = m_list->hasHeightForWidth() ? std::max(m_list->heightForWidth(width()), m_list->sizeHint().height())
-                                                   : m_list->sizeHint().height();
-    m_scroll->setFixedHeight(std::min(needed, kNotchListMaxHeight));
+    m_scroll->setFixedHeight(std::min(m_list->sizeHint().height(), kNotchListMaxHeight));
     adjustSize();
 }
 

@@ -313,8 +313,8 @@ TEST(LinkView, AShortLabelInANarrowTileShowsWhole)
     view.setCard(item(R"({"title":"Server","type":"link","value":{"url":"ssh://host","label":"ssh host"}})"));
     const int text = view.linkLabel()->sizeHint().width();
     SymbolView *lead = view.findChildren<SymbolView *>().front();
-    const int symbol = lead->sizeHint().width() + 10;
-    const int arrow = view.arrow()->sizeHint().width() + 10;
+    const int symbol = lead->minimumWidth() + 10; // symbols have a fixed size
+    const int arrow = view.arrow()->minimumWidth() + 10;
     const struct
     {
         int width;
@@ -333,7 +333,8 @@ TEST(LinkView, AShortLabelInANarrowTileShowsWhole)
         QCoreApplication::processEvents();
         EXPECT_EQ(view.arrow()->isVisible(), c.arrow);
         EXPECT_EQ(lead->isVisible(), c.symbol);
-        EXPECT_EQ(view.linkLabel()->shownText() == "ssh host", c.whole) << view.linkLabel()->shownText().toStdString();
+        EXPECT_EQ(view.linkLabel()->shownText() == "ssh host", c.whole)
+            << view.linkLabel()->shownText().toStdString() << " in " << view.linkLabel()->width() << " of " << text;
     }
     view.resize(24 + symbol + text + 4, 60);
     QCoreApplication::processEvents();

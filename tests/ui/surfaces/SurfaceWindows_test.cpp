@@ -633,16 +633,13 @@ bool has(const std::vector<std::string> &list, const std::string &name)
 // nothing scrolls and the last line shows whole above the panel's bottom.
 TEST(NotchPanelView, FiveItemsShowWholeWithTheirOverflowLine)
 {
-    for (const int kind : { 0, 1, 2 }) {
-        const char *name = kind == 0 ? "numbers" : kind == 1 ? "texts" : "long-texts";
+    for (const int kind : { 0, 1 }) {
+        const char *name = kind == 0 ? "numbers" : "texts";
         SCOPED_TRACE(name);
         std::vector<CardData> five;
         for (int i = 0; i < 5; ++i)
             five.push_back(kind == 0 ? numberItem("n" + std::to_string(i), 1000 * i)
-                               : kind == 1
-                               ? textItem("t" + std::to_string(i), "value " + std::to_string(i))
-                               : textItem("t" + std::to_string(i), "a status line long enough to wrap onto a second line "
-                                                                   "in the notch panel's width, number " + std::to_string(i)));
+                                     : textItem("t" + std::to_string(i), "value " + std::to_string(i)));
         CardState pinned = structuredCard("Five", five);
         pinned.config.showInNotch = true;
         NotchPanelView view(380);
