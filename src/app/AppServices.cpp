@@ -523,6 +523,8 @@ void AppServices::start()
             StartupSummary summary = StartupSummary::of(*m_pushServer, QCoreApplication::applicationPid(),
                                                         AppPaths::defaultsFile().toStdString());
             summary.headless = headless();
+            summary.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+            summary.trayWaitSeconds = StatusBarManager::kTrayGraceMs / 1000;
             printLine(summary.line());
         });
     });

@@ -1,5 +1,7 @@
 #include "app/DropDownFrame.h"
 
+#include "app/DropDownCorners.h"
+
 #include "platform/RunLater.h"
 #include "ui/style/CardColors.h"
 
@@ -62,8 +64,10 @@ DropDownFrame::DropDownFrame(QObject *parent)
 
 void DropDownFrame::apply(QWidget *window, bool rounded)
 {
-    if (m_window && m_window != window)
+    if (m_window && m_window != window) {
         m_window->removeEventFilter(this);
+        delete m_corners;
+    }
     m_window = window;
     m_rounded = rounded;
     if (!window)
@@ -75,21 +79,40 @@ void DropDownFrame::apply(QWidget *window, bool rounded)
         layout->setContentsMargins(margin, margin, margin, margin);
     window->removeEventFilter(this);
     window->installEventFilter(this);
-    clipContent();
+    if (!m_corners)
+        m_corners = new DropDownCorners(window);
+    m_corners->setVisible(rounded);
+    placeCorners();
     window->update();
 }
 
-void DropDownFrame::clipContent()
+void DropDownFrame::placeCorners()
 {
-    // The content paints square backgrounds of its own: it is cut to the card's corners.
-    for (QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!m_rounded) {
-            child->clearMask();
-            continue;
-        }
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(child->size())), kCornerRadius, kCornerRadius);
-        child->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    if (!m_window || !m_corners)
+        return;
+    m_corners->setGeometry(m_window->rect());
+    m_corners->raise();
+}
+
+void DropDownFrame::settleAfterShow()
+{
+    if (!m_window || !m_rounded || !m_window->isVisible())
+        return;
+    const QSize size = m_window->size();
+    const int step = size.height() < m_window->maximumHeight() ? 1 : -1;
+    if (size.height() + step < m_window->minimumHeight())
+        return;
+    m_window->resize(size.width(), size.height() + step);
+    m_window->resize(size);
+}
+
+void DropDownFrame::paintShadow(QPainter &painter, const QRectF &card)
+{
+    painter.setPen(Qt::NoPen);
+    for (int i = kShadowMargin; i > 0; --i) {
+        const qreal t = qreal(i) / kShadowMargin;
+        painter.setBrush(QColor(0, 0, 0, int(28 * (1 - t) * (1 - t)) + 1));
+        painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kCornerRadius + i, kCornerRadius + i);
     }
 }
 
@@ -97,11 +120,11 @@ bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
         return QObject::eventFilter(watched, event);
-    if (m_rounded && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        runLater(this, [this] {
-            if (m_window)
-                clipContent();
-        });
+    // The corners stay over the whole window, above any content added later.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded) {
+        runLater(this, [this] { placeCorners(); });
+        if (event->type() == QEvent::Resize && m_corners)
+            m_corners->setGeometry(m_window->rect());
         return false;
     }
     if (event->type() != QEvent::Paint)
@@ -113,15 +136,9 @@ bool DropDownFrame::eventFilter(QObject *watched, QEvent *event)
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(m_window->rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    // A soft shadow: rings of falling opacity around the card, a little lower than it.
-    painter.setPen(Qt::NoPen);
-    for (int i = kShadowMargin; i > 0; --i) {
-        const qreal t = qreal(i) / kShadowMargin;
-        painter.setBrush(QColor(0, 0, 0, int(28 * (1 - t) * (1 - t)) + 1));
-        painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kCornerRadius + i, kCornerRadius + i);
-    }
-    // In the card list's own ground: the content's mask is cut without smoothing, and a pixel
-    // of another colour along the corners' curve shows as a dark (or light) edge.
+    paintShadow(painter, card);
+    // The card's ground under the content, in the card list's own colour; the corners' overlay
+    // cuts whatever the content paints outside the curve.
     painter.setBrush(resolvedColor(systemColor(SystemColor::windowBackground), *m_window));
     painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
     return false;

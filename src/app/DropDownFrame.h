@@ -10,6 +10,7 @@
 // made again.
 
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,13 +35,24 @@ public:
     void apply(QWidget *window, bool rounded);
     bool isRounded() const { return m_rounded; }
 
+    // Right after the rounded window is shown (mapped): has the compositor take its shape again.
+    // A compositor that draws shadows of its own (xcompmgr -c) may decide on the shadow of a
+    // window it has not yet seen mapped as if it had no alpha channel, and then keeps drawing
+    // that square shadow under the transparent margin until the window's size changes. A size
+    // change straight after the map makes it look again, now knowing the window's alpha.
+    void settleAfterShow();
+
+    // The soft shadow around a card: rings of falling opacity, a little lower than it.
+    static void paintShadow(QPainter &painter, const QRectF &card);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void clipContent();
+    void placeCorners();
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_corners; // over the content, while rounded
     bool m_rounded = false;
 };
 

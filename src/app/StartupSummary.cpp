@@ -31,6 +31,12 @@ std::string StartupSummary::line() const
     const std::string id = std::to_string(pid);
     std::string text = headless ? "Quillpane is running headless, with no display (pid " + id + "); "
                                 : "Quillpane is running (pid " + id + "); ";
+    // At start the program shows only its tray icon: say where to click, or what happens instead.
+    if (!headless) {
+        text += trayAvailable ? "click the Quillpane icon in the system tray to open it; "
+                              : "no system tray is showing, so its window opens by itself if none appears within "
+                + std::to_string(trayWaitSeconds) + (trayWaitSeconds == 1 ? " second; " : " seconds; ");
+    }
     if (!pushServerOn) {
         text += "the push server is off (turn it on with \"localPushServerEnabled\": true in " + defaultsFile + ")";
         if (headless)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one line a newcomer sees once the program is up: that it runs, whether the push
-// server listens and where, and how to stop it.
+// The one line a newcomer sees once the program is up: that it runs, where to click to see it,
+// whether the push server listens and where, and how to stop it.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +21,10 @@ struct StartupSummary
     std::string defaultsFile; // where "localPushServerEnabled" is set
     // Nothing is drawn where a user can see it: the push server is the only way in.
     bool headless = false;
+    // A system tray shows the program's icon, the one thing it shows at start; without one the
+    // main window opens by itself once the wait for a tray is over.
+    bool trayAvailable = true;
+    int trayWaitSeconds = 2;
 
     // What the push server runs right now.
     static StartupSummary of(const LocalPushServer &server, std::int64_t pid, std::string defaultsFile);

@@ -383,6 +383,7 @@ void StatusBarManager::toggleWindowVisibility()
             applyDropDownFlags();
         positionWindow();
         m_window->show();
+        m_frame.settleAfterShow();
         m_window->raise();
         // Keyboard focus with it; the window system is asked through requestActivate().
         m_window->activateWindow();

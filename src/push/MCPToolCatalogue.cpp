@@ -41,7 +41,7 @@ constexpr const char *kCatalogue = R"json([
           "description": "Value type (for single item mode)",
           "enum": ["string", "number", "progress", "status"]
         },
-        "icon": { "type": "string", "description": "SF Symbol icon name" },
+        "icon": { "type": "string", "description": "Symbol name (e.g., gear, clock, globe)" },
         "emoji": { "type": "string", "description": "Emoji to display" },
         "color": { "type": "string", "description": "Color name or hex code" },
         "items": {
@@ -68,14 +68,14 @@ constexpr const char *kCatalogue = R"json([
             "body": { "type": "string", "description": "Notification body text" },
             "subtitle": { "type": "string", "description": "Notification subtitle" },
             "emoji": { "type": "string", "description": "Emoji to display" },
-            "icon": { "type": "string", "description": "SF Symbol icon name" },
+            "icon": { "type": "string", "description": "Symbol name (e.g., gear, clock, globe)" },
             "sound": { "type": "string", "description": "Sound name (default, or custom sound file)" }
           },
           "required": ["title"]
         },
         "columns": { "type": "integer", "description": "Number of columns for grid layout (1-4)" },
-        "menuBar": { "type": "boolean", "description": "Show value in menu bar" },
-        "menuBarBackground": { "type": "string", "description": "Menu bar badge background color" },
+        "menuBar": { "type": "boolean", "description": "Show value in the tray" },
+        "menuBarBackground": { "type": "string", "description": "Tray badge background color" },
         "actions": {
           "type": "array",
           "description": "Card-level actions (buttons/forms). Each action: {id, label, exec, icon?, style?, confirm?, inputs?, result?}",
@@ -84,7 +84,7 @@ constexpr const char *kCatalogue = R"json([
             "properties": {
               "id": { "type": "string", "description": "Unique action identifier" },
               "label": { "type": "string", "description": "Button text" },
-              "icon": { "type": "string", "description": "SF Symbol name" },
+              "icon": { "type": "string", "description": "Symbol name" },
               "style": {
                 "type": "string",
                 "description": "Button style",
@@ -184,9 +184,9 @@ constexpr const char *kCatalogue = R"json([
       "properties": {
         "identifier": { "type": "string", "description": "Unique identifier for the card (required)" },
         "name": { "type": "string", "description": "Display name for the card" },
-        "defaultMenuBar": { "type": "boolean", "description": "Show items in menu bar by default" },
-        "defaultMenuBarBackground": { "type": "string", "description": "Default menu bar badge background color" },
-        "defaultMenuBarTextColor": { "type": "string", "description": "Default menu bar text color" }
+        "defaultMenuBar": { "type": "boolean", "description": "Show items in the tray by default" },
+        "defaultMenuBarBackground": { "type": "string", "description": "Default tray badge background color" },
+        "defaultMenuBarTextColor": { "type": "string", "description": "Default tray text color" }
       },
       "required": ["identifier"]
     }

@@ -46,7 +46,7 @@ JSONPathError JSONPathError::indexOutOfBounds(std::int64_t index, std::int64_t c
 {
     JSONPathError e(Kind::IndexOutOfBounds,
                     "Index " + std::to_string(index) + " out of bounds at " + at + " (array has " +
-                        std::to_string(count) + " items)");
+                        std::to_string(count) + (count == 1 ? " item)" : " items)"));
     e.m_index = index;
     e.m_count = count;
     e.m_text = std::move(at);

@@ -124,7 +124,8 @@ struct DesktopCase
     const char *name;
     int hostHeight;
     bool windowManager;
-    enum Compositor { none, before, afterFirstShow } compositor;
+    // shadows: before, as xcompmgr -c, which draws shadows of its own.
+    enum Compositor { none, before, afterFirstShow, shadows } compositor;
     const char *appearance;
 };
 
@@ -220,6 +221,30 @@ protected:
                 for (int x = content.left(); x < content.left() + kShadowMargin; ++x)
                     darkest = std::min(darkest, luminance(shot.pixel(x, y)));
             EXPECT_GE(darkest, floor - 10) << "a dark edge round the card's corner";
+            // Every corner is cut round, and the shadow runs on round it: just inside the card's
+            // corner square, outside the curve, the screen is the shadow over the desktop, not
+            // the card's content (cut square) nor the bare desktop (a light notch in the shadow).
+            const QRgb desktopColour = shot.pixel(window.geometry.left() - 3, middle);
+            const struct
+            {
+                const char *name;
+                QPoint corner; // the card's corner pixel
+                int dx, dy; // towards the card's inside
+            } corners[] = {
+                { "top left", content.topLeft(), 1, 1 },
+                { "top right", content.topRight(), -1, 1 },
+                { "bottom left", content.bottomLeft(), 1, -1 },
+                { "bottom right", content.bottomRight(), -1, -1 },
+            };
+            for (const auto &k : corners) {
+                SCOPED_TRACE(k.name);
+                const QRgb tip = shot.pixel(k.corner.x() + k.dx, k.corner.y() + k.dy);
+                const QRgb inside = shot.pixel(k.corner.x() + 14 * k.dx, k.corner.y() + 14 * k.dy);
+                EXPECT_FALSE(near(tip, inside, 8)) << "the corner is square: " << QColor(tip).name().toStdString();
+                EXPECT_LE(luminance(tip) + 10, luminance(desktopColour))
+                    << "no shadow round the corner: " << QColor(tip).name().toStdString() << " on a desktop of "
+                    << QColor(desktopColour).name().toStdString();
+            }
         } else {
             EXPECT_EQ(shot.pixel(window.geometry.left(), middle), shot.pixel(window.geometry.left() + 1, middle));
         }
@@ -290,8 +315,10 @@ TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
     if (c.windowManager) {
         ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
     }
-    if (c.compositor == DesktopCase::before) {
-        ASSERT_TRUE(desktop.startCompositor()) << desktop.describe();
+    if (c.compositor == DesktopCase::before || c.compositor == DesktopCase::shadows) {
+        ASSERT_TRUE(desktop.startCompositor(c.compositor == DesktopCase::shadows ? QStringList { "-c" }
+                                                                                 : QStringList {}))
+            << desktop.describe();
     }
     ASSERT_TRUE(desktop.startTrayHost(c.hostHeight)) << desktop.describe();
     ProgramOnDesktop program(desktop, QStringLiteral(R"({"appearanceMode": "%1"})").arg(c.appearance).toUtf8());
@@ -326,7 +353,7 @@ TEST_P(ProgramOnDesktopTest, TrayIconWindowTooltipsAndNames)
 
     // Opened every way, the first show by the command line where a compositor runs from the
     // start: that first show is the one that once came up with a black margin.
-    const bool composited = c.compositor == DesktopCase::before;
+    const bool composited = c.compositor == DesktopCase::before || c.compositor == DesktopCase::shadows;
     const std::vector<Way> ways = composited ? std::vector<Way> { Way::command, Way::click, Way::shortcut }
                                              : std::vector<Way> { Way::click, Way::command, Way::shortcut };
     for (std::size_t i = 0; i < ways.size(); ++i) {
@@ -363,7 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopCase { "openbox_xcompmgr_first_dark", 26, true, DesktopCase::before, "Dark" },
                       DesktopCase { "xcompmgr_later_dark", 24, false, DesktopCase::afterFirstShow, "Dark" },
                       DesktopCase { "openbox_xcompmgr_later_light", 24, true, DesktopCase::afterFirstShow,
-                                    "Light" }),
+                                    "Light" },
+                      DesktopCase { "xcompmgr_shadows_light", 24, false, DesktopCase::shadows, "Light" },
+                      DesktopCase { "openbox_xcompmgr_shadows_dark", 24, true, DesktopCase::shadows, "Dark" }),
     [](const ::testing::TestParamInfo<DesktopCase> &info) { return std::string(info.param.name); });
 
 } // namespace

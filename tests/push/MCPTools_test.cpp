@@ -4,6 +4,9 @@
 #include "model/records/PushData.h"
 #include "push/MCPFixture.h"
 
+#include <functional>
+#include <regex>
+
 using namespace quillpane;
 
 namespace {
@@ -20,6 +23,29 @@ CardData textItem(const std::string &title, const std::string &value)
 class MCPTools : public MCPFixture
 {
 };
+
+// Assistants read every description of the tool list: the program's values show in a tray and
+// its icons are its own symbols, not another desktop's menu bar and symbol set.
+TEST(MCPToolCatalogue, DescriptionsSpeakOfTheTrayAndSymbols)
+{
+    const std::regex foreign("menu[ -]bar|sf ?symbol", std::regex::icase);
+    std::vector<std::string> found;
+    std::function<void(const Json &)> walk = [&](const Json &j) {
+        if (j.is_object()) {
+            for (const auto &[key, value] : j.items()) {
+                if (value.is_string() && std::regex_search(value.get<std::string>(), foreign))
+                    found.push_back(key + ": " + value.get<std::string>());
+                walk(value);
+            }
+        } else if (j.is_array()) {
+            for (const Json &value : j)
+                walk(value);
+        }
+    };
+    for (const MCPTool &tool : MCPHandler::toolCatalogue())
+        walk(toJson(tool));
+    EXPECT_EQ(found, std::vector<std::string>());
+}
 
 TEST_F(MCPTools, DispatcherRejectsMissingNamesToolsAndArguments)
 {

@@ -118,6 +118,7 @@ TEST(JSONPathEvaluator, ReportsErrorsWithThePlace)
         { R"([1])", "$.a", "Expected object at $ but found array" },
         { nums, "$.a[5]", "Index 5 out of bounds at $.a (array has 3 items)" },
         { nums, "$.a[-4]", "Index -4 out of bounds at $.a (array has 3 items)" },
+        { R"({"a":[7]})", "$.a[1]", "Index 1 out of bounds at $.a (array has 1 item)" },
         { nums, "$.a[-10::-1]", "No value found at path: $.a[-10::-1]" },
         { nums, "$.a[::0]", "No value found at path: $.a[::0]" },
         { R"({"a":[]})", "$.a[*]", "No value found at path: $.a[*]" },

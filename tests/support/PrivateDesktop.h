@@ -156,10 +156,11 @@ public:
         // it unmapped until the first icon.
         return waitForWindow([](const XWindow &w) { return w.windowClass == "panel"; }).has_value();
     }
-    // Starts xcompmgr and waits until it holds the compositing selection (its window).
-    bool startCompositor()
+    // Starts xcompmgr (with -c it draws shadows of its own) and waits until it holds the
+    // compositing selection (its window).
+    bool startCompositor(const QStringList &arguments = {})
     {
-        start(QStringLiteral("xcompmgr"));
+        start(QStringLiteral("xcompmgr"), arguments);
         return waitForWindow([](const XWindow &w) { return w.name == "xcompmgr"; }).has_value();
     }
     // Starts openbox and waits until it says it manages the screen.

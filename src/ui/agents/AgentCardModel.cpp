@@ -78,7 +78,8 @@ AgentCardModel agentCardModel(const std::string &trackerId, const AgentMetrics *
 
     if (m.currentSessionStartTime) {
         model.sessionLine = AgentSessionLine::current;
-        model.sessionText = "Current session: " + std::to_string(m.currentSessionMessageCount) + " msgs";
+        model.sessionText = "Current session: " + std::to_string(m.currentSessionMessageCount)
+            + (m.currentSessionMessageCount == 1 ? " msg" : " msgs");
         if (const auto age = m.sessionAgeText(now))
             model.sessionStarted = "• Started " + *age;
     } else if (m.lastActivityTime) {

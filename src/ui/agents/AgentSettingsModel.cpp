@@ -22,8 +22,10 @@ AgentSettingsModel agentSettingsModel(const std::vector<AgentInstallation> &enab
         const auto it = agentMetrics.find(installation.trackerId);
         if (it != agentMetrics.end()) {
             row.showsDot = isAgentLive(it->second.lastActivityTime, now);
-            row.activityText = std::to_string(it->second.todayMessageCount) + " messages today • " +
-                               std::to_string(it->second.todaySessionCount) + " sessions";
+            const std::int64_t messages = it->second.todayMessageCount;
+            const std::int64_t sessions = it->second.todaySessionCount;
+            row.activityText = std::to_string(messages) + (messages == 1 ? " message" : " messages") + " today • "
+                + std::to_string(sessions) + (sessions == 1 ? " session" : " sessions");
         } else {
             row.activityText = "Loading...";
         }

@@ -10,12 +10,16 @@
 #include "ui/widgets/SymbolView.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillpane {
 
@@ -222,6 +226,14 @@ void CheckpointSectionView::pressClearAll()
     m_clearConfirmation->open();
 }
 
+int CheckpointSectionView::confirmationWidth(const QString &title, const QFont &font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + kWindowTitleControls;
+    return std::max(needed, kMinimumConfirmationWidth);
+}
+
 QMessageBox *CheckpointSectionView::confirmation(const QString &title, const QString &message,
                                                  const QString &confirm)
 {
@@ -237,6 +249,12 @@ QMessageBox *CheckpointSectionView::confirmation(const QString &title, const QSt
         informative->setTextFormat(Qt::PlainText);
     box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
     box->addButton(confirm, QMessageBox::DestructiveRole);
+    // Qt makes a message box as narrow as its shortest lines allow, and the window manager draws
+    // the title beside its own buttons in what is left: the box takes the width the title needs
+    // there, so it reads whole rather than cut to "Resto…point?".
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(confirmationWidth(title, box->font()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

@@ -60,6 +60,14 @@ public:
     void pressRestore(std::size_t row);
     void pressClearAll();
 
+    // Room a window manager's title bar takes beside the title (its icon and three buttons, in
+    // the common themes), and the narrowest a confirmation is made.
+    static constexpr int kWindowTitleControls = 160;
+    static constexpr int kMinimumConfirmationWidth = 360;
+    // How wide a confirmation titled `title` is made, in `font`: its title fits a window
+    // manager's title bar whole.
+    static int confirmationWidth(const QString &title, const QFont &font);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

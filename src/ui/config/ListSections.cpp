@@ -231,7 +231,7 @@ JSONPathExtractionRowView::JSONPathExtractionRowView(Uuid id, Write write, std::
     iconLine->addStretch(1);
 
     QHBoxLayout *menuLine = line(QString());
-    m_menuBar = new QCheckBox(tr("Show in Menu Bar"), this);
+    m_menuBar = new QCheckBox(tr("Show in Tray"), this);
     m_menuBar->setObjectName(QStringLiteral("menuBarBox"));
     connect(m_menuBar, &QCheckBox::clicked, this,
             [this](bool on) { m_write([on](JSONPathExtraction &e) { e.menuBar = on; }); });

@@ -242,13 +242,13 @@ MenuBarAppearanceSection::MenuBarAppearanceSection(StateEditor edit, QWidget *pa
     : SheetPart(std::move(edit), parent)
 {
     auto *layout = column(this, 12);
-    layout->addWidget(new ToneLabel(tr("Default settings for menu bar display"), systemColor(SystemColor::secondary), 11));
-    m_menuBar = new SwitchToggle(tr("Show in menu bar by default"), this);
+    layout->addWidget(new ToneLabel(tr("Default settings for the tray display"), systemColor(SystemColor::secondary), 11));
+    m_menuBar = new SwitchToggle(tr("Show in the tray by default"), this);
     m_menuBar->setObjectName(QStringLiteral("defaultMenuBarToggle"));
     connect(m_menuBar, &QAbstractButton::clicked, this,
             [this](bool on) { this->edit([on](CardEditorState &s) { s.defaultMenuBar = on; }); });
     layout->addWidget(toggleRow(m_menuBar, new SymbolView("menubar.rectangle", 14, systemColor(SystemColor::secondary)),
-                                new ToneLabel(tr("Show in menu bar by default"), systemColor(SystemColor::primary), 13),
+                                new ToneLabel(tr("Show in the tray by default"), systemColor(SystemColor::primary), 13),
                                 this));
     m_notch = new SwitchToggle(tr("Show in notch panel"), this);
     m_notch->setObjectName(QStringLiteral("showInNotchToggle"));

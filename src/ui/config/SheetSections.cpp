@@ -29,7 +29,7 @@ std::string_view title(SheetSection section)
     case SheetSection::cardDetails: return "Card Details";
     case SheetSection::pushEndpoints: return "Push Endpoints";
     case SheetSection::cloudSync: return "Cloud Sync";
-    case SheetSection::menuBarAppearance: return "Menu Bar Appearance";
+    case SheetSection::menuBarAppearance: return "Tray Appearance";
     case SheetSection::parsingMode: return "Parsing Mode";
     case SheetSection::authentication: return "Authentication";
     case SheetSection::actionAuthentication: return "Action Authentication";

@@ -410,6 +410,18 @@ CompactCellModel compactCellModel(const CardData &card)
 
 // --- CompactCardItemView
 
+void CompactCardItemView::setFlexibleHeight(bool flexible)
+{
+    if (flexible) {
+        setMinimumHeight(0); // the layout's minimum: what the shown parts need
+        setMaximumHeight(kHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    } else {
+        setFixedHeight(kHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+}
+
 CompactCardItemView::CompactCardItemView(QWidget *parent)
     : CardItemView(parent)
 {

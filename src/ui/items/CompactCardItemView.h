@@ -136,6 +136,9 @@ public:
     const CompactCellModel &model() const { return m_model; }
     // Cells share a grid row evenly, whatever their texts: long texts are cut, never widen one.
     QSize sizeHint() const override { return { kHeight, kHeight }; }
+    // Flexible, the cell asks for its usual height but gives it up, down to what its content
+    // needs, where the surface has less room (a desktop panel's default size).
+    void setFlexibleHeight(bool flexible);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

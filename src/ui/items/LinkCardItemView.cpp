@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillpane {
 
 namespace {
@@ -91,6 +93,42 @@ void LinkCardItemView::setCard(const CardData &card)
     m_link->setText(QString::fromStdString(m_model.linkText));
     m_subtitle->setVisible(m_model.subtitle.has_value());
     m_subtitle->setText(QString::fromStdString(m_model.subtitle.value_or(std::string())));
+    fitLabel();
+}
+
+void LinkCardItemView::fitLabel()
+{
+    constexpr int kMargins = 12 + 12;
+    constexpr int kSpacing = 10;
+    const bool symbolLead = m_model.lead.kind == ItemLead::Kind::symbol;
+    const bool emojiLead = m_model.lead.kind == ItemLead::Kind::emoji;
+    // What the layout gives a part: its hint, or its fixed size (a symbol has no hint).
+    const auto room = [](const QWidget *part) {
+        return std::max(part->sizeHint().width(), part->minimumWidth()) + kSpacing;
+    };
+    const int leadWidth = symbolLead ? room(m_symbol) : emojiLead ? room(m_emoji) : 0;
+    const int arrowWidth = room(m_arrow);
+    const int needed = m_link->sizeHint().width();
+    const int free = width() - kMargins;
+    const bool withArrow = needed <= free - leadWidth - arrowWidth;
+    const bool withLead = withArrow || needed <= free - leadWidth;
+    const bool changed = m_arrow->isVisibleTo(this) != withArrow || m_symbol->isVisibleTo(this) != (symbolLead && withLead)
+        || m_emoji->isVisibleTo(this) != (emojiLead && withLead);
+    m_arrow->setVisible(withArrow);
+    m_symbol->setVisible(symbolLead && withLead);
+    m_emoji->setVisible(emojiLead && withLead);
+    // Called once the layout has placed the row for this width: placed again at once, so the
+    // label takes the room given up now rather than on a later pass.
+    if (changed && layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+}
+
+void LinkCardItemView::resizeEvent(QResizeEvent *event)
+{
+    CardItemView::resizeEvent(event);
+    fitLabel();
 }
 
 void LinkCardItemView::open()

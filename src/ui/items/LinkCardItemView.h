@@ -56,9 +56,13 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setHovering(bool hovering);
+    // In a narrow tile the arrow, then the lead symbol, give their room to the link's label
+    // before it is cut: the whole row opens the link, they only mark it.
+    void fitLabel();
 
     ItemViewServices m_services;
     LinkModel m_model;

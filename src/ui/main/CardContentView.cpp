@@ -223,6 +223,8 @@ void CardContentView::updateEntry(const PlannedItem &planned, const CardData &it
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         entry.view = createItemView(planned.kind, m_itemServices);
+        if (auto *cell = qobject_cast<CompactCardItemView *>(entry.view); cell && m_flexibleCompactCells)
+            cell->setFlexibleHeight(true);
         row->addWidget(entry.view, 1);
         it = m_entries.emplace(planned.key, entry).first;
     }

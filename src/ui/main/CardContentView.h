@@ -46,6 +46,8 @@ public:
     void setCardState(const CardState &state, const ContentPlan &plan);
     // Item buttons always shown, as on the desktop, rather than while hovered.
     void setAlwaysShowItemActions(bool always) { m_alwaysShowItemActions = always; }
+    // Compact cells that give up height where the surface has less room (the desktop's).
+    void setFlexibleCompactCells(bool flexible) { m_flexibleCompactCells = flexible; }
     const ContentPlan &plan() const { return m_plan; }
 
     // The kept view of an item, or nullptr.
@@ -92,6 +94,7 @@ private:
     ActionServices m_actionServices;
     ItemViewServices m_itemServices;
     bool m_alwaysShowItemActions = false;
+    bool m_flexibleCompactCells = false;
     ContentPlan m_plan;
     Arrangement m_arrangement;
     QVBoxLayout *m_layout;

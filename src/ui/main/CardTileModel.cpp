@@ -36,7 +36,7 @@ std::vector<ToolbarButtonModel> toolbar(const CardState &state, const TileInputs
         const bool shown = isInMenuBar(state);
         buttons.push_back({ TileAction::toggleMenuBar, "menubar.dock.rectangle",
                             shown ? SystemColor::blue : SystemColor::secondary, false,
-                            shown ? "Remove from menu bar" : "Add to menu bar" });
+                            shown ? "Remove from tray" : "Add to tray" });
     }
     if (inputs.hasHide) {
         const bool hidden = state.config.hidden;

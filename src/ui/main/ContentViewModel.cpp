@@ -58,7 +58,7 @@ bool showsHiddenSection(bool showHiddenCards, std::size_t hiddenCount)
 HeaderRowModel headerRow(std::size_t hiddenCount, bool showHiddenCards)
 {
     HeaderRowModel model;
-    model.menuBar = { "menubar.dock.rectangle", SystemColor::secondary, "Manage menu bar items" };
+    model.menuBar = { "menubar.dock.rectangle", SystemColor::secondary, "Manage tray items" };
     if (hiddenCount > 0) {
         if (showHiddenCards)
             model.hiddenToggle = HeaderButton { "eye", SystemColor::blue, "Hide hidden cards" };

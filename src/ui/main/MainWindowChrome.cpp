@@ -16,7 +16,7 @@ const std::vector<EmptyStateFeatureRow> &emptyStateFeatureRows()
 {
     static const std::vector<EmptyStateFeatureRow> rows {
         { "antenna.radiowaves.left.and.right", "Pull data from any API, CLI command, or MCP server" },
-        { "rectangle.3.group", "Show data in cards, menu bar, and notifications" },
+        { "rectangle.3.group", "Show data in cards, the tray, and notifications" },
         { "bell.badge", "Receive local and remote push notifications" },
     };
     return rows;

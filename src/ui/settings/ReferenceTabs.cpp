@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #ifndef QUILLPANE_WEBSITE_URL
 #define QUILLPANE_WEBSITE_URL ""
 #endif
@@ -124,6 +127,27 @@ CLIExampleRow::CLIExampleRow(const CommandExample &example, Clipboard &clipboard
     column->addLayout(row);
 }
 
+void CLIExampleRow::setCommand(const std::string &command)
+{
+    m_command = command;
+    m_box->setText(QString::fromStdString(command));
+}
+
+namespace {
+
+// One width for every row of a column, its widest text's, so the columns line up and no text
+// in them is cut.
+int columnWidth(const QFont &font, const char *SchemaField::*text)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const SchemaField &field : schemaFields())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(field.*text)));
+    return int(std::ceil(widest)) + 1;
+}
+
+} // namespace
+
 SchemaFieldRow::SchemaFieldRow(const SchemaField &field, QWidget *parent)
     : QWidget(parent)
     , m_field(QString::fromLatin1(field.field))
@@ -133,11 +157,11 @@ SchemaFieldRow::SchemaFieldRow(const SchemaField &field, QWidget *parent)
     row->setSpacing(8);
     auto *name = new ToneLabel(m_field, systemColor(SystemColor::primary), 11, QFont::DemiBold, this);
     name->setFont(fixedPitchFont(12, QFont::DemiBold));
-    name->setFixedWidth(70);
+    name->setFixedWidth(std::max(70, columnWidth(name->font(), &SchemaField::field)));
     row->addWidget(name, 0, Qt::AlignTop);
     auto *type = new ToneLabel(QString::fromLatin1(field.type), systemColor(SystemColor::purple), 10, QFont::Normal, this);
     type->setFont(fixedPitchFont(11, QFont::Normal));
-    type->setFixedWidth(140);
+    type->setFixedWidth(columnWidth(type->font(), &SchemaField::type));
     row->addWidget(type, 0, Qt::AlignTop);
     row->addWidget(noteLabel(QString::fromLatin1(field.description), 11, this), 1, Qt::AlignTop);
 }
@@ -191,8 +215,9 @@ const SystemColor kGroupColors[] = { SystemColor::green, SystemColor::purple, Sy
 
 } // namespace
 
-HelpSettingsView::HelpSettingsView(Clipboard &clipboard, QWidget *parent)
+HelpSettingsView::HelpSettingsView(Clipboard &clipboard, std::uint16_t port, QWidget *parent)
     : QScrollArea(parent)
+    , m_port(port)
 {
     setObjectName(QStringLiteral("help-settings"));
     QVBoxLayout *column = scrollPage(this, 20);
@@ -204,8 +229,8 @@ HelpSettingsView::HelpSettingsView(Clipboard &clipboard, QWidget *parent)
     content->addWidget(new SettingsCardHeader(QStringLiteral("HTTP Endpoint")));
     auto *endpoint = new QVBoxLayout;
     endpoint->setSpacing(8);
-    auto *line = new ToneLabel(QStringLiteral("POST http://localhost:9876/push/{card-name}"),
-                               systemColor(SystemColor::primary), 13, QFont::Medium);
+    auto *line = new ToneLabel(helpEndpointLine(port), systemColor(SystemColor::primary), 13, QFont::Medium);
+    m_endpoint = line;
     line->setFont(fixedPitchFont(14, QFont::Medium));
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
     endpoint->addWidget(line);
@@ -218,7 +243,7 @@ HelpSettingsView::HelpSettingsView(Clipboard &clipboard, QWidget *parent)
     note->addWidget(noteLabel(QStringLiteral("Make sure the Local Push Server is enabled in General settings.")), 1);
     content->addLayout(note);
 
-    const std::vector<CommandGroup> &groups = helpCommandGroups();
+    const std::vector<CommandGroup> groups = helpCommandGroups(port);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const CommandGroup &group = groups[i];
         content = card(column, page);
@@ -250,6 +275,20 @@ HelpSettingsView::HelpSettingsView(Clipboard &clipboard, QWidget *parent)
         fields->addWidget(new SchemaFieldRow(field));
     content->addLayout(fields);
     column->addStretch();
+}
+
+void HelpSettingsView::setPort(std::uint16_t port)
+{
+    if (port == m_port)
+        return;
+    m_port = port;
+    m_endpoint->setText(helpEndpointLine(port));
+    const QList<CLIExampleRow *> rows = exampleRows();
+    qsizetype index = 0;
+    for (const CommandGroup &group : helpCommandGroups(port))
+        for (const CommandExample &example : group.examples)
+            if (index < rows.size())
+                rows[index++]->setCommand(example.command);
 }
 
 QList<CLIExampleRow *> HelpSettingsView::exampleRows() const

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QUrl>
 
+#include <cstdint>
 #include <optional>
 
 class QLabel;
@@ -23,6 +24,7 @@ class CLIExampleRow : public QWidget
 public:
     CLIExampleRow(const CommandExample &example, Clipboard &clipboard, QWidget *parent = nullptr);
     const std::string &command() const { return m_command; }
+    void setCommand(const std::string &command);
     QAbstractButton *copyButton() const { return m_copy; }
     QLabel *commandBox() const { return m_box; }
 
@@ -48,9 +50,16 @@ class HelpSettingsView : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit HelpSettingsView(Clipboard &clipboard, QWidget *parent = nullptr);
+    // The examples address `port`: the push server's, the one it listens on when it runs.
+    HelpSettingsView(Clipboard &clipboard, std::uint16_t port, QWidget *parent = nullptr);
+    void setPort(std::uint16_t port);
     QList<CLIExampleRow *> exampleRows() const;
     QList<SchemaFieldRow *> schemaRows() const;
+    QLabel *endpointLine() const { return m_endpoint; }
+
+private:
+    std::uint16_t m_port;
+    QLabel *m_endpoint = nullptr;
 };
 
 // The deployment's addresses and maker lines; an empty text leaves its row out or inert.

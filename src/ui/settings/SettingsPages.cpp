@@ -2,6 +2,7 @@
 
 #include "engine/SettingsManager.h"
 #include "model/SystemClock.h"
+#include "push/LocalPushServer.h"
 #include "ui/cloud/CardSyncPickerSheet.h"
 #include "ui/cloud/SupabaseRealtimeSettingsView.h"
 #include "ui/settings/AccountSettingsView.h"
@@ -37,7 +38,13 @@ SettingsView::Pages settingsPages(const SettingsPageServices &s)
         pages[SettingsTab::cards] = s.cards;
     pages[SettingsTab::aiAgents] = [s] { return new AIAgentSettingsView(s.agents, s.checkpoints, s.picker, s.clock); };
     pages[SettingsTab::cli] = [s] { return new CLISettingsView(DeploymentLinks::configured(), s.clipboard, s.opener); };
-    pages[SettingsTab::help] = [s] { return new HelpSettingsView(s.clipboard); };
+    pages[SettingsTab::help] = [s] {
+        // The port the server listens on (the configured one while it is off), kept as it changes.
+        auto *help = new HelpSettingsView(s.clipboard, s.server.httpPort());
+        QObject::connect(&s.server, &LocalPushServer::changed, help,
+                         [help, server = &s.server] { help->setPort(server->httpPort()); });
+        return help;
+    };
     pages[SettingsTab::about] = [s] {
         return new AboutSettingsView(DeploymentLinks::configured(), s.opener, std::string(QUILLPANE_VERSION),
                                      std::nullopt);

@@ -133,45 +133,57 @@ QString avatarLetter(const std::string &userName)
     return QString::fromStdString(text::toUpper(text::graphemePrefix(userName, 1)));
 }
 
-const std::vector<CommandGroup> &helpCommandGroups()
+std::vector<CommandGroup> helpCommandGroups(std::uint16_t port)
 {
-    static const std::vector<CommandGroup> groups {
+    // "@BASE@" stands for the push server's address; the bodies hold braces and quotes of their own.
+    std::vector<CommandGroup> groups {
         { "Curl Examples",
           "terminal",
           {
               { "Push a simple value",
-                R"(curl -X POST http://localhost:9876/push/my-card -H "Content-Type: application/json" -d '{"value": 42, "title": "CPU", "type": "number"}')" },
-              { "Push with menu bar display",
-                R"(curl -X POST http://localhost:9876/push/stats -H "Content-Type: application/json" -d '{"value": 99, "menuBar": true, "color": "green"}')" },
+                R"(curl -X POST @BASE@/push/my-card -H "Content-Type: application/json" -d '{"value": 42, "title": "CPU", "type": "number"}')" },
+              { "Push with tray display",
+                R"(curl -X POST @BASE@/push/stats -H "Content-Type: application/json" -d '{"value": 99, "menuBar": true, "color": "green"}')" },
               { "Push status indicator",
-                R"(curl -X POST http://localhost:9876/push/server -H "Content-Type: application/json" -d '{"value": "Online", "type": "status", "level": "ok"}')" },
+                R"(curl -X POST @BASE@/push/server -H "Content-Type: application/json" -d '{"value": "Online", "type": "status", "level": "ok"}')" },
               { "Push progress bar",
-                R"(curl -X POST http://localhost:9876/push/progress -H "Content-Type: application/json" -d '{"value": 0.75, "title": "Upload", "type": "progress"}')" },
+                R"(curl -X POST @BASE@/push/progress -H "Content-Type: application/json" -d '{"value": 0.75, "title": "Upload", "type": "progress"}')" },
           } },
         { "AI Coding Agents",
           "sparkles",
           {
               { "Claude Code - Token usage",
-                R"(curl -X POST http://localhost:9876/push/claude -H "Content-Type: application/json" -d '{"value": 15420, "title": "Tokens", "type": "number", "menuBar": true}')" },
+                R"(curl -X POST @BASE@/push/claude -H "Content-Type: application/json" -d '{"value": 15420, "title": "Tokens", "type": "number", "menuBar": true}')" },
               { "Codex - Generation status",
-                R"(curl -X POST http://localhost:9876/push/codex -H "Content-Type: application/json" -d '{"value": "Generating...", "type": "status", "level": "warning"}')" },
+                R"(curl -X POST @BASE@/push/codex -H "Content-Type: application/json" -d '{"value": "Generating...", "type": "status", "level": "warning"}')" },
               { "Track API costs",
-                R"(curl -X POST http://localhost:9876/push/costs -H "Content-Type: application/json" -d '{"value": 2.45, "title": "API Cost", "format": "currency:USD", "menuBar": true}')" },
+                R"(curl -X POST @BASE@/push/costs -H "Content-Type: application/json" -d '{"value": 2.45, "title": "API Cost", "format": "currency:USD", "menuBar": true}')" },
           } },
         { "Scripts & Automation",
           "gearshape.2",
           {
               { "Shell script helper function",
-                R"(quillpane_push() { curl -sX POST "http://localhost:9876/push/$1" -H "Content-Type: application/json" -d "$2"; })" },
+                R"(quillpane_push() { curl -sX POST "@BASE@/push/$1" -H "Content-Type: application/json" -d "$2"; })" },
               { "Cron job monitoring",
-                R"(curl -X POST http://localhost:9876/push/backup -H "Content-Type: application/json" -d "{\"value\": \"$(date +%H:%M)\", \"title\": \"Last Backup\"}")" },
+                R"(curl -X POST @BASE@/push/backup -H "Content-Type: application/json" -d "{\"value\": \"$(date +%H:%M)\", \"title\": \"Last Backup\"}")" },
               { "Git commit counter",
-                R"(curl -X POST http://localhost:9876/push/commits -H "Content-Type: application/json" -d "{\"value\": $(git rev-list --count HEAD), \"title\": \"Commits\", \"type\": \"number\"}")" },
+                R"(curl -X POST @BASE@/push/commits -H "Content-Type: application/json" -d "{\"value\": $(git rev-list --count HEAD), \"title\": \"Commits\", \"type\": \"number\"}")" },
               { "Python example",
-                R"(import requests; requests.post('http://localhost:9876/push/my-card', json={'value': 42, 'title': 'Count'}))" },
+                R"(import requests; requests.post('@BASE@/push/my-card', json={'value': 42, 'title': 'Count'}))" },
           } },
     };
+    const std::string base = "http://localhost:" + std::to_string(port);
+    for (CommandGroup &group : groups)
+        for (CommandExample &example : group.examples)
+            for (std::size_t at = example.command.find("@BASE@"); at != std::string::npos;
+                 at = example.command.find("@BASE@", at + base.size()))
+                example.command.replace(at, 6, base);
     return groups;
+}
+
+QString helpEndpointLine(std::uint16_t port)
+{
+    return QStringLiteral("POST http://localhost:%1/push/{card-name}").arg(port);
 }
 
 const std::vector<SchemaField> &schemaFields()
@@ -182,8 +194,8 @@ const std::vector<SchemaField> &schemaFields()
         { "type", "string", "text, number, progress, status, array" },
         { "format", "string", "percent, currency:USD, number:compact" },
         { "color", "string", "red, green, blue, or hex #FF0000" },
-        { "icon", "string", "SF Symbol name (e.g., cpu, memorychip)" },
-        { "menuBar", "boolean", "Show value in menu bar" },
+        { "icon", "string", "Symbol name (e.g., gear, clock, globe)" },
+        { "menuBar", "boolean", "Show value in the tray" },
         { "level", "string", "ok, warning, error (for status type)" },
     };
     return fields;

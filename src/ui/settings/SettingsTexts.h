@@ -77,8 +77,10 @@ struct CommandGroup
     const char *symbol;
     std::vector<CommandExample> examples;
 };
-// The Help tab's three groups of push examples, in page order.
-const std::vector<CommandGroup> &helpCommandGroups();
+// The Help tab's three groups of push examples, in page order, addressed to `port` on localhost.
+std::vector<CommandGroup> helpCommandGroups(std::uint16_t port);
+// "POST http://localhost:<port>/push/{card-name}".
+QString helpEndpointLine(std::uint16_t port);
 // The keys of a push body: field, type, description, in page order.
 struct SchemaField
 {

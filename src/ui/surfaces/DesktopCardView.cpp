@@ -110,6 +110,8 @@ DesktopCardView::DesktopCardView(Callbacks callbacks, ActionServices actions, It
     innerColumn->setSpacing(6);
     m_content = new CardContentView(actions, items, inner);
     m_content->setAlwaysShowItemActions(true);
+    // A panel's default size shows a two-row grid of compact cells whole (the default Disk card).
+    m_content->setFlexibleCompactCells(true);
     // A message with its symbol before it, the pair centred; a simple value has no symbol.
     m_result = new QWidget(inner);
     auto *resultRow = new QHBoxLayout(m_result);

@@ -140,7 +140,7 @@ MenuBarManagerView::MenuBarManagerView(Services services, QWidget *parent)
 {
     if (m_services.locale.empty())
         m_services.locale = ValueTextContext::current().locale;
-    setWindowTitle(QStringLiteral("Menu Bar Items"));
+    setWindowTitle(QStringLiteral("Tray Items"));
     setWindowModality(Qt::WindowModal);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +151,7 @@ MenuBarManagerView::MenuBarManagerView(Services services, QWidget *parent)
     headerRow->setContentsMargins(16, 12, 16, 12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("Menu Bar Items"), header);
+    auto *title = new QLabel(QStringLiteral("Tray Items"), header);
     title->setFont(pixelFont(13, QFont::Bold));
     m_count = new QLabel(header);
     m_count->setFont(pixelFont(11, QFont::Normal));
@@ -184,7 +184,7 @@ MenuBarManagerView::MenuBarManagerView(Services services, QWidget *parent)
     emptyTitle->setAlignment(Qt::AlignCenter);
     auto *emptyHint = new QLabel(
         QStringLiteral(
-            "Add JSONPath extractions to your cards to control which items appear in the menu bar."),
+            "Add JSONPath extractions to your cards to control which items appear in the tray."),
         m_empty);
     emptyHint->setFont(pixelFont(11, QFont::Normal));
     emptyHint->setWordWrap(true);

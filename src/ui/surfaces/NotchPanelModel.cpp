@@ -67,7 +67,7 @@ NotchAgentSection agentSection(const AgentMetrics &m, AgentTime now)
                                        saturatingAdd(today.cacheCreationTokens, today.cacheReadTokens)));
     if (m.currentSessionStartTime) {
         section.activity = NotchAgentSection::Activity::session;
-        section.messages = std::to_string(m.currentSessionMessageCount) + " msgs";
+        section.messages = std::to_string(m.currentSessionMessageCount) + (m.currentSessionMessageCount == 1 ? " msg" : " msgs");
         section.sessionAge = m.sessionAgeText(now);
     } else if (m.lastActivityTime) {
         section.activity = NotchAgentSection::Activity::lastActivity;

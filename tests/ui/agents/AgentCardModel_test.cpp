@@ -159,6 +159,8 @@ TEST_F(AgentCardModelTest, SessionLineForms)
     AgentCardModel m = model(&session);
     EXPECT_EQ(m.sessionLine, AgentSessionLine::current);
     EXPECT_EQ(m.sessionText, "Current session: 12 msgs");
+    session.currentSessionMessageCount = 1;
+    EXPECT_EQ(model(&session).sessionText, "Current session: 1 msg");
     EXPECT_EQ(m.sessionStarted, "• Started 1h 5m ago");
 
     AgentMetrics idle;

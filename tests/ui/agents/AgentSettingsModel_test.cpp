@@ -75,8 +75,8 @@ TEST(AgentSettingsModelTest, EnabledRowsActivityAndFallbacks)
     const AgentSettingsModel m = agentSettingsModel(
         { installed("claude-code"), installed("codex"), installed("gemini") }, {}, metrics, kNow);
     ASSERT_EQ(m.enabled.size(), 3u);
-    // Counts of one keep the plural words; counts have no grouping.
-    EXPECT_EQ(m.enabled[0].activityText, "1 messages today • 1 sessions");
+    // A count of one takes the singular; counts have no grouping.
+    EXPECT_EQ(m.enabled[0].activityText, "1 message today • 1 session");
     EXPECT_TRUE(m.enabled[0].showsDot);
     EXPECT_EQ(m.enabled[1].activityText, "1234567 messages today • 0 sessions");
     EXPECT_FALSE(m.enabled[1].showsDot);

@@ -149,6 +149,13 @@ TEST_F(CheckpointSectionViewTest, RestoreAsksFirstAndBringsTheFilesBack)
     view->restoreButtons()[0]->click();
     ASSERT_TRUE(view->restoreConfirmation());
     EXPECT_EQ(view->restoreConfirmation()->text(), "Restore Checkpoint?");
+    // Wide enough that a window manager's title bar shows the title whole beside its buttons.
+    ASSERT_TRUE(waitUntil([&] { return view->restoreConfirmation()->isVisible(); }));
+    QFont bold = view->restoreConfirmation()->font();
+    bold.setBold(true);
+    EXPECT_GE(view->restoreConfirmation()->width(),
+              QFontMetrics(bold).horizontalAdvance("Restore Checkpoint?") + CheckpointSectionView::kWindowTitleControls);
+    view->restoreConfirmation()->grab().save(test::artefact("checkpoint-restore-confirmation.png"));
     EXPECT_EQ(view->checkpointToRestore(), listed()[0]);
     button(view->restoreConfirmation(), "Cancel")->click();
     EXPECT_EQ(view->restoreConfirmation(), nullptr);

@@ -9,11 +9,13 @@
 #include "sources/SecureURLSession.h"
 #include "ui/config/CardCategoryButton.h"
 #include "ui/config/PullSourceButton.h"
+#include "ui/config/SheetFieldModels.h"
 #include "ui/style/ThemeManager.h"
 #include "ui/widgets/PlainSymbolButton.h"
 #include "ui/widgets/ToneLabel.h"
 
 #include "support/Artefacts.h"
+#include "support/DesktopWords.h"
 #include "support/EventLoop.h"
 
 #include <QApplication>
@@ -269,4 +271,19 @@ TEST_F(AddEditCardSheetTest, Grabs)
             EXPECT_TRUE(image.save(artefact(file)));
         }
     }
+}
+
+TEST_F(AddEditCardSheetTest, SpeaksOfTheTrayNotAMenuBar)
+{
+    CardConfig pull = makeCard("Server Status");
+    pull.jsonPathExtractions = { newExtraction(), newExtraction() };
+    QStringList foreign;
+    for (const std::optional<CardConfig> &config :
+         { std::optional<CardConfig>(), std::optional<CardConfig>(pull),
+           std::optional<CardConfig>(makeCard("Claude Code", CardSource::push("claude-code"))) }) {
+        AddEditCardSheet &s = open(config);
+        QApplication::processEvents();
+        foreign << test::foreignDesktopWords(test::visibleTexts(s));
+    }
+    EXPECT_EQ(foreign, QStringList());
 }

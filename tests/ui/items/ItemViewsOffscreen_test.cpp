@@ -31,6 +31,7 @@
 #include "ui/widgets/DialogConfirmer.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/LinkQuestion.h"
+#include "ui/widgets/SymbolView.h"
 
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeConfirmer.h"
@@ -303,6 +304,42 @@ TEST(CodeView, TheBoxIsAtMost200HighScrollsBothWaysAndPaintsOnlyTheRowsInView)
 }
 
 // --- Link
+
+// A short label in a narrow tile shows whole: the arrow, then the symbol, give it their room
+// first; only a label too long even then is cut in its middle.
+TEST(LinkView, AShortLabelInANarrowTileShowsWhole)
+{
+    LinkCardItemView view;
+    view.setCard(item(R"({"title":"Server","type":"link","value":{"url":"ssh://host","label":"ssh host"}})"));
+    const int text = view.linkLabel()->sizeHint().width();
+    SymbolView *lead = view.findChildren<SymbolView *>().front();
+    const int symbol = lead->minimumWidth() + 10; // symbols have a fixed size
+    const int arrow = view.arrow()->minimumWidth() + 10;
+    const struct
+    {
+        int width;
+        bool arrow, symbol;
+        bool whole;
+    } cases[] = {
+        { 24 + symbol + text + arrow + 4, true, true, true },
+        { 24 + symbol + text + 4, false, true, true },
+        { 24 + text + 4, false, false, true },
+        { 24 + text / 2, false, false, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        view.resize(c.width, 60);
+        view.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.arrow()->isVisible(), c.arrow);
+        EXPECT_EQ(lead->isVisible(), c.symbol);
+        EXPECT_EQ(view.linkLabel()->shownText() == "ssh host", c.whole)
+            << view.linkLabel()->shownText().toStdString() << " in " << view.linkLabel()->width() << " of " << text;
+    }
+    view.resize(24 + symbol + text + 4, 60);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.grab().save(artefact("link_item_narrow.png")));
+}
 
 TEST(LinkView, AClickAnywhereOnTheRowOpensTheAddressAndHoverUnderlines)
 {

@@ -109,7 +109,7 @@ TEST(CardTileModel, ButtonLooksFollowTheCard)
               (ToolbarButtonModel { A::refresh, "arrow.clockwise", SystemColor::secondary, true, "" }));
     EXPECT_EQ(m.toolbar[1],
               (ToolbarButtonModel { A::toggleMenuBar, "menubar.dock.rectangle", SystemColor::blue, false,
-                                    "Remove from menu bar" }));
+                                    "Remove from tray" }));
     EXPECT_EQ(m.toolbar[2],
               (ToolbarButtonModel { A::hide, "eye", SystemColor::secondary, false, "Unhide card" }));
     EXPECT_EQ(m.toolbar[3], (ToolbarButtonModel { A::deleteCard, "trash", SystemColor::red, false, "" }));
@@ -121,7 +121,7 @@ TEST(CardTileModel, ButtonLooksFollowTheCard)
     m = cardTileModel(s, all);
     EXPECT_FALSE(m.toolbar[0].spinning);
     EXPECT_EQ(m.toolbar[1].tint, SystemColor::secondary);
-    EXPECT_EQ(m.toolbar[1].tooltip, "Add to menu bar");
+    EXPECT_EQ(m.toolbar[1].tooltip, "Add to tray");
     EXPECT_EQ(m.toolbar[2].symbol, "eye.slash");
     EXPECT_EQ(m.toolbar[2].tooltip, "Hide card");
 }

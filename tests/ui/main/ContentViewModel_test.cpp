@@ -87,7 +87,7 @@ TEST(ContentViewModelTest, HeaderRow)
 {
     const HeaderRowModel none = headerRow(0, true);
     EXPECT_EQ(none.menuBar,
-              (HeaderButton { "menubar.dock.rectangle", SystemColor::secondary, "Manage menu bar items" }));
+              (HeaderButton { "menubar.dock.rectangle", SystemColor::secondary, "Manage tray items" }));
     EXPECT_EQ(none.add, (HeaderButton { "plus.circle.fill", SystemColor::blue, "Add new card" }));
     EXPECT_EQ(none.refresh,
               (HeaderButton { "arrow.clockwise", SystemColor::secondary, "Refresh all cards" }));

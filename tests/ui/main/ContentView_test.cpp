@@ -143,7 +143,7 @@ TEST_F(ContentViewTest, EmptyStateThenListWithHeader)
     // The add sheet comes later; without an opener the menu-bar sheet's button is disabled too.
     EXPECT_FALSE(view->addButton()->isEnabled());
     EXPECT_FALSE(view->menuBarButton()->isEnabled());
-    EXPECT_EQ(view->menuBarButton()->toolTip(), "Manage menu bar items");
+    EXPECT_EQ(view->menuBarButton()->toolTip(), "Manage tray items");
     EXPECT_TRUE(view->hiddenToggleButton()->isHidden());
 
     // Only agent cards: the list shows with its header and no rows.

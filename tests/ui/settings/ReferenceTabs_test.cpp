@@ -4,7 +4,9 @@
 #include "fakes/FakeUrlOpener.h"
 
 #include "support/Artefacts.h"
+#include "support/CutTexts.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -15,11 +17,11 @@ namespace {
 TEST(StaticTabsTest, EveryCommandCopiesByteForByte)
 {
     FakeClipboard clipboard;
-    HelpSettingsView help(clipboard);
+    HelpSettingsView help(clipboard, 9876);
     const QList<CLIExampleRow *> rows = help.exampleRows();
     ASSERT_EQ(rows.size(), 11);
     std::size_t index = 0;
-    for (const CommandGroup &group : helpCommandGroups())
+    for (const CommandGroup &group : helpCommandGroups(9876))
         for (const CommandExample &example : group.examples) {
             CLIExampleRow *row = rows[qsizetype(index++)];
             clipboard.content = "before";
@@ -29,10 +31,10 @@ TEST(StaticTabsTest, EveryCommandCopiesByteForByte)
         }
     EXPECT_EQ(clipboard.clears, 11);
     // The two commands whose JSON body sits in double quotes keep one backslash per inner quote.
-    EXPECT_EQ(helpCommandGroups()[2].examples[1].command,
+    EXPECT_EQ(helpCommandGroups(9876)[2].examples[1].command,
               "curl -X POST http://localhost:9876/push/backup -H \"Content-Type: application/json\" -d "
               "\"{\\\"value\\\": \\\"$(date +%H:%M)\\\", \\\"title\\\": \\\"Last Backup\\\"}\"");
-    EXPECT_EQ(helpCommandGroups()[2].examples[2].command,
+    EXPECT_EQ(helpCommandGroups(9876)[2].examples[2].command,
               "curl -X POST http://localhost:9876/push/commits -H \"Content-Type: application/json\" -d "
               "\"{\\\"value\\\": $(git rev-list --count HEAD), \\\"title\\\": \\\"Commits\\\", \\\"type\\\": "
               "\\\"number\\\"}\"");
@@ -42,7 +44,35 @@ TEST(StaticTabsTest, EveryCommandCopiesByteForByte)
         fields << row->field();
     EXPECT_EQ(fields, (QStringList { "value", "title", "type", "format", "color", "icon", "menuBar", "level" }));
     help.resize(700, 480);
+    help.show();
+    QApplication::processEvents();
     help.grab().save(test::artefact("settings-help.png"));
+    // At the settings window's size every text of the page shows whole (the page scrolls down).
+    EXPECT_EQ(test::cutTexts(help), QStringList());
+    SchemaFieldRow *schema = help.schemaRows().front();
+    schema->grab().save(test::artefact("settings-help-schema-row.png"));
+}
+
+TEST(StaticTabsTest, HelpExamplesAddressTheServersPort)
+{
+    FakeClipboard clipboard;
+    HelpSettingsView help(clipboard, 8123);
+    const auto expectPort = [&help](const std::string &port) {
+        EXPECT_EQ(help.endpointLine()->text().toStdString(), "POST http://localhost:" + port + "/push/{card-name}");
+        const QList<CLIExampleRow *> rows = help.exampleRows();
+        ASSERT_EQ(rows.size(), 11);
+        for (CLIExampleRow *row : rows) {
+            SCOPED_TRACE(row->command());
+            EXPECT_NE(row->command().find("http://localhost:" + port + "/push/"), std::string::npos);
+            EXPECT_EQ(row->commandBox()->text().toStdString(), row->command());
+        }
+    };
+    expectPort("8123");
+    help.setPort(40000);
+    expectPort("40000");
+    help.exampleRows().front()->copyButton()->click();
+    EXPECT_EQ(clipboard.content, "curl -X POST http://localhost:40000/push/my-card -H \"Content-Type: application/json\" "
+                                 "-d '{\"value\": 42, \"title\": \"CPU\", \"type\": \"number\"}'");
 }
 
 TEST(StaticTabsTest, CliInstallRowOnlyWithAnHttpsScript)

@@ -7,6 +7,8 @@
 #include "ui/settings/SettingsPages.h"
 
 #include "support/Artefacts.h"
+#include "support/CutTexts.h"
+#include "support/DesktopWords.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -130,11 +132,38 @@ TEST_F(SettingsViewTest, RealPagesForEveryTab)
                       settingsPages({ *settings, *theme, shortcuts, *pushServer, *claude, *gemini, agents, clipboard,
                                       scheduler, clock, &opener, nullptr }));
     view.show();
+    QStringList foreign;
     for (const SettingsTabInfo &info : settingsTabs()) {
         view.selectTab(info.tab);
         ASSERT_NE(view.page(), nullptr);
         view.grab().save(test::artefact(QStringLiteral("settings-tab-%1.png").arg(QString::fromLatin1(info.title))));
+        // The program lives in a tray: no tab speaks of a menu bar or another desktop's symbols.
+        foreign << test::foreignDesktopWords(test::visibleTexts(view));
+        // The reference's columns show their texts whole at the window's size.
+        if (info.tab == SettingsTab::help)
+            EXPECT_EQ(test::cutTexts(*view.page()), QStringList());
     }
+    EXPECT_EQ(foreign, QStringList());
+}
+
+TEST_F(SettingsViewTest, HelpExamplesFollowThePortTheServerListensOn)
+{
+    AIAgentManager agents(
+        AIAgentManager::Services { defaults, *manager, scheduler, clock, "UTC", home.path().toStdString(), {} });
+    pushServer->restart();
+    SettingsView view(*settings, notifications,
+                      settingsPages({ *settings, *theme, shortcuts, *pushServer, *claude, *gemini, agents, clipboard,
+                                      scheduler, clock, &opener, nullptr }));
+    view.show();
+    view.selectTab(SettingsTab::help);
+    auto *help = qobject_cast<HelpSettingsView *>(view.page());
+    ASSERT_NE(help, nullptr);
+    const auto address = [this] { return "http://localhost:" + std::to_string(port) + "/push/"; };
+    EXPECT_NE(help->exampleRows().front()->command().find(address()), std::string::npos) << address();
+    changePort();
+    ASSERT_EQ(pushServer->httpPort(), port);
+    EXPECT_NE(help->exampleRows().front()->command().find(address()), std::string::npos) << address();
+    EXPECT_TRUE(help->endpointLine()->text().contains(QString::number(port)));
 }
 
 } // namespace

@@ -174,6 +174,9 @@ TEST(NotchPanelModel, AgentSection)
     m.last7DaysUsage[3].totalCost = 0.01;
     EXPECT_EQ(section(m).activity, NotchAgentSection::Activity::session);
     EXPECT_EQ(section(m).messages, "12 msgs");
+    m.currentSessionMessageCount = 1;
+    EXPECT_EQ(section(m).messages, "1 msg");
+    m.currentSessionMessageCount = 12;
     EXPECT_EQ(section(m).sessionAge, "5m ago");
     EXPECT_TRUE(section(m).sparkline);
     EXPECT_EQ(section(m).costs.size(), 7u);

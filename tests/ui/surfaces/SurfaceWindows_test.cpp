@@ -10,7 +10,10 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeUserDefaults.h"
+#include "model/LinkData.h"
 #include "support/Artefacts.h"
+#include "support/CutTexts.h"
+#include "support/DesktopWords.h"
 #include "support/EventLoop.h"
 #include "ui/items/CardItemView.h"
 #include "ui/items/SecondTicker.h"
@@ -33,7 +36,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +339,89 @@ TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
     QApplication::setPalette(before);
 }
 
+// The default Disk card on a panel of the default size: its two by two tiles show whole, their
+// names and values uncut, and nothing has to scroll.
+TEST(DesktopPanelWindow, TheDiskCardsTilesShowWholeAtTheDefaultSize)
+{
+    const auto tile = [](const std::string &title, const std::string &value, const std::string &icon,
+                         const std::string &color) {
+        CardData d = textItem(title, value);
+        d.icon = icon;
+        d.color = color;
+        return d;
+    };
+    std::vector<CardState> states { card("Disk",
+                                         CardFetchResult::structured({ tile("Used", "97G", "internaldrive.fill", "green"),
+                                                                       tile("Free", "152G", "externaldrive.badge.checkmark", "green"),
+                                                                       tile("Total", "249G", "cylinder.fill", "blue"),
+                                                                       tile("Usage", "39%", "chart.pie.fill", "green") },
+                                                                     2),
+                                         CardSource::pull(PullMode::script)) };
+    FakeUserDefaults defaults;
+    FakeScheduler scheduler;
+    QtDesktopPanelHost host({}, {}, {});
+    DesktopWidgetManager manager(
+        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+    host.setManager(&manager);
+    manager.showPanel(states[0].id);
+    ASSERT_EQ(host.windows().size(), 1u);
+    DesktopPanelWindow *panel = host.windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QCoreApplication::processEvents();
+    panel->grab().save(test::artefact("desktop-panel-disk-default.png"));
+    EXPECT_EQ(test::cutTexts(*panel), QStringList());
+    for (QScrollArea *area : panel->findChildren<QScrollArea *>())
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the tiles scroll";
+    int tiles = 0;
+    for (const CardItemView *view : panel->findChildren<CardItemView *>()) {
+        if (!view->isVisibleTo(panel))
+            continue;
+        ++tiles;
+        const QRect inPanel(view->mapTo(panel, QPoint(0, 0)), view->size());
+        EXPECT_TRUE(panel->rect().contains(inPanel)) << inPanel.x() << "," << inPanel.y() << " " << inPanel.width()
+                                                     << "x" << inPanel.height();
+    }
+    EXPECT_EQ(tiles, 4);
+}
+
+// A short link label shows whole wherever the link lies beside another tile: in the main
+// window's card (its own tile width) and on a desktop panel of the default size.
+TEST(CardContentView, AShortLinkLabelShowsWholeInAGrid)
+{
+    CardData link = item("l", CardValueType::link);
+    link.title = "Server";
+    link.setValue(CardValue::link(LinkData { "ssh://host", std::string("ssh host") }));
+    CardState state = structuredCard("Links", { link, textItem("Load", "0.42") }, 2);
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *content = new CardContentView;
+        column->addWidget(content);
+        column->addStretch();
+        content->setCardState(state);
+        window.resize(426, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        window.grab().save(test::artefact("link-in-tile-grid.png"));
+        EXPECT_EQ(test::cutTexts(window), QStringList());
+    }
+    FakeUserDefaults defaults;
+    FakeScheduler scheduler;
+    std::vector<CardState> states { state };
+    QtDesktopPanelHost host({}, {}, {});
+    DesktopWidgetManager manager(
+        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+    host.setManager(&manager);
+    manager.showPanel(states[0].id);
+    ASSERT_EQ(host.windows().size(), 1u);
+    DesktopPanelWindow *panel = host.windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QCoreApplication::processEvents();
+    panel->grab().save(test::artefact("link-on-desktop-panel.png"));
+    EXPECT_EQ(test::cutTexts(*panel), QStringList());
+}
+
 TEST(ScreenCoordinates, ConversionOffTheOrigin)
 {
     const QRect primary(100, 50, 1440, 900);
@@ -427,6 +515,9 @@ TEST(MenuBarManagerView, CountsFlipsAndHideAll)
     for (MenuBarManagerView::Row *row : sheet.switchRows())
         EXPECT_FALSE(row->isOn());
     sheet.grab().save(test::artefact("menu-bar-items-sheet.png"));
+    // The values show in the tray; the sheet says so, in its empty note too.
+    EXPECT_EQ(sheet.windowTitle(), "Tray Items");
+    EXPECT_EQ(test::foreignDesktopWords(test::visibleTexts(sheet)), QStringList());
 }
 
 TEST(MenuBarManagerView, LongNamesAndValuesAreCutAndEverySwitchStaysInView)
@@ -537,6 +628,38 @@ bool has(const std::vector<std::string> &list, const std::string &name)
 }
 
 } // namespace
+
+// A card of five items shows four and "+1 more": all of it fits under the list's bound, so
+// nothing scrolls and the last line shows whole above the panel's bottom.
+TEST(NotchPanelView, FiveItemsShowWholeWithTheirOverflowLine)
+{
+    for (const int kind : { 0, 1 }) {
+        const char *name = kind == 0 ? "numbers" : "texts";
+        SCOPED_TRACE(name);
+        std::vector<CardData> five;
+        for (int i = 0; i < 5; ++i)
+            five.push_back(kind == 0 ? numberItem("n" + std::to_string(i), 1000 * i)
+                                     : textItem("t" + std::to_string(i), "value " + std::to_string(i)));
+        CardState pinned = structuredCard("Five", five);
+        pinned.config.showInNotch = true;
+        NotchPanelView view(380);
+        view.setCards({ pinned }, {}, AgentTime {});
+        view.resize(380, view.fittingHeight());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        view.grab().save(test::artefact(QStringLiteral("notch-panel-five-%1.png").arg(QLatin1String(name))));
+        QLabel *more = labelWith(view, QStringLiteral("+1 more"));
+        ASSERT_NE(more, nullptr);
+        const auto areas = view.findChildren<QScrollArea *>();
+        ASSERT_EQ(areas.size(), 1);
+        EXPECT_EQ(areas[0]->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+        const QRect inViewport(more->mapTo(areas[0]->viewport(), QPoint(0, 0)), more->size());
+        EXPECT_TRUE(areas[0]->viewport()->rect().contains(inViewport))
+            << inViewport.y() << "+" << inViewport.height() << " in " << areas[0]->viewport()->height();
+        EXPECT_EQ(test::cutTexts(view), QStringList());
+    }
+}
 
 TEST(NotchPanelView, AgentRowsAndALoadingHeaderDrawTheirSymbols)
 {
