@@ -28,9 +28,14 @@ std::string cutCopy(std::string_view text)
     return out;
 }
 
+// Which arrays report to `entriesCut` that they lost elements: the value itself, and for an
+// object value its members too (the rows of a list, the markers of a map), never deeper ones.
+enum class Report { none, self, selfAndMembers };
+
 // The value as the bounds keep it, or nothing when it is within them. `budget` is what is
 // left of kMaxValueElements; an array's own elements are counted before those nested in them.
-std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t &budget)
+std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t &budget, bool *entriesCut,
+                                           Report report)
 {
     switch (value.kind()) {
     case AnyCodable::Kind::String:
@@ -48,7 +53,7 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
         std::size_t i = 0;
         for (; i < elements.size() && i < kMaxElements && budget > 0; ++i) {
             --budget;
-            if (auto element = boundedOrNothing(elements[i], budget)) {
+            if (auto element = boundedOrNothing(elements[i], budget, nullptr, Report::none)) {
                 if (!out)
                     copyFirst(i);
                 out->push_back(std::move(*element));
@@ -56,8 +61,12 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
                 out->push_back(elements[i]);
             }
         }
-        if (!out && i < elements.size())
-            copyFirst(i);
+        if (i < elements.size()) {
+            if (!out)
+                copyFirst(i);
+            if (entriesCut && report != Report::none)
+                *entriesCut = true;
+        }
         if (!out)
             return std::nullopt;
         return AnyCodable(std::move(*out));
@@ -66,7 +75,8 @@ std::optional<AnyCodable> boundedOrNothing(const AnyCodable &value, std::size_t 
         const AnyCodable::Object &members = *value.object();
         std::optional<AnyCodable::Object> out;
         for (const auto &[key, member] : members) {
-            auto kept = boundedOrNothing(member, budget);
+            auto kept = boundedOrNothing(member, budget, entriesCut,
+                                         report == Report::selfAndMembers ? Report::self : Report::none);
             const bool dropKey = key.size() > kMaxTextBytes;
             if ((kept || dropKey) && !out)
                 out.emplace(members);
@@ -164,7 +174,7 @@ void applyToItem(PushItem &item, std::size_t &actionsLeft)
         cutOptional(*text);
     keepFirst(item.sparkline, kMaxElements);
     keepFirst(item.rules, kMaxElements);
-    item.value = bounded(item.value);
+    item.value = bounded(item.value, &item.valueCut);
 }
 
 } // namespace
@@ -184,10 +194,10 @@ bool cutText(std::string &text)
     return true;
 }
 
-AnyCodable bounded(const AnyCodable &value)
+AnyCodable bounded(const AnyCodable &value, bool *entriesCut)
 {
     std::size_t budget = kMaxValueElements;
-    auto kept = boundedOrNothing(value, budget);
+    auto kept = boundedOrNothing(value, budget, entriesCut, Report::selfAndMembers);
     return kept ? std::move(*kept) : value;
 }
 
@@ -223,7 +233,7 @@ void apply(PushData &push)
     keepFirst(push.actions, CardAction::kMaxPerList);
     keepFirst(push.items, kMaxItems);
     if (push.value)
-        push.value = bounded(*push.value);
+        push.value = bounded(*push.value, &push.valueCut);
     for (auto *text : pushTexts(push))
         cutOptional(*text);
     if (push.notification) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 using namespace quillpane;
 
@@ -98,6 +100,9 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
         bool within;
         std::function<void(const PushData &)> check;
     };
+    // The cases whose value's entries (the value as an array, or an array member of it) are cut.
+    const std::set<std::string> entriesCut = { "a list keeps its first rows", "a map keeps its first markers",
+                                               "nested arrays share the value's bound" };
     const std::vector<Case> cases = {
         { "a push within every bound", { { "items", Json::array({ item("v"), item(rows(3), "list") }) } }, true,
           [](const PushData &p) { EXPECT_EQ(p.items->at(1).value.array()->size(), 3u); } },
@@ -125,6 +130,13 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
               ASSERT_EQ(kept.size(), pushbounds::kMaxElements);
               EXPECT_EQ(*kept.back().object()->at("text").string(), "row 999");
           } },
+        { "a map keeps its first markers", { { "value", { { "markers", rows(pushbounds::kMaxElements + 1) } } } }, false,
+          [](const PushData &p) {
+              EXPECT_EQ(p.value->object()->at("markers").array()->size(), pushbounds::kMaxElements);
+          } },
+        { "an array deeper in a row is no cut of the rows",
+          { { "items", Json::array({ item(Json::array({ { { "text", "a" }, { "tags", rows(pushbounds::kMaxElements + 1) } } }), "list") }) } },
+          false, [](const PushData &p) { EXPECT_EQ(p.items->at(0).value.array()->size(), 1u); } },
         { "nested arrays share the value's bound", { { "value", nested } }, false,
           [](const PushData &p) {
               std::size_t total = 0;
@@ -159,6 +171,12 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
             EXPECT_EQ(p, before);
         }
         c.check(p);
+        // Marked where the entries were cut, so a view can say that more were sent.
+        bool marked = p.valueCut;
+        if (p.items)
+            for (const PushItem &i : *p.items)
+                marked = marked || i.valueCut;
+        EXPECT_EQ(marked, entriesCut.count(c.name) == 1);
     }
 }
 
@@ -173,7 +191,11 @@ TEST(PushBounds, ReadingAPushTextAgreesWithTheBounds)
     Json markers = Json::array();
     for (std::size_t i = 0; i < pushbounds::kMaxElements * 3; ++i)
         markers.push_back({ { "lat", double(i) * 0.001 }, { "lng", 1 }, { "label", "m" + std::to_string(i) } });
+    Json thirteenTables = Json::array(); // the whole value's share runs out inside the twelfth
+    for (int i = 0; i < 13; ++i)
+        thirteenTables.push_back(rows(900));
     const std::vector<Json> pushes = {
+        { { "card", "c" }, { "items", Json::array({ item(thirteenTables, "table") }) } },
         { { "card", "c" }, { "items", manyItems }, { "actions", actions(12) } },
         { { "card", "c" }, { "items", Json::array({ item({ { "markers", markers } }, "map") }) } },
         { { "card", "c" }, { "value", rows(5000) }, { "type", "list" }, { "title", longText } },
@@ -182,15 +204,20 @@ TEST(PushBounds, ReadingAPushTextAgreesWithTheBounds)
     };
     for (const Json &push : pushes) {
         const std::string text = json::dump(push);
-        const PushData read = PushData::fromJson(PushData::parseText(text));
-        EXPECT_TRUE(pushbounds::isWithin(read));
+        PushData read = PushData::fromJson(PushData::parseText(text));
         PushData whole = PushData::fromJson(json::parse(text));
         pushbounds::apply(whole);
+        // A value's entries keep one element past their share as they are read, so that the
+        // card store's bounds, cutting it again, mark the value as cut as they do for a text
+        // read whole.
+        const PushData asRead = read;
+        pushbounds::apply(read);
+        EXPECT_TRUE(pushbounds::isWithin(read));
         EXPECT_EQ(read, whole);
         // The same push carried inside another document, as an MCP call carries its arguments.
         const Json call = PushData::parseText(json::dump(Json { { "method", "tools/call" },
                                                                 { "params", { { "arguments", push } } } }),
                                               { "params", "arguments" });
-        EXPECT_EQ(PushData::fromJson(call["params"]["arguments"]), read);
+        EXPECT_EQ(PushData::fromJson(call["params"]["arguments"]), asRead);
     }
 }

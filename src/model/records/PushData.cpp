@@ -38,6 +38,10 @@ public:
             const bool keep = takeElement();
             const bool array = event == Event::array_start;
             Level opened { array, {}, 0, Share::none, !keep };
+            // A value's entries: the value as an array, or an array that is its member.
+            opened.entries = keep && array &&
+                (opensValue() || (!m_path.empty() && m_path.back().valueRoot && !m_path.back().array));
+            opened.valueRoot = keep && opensValue();
             if (keep) {
                 if (opensValue()) {
                     m_valueElementsLeft = pushbounds::kMaxValueElements;
@@ -92,6 +96,9 @@ private:
         Share share = Share::none;
         bool dropped = false; // left out: nothing inside it counts
         bool inValue = false; // inside an item's or the push's value
+        bool valueRoot = false; // an item's or the push's value itself
+        bool entries = false; // a value's entries (list rows, map markers)
+        bool witness = false; // kept one element past its share
     };
 
     // Counts a value begun inside the innermost container; false for one past its share.
@@ -110,8 +117,14 @@ private:
         case Share::items:
             return ++inner.elements <= pushbounds::kMaxItems;
         case Share::value:
-            if (++inner.elements > pushbounds::kMaxElements || m_valueElementsLeft == 0)
-                return false;
+            if (++inner.elements > pushbounds::kMaxElements || m_valueElementsLeft == 0) {
+                // The entries keep the first element past their share: the card store cuts it
+                // again and so learns that the value was cut.
+                if (!inner.entries || inner.witness)
+                    return false;
+                inner.witness = true;
+                return true;
+            }
             --m_valueElementsLeft;
             return true;
         }
@@ -245,6 +258,7 @@ std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
     d.id = Uuid::random().toString();
     d.title = title.value_or("Value");
     d.setValue(pushedBareValue(kind, *value, clock));
+    d.valueCut = valueCut;
     d.menuBar = menuBar.value_or(defaultMenuBar);
     d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
     d.format = format;

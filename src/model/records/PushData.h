@@ -36,6 +36,8 @@ struct PushData
     std::optional<std::string> menuBarBackground;
     std::optional<PushNotification> notification;
     std::optional<std::vector<CardAction>> actions;
+    // Set by the bounds (pushbounds::apply) when `value`'s entries were cut; no part of the JSON.
+    bool valueCut = false;
 
     // Throws DecodeError naming the failing key path (e.g. "items[2].type: ..."). Keeps the
     // actions CardAction::kMaxPerList and kMaxPerCard allow.
@@ -44,7 +46,9 @@ struct PushData
     // card would not keep of it (model/PushBounds.h) left out as the text is read: actions past
     // what one list keeps (the card's own, each item's), items past the card's share, array
     // elements inside a value past its share, the end of an overlong text. So a large body
-    // takes no more memory than what is kept. Throws DecodeError as json::parse does. `at`:
+    // takes no more memory than what is kept. The entries of a value (its own elements, or
+    // those of an array that is its member) keep one element past their share, so that the
+    // bounds see the cut and mark the value as cut. Throws DecodeError as json::parse does. `at`:
     // the keys that lead to the push in a document that carries one inside ({"params",
     // "arguments"} for an MCP call).
     static Json parseText(std::string_view text, std::vector<std::string> at = {});
