@@ -2,6 +2,7 @@
 
 #include "engine/CardManager.h"
 #include "platform/AppNotificationCenter.h"
+#include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/SecretStore.h"
 #include "platform/UpdateChecker.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -302,7 +302,7 @@ void QuillpaneApp::exportCardsWithSavePanel(const QVariantMap &userInfo)
 
 void QuillpaneApp::chooseSavePath(const QString &suggestedName, std::function<void(const QString &)> done)
 {
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString downloads = AppPaths::downloadFolder();
     const QString start = downloads.isEmpty() ? suggestedName : QDir(downloads).filePath(suggestedName);
     // The desktop's own save dialog where it offers one, above the window that asked. It has
     // no message line: the message goes into its title, after the title proper.

@@ -86,18 +86,32 @@ void CloudTokenManager::fetchToken(QObject *context, Completion done)
     request.timeout = requestTimeout;
     request.setValue(QByteArray("Bearer ") + QByteArray::fromStdString(*account), "Authorization");
     request.setValue("application/json", "Accept");
-    m_services.session.data(request, this, [this, done = std::move(done)](SecureURLResult reply) {
-        done(readReply(reply));
-    });
+    m_services.session.data(
+        request, this, [this, epoch = m_epoch, done = std::move(done)](SecureURLResult reply) {
+            // Asked for an account that has signed out since: its token is
+            // neither cached nor handed on.
+            if (epoch != m_epoch)
+                return done(Result { std::nullopt, ownError(CloudTokenError::Kind::notAuthenticated) });
+            std::optional<std::chrono::system_clock::time_point> expiry;
+            Result result = readReply(reply, expiry);
+            if (result.token) {
+                m_expiresAt = expiry;
+                m_cachedToken = result.token;
+            }
+            done(std::move(result));
+        });
 }
 
 void CloudTokenManager::clearCache()
 {
     m_cachedToken.reset();
     m_expiresAt.reset();
+    ++m_epoch;
 }
 
-CloudTokenManager::Result CloudTokenManager::readReply(const SecureURLResult &reply)
+CloudTokenManager::Result
+CloudTokenManager::readReply(const SecureURLResult &reply,
+                             std::optional<std::chrono::system_clock::time_point> &expiry) const
 {
     auto failure = [](CloudTokenError error) { return Result { std::nullopt, std::move(error) }; };
     if (reply.error)
@@ -125,9 +139,8 @@ CloudTokenManager::Result CloudTokenManager::readReply(const SecureURLResult &re
 
     // An expiry this parser cannot read is no error: the token is handed on but never served
     // from the cache.
-    m_expiresAt = iso8601::parse(expires->get<std::string>(), iso8601::Fraction::Required);
-    m_cachedToken = token->get<std::string>();
-    return { m_cachedToken, std::nullopt };
+    expiry = iso8601::parse(expires->get<std::string>(), iso8601::Fraction::Required);
+    return { token->get<std::string>(), std::nullopt };
 }
 
 } // namespace quillpane

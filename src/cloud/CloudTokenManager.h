@@ -6,7 +6,7 @@
 //
 // Lives on the main thread; results arrive through callbacks on a later turn of the event
 // loop. Concurrent callers with an empty or stale cache each fetch; the reply that arrives
-// last is the one left in the cache.
+// last is the one left in the cache, unless the cache was cleared after it was asked for.
 
 #include "cloud/CloudTokenError.h"
 
@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,20 +74,25 @@ public:
     void token(QObject *context, Completion done);
     // Asks the server for a new token, caches it and hands it on.
     void fetchToken(QObject *context, Completion done);
-    // Forgets the token (at sign-out).
+    // Forgets the token (at sign-out). A fetch still under way then neither fills the cache nor
+    // hands its token on: its caller gets notAuthenticated.
     void clearCache();
 
     const std::optional<std::string> &cachedToken() const { return m_cachedToken; }
     const std::optional<std::chrono::system_clock::time_point> &expiresAt() const { return m_expiresAt; }
 
 private:
-    Result readReply(const SecureURLResult &reply);
+    // The reply's token, with its expiry (absent when unreadable) in `expiry`.
+    Result readReply(const SecureURLResult &reply,
+                     std::optional<std::chrono::system_clock::time_point> &expiry) const;
     CloudTokenError ownError(CloudTokenError::Kind kind, int status = 0) const;
 
     Endpoint m_endpoint;
     Services m_services;
     std::optional<std::string> m_cachedToken;
     std::optional<std::chrono::system_clock::time_point> m_expiresAt;
+    // Counts the sign-outs, so that a reply can tell whether one came after its request.
+    std::uint64_t m_epoch = 0;
 };
 
 } // namespace quillpane

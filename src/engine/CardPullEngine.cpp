@@ -134,8 +134,9 @@ void CardPullEngine::sendFetch(const CardConfig &config, const QUrl &url,
 
 void CardPullEngine::runScript(const CardConfig &config, Started started, Completion done)
 {
-    if (!config.source.isPull(PullMode::script) || !config.scriptPath)
-        return done(failure("No script path configured", CardErrorType::invalidURL));
+    // An imported script card has no script: its path stays on the machine it came from.
+    if (!config.source.isPull(PullMode::script) || !config.scriptPath || config.scriptPath->empty())
+        return done(failure(std::string(kNoScriptMessage), CardErrorType::invalidURL));
     started();
     m_services.scripts.execute(*config.scriptPath, std::nullopt, this,
                                [config, done = std::move(done)](ScriptResult result) {

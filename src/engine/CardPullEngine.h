@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillpane {
 
@@ -65,6 +66,9 @@ public:
     // Timer intervals are kept between 30 seconds and the longest delay a timer takes.
     static constexpr std::chrono::milliseconds kMinimumInterval { 30000 };
     static constexpr std::chrono::milliseconds kMaximumInterval { 2147483647 };
+    // What a script card without a script reports: the words of the card list, and the way out.
+    static constexpr std::string_view kNoScriptMessage =
+        "No script selected \u2014 choose one in the card's editor";
     // The interval a timer runs at for `seconds`.
     static std::chrono::milliseconds timerInterval(double seconds);
 

@@ -85,6 +85,10 @@ CardData CardData::fromJson(const Json &json, const std::string &path)
     d.image = r.optionalString("image");
     if (const Json *actions = r.find("actions"))
         d.actions = CardAction::listFromJson(*actions, r.pathOf("actions"));
+    // Written by this program's state cache only; read leniently, so no other sender's item
+    // fails on it.
+    if (const Json *cut = r.find("valueCut"))
+        d.valueCut = cut->is_boolean() && cut->get<bool>();
     return d;
 }
 
@@ -122,6 +126,8 @@ Json CardData::toJson() const
     putIfPresent(j, "diff", diff, &DiffData::toJson);
     putIfPresent(j, "image", image);
     putIfPresent(j, "actions", actions, json::viaToJson);
+    if (valueCut)
+        j["valueCut"] = true;
     j["value"] = value.toJson();
     return j;
 }

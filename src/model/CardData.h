@@ -45,6 +45,9 @@ struct CardData
     std::optional<DiffData> diff;
     std::optional<std::string> image;
     std::optional<std::vector<CardAction>> actions;
+    // The value's entries (a list's rows, a map's markers) were cut to the bounds of a push:
+    // more were sent than it holds. Stored as "valueCut" only when set.
+    bool valueCut = false;
 
     // Sets the value and makes `type` its kind.
     void setValue(CardValue newValue)

@@ -121,7 +121,13 @@ template<typename T> struct IsOptional<std::optional<T>> : std::true_type
 // Nothing is returned for a value within them. `budget` is what is left of valueElements; an
 // array's own elements are counted before those nested in them: the order in which a reader
 // of the text meets them.
-template<bool cut> std::optional<AnyCodable> boundValue(const AnyCodable &value, std::size_t &budget)
+// Which arrays report to `entriesCut` that they lost elements: the value itself, and for an
+// object value its members too (the rows of a list, the markers of a map), never deeper ones.
+enum class Report { none, self, selfAndMembers };
+
+template<bool cut>
+std::optional<AnyCodable> boundValue(const AnyCodable &value, std::size_t &budget, bool *entriesCut = nullptr,
+                                     Report report = Report::none)
 {
     switch (value.kind()) {
     case AnyCodable::Kind::String:
@@ -150,10 +156,13 @@ template<bool cut> std::optional<AnyCodable> boundValue(const AnyCodable &value,
                 out->push_back(elements[i]);
             }
         }
-        if (!out && i < elements.size()) {
+        if (i < elements.size()) {
             if constexpr (!cut)
                 return AnyCodable();
-            copyFirst(i);
+            if (!out)
+                copyFirst(i);
+            if (entriesCut && report != Report::none)
+                *entriesCut = true;
         }
         if (!out)
             return std::nullopt;
@@ -163,7 +172,8 @@ template<bool cut> std::optional<AnyCodable> boundValue(const AnyCodable &value,
         const AnyCodable::Object &members = *value.object();
         std::optional<AnyCodable::Object> out;
         for (const auto &[key, m] : members) {
-            auto kept = boundValue<cut>(m, budget);
+            auto kept = boundValue<cut>(m, budget, entriesCut,
+                                        report == Report::selfAndMembers ? Report::self : Report::none);
             const bool dropKey = key.size() > kMaxTextBytes;
             if constexpr (!cut) {
                 if (kept || dropKey)
@@ -201,15 +211,23 @@ public:
 
 private:
     std::size_t actionsLeft = 0;
+    bool *m_valueCut = nullptr;
 
     template<typename R> static constexpr bool cutting = !std::is_const_v<R>;
 
     template<Record rec, typename R, typename Members> void record(R &r, const Members &members)
     {
+        // A record whose value has entries marks it when they are cut (pushes and items).
+        bool *const outer = m_valueCut;
+        if constexpr (cutting<R> && requires { r.valueCut; })
+            m_valueCut = &r.valueCut;
+        else
+            m_valueCut = nullptr;
         [&]<std::size_t... K>(std::index_sequence<K...>) {
             // Looking only, the walk ends at the first excess.
             ((cutting<R> || within ? fieldOf<rec, K>(r.*(std::get<K>(members).member)) : void()), ...);
         }(std::make_index_sequence<std::tuple_size_v<Members>> {});
+        m_valueCut = outer;
     }
 
     template<Record rec, std::size_t K, typename T> void fieldOf(T &f)
@@ -252,7 +270,7 @@ private:
     template<typename V> void valueOf(V &v)
     {
         std::size_t budget = kMaxValueElements;
-        auto kept = boundValue<cutting<V>>(v, budget);
+        auto kept = boundValue<cutting<V>>(v, budget, cutting<V> ? m_valueCut : nullptr, Report::selfAndMembers);
         if (!kept)
             return;
         within = false;
@@ -303,10 +321,10 @@ bool cutText(std::string &text)
     return true;
 }
 
-AnyCodable bounded(const AnyCodable &value)
+AnyCodable bounded(const AnyCodable &value, bool *entriesCut)
 {
     std::size_t budget = kMaxValueElements;
-    auto kept = boundValue<true>(value, budget);
+    auto kept = boundValue<true>(value, budget, entriesCut, Report::selfAndMembers);
     return kept ? std::move(*kept) : value;
 }
 

@@ -190,10 +190,14 @@ bool cutText(std::string &text);
 
 // Whether every part of the push is within the bounds (no copy is needed to keep it).
 bool isWithin(const PushData &push);
-// Cuts the push to the bounds in place; a push within them is left as it is.
+// Cuts the push to the bounds in place: items, actions (the card's first, then its items' in
+// order), texts, arrays inside values; the push and each item whose value's entries were cut
+// is marked (valueCut). A push within them is left as it is.
 void apply(PushData &push);
-// One value with its texts and arrays cut to the bounds.
-AnyCodable bounded(const AnyCodable &value);
+// One value with its texts and arrays cut to the bounds. `entriesCut`, when given, is set when
+// the value's entries lost elements: the value itself as an array, or an array that is a
+// member of it (a list's rows, a map's markers); it is left alone otherwise.
+AnyCodable bounded(const AnyCodable &value, bool *entriesCut = nullptr);
 
 } // namespace pushbounds
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace quillpane {
 
@@ -28,6 +29,18 @@ QString xdgDir(const char *name, const QString &fallbackUnderHome)
 QString AppPaths::configHome()
 {
     return xdgDir("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
+QString AppPaths::downloadFolder()
+{
+    // Never a folder that is not there: a save into it would fail, and an open dialog would
+    // start somewhere else without a word.
+    for (const QString &folder :
+         { QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), QDir::homePath() }) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
 }
 
 QString AppPaths::dataHome()

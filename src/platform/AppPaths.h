@@ -26,6 +26,10 @@ public:
     static QString runtimeDir();
     // The login item: <configHome>/autostart/quillpane.desktop.
     static QString autostartFile();
+    // Where the export and import dialogs open: the download folder as the desktop names it
+    // (XDG_DOWNLOAD_DIR of <configHome>/user-dirs.dirs, else ~/Downloads) when that folder
+    // exists, else the home folder when it exists; empty when neither does.
+    static QString downloadFolder();
 
     // Creates dir (and its parents) when missing; a new leaf folder gets mode 0700.
     static bool ensureDir(const QString &dir);

@@ -115,16 +115,17 @@ void OAuth2TokenManager::getToken(const Uuid &cardId, const OAuth2Config &config
     }
     if (cached != m_tokenCache.end() && cached->second.refreshToken) {
         const std::string secret = loadClientSecret(cardId).value_or(std::string());
-        refreshAccessToken(config.tokenURL, config.clientId, secret, *cached->second.refreshToken, this,
-                           [this, cardId, config, finish](OAuth2Result<OAuth2Token> refreshed) {
-                               if (refreshed.ok()) {
-                                   m_tokenCache[cardId] = *refreshed.value;
-                                   finish(OAuth2Result<std::string>::success(refreshed.value->accessToken));
-                                   return;
-                               }
-                               // A failed refresh is not reported: a new grant decides.
-                               requestNewToken(cardId, config, this, finish);
-                           });
+        refreshAccessToken(
+            config.tokenURL, config.clientId, secret, *cached->second.refreshToken, this,
+            [this, cardId, config, finish, epoch = tokenEpoch(cardId)](OAuth2Result<OAuth2Token> refreshed) {
+                if (refreshed.ok()) {
+                    keepToken(cardId, epoch, *refreshed.value);
+                    finish(OAuth2Result<std::string>::success(refreshed.value->accessToken));
+                    return;
+                }
+                // A failed refresh is not reported: a new grant decides.
+                requestNewToken(cardId, config, this, finish);
+            });
         return;
     }
     requestNewToken(cardId, config, this, finish);
@@ -139,15 +140,16 @@ void OAuth2TokenManager::requestNewToken(const Uuid &cardId, const OAuth2Config 
                  [done] { done(OAuth2Result<std::string>::failure(OAuth2Error::missingClientSecret())); });
         return;
     }
-    requestClientCredentialsToken(config.tokenURL, config.clientId, *secret, config.scopes, config.audience,
-                                  context, [this, cardId, done](OAuth2Result<OAuth2Token> result) {
-                                      if (!result.ok()) {
-                                          done(OAuth2Result<std::string>::failure(std::move(*result.error)));
-                                          return;
-                                      }
-                                      m_tokenCache[cardId] = *result.value;
-                                      done(OAuth2Result<std::string>::success(result.value->accessToken));
-                                  });
+    requestClientCredentialsToken(
+        config.tokenURL, config.clientId, *secret, config.scopes, config.audience, context,
+        [this, cardId, done, epoch = tokenEpoch(cardId)](OAuth2Result<OAuth2Token> result) {
+            if (!result.ok()) {
+                done(OAuth2Result<std::string>::failure(std::move(*result.error)));
+                return;
+            }
+            keepToken(cardId, epoch, *result.value);
+            done(OAuth2Result<std::string>::success(result.value->accessToken));
+        });
 }
 
 void OAuth2TokenManager::requestClientCredentialsToken(const std::string &tokenURL,
@@ -242,16 +244,23 @@ void OAuth2TokenManager::saveClientSecret(const std::string &secret, const Uuid 
     const std::string account = clientSecretAccount(cardId);
     if (secret.empty()) {
         m_secrets.remove(keychainService, account);
+        m_sessionSecrets.erase(cardId);
         return;
     }
-    // Failures are deliberately silent: a secret that did not stick shows up later as
-    // "Client secret not found".
-    m_secrets.save(keychainService, account, secret);
+    // Failures are deliberately silent. Without a keyring that takes it, the secret is kept
+    // in memory until the program quits, as the card's other secrets are.
+    if (m_secrets.save(keychainService, account, secret).ok())
+        m_sessionSecrets.erase(cardId);
+    else
+        m_sessionSecrets[cardId] = secret;
 }
 
 std::optional<std::string> OAuth2TokenManager::loadClientSecret(const Uuid &cardId)
 {
     auto secret = m_secrets.load(keychainService, clientSecretAccount(cardId));
+    if (!secret)
+        if (const auto kept = m_sessionSecrets.find(cardId); kept != m_sessionSecrets.end())
+            secret = kept->second;
     if (secret && !text::isValidUtf8(*secret))
         return std::nullopt;
     return secret;
@@ -260,12 +269,28 @@ std::optional<std::string> OAuth2TokenManager::loadClientSecret(const Uuid &card
 void OAuth2TokenManager::deleteClientSecret(const Uuid &cardId)
 {
     m_secrets.remove(keychainService, clientSecretAccount(cardId));
+    m_sessionSecrets.erase(cardId);
     forgetCachedToken(cardId);
 }
 
 void OAuth2TokenManager::forgetCachedToken(const Uuid &cardId)
 {
     m_tokenCache.erase(cardId);
+    ++m_tokenEpochs[cardId];
+}
+
+std::uint64_t OAuth2TokenManager::tokenEpoch(const Uuid &cardId) const
+{
+    const auto it = m_tokenEpochs.find(cardId);
+    return it == m_tokenEpochs.end() ? 0 : it->second;
+}
+
+void OAuth2TokenManager::keepToken(const Uuid &cardId, std::uint64_t epoch, const OAuth2Token &token)
+{
+    // A token asked for before the card's token was forgotten was made with what the card
+    // held then: it is handed to that caller but not kept.
+    if (epoch == tokenEpoch(cardId))
+        m_tokenCache[cardId] = token;
 }
 
 } // namespace quillpane

@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -62,13 +63,14 @@ public:
                             const std::string &clientSecret, const std::string &refreshToken,
                             QObject *context, TokenCompletion done);
 
-    // Stores or replaces the card's secret; an empty secret deletes it. Failures are silent.
+    // Stores or replaces the card's secret; an empty secret deletes it. Failures are silent: a
+    // secret the keychain does not take is kept in memory until the program quits.
     void saveClientSecret(const std::string &secret, const Uuid &cardId);
     std::optional<std::string> loadClientSecret(const Uuid &cardId);
     // Deletes the secret and forgets the card's cached token.
     void deleteClientSecret(const Uuid &cardId);
     // Forgets the card's cached token, so its next request gets a new one (after its
-    // credentials changed).
+    // credentials changed); a token request already under way is then not cached either.
     void forgetCachedToken(const Uuid &cardId);
 
     // "clientSecret-" + the card's upper-case UUID text.
@@ -88,11 +90,17 @@ private:
     void requestNewToken(const Uuid &cardId, const OAuth2Config &config, QObject *context,
                          AccessTokenCompletion done);
     bool isFresh(const OAuth2Token &token) const;
+    // How often the card's token was forgotten; a reply caches its token only while unchanged.
+    std::uint64_t tokenEpoch(const Uuid &cardId) const;
+    void keepToken(const Uuid &cardId, std::uint64_t epoch, const OAuth2Token &token);
 
     SecureURLSession &m_session;
     SecretStore &m_secrets;
     const Clock &m_clock;
     std::map<Uuid, OAuth2Token> m_tokenCache;
+    std::map<Uuid, std::uint64_t> m_tokenEpochs;
+    // Client secrets the keychain did not take, for this run only.
+    std::map<Uuid, std::string> m_sessionSecrets;
 };
 
 } // namespace quillpane

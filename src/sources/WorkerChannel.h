@@ -4,7 +4,9 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,8 +15,10 @@
 namespace quillpane {
 
 // Runs slow work (reading files of any kind) on a thread of its own and hands each result back
-// to the owner's thread through `receiver`'s event queue. After close() (and so after the
-// owner is gone) results are dropped, even those already queued. Owned and used on one thread.
+// to the owner's thread through `receiver`'s event queue, in the order the work was started:
+// a result that is ready early waits for those started before it. After close() (and so after
+// the owner is gone) results are dropped, even those already queued. Owned and used on one
+// thread.
 class WorkerChannel
 {
 public:
@@ -31,15 +35,21 @@ public:
     template <class Result>
     void run(std::function<Result()> work, std::function<void(Result)> done)
     {
-        std::thread([shared = m_shared, work = std::move(work), done = std::move(done)]() mutable {
+        const std::uint64_t ticket = m_shared->started++;
+        std::thread([shared = m_shared, ticket, work = std::move(work), done = std::move(done)]() mutable {
             Result result = work();
             std::lock_guard lock(shared->mutex);
             if (!shared->receiver)
                 return;
             runLater(shared->receiver,
-                     [shared, done = std::move(done), result = std::move(result)]() mutable {
-                         if (shared->open)
-                             done(std::move(result));
+                     [shared, ticket, done = std::move(done), result = std::move(result)]() mutable {
+                         if (!shared->open)
+                             return;
+                         shared->ready.emplace(
+                             ticket, [done = std::move(done), result = std::move(result)]() mutable {
+                                 done(std::move(result));
+                             });
+                         deliverReady(shared);
                      });
         }).detach();
     }
@@ -49,6 +59,7 @@ public:
         std::lock_guard lock(m_shared->mutex);
         m_shared->open = false;
         m_shared->receiver = nullptr;
+        m_shared->ready.clear();
     }
 
 private:
@@ -56,8 +67,28 @@ private:
     {
         std::mutex mutex;
         QObject *receiver = nullptr;
-        bool open = true; // read and written on the owner's thread only
+        // The rest is read and written on the owner's thread only.
+        bool open = true;
+        std::uint64_t started = 0; // tickets handed out
+        std::uint64_t delivered = 0; // the ticket whose result goes next
+        std::map<std::uint64_t, std::function<void()>> ready; // results waiting for earlier ones
     };
+
+    // Hands on the results that are next in line. A callback may close the channel or start
+    // more work.
+    static void deliverReady(const std::shared_ptr<Shared> &shared)
+    {
+        while (shared->open) {
+            const auto next = shared->ready.find(shared->delivered);
+            if (next == shared->ready.end())
+                return;
+            std::function<void()> deliver = std::move(next->second);
+            shared->ready.erase(next);
+            ++shared->delivered;
+            deliver();
+        }
+    }
+
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -1,4 +1,5 @@
 #include "actions/ActionTokenManager.h"
+#include "cloud/ScriptTokenManager.h"
 
 #include "fakes/FakeClock.h"
 #include "fakes/FixtureHTTPServer.h"
@@ -49,7 +50,15 @@ protected:
         return { session, clock, [this] { return accountToken; }, QUrl(server.url("/api/v1")) };
     }
 
-    FixtureHTTPServer server { [this](const FixtureRequest &) { return reply; } };
+    FixtureHTTPServer server { [this](const FixtureRequest &) {
+        // The request is under way: the account signs out before the server answers.
+        if (signOutWhileAsked) {
+            accountToken.reset();
+            signOutWhileAsked->clearCache();
+        }
+        return reply;
+    } };
+    CloudTokenManager *signOutWhileAsked = nullptr;
     FixtureResponse reply;
     SecureURLSession session;
     FakeClock clock;
@@ -189,6 +198,36 @@ TEST_F(ActionTokenManagerTest, SignOutClearsAndThenNothingIsAsked)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error->kind, CloudTokenError::Kind::notAuthenticated);
     EXPECT_EQ(server.requests.size(), 1);
+}
+
+// A token asked for before a sign-out belongs to the account that left: it is neither cached
+// nor handed on, so the next account gets its own. Both token managers behave alike.
+TEST_F(ActionTokenManagerTest, AReplyThatBeganBeforeSignOutIsDropped)
+{
+    ScriptTokenManager scripts(services());
+    for (CloudTokenManager *tokens :
+         { static_cast<CloudTokenManager *>(manager.get()), static_cast<CloudTokenManager *>(&scripts) }) {
+        SCOPED_TRACE(tokens->endpoint().path);
+        server.requests.clear();
+        accountToken = "acct-old";
+        reply = tokenReply(3600s, "old-account-token");
+        signOutWhileAsked = tokens;
+        const auto during = await(*tokens);
+        ASSERT_FALSE(during.ok());
+        EXPECT_EQ(during.error->kind, CloudTokenError::Kind::notAuthenticated);
+        EXPECT_FALSE(tokens->cachedToken());
+        EXPECT_FALSE(tokens->expiresAt());
+
+        signOutWhileAsked = nullptr;
+        accountToken = "acct-new";
+        reply = tokenReply(3600s, "new-account-token");
+        EXPECT_EQ(await(*tokens).token, "new-account-token");
+        ASSERT_EQ(server.requests.size(), 2);
+        EXPECT_EQ(server.requests.back().header("Authorization"), QByteArray("Bearer acct-new"));
+        // A fetch that began after the sign-out is cached as before.
+        EXPECT_EQ(await(*tokens).token, "new-account-token");
+        EXPECT_EQ(server.requests.size(), 2);
+    }
 }
 
 TEST_F(ActionTokenManagerTest, EmptyAccountTokenIsSentOrRefusedByEndpoint)

@@ -56,12 +56,18 @@ TEST_F(CardPullScriptTest, ScriptFailuresAndMissingPath)
     EXPECT_EQ(error->message.rfind("Script error: ", 0), 0u) << error->message;
     EXPECT_FALSE(engine->hasScriptTimer(failing.id)) << "no interval, no timer";
 
-    CardConfig noPath = scriptCard("NoPath", "true", 60);
-    noPath.scriptPath.reset();
-    manager->addCard(noPath);
-    ASSERT_TRUE(settled(noPath.id));
-    EXPECT_EQ(state(noPath.id).result.toJson(),
-              CardFetchResult::error("No script path configured", CardErrorType::invalidURL).toJson());
+    // As an imported script card is: without a path, or with an empty one.
+    for (const std::optional<std::string> &path :
+         { std::optional<std::string>(), std::optional<std::string>("") }) {
+        CardConfig noPath = scriptCard("NoPath", "true", 60);
+        noPath.scriptPath = path;
+        manager->addCard(noPath);
+        ASSERT_TRUE(settled(noPath.id));
+        EXPECT_EQ(state(noPath.id).result.toJson(),
+                  CardFetchResult::error("No script selected \u2014 choose one in the card's editor",
+                                         CardErrorType::invalidURL)
+                      .toJson());
+    }
 }
 
 TEST_F(CardPullScriptTest, RefreshAllGoesCardByCardInListOrder)

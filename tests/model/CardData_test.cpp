@@ -205,3 +205,29 @@ TEST(CardData, DictionaryValuesPerKind)
         EXPECT_EQ(json::dump(CardData::fromJson(item).toDictionary()["value"]), c.expected);
     }
 }
+
+// The mark of a value whose entries were cut lives through the state cache; an item without it
+// (stored before it existed, or from another sender) reads as whole, and a mark of another
+// type fails nothing.
+TEST(CardData, TheCutMarkIsKeptOnlyWhenSet)
+{
+    const struct
+    {
+        const char *stored;
+        bool cut;
+    } cases[] = {
+        { R"({"id":"x","title":"T","type":"list","value":[{"text":"a"}]})", false },
+        { R"({"id":"x","title":"T","type":"list","valueCut":true,"value":[{"text":"a"}]})", true },
+        { R"({"id":"x","title":"T","type":"list","valueCut":false,"value":[{"text":"a"}]})", false },
+        { R"({"id":"x","title":"T","type":"list","valueCut":"yes","value":[{"text":"a"}]})", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        CardData item;
+        ASSERT_NO_THROW(item = readItem(c.stored));
+        EXPECT_EQ(item.valueCut, c.cut);
+        const std::string written = writeItem(item);
+        EXPECT_EQ(written.find("valueCut") != std::string::npos, c.cut);
+        EXPECT_EQ(readItem(written.c_str()).valueCut, c.cut);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 using namespace quillpane;
 
@@ -97,6 +98,9 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
         bool within;
         std::function<void(const PushData &)> check;
     };
+    // The cases whose value's entries (the value as an array, or an array member of it) are cut.
+    const std::set<std::string> entriesCut = { "a list keeps its first rows", "a map keeps its first markers",
+                                               "nested arrays share the value's bound" };
     const std::vector<Case> cases = {
         { "a push within every bound", { { "items", Json::array({ item("v"), item(rows(3), "list") }) } }, true,
           [](const PushData &p) { EXPECT_EQ(p.items->at(1).value.array()->size(), 3u); } },
@@ -124,6 +128,13 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
               ASSERT_EQ(kept.size(), pushbounds::kMaxElements);
               EXPECT_EQ(*kept.back().object()->at("text").string(), "row 999");
           } },
+        { "a map keeps its first markers", { { "value", { { "markers", rows(pushbounds::kMaxElements + 1) } } } }, false,
+          [](const PushData &p) {
+              EXPECT_EQ(p.value->object()->at("markers").array()->size(), pushbounds::kMaxElements);
+          } },
+        { "an array deeper in a row is no cut of the rows",
+          { { "items", Json::array({ item(Json::array({ { { "text", "a" }, { "tags", rows(pushbounds::kMaxElements + 1) } } }), "list") }) } },
+          false, [](const PushData &p) { EXPECT_EQ(p.items->at(0).value.array()->size(), 1u); } },
         { "nested arrays share the value's bound", { { "value", nested } }, false,
           [](const PushData &p) {
               std::size_t total = 0;
@@ -158,6 +169,12 @@ TEST(PushBounds, CutsEachKindOfExcessAndNothingElse)
             EXPECT_EQ(p, before);
         }
         c.check(p);
+        // Marked where the entries were cut, so a view can say that more were sent.
+        bool marked = p.valueCut;
+        if (p.items)
+            for (const PushItem &i : *p.items)
+                marked = marked || i.valueCut;
+        EXPECT_EQ(marked, entriesCut.count(c.name) == 1);
     }
 }
 
@@ -296,14 +313,20 @@ TEST(PushBounds, EveryPathKeepsWhatTheTableSays)
 
         Json padded = edge.push;
         padded["pad"] = pad;
-        const PushData read = PushData::fromText(json::dump(padded));
-        EXPECT_TRUE(pushbounds::isWithin(read));
+        // What is read goes through the card store's cut as every push does: a value's
+        // entries keep one element past their share as they are read, so that the cut marks
+        // the value as cut (its count badge says so) as it does for a text read whole.
+        PushData read = PushData::fromText(json::dump(padded));
+        pushbounds::apply(read);
         EXPECT_EQ(read, cut);
+        EXPECT_EQ(read.valueCut, cut.valueCut);
         // The same push inside another document, as an MCP call carries it.
         const PushText call = PushText::read(
             json::dump(Json { { "method", "tools/call" }, { "params", { { "arguments", padded } } } }),
             { { "params", "arguments" }, {}, {} });
-        EXPECT_EQ(PushData::fromJson(call.json()["params"]["arguments"]), read);
+        PushData fromCall = PushData::fromJson(call.json()["params"]["arguments"]);
+        pushbounds::apply(fromCall);
+        EXPECT_EQ(fromCall, read);
     }
 }
 

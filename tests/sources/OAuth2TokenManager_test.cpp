@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace quillpane;
 using namespace std::chrono_literals;
 
@@ -56,6 +59,9 @@ protected:
 
     // Answers token requests with the next queued reply; a fresh token per request otherwise.
     FixtureHTTPServer server { [this](const FixtureRequest &) {
+        // The request is under way when the card's credentials change.
+        if (onRequest)
+            std::exchange(onRequest, nullptr)();
         if (!replies.empty()) {
             FixtureResponse r = replies.front();
             replies.erase(replies.begin());
@@ -67,6 +73,7 @@ protected:
                                          R"(","token_type":"Bearer","expires_in":3600})");
     } };
     std::vector<FixtureResponse> replies;
+    std::function<void()> onRequest;
     int issued = 0;
     SecureURLSession session;
     FakeSecretStore secrets;
@@ -272,4 +279,50 @@ TEST_F(OAuth2TokenManagerTest, ForgettingTheCachedTokenFetchesANewOne)
     ASSERT_EQ(server.requests.size(), 2);
     EXPECT_TRUE(server.requests[1].body.contains("client_secret=two"));
     EXPECT_EQ(manager.loadClientSecret(kCard), "two");
+}
+
+// A token asked for with the old credentials is not kept once the card's token was forgotten
+// meanwhile: the next request fetches with the new ones.
+TEST_F(OAuth2TokenManagerTest, ATokenAskedForBeforeItWasForgottenIsNotKept)
+{
+    manager.saveClientSecret("one", kCard);
+    onRequest = [this] {
+        manager.saveClientSecret("two", kCard);
+        manager.forgetCachedToken(kCard);
+    };
+    EXPECT_EQ(*getToken().value, "tok-1"); // the caller that asked still gets it
+    EXPECT_EQ(*getToken().value, "tok-2");
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_TRUE(server.requests[1].body.contains("client_secret=two"));
+    EXPECT_EQ(*getToken().value, "tok-2");
+    EXPECT_EQ(server.requests.size(), 2);
+}
+
+// Without a keyring that takes it, the client secret is kept in memory for the session, as the
+// card's other secrets are, and the token request carries it.
+TEST_F(OAuth2TokenManagerTest, WithoutAKeyringTheClientSecretLastsTheSession)
+{
+    secrets.refuseWrites = true;
+    manager.saveClientSecret("kept-in-memory", kCard);
+    EXPECT_TRUE(secrets.items.empty());
+    EXPECT_EQ(manager.loadClientSecret(kCard), "kept-in-memory");
+    const auto token = getToken();
+    ASSERT_TRUE(token.ok()) << describe(token);
+    EXPECT_TRUE(server.requests[0].body.contains("client_secret=kept-in-memory"));
+
+    // Replaced, then deleted, in memory as in the keychain.
+    manager.saveClientSecret("second", kCard);
+    EXPECT_EQ(manager.loadClientSecret(kCard), "second");
+    manager.deleteClientSecret(kCard);
+    EXPECT_FALSE(manager.loadClientSecret(kCard));
+    manager.saveClientSecret("third", kCard);
+    manager.saveClientSecret("", kCard);
+    EXPECT_FALSE(manager.loadClientSecret(kCard));
+
+    // A keychain that takes the secret again holds it; nothing stays behind in memory.
+    manager.saveClientSecret("fourth", kCard);
+    secrets.refuseWrites = false;
+    manager.saveClientSecret("fifth", kCard);
+    secrets.items.clear();
+    EXPECT_FALSE(manager.loadClientSecret(kCard));
 }

@@ -91,6 +91,7 @@ std::vector<CardData> PushData::toCardItems(bool defaultMenuBar,
     d.id = Uuid::random().toString();
     d.title = title.value_or("Value");
     d.setValue(pushedBareValue(kind, *value, clock));
+    d.valueCut = valueCut;
     d.menuBar = menuBar.value_or(defaultMenuBar);
     d.menuBarBackground = menuBarBackground ? menuBarBackground : defaultMenuBarBackground;
     d.format = format;

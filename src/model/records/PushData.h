@@ -36,6 +36,8 @@ struct PushData
     std::optional<std::string> menuBarBackground;
     std::optional<PushNotification> notification;
     std::optional<std::vector<CardAction>> actions;
+    // Set by the bounds (pushbounds::apply) when `value`'s entries were cut; no part of the JSON.
+    bool valueCut = false;
 
     // Throws DecodeError naming the failing key path (e.g. "items[2].type: ..."). Keeps the
     // actions CardAction::kMaxPerList and kMaxPerCard allow.

@@ -130,6 +130,7 @@ CardData PushItem::toCardData(bool defaultMenuBar, const std::optional<std::stri
     d.diff = diff;
     d.image = image;
     d.actions = actions;
+    d.valueCut = valueCut;
     return d;
 }
 

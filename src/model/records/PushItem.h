@@ -44,6 +44,8 @@ struct PushItem
     std::optional<DiffData> diff;
     std::optional<std::string> image;
     std::optional<std::vector<CardAction>> actions;
+    // Set by the bounds (pushbounds::apply) when `value`'s entries were cut; no part of the JSON.
+    bool valueCut = false;
 
     // `actionLimit`: how many of its actions the item may keep (CardAction::listFromJson).
     static PushItem fromJson(const Json &value, const std::string &path = {},

@@ -110,6 +110,9 @@ private:
         std::size_t lead = 0; // Role::lead: the index in `at` of the key that leads on
         const Field *list = nullptr; // Role::list
         bool valueTop = false; // Role::value: the value itself is this array
+        bool valueRoot = false; // Role::value: the value itself (an array or an object)
+        bool entries = false; // Role::value: the value's entries (its own elements, or a member's)
+        bool witness = false; // entries: one element past the share was kept
         std::string key; // an object's key being read
         std::size_t elements = 0; // an array's elements begun
         std::size_t kept = 0; // an array's elements kept
@@ -130,9 +133,15 @@ private:
             if (array.elements > pushbounds::limit(array.list->bound))
                 admit = array.standIn ? Admit::leave : Admit::check;
         } else if (array.role == Role::value) {
-            if (array.elements > pushbounds::kMaxElements || m_valueElementsLeft == 0)
-                admit = array.valueTop && m_reading.takesValueElement && !array.standIn ? Admit::check : Admit::leave;
-            else
+            if (array.elements > pushbounds::kMaxElements || m_valueElementsLeft == 0) {
+                // The entries keep the first element past their share: the card store cuts it
+                // again and so learns that the value was cut (its count badge says so).
+                if (array.entries && !array.witness && !array.standIn)
+                    array.witness = true;
+                else
+                    admit = array.valueTop && m_reading.takesValueElement && !array.standIn ? Admit::check
+                                                                                             : Admit::leave;
+            } else
                 --m_valueElementsLeft;
         }
         array.keptIndex = array.kept;
@@ -179,6 +188,8 @@ private:
                 case Cut::value:
                     opened.role = Role::value;
                     opened.valueTop = array;
+                    opened.valueRoot = true;
+                    opened.entries = array;
                     m_valueElementsLeft = pushbounds::kMaxValueElements;
                     break;
                 case Cut::list:
@@ -199,6 +210,7 @@ private:
             break;
         case Role::value:
             opened.role = Role::value;
+            opened.entries = array && parent.valueRoot && !parent.array;
             break;
         }
         return opened;

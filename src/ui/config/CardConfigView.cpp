@@ -6,6 +6,7 @@
 #include "model/Json.h"
 #include "model/records/CardExport.h"
 #include "platform/AppNotificationCenter.h"
+#include "platform/AppPaths.h"
 #include "platform/FilePicker.h"
 #include "platform/RunLater.h"
 #include "sources/RegularFile.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <variant>
@@ -371,7 +371,7 @@ void CardConfigView::importCards(CardImportMode mode)
     options.message = "Select a Quillpane export file";
     options.prompt = "Import";
     options.nameFilters = { "JSON (*.json)" };
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString downloads = AppPaths::downloadFolder();
     if (!downloads.isEmpty())
         options.directory = downloads.toStdString();
     QPointer<CardConfigView> self(this);

@@ -388,6 +388,7 @@ void AuthenticationSection::rebuild(const CardEditorState &state)
         addLabelledField(*group, tr("Client Secret"),
                          text(tr("Enter client secret"), QStringLiteral("oauth2ClientSecret"),
                               &CardEditorState::oauth2ClientSecret, true));
+        addKeyringNote(*group, m_keyringAvailable, m_group);
         addLabelledField(*group, tr("Scopes (optional)"),
                          text(tr("read write (space-separated)"), QStringLiteral("oauth2Scopes"),
                               &CardEditorState::oauth2Scopes));

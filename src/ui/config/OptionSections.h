@@ -95,7 +95,8 @@ private:
 
 // The request authentication of a remote API card. The field group is rebuilt on each change
 // of type, so nothing typed or focused carries over; the values live in the state. Without a
-// keyring the password and token fields say that their secret lasts until the program quits.
+// keyring the password, token and client secret fields say that their secret lasts until the
+// program quits.
 class AuthenticationSection : public SheetPart
 {
     Q_OBJECT

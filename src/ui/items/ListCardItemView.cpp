@@ -127,6 +127,8 @@ ListModel listModel(const CardData &card)
     if (!rows)
         return model;
     model.count = rows->size();
+    // A cut list holds its first rows only: the badge says there were more.
+    model.countText = std::to_string(model.count) + (card.valueCut ? "+" : "");
     // Ten rows when there are more; the rest are counted.
     const std::size_t shown = std::min(rows->size(), ListModel::kShownRows);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -241,7 +243,7 @@ void ListCardItemView::setCard(const CardData &card)
     m_header->setLead(m_model.lead);
     m_header->setTitle(m_model.title);
     m_count->setVisible(m_model.count > 0);
-    m_count->setText(std::to_string(m_model.count));
+    m_count->setText(m_model.countText);
 
     const std::size_t shown = m_model.rows.size();
     m_box->setVisible(shown > 0);

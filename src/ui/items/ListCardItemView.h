@@ -43,6 +43,7 @@ struct ListModel
     ItemLead lead;
     std::string title;
     std::size_t count = 0;
+    std::string countText; // the badge: "25"; "1000+" when the rows were cut to the bounds
     std::vector<ListRowModel> rows;
     long long hidden = 0; // the "+n more" line for 1 or more
     std::optional<std::string> subtitle;

@@ -139,7 +139,11 @@ MapModel mapModel(const CardData &card)
                                        .value_or(itemColor.value_or(systemColor(SystemColor::red))) });
     }
     const std::size_t count = model.pins.size();
-    model.countText = std::to_string(count) + (count == 1 ? " marker" : " markers");
+    // A cut map holds its first markers only: the count says there were more.
+    if (card.valueCut)
+        model.countText = std::to_string(count) + "+ markers";
+    else
+        model.countText = std::to_string(count) + (count == 1 ? " marker" : " markers");
     return model;
 }
 

@@ -50,7 +50,7 @@ struct MapModel
     ItemLead lead;
     std::string title;
     std::vector<MapPin> pins;
-    std::string countText; // "1 marker", "2 markers"
+    std::string countText; // "1 marker", "2 markers"; "1000+ markers" when cut to the bounds
     std::optional<std::string> subtitle;
     bool operator==(const MapModel &) const = default;
 };

@@ -254,11 +254,11 @@ void CardContentView::updateResultViews(const CardState &state)
     } else {
         discard(m_simple);
     }
-    if (const auto *error = result.asError()) {
+    if (const StatusContentModel error = errorContent(state); error.visible) {
         if (!m_error)
-            m_error = new ErrorCardView(error->message, error->errorType, this);
+            m_error = new ErrorCardView(error, this);
         else
-            m_error->setError(error->message, error->errorType);
+            m_error->setModel(error);
     } else {
         discard(m_error);
     }

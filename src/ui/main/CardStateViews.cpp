@@ -62,10 +62,19 @@ StaleBannerModel staleBanner(const CardState &state)
     return model;
 }
 
-FileAccessRepairModel fileAccessRepair(const CardConfig &config)
+FileAccessRepairModel fileAccessRepair(const CardState &state)
 {
     FileAccessRepairModel model;
-    model.visible = config.source.isPull(PullMode::file) && !config.fileWatchBookmarkData;
+    if (!state.config.source.isPull(PullMode::file))
+        return model;
+    // The file watch reports the failures that want the file chosen again as authentication
+    // errors; any other failure (a missing file, unreadable contents) has its own message.
+    std::optional<CardErrorType> failure;
+    if (const auto *error = state.result.asError())
+        failure = error->errorType;
+    else if (state.isStale && state.currentError)
+        failure = state.currentError->type;
+    model.visible = failure == CardErrorType::authenticationError;
     return model;
 }
 
@@ -93,6 +102,20 @@ StatusContentModel errorContent(const CardFetchResult &result)
     if (const auto *error = result.asError())
         return errorContent(error->message, error->errorType);
     return {};
+}
+
+StatusContentModel errorContent(const CardState &state)
+{
+    StatusContentModel model = errorContent(state.result);
+    const CardConfig &config = state.config;
+    if (model.visible && config.source.isPull(PullMode::script) &&
+        (!config.scriptPath || config.scriptPath->empty())) {
+        model.symbol = "terminal";
+        model.tint = StateTint::orange;
+        model.title = "No script selected";
+        model.message = "Choose one in the card's editor";
+    }
+    return model;
 }
 
 StatusContentModel awaitingPushContent(const CardFetchResult &result)

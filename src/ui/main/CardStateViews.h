@@ -50,14 +50,17 @@ StaleBannerModel staleBanner(const CardState &state);
 
 struct FileAccessRepairModel
 {
-    bool visible = false; // a file card without stored access to its file
+    bool visible = false; // a file card whose file can be read again only once chosen again
     std::string symbol = "folder.badge.questionmark";
     std::string title = "File access lost";
     std::string subtitle = "Re-select the file to restore access";
     std::string buttonSymbol = "arrow.clockwise";
     std::string buttonText = "Repair";
 };
-FileAccessRepairModel fileAccessRepair(const CardConfig &config);
+// Shown only while the card's latest read failed for want of access (access denied, a stale
+// bookmark: the errors that ask for the file to be chosen again). A card that reads its file
+// by its path, with or without a stored bookmark, shows the contents and no banner.
+FileAccessRepairModel fileAccessRepair(const CardState &state);
 // The Repair button grows a little under the pointer.
 double repairButtonScale(bool hovering);
 
@@ -73,6 +76,9 @@ struct StatusContentModel
 };
 // Visible only when the result is an error.
 StatusContentModel errorContent(const CardFetchResult &result);
+// The same for a card: a script card without a script (as an import leaves it) says so in the
+// card list's words and how to choose one.
+StatusContentModel errorContent(const CardState &state);
 StatusContentModel errorContent(const std::string &message, CardErrorType type);
 // Visible only when the result is still awaiting data.
 StatusContentModel awaitingPushContent(const CardFetchResult &result);

@@ -392,6 +392,12 @@ ErrorCardView::ErrorCardView(const std::string &message, CardErrorType type, QWi
     setError(message, type);
 }
 
+ErrorCardView::ErrorCardView(const StatusContentModel &model, QWidget *parent)
+    : StatusContentView(parent)
+{
+    setModel(model);
+}
+
 AwaitingPushView::AwaitingPushView(QWidget *parent)
     : StatusContentView(parent)
 {

@@ -139,6 +139,7 @@ class ErrorCardView : public StatusContentView
     Q_OBJECT
 public:
     ErrorCardView(const std::string &message, CardErrorType type, QWidget *parent = nullptr);
+    explicit ErrorCardView(const StatusContentModel &model, QWidget *parent = nullptr);
     void setError(const std::string &message, CardErrorType type) { setModel(errorContent(message, type)); }
 };
 

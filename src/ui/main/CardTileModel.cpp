@@ -98,7 +98,7 @@ CardTileModel cardTileModel(const CardState &state, const TileInputs &inputs)
             return model;
     }
     model.staleBanner = staleBanner(state).visible;
-    model.repairBanner = fileAccessRepair(state.config).visible;
+    model.repairBanner = fileAccessRepair(state).visible;
     model.cloud = cloudButton(state, inputs);
     model.toolbar = toolbar(state, inputs);
     model.menu = contextMenu(state, inputs);

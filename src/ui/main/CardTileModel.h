@@ -69,7 +69,7 @@ struct CardTileModel
 
     std::string name;
     bool staleBanner = false; // stale with a current error
-    bool repairBanner = false; // a file card without stored access to its file
+    bool repairBanner = false; // a file card whose access to its file was lost
     CloudButtonModel cloud;
     std::vector<ToolbarButtonModel> toolbar;
     std::vector<MenuEntryModel> menu;

@@ -394,7 +394,7 @@ TEST_F(AuthSectionsTest, WithoutAKeyringEachSecretFieldSaysItLastsUntilQuit)
         click(auth->picker()->segment(2));
         EXPECT_EQ(notes(auth->group()), expect({ "bearerToken" }));
         click(auth->picker()->segment(3));
-        EXPECT_EQ(notes(auth->group()), none) << "an OAuth2 client secret is not kept in memory";
+        EXPECT_EQ(notes(auth->group()), expect({ "oauth2ClientSecret" }));
         click(action->picker()->segment(1));
         EXPECT_EQ(notes(action->group()), expect({ "actionBasicPassword" }));
         click(action->picker()->segment(2));

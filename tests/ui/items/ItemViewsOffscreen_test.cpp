@@ -755,6 +755,36 @@ TEST(MapView, WithoutMarkersTheEmptyStateShows)
     EXPECT_TRUE(bare->emptyState()->isVisible());
 }
 
+// A list and a map whose entries were cut to a push's bounds say there were more, in full.
+TEST(ItemCountBadges, ACutListAndMapSayThereWereMore)
+{
+    Json rows = Json::array();
+    Json markers = Json::array();
+    for (int i = 0; i < 1000; ++i) {
+        rows.push_back({ { "text", "Row " + std::to_string(i) } });
+        markers.push_back({ { "lat", 51.0 + i * 0.001 }, { "lng", -0.1 } });
+    }
+    CardData list = CardData::fromJson(Json { { "title", "Builds" }, { "type", "list" }, { "value", rows } });
+    list.valueCut = true;
+    CardData map = CardData::fromJson(
+        Json { { "title", "Sites" }, { "type", "map" }, { "value", { { "markers", markers } } } });
+    map.valueCut = true;
+    Host host;
+    auto *listView = host.add(new ListCardItemView);
+    listView->setCard(list);
+    auto *mapView = host.add(new MapCardItemView);
+    mapView->setCard(map);
+    host.show();
+    EXPECT_EQ(listView->countBadge()->label()->text(), "1000+");
+    EXPECT_EQ(mapView->countBadge()->label()->text(), "1000+ markers");
+    for (CapsuleBadge *badge : { listView->countBadge(), mapView->countBadge() }) {
+        EXPECT_TRUE(badge->isVisible());
+        EXPECT_GE(badge->label()->width(), badge->label()->sizeHint().width())
+            << badge->label()->text().toStdString();
+    }
+    EXPECT_TRUE(host.window.grab().save(artefact("cut_list_and_map_counts.png")));
+}
+
 TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
 {
     CardState state;

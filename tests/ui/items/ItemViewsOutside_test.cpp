@@ -1,4 +1,7 @@
 #include "model/ListItemData.h"
+#include "model/PushBounds.h"
+#include "model/records/PushData.h"
+#include "model/records/PushText.h"
 #include "ui/items/AvatarGroupCardItemView.h"
 #include "ui/items/CodeCardItemView.h"
 #include "ui/items/ImageCardItemView.h"
@@ -297,6 +300,79 @@ TEST(ListModel, ShownRowsOverflowAndCount)
     }
     EXPECT_EQ(moreText(4), "+4 more");
     EXPECT_EQ(moreText(15), "+15 more");
+}
+
+// The count badge of a list and the marker count of a map say when the push sent more entries
+// than a card keeps, whether the push was read whole or, being large, filtered as it was read.
+TEST(ItemCounts, SayWhenTheEntriesWereCut)
+{
+    const auto entries = [](std::size_t count, bool markers) {
+        Json out = Json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(markers ? Json { { "lat", 1 }, { "lng", double(i) } } : Json { { "text", "row" } });
+        return out;
+    };
+    const std::size_t bound = pushbounds::kMaxElements;
+    const struct
+    {
+        const char *name;
+        Json push;
+        std::string list; // the list badge, or
+        std::string map; // the map count
+    } cases[] = {
+        { "a short list",
+          { { "items", { { { "type", "list" }, { "value", entries(25, false) } } } } },
+          "25",
+          "" },
+        { "exactly the bound",
+          { { "items", { { { "type", "list" }, { "value", entries(bound, false) } } } } },
+          "1000",
+          "" },
+        { "one past it",
+          { { "items", { { { "type", "list" }, { "value", entries(bound + 1, false) } } } } },
+          "1000+",
+          "" },
+        { "many past it",
+          { { "items", { { { "type", "list" }, { "value", entries(5 * bound, false) } } } } },
+          "1000+",
+          "" },
+        { "a bare list value", { { "type", "list" }, { "value", entries(3 * bound, false) } }, "1000+", "" },
+        { "one marker",
+          { { "items", { { { "type", "map" }, { "value", { { "markers", entries(1, true) } } } } } } },
+          "",
+          "1 marker" },
+        { "markers at the bound",
+          { { "items", { { { "type", "map" }, { "value", { { "markers", entries(bound, true) } } } } } } },
+          "",
+          "1000 markers" },
+        { "markers past it",
+          { { "items",
+              { { { "type", "map" }, { "value", { { "markers", entries(2 * bound, true) } } } } } } },
+          "",
+          "1000+ markers" },
+    };
+    for (const auto &c : cases) {
+        Json push = c.push;
+        push["card"] = "c";
+        const std::string text = push.dump();
+        SCOPED_TRACE(std::string(c.name) +
+                     (text.size() > PushText::kWholeTextBytes ? ", filtered" : ", whole"));
+        PushData pushed = PushData::fromText(text);
+        pushbounds::apply(pushed);
+        const std::vector<CardData> items = pushed.toCardItems(false, std::nullopt, std::nullopt);
+        ASSERT_EQ(items.size(), 1u);
+        // As the state cache keeps it.
+        const CardData card = CardData::fromJson(items[0].toJson());
+        if (!c.list.empty())
+            EXPECT_EQ(listModel(card).countText, c.list);
+        else
+            EXPECT_EQ(mapModel(card).countText, c.map);
+    }
+    // A cut list of any length says so; an item stored before the mark existed reads as whole.
+    CardData few = item(listJson(3));
+    few.valueCut = true;
+    EXPECT_EQ(listModel(few).countText, "3+");
+    EXPECT_EQ(listModel(item(listJson(3))).countText, "3");
 }
 
 TEST(ListModel, RowColoursFallThroughToTheItemsColours)

@@ -1,5 +1,8 @@
 #include "ui/main/CardStateViews.h"
 
+#include "model/CardData.h"
+#include "model/Json.h"
+
 #include "ui/style/SymbolCatalog.h"
 
 #include <QImage>
@@ -159,17 +162,56 @@ TEST(CardStateViews, StaleIndicatorOnlyForStalePushCardsWithADate)
         EXPECT_FALSE(staleIndicator(s, now).visible);
 }
 
-TEST(CardStateViews, RepairBannerForFileCardsWithoutAccessData)
+// One state, the true one: a file card that reads its file shows the contents and no repair
+// banner, whether a bookmark is stored or not (an imported card has none); the banner comes
+// with the failures that ask for the file to be chosen again.
+TEST(CardStateViews, RepairBannerOnlyWhenAccessToTheFileWasLost)
 {
-    CardConfig config;
-    config.source = CardSource::pull(PullMode::file);
-    EXPECT_TRUE(fileAccessRepair(config).visible);
-    config.fileWatchBookmarkData = std::vector<std::uint8_t> { 1, 2 };
-    EXPECT_FALSE(fileAccessRepair(config).visible);
-    CardConfig http;
-    http.source = CardSource::pull(PullMode::http);
-    EXPECT_FALSE(fileAccessRepair(http).visible);
-    const FileAccessRepairModel model = fileAccessRepair(CardConfig {});
+    const CardData contents =
+        CardData::fromJson(Json::parse(R"({"title":"Log","type":"text","value":"line"})"));
+    const CardFetchResult read = CardFetchResult::structured({ contents }, 1);
+    const CardFetchResult denied = CardFetchResult::error("Access denied - please re-select the file",
+                                                          CardErrorType::authenticationError);
+    const CardFetchResult missing = CardFetchResult::error("File not found", CardErrorType::parseError);
+    struct Case
+    {
+        const char *name;
+        CardSource source;
+        bool bookmark;
+        CardFetchResult result;
+        std::optional<CardErrorType> staleError; // the state is stale with this error
+        bool visible;
+    };
+    const Case cases[] = {
+        { "imported, read by its path", CardSource::pull(PullMode::file), false, read, std::nullopt, false },
+        { "with a bookmark, read", CardSource::pull(PullMode::file), true, read, std::nullopt, false },
+        { "not read yet", CardSource::pull(PullMode::file), false, CardFetchResult::simple(""), std::nullopt,
+          false },
+        { "access denied", CardSource::pull(PullMode::file), false, denied, std::nullopt, true },
+        { "access denied with a bookmark", CardSource::pull(PullMode::file), true, denied, std::nullopt,
+          true },
+        { "a missing file has its own message", CardSource::pull(PullMode::file), false, missing,
+          std::nullopt, false },
+        { "cached contents, access lost since", CardSource::pull(PullMode::file), true, read,
+          CardErrorType::authenticationError, true },
+        { "cached contents, a passing failure", CardSource::pull(PullMode::file), true, read,
+          CardErrorType::timeout, false },
+        { "not a file card", CardSource::pull(PullMode::http), false, denied, std::nullopt, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CardState state;
+        state.config.source = c.source;
+        if (c.bookmark)
+            state.config.fileWatchBookmarkData = std::vector<std::uint8_t> { 1, 2 };
+        state.result = c.result;
+        if (c.staleError) {
+            state.isStale = true;
+            state.currentError = CardState::CurrentError { "boom", *c.staleError };
+        }
+        EXPECT_EQ(fileAccessRepair(state).visible, c.visible);
+    }
+    const FileAccessRepairModel model = fileAccessRepair(CardState {});
     EXPECT_EQ(model.title, "File access lost");
     EXPECT_EQ(model.subtitle, "Re-select the file to restore access");
     EXPECT_EQ(model.buttonText, "Repair");
@@ -177,9 +219,53 @@ TEST(CardStateViews, RepairBannerForFileCardsWithoutAccessData)
     EXPECT_DOUBLE_EQ(repairButtonScale(false), 1.0);
 }
 
+// A script card without a script (scripts' paths are not exported) says what the card list
+// says, and where to choose one; other failures keep their own look.
+TEST(CardStateViews, AScriptCardWithoutAScriptSaysHowToChooseOne)
+{
+    const CardFetchResult noScript = CardFetchResult::error(
+        "No script selected \u2014 choose one in the card's editor", CardErrorType::invalidURL);
+    const CardFetchResult failed = CardFetchResult::error("Script error: oops", CardErrorType::serverError);
+    struct Case
+    {
+        const char *name;
+        CardSource source;
+        std::optional<std::string> scriptPath;
+        CardFetchResult result;
+        bool visible;
+        std::string title;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "imported script card", CardSource::pull(PullMode::script), std::nullopt, noScript, true,
+          "No script selected", "Choose one in the card's editor" },
+        { "an empty path", CardSource::pull(PullMode::script), "", noScript, true, "No script selected",
+          "Choose one in the card's editor" },
+        { "a script that fails", CardSource::pull(PullMode::script), "/s.sh", failed, true, "Server Error",
+          "Script error: oops" },
+        { "a script that reads", CardSource::pull(PullMode::script), "/s.sh", CardFetchResult::simple("ok"),
+          false, "", "" },
+        { "an API card's error", CardSource::pull(PullMode::http), std::nullopt,
+          CardFetchResult::error("Invalid URL format", CardErrorType::invalidURL), true, "Invalid URL",
+          "Invalid URL format" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CardState state;
+        state.config.source = c.source;
+        state.config.scriptPath = c.scriptPath;
+        state.result = c.result;
+        const StatusContentModel model = errorContent(state);
+        EXPECT_EQ(model.visible, c.visible);
+        EXPECT_EQ(model.title, c.title);
+        EXPECT_EQ(model.message, c.message);
+    }
+}
+
 TEST(CardStateViews, EverySymbolTheViewsNameIsDrawn)
 {
-    std::vector<std::string> names { "folder.badge.questionmark", "arrow.clockwise", "arrow.down.to.line",
+    std::vector<std::string> names { "folder.badge.questionmark",   "arrow.clockwise",
+                                     "arrow.down.to.line",          "terminal",
                                      "clock.badge.exclamationmark", errorTypeLook(std::nullopt).symbol };
     for (CardErrorType type : allCardErrorTypes())
         names.push_back(errorTypeLook(type).symbol);

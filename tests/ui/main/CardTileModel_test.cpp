@@ -159,11 +159,12 @@ TEST(CardTileModel, CloudButtonBannersAndAgentFace)
     stale.currentError = CardState::CurrentError { "down", CardErrorType::timeout };
     EXPECT_TRUE(cardTileModel(stale, {}).staleBanner);
 
-    // A file card without its access data shows the repair banner, stale or not.
+    // A file card shows the repair banner only once access to its file was lost.
     CardState file = card(CardSource::pull(PullMode::file));
-    EXPECT_TRUE(cardTileModel(file, {}).repairBanner);
-    file.config.fileWatchBookmarkData = std::vector<std::uint8_t> { 1 };
     EXPECT_FALSE(cardTileModel(file, {}).repairBanner);
+    file.result = CardFetchResult::error("Access denied - please re-select the file",
+                                         CardErrorType::authenticationError);
+    EXPECT_TRUE(cardTileModel(file, {}).repairBanner);
 
     const CardTileModel agent = cardTileModel(card(CardSource::push("ai-claude")), signedIn);
     EXPECT_EQ(agent.agentTrackerId, std::optional<std::string>("claude"));

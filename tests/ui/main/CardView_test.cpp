@@ -195,6 +195,47 @@ TEST_F(CardViewTest, PushAndPullTilesOfferTheirControls)
     EXPECT_FALSE(signedOut.cloudButton()->isVisibleTo(&signedOut));
 }
 
+// Cards as an import leaves them: a script card without its script says how to choose one; a
+// file card that reads its file by its path shows the contents and no repair banner, which
+// comes only once access to the file is lost.
+TEST_F(CardViewTest, ImportedScriptAndFileCardsShowOneTrueState)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    CardState script =
+        card("Uptime", CardSource::pull(PullMode::script),
+             CardFetchResult::error("No script selected \u2014 choose one in the card's editor",
+                                    CardErrorType::invalidURL));
+    auto *scriptTile = new CardView(script, minimal(), services());
+    column->addWidget(scriptTile);
+    CardState file = card("Log", CardSource::pull(PullMode::file),
+                          CardFetchResult::structured({ item("line", CardValue::text("all good")) }, 1));
+    file.config.fileWatchPath = "/var/log/app.log";
+    auto *fileTile = new CardView(file, minimal(), services());
+    column->addWidget(fileTile);
+    CardState lost = file;
+    lost.result = CardFetchResult::error("Access denied - please re-select the file",
+                                         CardErrorType::authenticationError);
+    auto *lostTile = new CardView(lost, minimal(), services());
+    column->addWidget(lostTile);
+    window.resize(360, 560);
+    window.show();
+    settle();
+
+    ErrorCardView *error = scriptTile->content()->errorView();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->titleLabel()->text(), "No script selected");
+    EXPECT_EQ(error->messageLabel()->text(), "Choose one in the card's editor");
+    const auto banner = [](CardView *tile) {
+        auto *repair = tile->findChild<FileAccessRepairBanner *>();
+        return repair && repair->isVisibleTo(tile);
+    };
+    EXPECT_FALSE(banner(fileTile));
+    EXPECT_FALSE(fileTile->content()->errorView());
+    EXPECT_TRUE(banner(lostTile));
+    EXPECT_TRUE(window.grab().save(artefact("imported_script_and_file_cards.png")));
+}
+
 TEST_F(CardViewTest, MenuIconsAreDrawnInTheMenusColoursNotTheTiles)
 {
     // The tile sits in a window of the other appearance than the application's (menus are

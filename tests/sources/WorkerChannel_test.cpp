@@ -1,0 +1,94 @@
+#include "sources/WorkerChannel.h"
+
+#include "support/EventLoop.h"
+
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+using namespace quillpane;
+
+namespace {
+
+// Counts the results that reach the receiver's thread, whether or not they are handed on yet.
+class ArrivalCounter : public QObject
+{
+public:
+    int arrivals = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++arrivals;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Two reads started one after the other are handed on in that order, even when the first one
+// takes longer: the second waits for it.
+TEST(WorkerChannel, ResultsAreHandedOnInTheOrderTheWorkWasStarted)
+{
+    QObject receiver;
+    ArrivalCounter counter;
+    receiver.installEventFilter(&counter);
+    WorkerChannel channel(&receiver);
+
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::vector<std::string> handedOn;
+    channel.run<std::string>(
+        [opened] {
+            opened.wait();
+            return std::string("first");
+        },
+        [&](std::string result) { handedOn.push_back(std::move(result)); });
+    channel.run<std::string>([] { return std::string("second"); },
+                             [&](std::string result) { handedOn.push_back(std::move(result)); });
+
+    // The second result has reached this thread while the first is still being made.
+    ASSERT_TRUE(test::waitUntil([&] { return counter.arrivals == 1; }));
+    EXPECT_TRUE(handedOn.empty());
+
+    gate.set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return handedOn.size() == 2; }));
+    EXPECT_EQ(handedOn, (std::vector<std::string> { "first", "second" }));
+
+    // Later work keeps its place in the line too.
+    channel.run<std::string>([] { return std::string("third"); },
+                             [&](std::string result) { handedOn.push_back(std::move(result)); });
+    ASSERT_TRUE(test::waitUntil([&] { return handedOn.size() == 3; }));
+    EXPECT_EQ(handedOn.back(), "third");
+}
+
+// A closed channel hands nothing on, not even a result that was waiting for an earlier one.
+TEST(WorkerChannel, ClosingDropsResultsStillWaiting)
+{
+    QObject receiver;
+    ArrivalCounter counter;
+    receiver.installEventFilter(&counter);
+    WorkerChannel channel(&receiver);
+
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    int handedOn = 0;
+    channel.run<int>(
+        [opened] {
+            opened.wait();
+            return 1;
+        },
+        [&](int) { ++handedOn; });
+    channel.run<int>([] { return 2; }, [&](int) { ++handedOn; });
+    ASSERT_TRUE(test::waitUntil([&] { return counter.arrivals == 1; }));
+    channel.close();
+    gate.set_value();
+    // The first result never reaches the receiver after close(); the second stayed waiting.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handedOn, 0);
+}
+
+} // namespace
