@@ -42,6 +42,7 @@
 #include "sources/SecureURLSession.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -238,6 +239,7 @@ CardData codeItem(const std::string &source)
 TEST(CodeView, CopyPutsTheExactSourceOnTheClipboardUntilTwoSecondsAfterTheFirstPress)
 {
     using namespace std::chrono_literals;
+    const test::ScopedClipboard keptClipboard;
     FakeScheduler scheduler;
     SystemClipboard clipboard;
     ItemViewServices services;

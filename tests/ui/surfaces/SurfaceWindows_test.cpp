@@ -12,6 +12,7 @@
 #include "fakes/FakeUserDefaults.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 #include "ui/items/CardItemView.h"
 #include "ui/items/SecondTicker.h"
 #include "ui/main/CardContentView.h"
@@ -287,7 +288,7 @@ TEST_F(DesktopFixture, FarStoredFrameOpensOnScreen)
 
 TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
 {
-    const QPalette before = QApplication::palette();
+    const test::ScopedApplicationPalette palette;
     std::vector<CardData> many;
     for (int i = 0; i < 12; ++i)
         many.push_back(textItem("t" + std::to_string(i), "row " + std::to_string(i)));
@@ -331,7 +332,6 @@ TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
         for (QScrollArea *area : areas)
             EXPECT_TRUE(qobject_cast<ThinScrollBar *>(area->verticalScrollBar())) << "a classic scroll bar";
     }
-    QApplication::setPalette(before);
 }
 
 TEST(ScreenCoordinates, ConversionOffTheOrigin)
@@ -601,7 +601,7 @@ TEST(NotchPanelView, AgentRowsAndALoadingHeaderDrawTheirSymbols)
 
 TEST(NotchPanelView, EveryTextIsLightOnTheBlackPanelInEitherTheme)
 {
-    const QPalette before = QApplication::palette();
+    const test::ScopedApplicationPalette palette;
     CardState items = structuredCard("Items", { numberItem("n", 4), textItem("t", "words"), item("l", CardValueType::list),
                                                 item("g", CardValueType::gauge) });
     items.config.showInNotch = true;
@@ -627,7 +627,6 @@ TEST(NotchPanelView, EveryTextIsLightOnTheBlackPanelInEitherTheme)
         const QImage text = value->grab().toImage();
         EXPECT_TRUE(test::hasPixelNear(text, Qt::white, 40));
     }
-    QApplication::setPalette(before);
 }
 
 TEST(SurfaceSymbols, EveryFixedNameIsDrawn)
