@@ -144,6 +144,7 @@ QPoint centreOf(const QRectF &rect)
 
 TEST(AvatarGroupView, TheFirstAvatarLiesOnTopAndGrowsUnderThePointer)
 {
+    const test::ScopedCursorPosition pointer; // QTest::mouseMove moves it
     Host host;
     auto *view = host.add(new AvatarGroupCardItemView);
     view->setCard(item(R"({"title":"<b>x</b>","type":"avatarGroup","value":{"showPresence":false,"users":[
