@@ -70,15 +70,11 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
     , m_isTrayAvailable(services.isTrayAvailable)
     , m_windowOnlyChanged(services.windowOnlyChanged)
     , m_quit(services.quit)
+    , m_ownScheduler(services.scheduler ? nullptr : std::make_unique<QtTimerScheduler>())
+    , m_scheduler(services.scheduler ? *services.scheduler : *m_ownScheduler)
 {
     m_menuBarTimer.setInterval(1000);
     connect(&m_menuBarTimer, &QTimer::timeout, this, [this] { updateMenuBarItems(m_cards.cardStates()); });
-    m_repositionTimer.setSingleShot(true);
-    m_repositionTimer.setInterval(kRepositionDelayMs);
-    connect(&m_repositionTimer, &QTimer::timeout, this, [this] {
-        if (m_isWindowVisible)
-            positionWindow();
-    });
 
     m_trayWatch.setInterval(kTrayGraceCheckMs);
     connect(&m_trayWatch, &QTimer::timeout, this, &StatusBarManager::checkTrayHost);
@@ -107,6 +103,7 @@ StatusBarManager::StatusBarManager(const Services &services, QObject *parent)
 
 StatusBarManager::~StatusBarManager()
 {
+    m_scheduler.cancel(m_reposition);
     delete m_trayIcon; // before the menu it refers to
     delete m_menu;
 }
@@ -432,7 +429,13 @@ void StatusBarManager::positionWindow()
 
 void StatusBarManager::scheduleReposition()
 {
-    m_repositionTimer.start();
+    // Only the last of a burst of changes counts: each one starts the wait again.
+    m_scheduler.cancel(m_reposition);
+    m_reposition = m_scheduler.schedule(std::chrono::milliseconds(kRepositionDelayMs), [this] {
+        m_reposition = 0;
+        if (m_isWindowVisible)
+            positionWindow();
+    });
 }
 
 void StatusBarManager::handleApplicationState(Qt::ApplicationState state)

@@ -9,6 +9,7 @@
 #include "app/DropDownFrame.h"
 #include "app/MenuBarSelection.h"
 #include "app/StatusItemDisplay.h"
+#include "platform/QtTimerScheduler.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,6 +62,8 @@ public:
         std::function<void(bool windowOnly)> windowOnlyChanged = {};
         // What closing the ordinary window does; unset: quit the application.
         std::function<void()> quit = {};
+        // Runs the delayed repositioning after a screen change; null: Qt timers of its own.
+        Scheduler *scheduler = nullptr;
     };
     // A tray host can start after the program (autostart at login): how long and how often
     // its absence is checked before the window opens on its own, then how often afterwards.
@@ -154,7 +158,9 @@ private:
     DropDownFrame m_frame;
     QPointer<QWidget> m_xembedIcon;
     QTimer m_menuBarTimer;
-    QTimer m_repositionTimer;
+    std::unique_ptr<QtTimerScheduler> m_ownScheduler;
+    Scheduler &m_scheduler;
+    Scheduler::TaskId m_reposition = 0;
     bool m_hasTimerItems = false;
     MenuBarAttention m_attention;
     bool m_isWindowVisible = false;

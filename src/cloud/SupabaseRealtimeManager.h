@@ -94,6 +94,8 @@ public:
     bool hasClient() const { return m_client != nullptr; }
     bool hasChannel() const { return m_channel != nullptr; }
     bool hasRefreshTimer() const { return m_refreshTask != 0; }
+    // The channel is subscribed and the short settle before taking changes is under way.
+    bool isSettling() const { return m_settleTask != 0; }
     const std::optional<RealtimeToken> &currentToken() const { return m_currentToken; }
 
     // The socket URL for a token's service URL: "wss" for "https", else "ws", path

@@ -194,18 +194,25 @@ TEST(AgentHistoryWatcher, StopWaitsForAReadUnderWay)
     LogTree tree;
     tree.write("history.jsonl", line("s1", 600));
     std::atomic<bool> parsing { false };
+    std::atomic<bool> stopping { false };
     std::atomic<bool> parsed { false };
     static const FakeClock clock(kNow);
+    // The read is held until stop() is under way, however late the test gets there, and a
+    // little past that: a stop that did not wait would have returned meanwhile.
     AgentHistoryWatcher watcher("claude-code", tree.path("history.jsonl"), std::nullopt,
                                 [&](std::string_view) -> std::optional<AgentMessage> {
                                     parsing = true;
-                                    std::this_thread::sleep_for(milliseconds(100));
+                                    for (int i = 0; i < 30000 && !stopping; ++i)
+                                        std::this_thread::sleep_for(milliseconds(1));
+                                    std::this_thread::sleep_for(milliseconds(20));
                                     parsed = true;
                                     return std::nullopt;
                                 },
                                 AgentHistoryWatcher::Environment { clock, "UTC", {} });
     watcher.start();
-    ASSERT_TRUE(test::waitUntil([&] { return parsing.load(); }));
+    const bool started = test::waitUntil([&] { return parsing.load(); });
+    stopping = true;
+    ASSERT_TRUE(started);
     watcher.stop();
     EXPECT_TRUE(parsed) << "stop returned while the task was still reading";
     QThreadPool::globalInstance()->waitForDone(5000);

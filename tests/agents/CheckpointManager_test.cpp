@@ -2,6 +2,7 @@
 
 #include "fakes/FakeClock.h"
 #include "support/EventLoop.h"
+#include "support/SharedStateCheck.h"
 #include "support/GitProject.h"
 
 #include <QDir>
@@ -86,8 +87,7 @@ protected:
 TEST_F(CheckpointManagerTest, CreatingSnapshotsTheWorkingTreeAndLeavesTheUsersStateAlone)
 {
     // Digits in the ref name must not follow the locale.
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    std::optional<test::ScopedLocale> arabic(std::in_place, QLocale(QLocale::Arabic, QLocale::Egypt));
     write("tracked.txt", "staged change\n");
     git({ "add", "tracked.txt" });
     write("tracked.txt", "unstaged change\n");
@@ -102,7 +102,7 @@ TEST_F(CheckpointManagerTest, CreatingSnapshotsTheWorkingTreeAndLeavesTheUsersSt
                      [&](const QString &project) { changed << project; });
 
     const auto error = create();
-    QLocale::setDefault(previous);
+    arabic.reset();
     ASSERT_FALSE(error) << error->message();
 
     // 2024-01-01T00:00:00Z at five and a half hours ahead.

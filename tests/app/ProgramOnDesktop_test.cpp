@@ -284,7 +284,7 @@ protected:
             tip = desktop.waitForWindow([&](const XWindow &w) {
                 return ProgramOnDesktop::isProgramWindow(w) && w.viewable && !ProgramOnDesktop::isTrayIcon(w) &&
                     w.geometry.height() >= 12 && w.geometry.height() <= 48 && w.geometry.width() < 300;
-            }, 1500ms);
+            }, 5s);
         }
         ASSERT_TRUE(tip) << "no tooltip appeared" << desktop.describe();
         QImage tipArea;

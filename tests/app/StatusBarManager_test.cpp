@@ -13,11 +13,11 @@
 
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 #include <QAction>
 #include <QPainter>
 #include <QTest>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -37,7 +37,7 @@ protected:
         settings = std::make_unique<SettingsManager>(
             SettingsManager::Services { defaults, secrets, loginItem, shortcuts, dock, notch, validator });
         manager = std::make_unique<StatusBarManager>(
-            StatusBarManager::Services { *cards, *settings, updater, notifications });
+            StatusBarManager::Services { *cards, *settings, updater, notifications, {}, {}, {}, &screenChanges });
         window = std::make_unique<QWidget>();
         window->setWindowTitle("Quillpane");
         window->resize(450, 550);
@@ -61,6 +61,7 @@ protected:
     FakeSessionValidator validator;
     FakeUpdateChecker updater;
     AppNotificationCenter notifications;
+    FakeScheduler screenChanges; // the wait before the window follows a screen change
     std::unique_ptr<CardManager> cards;
     std::unique_ptr<SettingsManager> settings;
     std::unique_ptr<StatusBarManager> manager;
@@ -260,21 +261,24 @@ TEST_F(StatusBarManagerTest, ScreenChangesRepositionOnceAfterTheLastAndOnlyWhile
     const QPoint placed = window->pos();
     window->move(placed + QPoint(40, 40));
     emit screen->availableGeometryChanged(screen->availableGeometry());
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
-    QElapsedTimer sinceLast;
-    emit screen->availableGeometryChanged(screen->availableGeometry());
-    sinceLast.start();
+    test::settle();
     EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "debounced: nothing at once";
-    // A busy machine can only make the move later, never earlier than 0.75 s after the last change.
-    EXPECT_TRUE(test::waitUntil([&] { return window->pos() == placed; }, std::chrono::milliseconds(5000)));
-    EXPECT_GE(sinceLast.elapsed(), 700) << "the second change restarted the wait";
+    screenChanges.advance(std::chrono::milliseconds(700));
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    screenChanges.advance(std::chrono::milliseconds(700));
+    test::settle();
+    EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "the second change restarted the wait";
+    screenChanges.advance(std::chrono::milliseconds(50));
+    EXPECT_TRUE(test::waitUntil([&] { return window->pos() == placed; }));
+    EXPECT_EQ(screenChanges.pendingCount(), 0u);
     // The window system reports the move back later; taken in now, it cannot undo the move below.
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    test::settle();
 
     manager->showOrToggleMainWindow();
     window->move(placed + QPoint(40, 40));
     emit screen->availableGeometryChanged(screen->availableGeometry());
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    screenChanges.advance(std::chrono::milliseconds(1000));
+    test::settle();
     EXPECT_EQ(window->pos(), placed + QPoint(40, 40)) << "hidden: left alone";
 }
 
@@ -329,14 +333,12 @@ TEST_F(StatusBarManagerTest, TrayIconReadsOnDarkAndLightPanelsAndIsRedrawnWhenTh
     EXPECT_TRUE(strip.save(test::artefact("tray_icon_on_dark_and_light_panels.png")));
 
     const qint64 before = manager->trayIcon()->icon().cacheKey();
-    const QPalette original = QApplication::palette();
-    QPalette dark = original;
+    const test::ScopedApplicationPalette palette;
+    QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
     dark.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf2));
     QApplication::setPalette(dark);
-    EXPECT_TRUE(test::waitUntil([&] { return manager->trayIcon()->icon().cacheKey() != before; },
-                                std::chrono::milliseconds(2000)));
-    QApplication::setPalette(original);
+    EXPECT_TRUE(test::waitUntil([&] { return manager->trayIcon()->icon().cacheKey() != before; }));
 }
 
 TEST_F(StatusBarManagerTest, WithoutIconPositionTheWindowOpensUnderTheTopRightCorner)

@@ -10,6 +10,7 @@
 #include "fakes/FakeSessionValidator.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -83,6 +84,7 @@ TEST_F(TrayUnderX11Test, WithHostTheIconFillsTheHostAndTheDropDownTakesFocusAndH
 {
     if (qgetenv("QUILLPANE_TRAY_HOST") != "trayer")
         GTEST_SKIP() << "needs a tray host that runs before the program";
+    const test::ScopedCursorPosition pointer; // the real pointer, moved by xdotool
     // The tray host may still be claiming its selection when the test starts.
     ASSERT_TRUE(test::waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000ms))
         << "no system tray appeared on " << qgetenv("DISPLAY").toStdString();

@@ -60,7 +60,8 @@ env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u D
 program_pid=$!
 autostart="$home/.config/autostart/quillpane.desktop"
 tries=0
-while [ ! -s "$autostart" ] && [ $tries -lt 100 ]; do
+# Waits up to a minute, ending as soon as the entry is there: a busy machine starts slowly.
+while [ ! -s "$autostart" ] && [ $tries -lt 600 ]; do
     sleep 0.1
     tries=$((tries + 1))
 done

@@ -83,7 +83,7 @@ TEST_F(RealtimeEndToEnd, AnUpdateReachesTheCardAndNotifiesADeleteChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return realtime.framesWithEvent("phx_join").size() == 1 && !manager.hasRefreshTimer() &&
                                        manager.hasChannel(); }));
     // The join's reply, then the short settle.
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntil([&] { return manager.isSettling(); }));
     scheduler.advance(SupabaseRealtimeManager::kSettleDelay);
     ASSERT_TRUE(manager.isConnected()) << manager.connectionError().value_or("");
     EXPECT_EQ(realtime.framesWithEvent("phx_join")[0].frame["payload"]["access_token"], "user-jwt");

@@ -459,6 +459,7 @@ TEST_F(RealtimeManagerTest, ReconnectPastAFailedSubscribeLeavesOneSocket)
     manager().connect();
     ASSERT_TRUE(test::waitUntil([&] { return server.handshakes.size() == 2 && server.framesWithEvent("phx_join").size() == 2; }));
     ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return manager().isSettling(); })); // the join's reply is in
     scheduler.advance(SupabaseRealtimeManager::kSettleDelay);
     EXPECT_TRUE(manager().isConnected());
     const auto query = QUrlQuery(server.handshakes[1].url);

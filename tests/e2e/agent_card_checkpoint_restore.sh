@@ -104,7 +104,6 @@ import -window root "$shots/agent_card_3_question.png" 2>/dev/null
 xdotool windowfocus --sync "$question" 2>/dev/null
 xdotool key Escape
 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Restore Checkpoint\\?\$'" || fail "Escape closes the question"
-sleep 1
 [ "$(cat "$repo/tracked.txt")" = changed ] || fail "Escape restores nothing"
 
 # Asked again and confirmed: the checkpoint's files are back.
@@ -116,6 +115,11 @@ xdotool windowfocus --sync "$question" 2>/dev/null
 xdotool key Tab space
 restored() { [ "$(cat "$repo/tracked.txt")" = first ]; }
 wait_for 20 restored || fail "the checkpoint restored after confirming"
+# A restore takes a safety checkpoint of the project first. The only one is the confirmed
+# restore's, of the changed file: Escape started none, however slowly it would have run.
+safety=$(git -C "$repo" for-each-ref --format='%(refname)' 'refs/Quillpane-snapshots/app-pre-restore/')
+[ "$(printf '%s\n' "$safety" | grep -c .)" = 1 ] || fail "one safety checkpoint, of the confirmed restore: $safety"
+[ "$(git -C "$repo" show "$safety:tracked.txt")" = changed ] || fail "Escape restores nothing"
 import -window "$settings" "$shots/agent_card_4_restored.png" 2>/dev/null
 echo "passed"
 exit 0

@@ -46,21 +46,32 @@ import -window "$settings" "$shots/settings_5_card_row.png" 2>/dev/null || fail 
 # General, the first tab: the MCP block's copy button puts the whole block on the clipboard.
 click_until_changed "$settings" 129 42 100x60+0+100 || fail "the General tab shown"
 # Its page scrolls: to the end, then three notches back up shows the block and its copy button.
-xdotool mousemove --window "$settings" 350 300 click --repeat 80 --delay 10 5 click --repeat 3 --delay 10 4
+# A busy machine may pause a scroll long enough to look settled: when the click copies nothing,
+# the page is scrolled the same way again (to the end first, so it lands in the same place).
 settled() {
     first=$(area "$settings" 120x40+570+312)
-    sleep 0.2
+    sleep 0.3
+    [ "$(area "$settings" 120x40+570+312)" = "$first" ] || return 1
+    sleep 0.3
     [ "$(area "$settings" 120x40+570+312)" = "$first" ]
 }
-wait_for 10 settled || fail "the General page scrolled to the MCP block"
-import -window "$settings" "$shots/settings_6_general.png" 2>/dev/null
-xdotool mousemove --window "$settings" 630 332 click 1
 expected="$home/expected.json"
 printf '{\n  "mcpServers": {\n    "quillpane": {\n      "type": "http",\n      "url": "http://localhost:%s/mcp"\n    }\n  }\n}' \
     "$port" >"$expected"
 copied_matches() {
     xclip -o -selection clipboard >"$home/copied.json" 2>/dev/null && cmp -s "$home/copied.json" "$expected"
 }
-wait_for 10 copied_matches || { cat "$home/copied.json"; echo; fail "the MCP block copied to the clipboard"; }
+copied=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$settings" 350 300 click --repeat 80 --delay 10 5 click --repeat 3 --delay 10 4
+    wait_for 20 settled || fail "the General page scrolled to the MCP block"
+    import -window "$settings" "$shots/settings_6_general.png" 2>/dev/null
+    xdotool mousemove --window "$settings" 630 332 click 1
+    if wait_for 10 copied_matches; then
+        copied=1
+        break
+    fi
+done
+[ -n "$copied" ] || { cat "$home/copied.json"; echo; fail "the MCP block copied to the clipboard"; }
 echo "passed"
 exit 0

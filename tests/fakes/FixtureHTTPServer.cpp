@@ -131,7 +131,8 @@ void FixtureHTTPServer::serve(QTcpSocket *socket)
             "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
         out += response.body;
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(response.delayMs, this, [guard, out] {
+        QTimer::singleShot(response.delayMs, this, [this, guard, out] {
+            ++answers;
             if (!guard)
                 return;
             guard->write(out);

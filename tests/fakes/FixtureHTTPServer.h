@@ -58,6 +58,7 @@ public:
     Handler handler;
     QList<FixtureRequest> requests;
     int connections = 0;
+    int answers = 0; // answers that fell due, written unless the client had gone
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -40,7 +40,12 @@ public:
 
     QString path() const { return m_dir.path(); }
     // Sets one variable for the life of this object.
-    void set(const char *name, const QString &value) { qputenv(name, value.toLocal8Bit()); }
+    void set(const char *name, const QString &value)
+    {
+        if (!m_saved.count(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        qputenv(name, value.toLocal8Bit());
+    }
 
 private:
     QTemporaryDir m_dir;

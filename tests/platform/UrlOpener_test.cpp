@@ -1,6 +1,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/SystemClipboard.h"
+#include "support/GuiStateCheck.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -177,6 +178,7 @@ TEST(UrlOpener, AnotherSchemeOpensOnlyAfterTheUserAccepts)
 
 TEST(SystemClipboard, WritesAndReadsPlainTextUnchanged)
 {
+    const test::ScopedClipboard kept;
     SystemClipboard clipboard;
     const std::string text = "line one\r\nline two\n\xc3\xa9t\xc3\xa9";
     clipboard.setText(text);

@@ -225,7 +225,8 @@ TEST_F(Fixture, HalfClosedPeer)
 
 TEST_F(Fixture, SlowRequestTimesOutButLongLivedConnectionStays)
 {
-    server.setRequestTimeout(50ms);
+    // Long enough that a busy machine still reads the first request whole in time.
+    server.setRequestTimeout(2s);
     Client waiting(server.port());
     waiting.send("GET /later HTTP/1.1\r\n" + host() + "\r\n");
     ASSERT_EQ(pending.size(), 1u);

@@ -12,6 +12,7 @@
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
 #include "support/EventLoop.h"
+#include "support/SharedStateCheck.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -307,8 +308,7 @@ TEST(LocalPushServerSettings, SocketDefaultsToTheSessionRuntimeFolderAndKeepsAUs
     const std::string longRuntime = "/" + std::string(90, 'r');
     EXPECT_EQ(LocalPushServer::defaultUnixSocketPath("/home/me", longRuntime), "/home/me/tmp/quillpane.sock");
 
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", "/run/user/4242");
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/4242");
     FakeUserDefaults defaults;
     FakePushTarget cards;
     ClaudeCodeSessionStore claudeSessions;
@@ -318,10 +318,6 @@ TEST(LocalPushServerSettings, SocketDefaultsToTheSessionRuntimeFolderAndKeepsAUs
     EXPECT_EQ(LocalPushServer(services).unixSocketPath(), "/run/user/4242/quillpane.sock");
     defaults.setString("localPushUnixSocketPath", "/srv/mine.sock");
     EXPECT_EQ(LocalPushServer(services).unixSocketPath(), "/srv/mine.sock");
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST_F(PushServer, APushIsAnsweredWhileTheMainThreadIsBusyAndAppliedAfter)

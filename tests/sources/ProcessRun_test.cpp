@@ -1,6 +1,7 @@
 #include "sources/ProcessRun.h"
 
 #include "support/EventLoop.h"
+#include "support/SharedStateCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,15 +82,13 @@ TEST(ProcessRun, ExitStatusSignalAndStartFailure)
 TEST(ProcessRun, WorkingFolderEnvironmentAdditionsAndNullInput)
 {
     QTemporaryDir dir;
-    ::setenv("QUILLPANE_INHERITED", "kept", 1);
-    ::setenv("QUILLPANE_REPLACED", "old", 1);
+    const test::ScopedVariable inherited("QUILLPANE_INHERITED", "kept");
+    const test::ScopedVariable replaced("QUILLPANE_REPLACED", "old");
     auto request =
         shell("pwd; echo \"$QUILLPANE_INHERITED $QUILLPANE_REPLACED $QUILLPANE_ADDED\"; cat; echo end");
     request.workingDirectory = dir.path().toStdString();
     request.environment = { { "QUILLPANE_REPLACED", "new" }, { "QUILLPANE_ADDED", "a b" } };
     const auto outcome = run(request);
-    ::unsetenv("QUILLPANE_INHERITED");
-    ::unsetenv("QUILLPANE_REPLACED");
     EXPECT_TRUE(outcome.succeeded());
     EXPECT_EQ(outcome.output, dir.path().toStdString() + "\nkept new a b\nend\n");
 }

@@ -1,4 +1,5 @@
 #include "sources/ScriptExecutor.h"
+#include "support/SharedStateCheck.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -173,7 +174,7 @@ TEST_F(ScriptExecutorTest, EnvironmentPathWorkingDirectoryAndStandardInput)
     const std::string folder = QDir(dir.path()).canonicalPath().toStdString();
     const std::string path = std::string(ScriptExecutor::searchPath);
 
-    ::unsetenv("QUILLPANE_WEATHER_LOCATION");
+    const test::ScopedVariable weather("QUILLPANE_WEATHER_LOCATION", std::nullopt);
     EXPECT_EQ(run(script), ScriptResult::success(path + "\nunset\n" + folder + "\n"));
 
     // An empty setting leaves an inherited value alone; a set one replaces it.
@@ -182,7 +183,6 @@ TEST_F(ScriptExecutorTest, EnvironmentPathWorkingDirectoryAndStandardInput)
     EXPECT_EQ(run(script, 10, emptySetting), ScriptResult::success(path + "\nInherited\n" + folder + "\n"));
     const ScriptExecutor setOne([] { return std::string("Zürich, CH"); });
     EXPECT_EQ(run(script, 10, setOne), ScriptResult::success(path + "\nZürich, CH\n" + folder + "\n"));
-    ::unsetenv("QUILLPANE_WEATHER_LOCATION");
 }
 
 TEST_F(ScriptExecutorTest, TimeoutTerminatesTheWholeProcessGroup)

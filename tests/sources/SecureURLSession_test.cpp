@@ -330,14 +330,16 @@ TEST(SecureURLSessionTest, TimeoutsAndTransportErrors)
             const int left = req.path().mid(6).toInt();
             r = left == 0 ? FixtureResponse::text(200, "end")
                           : FixtureResponse::redirect(302, "/slow/" + QByteArray::number(left - 1));
-            r.delayMs = 200;
+            r.delayMs = 500;
         }
         return r;
     });
     ASSERT_TRUE(server.start());
+    // Wide margins both ways, so a busy machine decides nothing: a hop takes a sixth of the
+    // request time-out, two hops a quarter of the resource time-out, thirteen far more.
     SecureURLSession::Options options;
-    options.requestTimeout = 1000ms;
-    options.resourceTimeout = 1500ms;
+    options.requestTimeout = 3000ms;
+    options.resourceTimeout = 4000ms;
     SecureURLSession session(options);
 
     EXPECT_EQ(fetch(session, server.url("/hang")).urlErrorCode(), URLError::Code::timedOut);

@@ -18,9 +18,10 @@
 namespace quillpane::test {
 
 // Serves the event loop until `done()` holds or the deadline passes; true when it held. The
-// deadline only guards against a hang.
+// deadline only guards against a hang: it returns as soon as `done()` holds, so the default is
+// generous enough for a machine busy with other work.
 template<typename Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(5))
+bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(20))
 {
     QDeadlineTimer timer(deadline);
     while (!done()) {

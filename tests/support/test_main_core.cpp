@@ -1,4 +1,5 @@
 #include "support/ChildSanitizerLogs.h"
+#include "support/SharedStateCheck.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     }
     const quillpane::test::ChildSanitizerLogs childLogs;
     QCoreApplication app(argc, argv);
+    quillpane::test::SharedStateCheck::install();
     const int status = RUN_ALL_TESTS();
     return childLogs.report() ? status : 1;
 }

@@ -1,4 +1,5 @@
 #include "support/ChildSanitizerLogs.h"
+#include "support/GuiStateCheck.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     QTemporaryDir qtSettings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings.path());
+    quillpane::test::addGuiPieces(quillpane::test::SharedStateCheck::install());
     const int status = RUN_ALL_TESTS();
     return childLogs.report() ? status : 1;
 }

@@ -104,6 +104,8 @@ public:
     void setSymbolImageWriter(SymbolImageWriter writer) { m_symbolImageWriter = std::move(writer); }
 
     std::size_t pendingActionCount() const { return m_pendingActions.size(); }
+    // Notifications the server has given an id for and not yet reported closed.
+    std::size_t shownCount() const { return m_delivered.size(); }
 
 private slots:
     void onActionInvoked(uint id, const QString &actionKey);

@@ -99,6 +99,8 @@ public:
     QWidget *cardRow(const Uuid &id) const;
     // Listed cards in layout order, visible rows first, then the hidden section's rows.
     std::vector<Uuid> rowOrder() const;
+    // True when no sync of the rows and no building of tiles is waiting for the event loop.
+    bool isCaughtUp() const { return !m_syncPending && !m_tileBuildPending; }
 
     QScrollArea *cardList() const { return m_scroll; }
     QWidget *emptyState() const { return m_emptyState; }

@@ -44,7 +44,7 @@ function startServer() {
     });
 }
 
-function until(what, check, ms = 10000) {
+function until(what, check, ms = 30000) {
     return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), ms);
         const test = () => {
@@ -122,7 +122,7 @@ try {
         if (error)
             console.error(`reference subscribe: ${s} ${error.message}`);
     });
-    const timeout = Date.now() + 10000;
+    const timeout = Date.now() + 30000;
     while ((status !== 'SUBSCRIBED' || !change || !frameOf(1, 'heartbeat')) && Date.now() < timeout)
         await new Promise((resolve) => setTimeout(resolve, 50));
     if (status !== 'SUBSCRIBED')

@@ -68,17 +68,23 @@ protected:
         return answer.value_or(NotificationService::AuthorizationStatus::notDetermined);
     }
 
+    // Sends and waits until the service holds the id the server answered with, which a click
+    // refers to.
     void sendAndWait(const PushNotification &n)
     {
         const std::size_t before = server.received.size();
+        const std::size_t shown = service->shownCount();
         service->send(n);
-        ASSERT_TRUE(test::waitUntil([&] { return server.received.size() > before; }));
+        ASSERT_TRUE(test::waitUntil([&] { return server.received.size() > before && service->shownCount() > shown; }));
     }
 
-    // Lets signals from the server reach the service.
-    void settle()
+    // The server's signals arrive in the order it sent them: once the service has taken in a
+    // close sent after them, it has handled them all.
+    void settleAfter(uint shownId)
     {
-        test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+        const std::size_t shown = service->shownCount();
+        emit server.NotificationClosed(shownId, 1);
+        ASSERT_TRUE(test::waitUntil([&] { return service->shownCount() < shown; }));
     }
 
     FakeNotificationServer server;
@@ -218,7 +224,6 @@ TEST_F(NotificationServerTest, ClickOpensLinkAndCardOnce)
     n.openURL = "https://example.com/pr/1";
     n.openCard = "card-7";
     sendAndWait(n);
-    settle(); // the Notify reply carries the id the click refers to
     const uint id = static_cast<uint>(server.received.size()) + 100;
 
     emit server.ActionInvoked(id, QStringLiteral("default"));
@@ -228,7 +233,7 @@ TEST_F(NotificationServerTest, ClickOpensLinkAndCardOnce)
     EXPECT_EQ(service->pendingActionCount(), 0u);
 
     emit server.ActionInvoked(id, QStringLiteral("default"));
-    settle();
+    settleAfter(id);
     EXPECT_EQ(urlOpener.opened.size(), 1u);
     EXPECT_EQ(openedCards.size(), 1u);
 }
@@ -276,7 +281,6 @@ TEST_F(NotificationServerTest, ALinkFollowsTheOpenersRuleAndTheCardStillOpens)
         n.openURL = c.link;
         n.openCard = "c";
         sendAndWait(n);
-        settle();
         emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
         ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); })) << c.link;
         EXPECT_TRUE(urlOpener.opened.empty()) << c.link;
@@ -308,7 +312,6 @@ TEST_F(NotificationServerTest, ClosedDropsPendingActionAndTemporaryImage)
     sendAndWait(n);
     EXPECT_EQ(server.received.back().hints.value("image-path").toString(),
               QUrl::fromLocalFile(image).toString(QUrl::FullyEncoded));
-    settle();
     const uint id = static_cast<uint>(server.received.size()) + 100;
     ASSERT_TRUE(QFile::exists(image));
 
@@ -316,8 +319,13 @@ TEST_F(NotificationServerTest, ClosedDropsPendingActionAndTemporaryImage)
     ASSERT_TRUE(test::waitUntil([&] { return service->pendingActionCount() == 0; }));
     EXPECT_FALSE(QFile::exists(image));
     emit server.ActionInvoked(id, QStringLiteral("default"));
-    settle();
-    EXPECT_TRUE(openedCards.empty());
+    // A click on a notification shown after it is taken in after it.
+    n.icon.reset();
+    n.openCard = "after";
+    sendAndWait(n);
+    emit server.ActionInvoked(static_cast<uint>(server.received.size()) + 100, QStringLiteral("default"));
+    ASSERT_TRUE(test::waitUntil([&] { return !openedCards.empty(); }));
+    EXPECT_EQ(openedCards, std::vector<QString> { "after" });
 }
 
 TEST_F(NotificationServerTest, FailingNotifyReportsTheBusErrorText)

@@ -156,8 +156,11 @@ TEST(PortalHotKeyBackend, BindsEnabledNamesAndCallsTheHandlerOnRelease)
     portal.press("toggleMainWindow", "/org/freedesktop/portal/desktop/session/other/x");
     portal.press("somethingElse");
     portal.press("toggleFloatingPanels");
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_EQ(toggles, 1);
+    // The portal's signals arrive in the order sent: once a press after them has counted, they
+    // have all been handled.
+    portal.press("toggleMainWindow");
+    ASSERT_TRUE(test::waitUntil([&] { return toggles >= 2; }));
+    EXPECT_EQ(toggles, 2);
     EXPECT_EQ(panels, 0);
 
     // A second name goes to the desktop with the first one kept.
@@ -170,11 +173,13 @@ TEST(PortalHotKeyBackend, BindsEnabledNamesAndCallsTheHandlerOnRelease)
     // Switched off, its key reaches nothing; switched on again, no new request is needed.
     shortcuts.setEnabled(shortcuts::kToggleMainWindow, false);
     portal.press("toggleMainWindow");
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_EQ(toggles, 1);
+    portal.press("toggleFloatingPanels");
+    ASSERT_TRUE(test::waitUntil([&] { return panels == 2; }));
+    EXPECT_EQ(toggles, 2);
     shortcuts.setEnabled(shortcuts::kToggleMainWindow, true);
     portal.press("toggleMainWindow");
-    ASSERT_TRUE(test::waitUntil([&] { return toggles == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return toggles >= 3; }));
+    EXPECT_EQ(toggles, 3);
     EXPECT_EQ(portal.binds.size(), 2u);
 }
 

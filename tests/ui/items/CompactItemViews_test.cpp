@@ -20,6 +20,7 @@
 
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 
 #include <cmath>
 #include <functional>
@@ -499,6 +500,7 @@ TEST(SimpleCardValueView, TextIsSelectablePlainAndWrapsInsideLongWords)
     EXPECT_GE(view->height(), oneLine + 3 * line);
     EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "every line in view";
 
+    const quillpane::test::ScopedClipboard keptClipboard;
     text->selectAll();
     text->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QString(100, 'x') + "\n" + "yyy");
@@ -558,10 +560,10 @@ TEST(ModernIconButton, HoverFadesInTheTintAndLoadingSpinsUntilCleared)
     double last = button.rotation();
     QElapsedTimer total;
     total.start();
-    while (turned <= 360.0 && total.elapsed() < 10000) {
+    while (turned <= 360.0 && total.elapsed() < 60000) {
         QElapsedTimer t;
         t.start();
-        ASSERT_TRUE(waitUntil([&] { return button.rotation() != last; }, std::chrono::milliseconds(2000)))
+        ASSERT_TRUE(waitUntil([&] { return button.rotation() != last; }))
             << "a steady spin without pause";
         const double step = std::fmod(button.rotation() - last + 360.0, 360.0);
         if (t.elapsed() < 300) {

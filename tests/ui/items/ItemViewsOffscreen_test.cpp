@@ -43,6 +43,7 @@
 #include "sources/SecureURLSession.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -144,6 +145,7 @@ QPoint centreOf(const QRectF &rect)
 
 TEST(AvatarGroupView, TheFirstAvatarLiesOnTopAndGrowsUnderThePointer)
 {
+    const test::ScopedCursorPosition pointer; // QTest::mouseMove moves it
     Host host;
     auto *view = host.add(new AvatarGroupCardItemView);
     view->setCard(item(R"({"title":"<b>x</b>","type":"avatarGroup","value":{"showPresence":false,"users":[
@@ -239,6 +241,7 @@ CardData codeItem(const std::string &source)
 TEST(CodeView, CopyPutsTheExactSourceOnTheClipboardUntilTwoSecondsAfterTheFirstPress)
 {
     using namespace std::chrono_literals;
+    const test::ScopedClipboard keptClipboard;
     FakeScheduler scheduler;
     SystemClipboard clipboard;
     ItemViewServices services;

@@ -9,6 +9,7 @@
 #include "fakes/FakeUpdateChecker.h"
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 #include "ui/main/CardDragPreview.h"
 #include "ui/main/CardView.h"
 #include "ui/widgets/DisplayText.h"
@@ -76,11 +77,13 @@ protected:
         return c;
     }
 
-    // The list follows the card store once per frame: let one pass.
+    // The list follows the card store once per frame: serve the event loop until it has caught
+    // up, then let what that posted (tiles placed, the hover following the pointer) run.
     void settle()
     {
-        test::waitUntil([] { return false; }, std::chrono::milliseconds(ContentView::kSyncIntervalMs + 4));
-        QCoreApplication::processEvents();
+        test::settle();
+        EXPECT_TRUE(test::waitUntil([this] { return view->isCaughtUp(); }));
+        test::settle();
     }
 
     std::vector<std::string> rowNames() const
@@ -406,6 +409,7 @@ TEST_F(ContentViewTest, OnlyTheTileUnderThePointerKeepsItsHoverWhenTheListShifts
                 names.push_back(cards->config(id)->name);
         return names;
     };
+    const test::ScopedCursorPosition cursor;
     CardView *first = view->cardView(a.id);
     QCursor::setPos(first->mapToGlobal(first->rect().center()));
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));

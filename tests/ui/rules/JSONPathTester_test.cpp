@@ -219,7 +219,7 @@ TEST_F(JsonPathTesterTest, TheHttpsRuleComesBeforeTheOAuth2Token)
     view->show();
     ASSERT_TRUE(settled());
     EXPECT_EQ(view->model().rawResponse(), "Error: Connection must use HTTPS");
-    QTest::qWait(50);
+    // A token asked for keeps the model loading until it is answered: none was.
     EXPECT_TRUE(server.requests.empty());
 }
 
@@ -256,7 +256,7 @@ TEST_F(JsonPathTesterTest, ClosingMidFetchThenAnsweringIsClean)
     view->closeButton()->click();
     EXPECT_EQ(dismissed, 1);
     view.reset();
-    ASSERT_TRUE(waitUntil([&] { return !server.requests.empty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return server.answers == 1; })); // the late answer goes out
+    quillpane::test::settle();
     EXPECT_TRUE(used.empty());
 }

@@ -348,10 +348,13 @@ TEST_F(AccountTabTest, TwentyWorkspacesScrollAndSwitch)
     EXPECT_EQ(rows[0]->y(), firstTop);
 
     // Scrolled to the last row, a click in its empty right-hand part switches to it.
-    picker->list()->ensureWidgetVisible(rows[19]);
-    QCoreApplication::processEvents();
+    // The list can scroll that far only once the event loop has given it its new height: asked
+    // again until the row is there, however busy the machine.
     const QPoint inRow(rows[19]->width() - 40, rows[19]->height() / 2);
-    EXPECT_EQ(picker->childAt(rows[19]->mapTo(picker, inRow)), rows[19]);
+    EXPECT_TRUE(waitUntil([&] {
+        picker->list()->ensureWidgetVisible(rows[19]);
+        return picker->childAt(rows[19]->mapTo(picker, inRow)) == rows[19];
+    })) << "the last row is not in view";
     picker->grab().save(test::artefact("workspace-picker-scrolled.png"));
     QTest::mouseClick(rows[19], Qt::LeftButton, {}, inRow);
     EXPECT_EQ(settings->currentWorkspaceId(), "w19");

@@ -15,6 +15,7 @@
 #include "support/CutTexts.h"
 #include "support/DesktopWords.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 #include "ui/items/CardItemView.h"
 #include "ui/items/SecondTicker.h"
 #include "ui/main/CardContentView.h"
@@ -292,7 +293,7 @@ TEST_F(DesktopFixture, FarStoredFrameOpensOnScreen)
 
 TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
 {
-    const QPalette before = QApplication::palette();
+    const test::ScopedApplicationPalette palette;
     std::vector<CardData> many;
     for (int i = 0; i < 12; ++i)
         many.push_back(textItem("t" + std::to_string(i), "row " + std::to_string(i)));
@@ -336,7 +337,6 @@ TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
         for (QScrollArea *area : areas)
             EXPECT_TRUE(qobject_cast<ThinScrollBar *>(area->verticalScrollBar())) << "a classic scroll bar";
     }
-    QApplication::setPalette(before);
 }
 
 // The default Disk card on a panel of the default size: its two by two tiles show whole, their
@@ -724,7 +724,7 @@ TEST(NotchPanelView, AgentRowsAndALoadingHeaderDrawTheirSymbols)
 
 TEST(NotchPanelView, EveryTextIsLightOnTheBlackPanelInEitherTheme)
 {
-    const QPalette before = QApplication::palette();
+    const test::ScopedApplicationPalette palette;
     CardState items = structuredCard("Items", { numberItem("n", 4), textItem("t", "words"), item("l", CardValueType::list),
                                                 item("g", CardValueType::gauge) });
     items.config.showInNotch = true;
@@ -750,7 +750,6 @@ TEST(NotchPanelView, EveryTextIsLightOnTheBlackPanelInEitherTheme)
         const QImage text = value->grab().toImage();
         EXPECT_TRUE(test::hasPixelNear(text, Qt::white, 40));
     }
-    QApplication::setPalette(before);
 }
 
 TEST(SurfaceSymbols, EveryFixedNameIsDrawn)

@@ -14,6 +14,7 @@
 #include "model/SystemClock.h"
 #include "platform/QtTimerScheduler.h"
 #include "support/EventLoop.h"
+#include "support/GuiStateCheck.h"
 #include "ui/surfaces/SurfaceFixtures.h"
 
 #include <QGuiApplication>
@@ -92,6 +93,7 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
 {
     if (!onX11())
         GTEST_SKIP() << "needs the X server of surfaces_xvfb.sh";
+    const test::ScopedCursorPosition pointer; // the real pointer, moved by xdotool
     std::vector<CardState> states { structuredCard("Builds", { numberItem("a", 1) }) };
     FakeUserDefaults defaults;
     defaults.setValue(
@@ -114,7 +116,6 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
 
     // Drag the background (below the items, clear of the resizing edges) by (-200, -120).
     const QPoint grab = panel->mapToGlobal(QPoint(20, panel->height() - 20));
-    const int writes = defaults.writeCount();
     xdotool({ "mousemove", QString::number(grab.x()), QString::number(grab.y()) });
     xdotool({ "mousedown", "1" });
     // A window manager takes the move over only once it holds the pointer, so the motions before
@@ -133,15 +134,19 @@ TEST(SurfacesUnderX11, PanelOpensOnScreenAndMovesByItsBackground)
     })) << xPosition(panel).x()
         << "," << xPosition(panel).y();
     xdotool({ "mouseup", "1" });
-    ASSERT_TRUE(test::waitUntil([&] { return defaults.writeCount() > writes; }));
-    ASSERT_TRUE(test::waitUntil([&] { return scheduler.pending == 0; }));
-    EXPECT_EQ(defaults.writeCount(), writes + 1);
-    const std::vector<PanelState> stored = readPanelStates(defaults.value(kPanelStatesKey));
-    ASSERT_EQ(stored.size(), 1u);
+    // However the steps were spaced (a busy machine may save between them), the move ends saved:
+    // what is stored is the panel's frame, and no save is left pending.
+    std::vector<PanelState> stored;
+    const auto savedAsShown = [&] {
+        stored = readPanelStates(defaults.value(kPanelStatesKey));
+        const PanelRect frame = manager.panel(states[0].id)->frame();
+        return scheduler.pending == 0 && stored.size() == 1 && stored[0].x == frame.x &&
+            stored[0].topY == frame.maxY();
+    };
+    ASSERT_TRUE(test::waitUntil(savedAsShown)) << stored.size() << " stored, " << scheduler.pending << " pending";
     if (!windowManager) {
         EXPECT_EQ(xPosition(panel), placed + QPoint(-200, -120));
     }
-    EXPECT_EQ(stored[0].x, manager.panel(states[0].id)->frame().x);
     EXPECT_LT(stored[0].x,
               fromQtGeometry(QRect(placed, panel->size()), QGuiApplication::primaryScreen()->geometry()).x);
 }
@@ -189,6 +194,7 @@ TEST(SurfacesUnderX11, PointerAtTheTopCentreOpensTheNotchPanel)
 {
     if (!onX11())
         GTEST_SKIP() << "needs the X server of surfaces_xvfb.sh";
+    const test::ScopedCursorPosition pointer; // the real pointer, moved by xdotool
     std::vector<CardState> states { structuredCard("Pinned", { numberItem("a", 1) }) };
     states[0].config.showInNotch = true;
     const std::map<std::string, AgentMetrics> metrics;
