@@ -103,8 +103,8 @@ TEST_F(PushBudgetRoads, HttpAnswers413WithTheReason)
     auto server = startServer();
     for (const std::string path : { "/push", "/push/big" }) {
         test::LoopbackClient client(port);
-        client.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(push.size()) +
-                    "\r\n\r\n" + push);
+        client.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                    "\r\nContent-Length: " + std::to_string(push.size()) + "\r\n\r\n" + push);
         ASSERT_TRUE(test::waitUntil([&] { return client.text().find("\"timestamp\"") != std::string::npos; }));
         const std::string answer = client.text();
         EXPECT_EQ(answer.rfind("HTTP/1.1 413 Content Too Large\r\n", 0), 0u) << answer;
