@@ -10,18 +10,20 @@
 # Usage: bench/card_budget_program.sh [build/bin/quillpane] [case ...]
 #   cases: 200x16m (200 cards, 250 items of 64 KiB: 16.4 MB each), 60x7.7m (60 cards, 128 items
 #   of 60 KB), 200x3.9m (200 cards, 60 items of 64 KiB: each within what one card may keep, so
-#   all cards together reach their bound). Default: all three.
+#   all cards together reach their bound), stop (as 200x3.9m, with SIGTERM 5 s after the first
+#   push, while pushes still arrive: how long the program takes to end then). Default: all four.
 set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(200x16m 60x7.7m 200x3.9m)
+[ ${#cases[@]} -gt 0 ] || cases=(200x16m 60x7.7m 200x3.9m stop)
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for case in "${cases[@]}"; do
     case "$case" in
     200x16m) spec="200 250 65536" ;;
     60x7.7m) spec="60 128 60000" ;;
     200x3.9m) spec="200 60 65536" ;;
+    stop) spec="200 60 65536 stop" ;;
     *) echo "unknown case $case" >&2; exit 2 ;;
     esac
     (
@@ -30,6 +32,7 @@ for case in "${cases[@]}"; do
 import http.client, json, os, signal, socket, sys, threading, time
 port, pid, home = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 cards, items, text = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+stopEarly = len(sys.argv) > 7
 
 def request(method, path, body=b"", timeout=30):
     c = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
@@ -83,13 +86,38 @@ answers = {}
 lock = threading.Lock()
 def sender(first):
     for card in range(first, cards, 2):
-        code, _ = request("POST", "/push", body(card), timeout=120)
+        try:
+            code, _ = request("POST", "/push", body(card), timeout=120)
+        except Exception:
+            code = 0 # the program ended meanwhile
         with lock:
             answers[code] = answers.get(code, 0) + 1
+
+def ended():
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+def stopNow():
+    start = time.perf_counter()
+    os.kill(pid, signal.SIGTERM)
+    while not ended():
+        time.sleep(0.005)
+    return time.perf_counter() - start
+
 start = time.perf_counter()
-senders = [threading.Thread(target=sender, args=(k,)) for k in range(2)]
+senders = [threading.Thread(target=sender, args=(k,), daemon=True) for k in range(2)]
 for s in senders:
     s.start()
+if stopEarly:
+    time.sleep(5)
+    took = stopNow()
+    stop.set()
+    print("SIGTERM 5 s into %d pushes of %.1f MB: ended %.0f ms later, after %s pushes answered"
+          % (cards, len(body(0)) / 1e6, took * 1000, sum(answers.values())))
+    sys.exit(0)
 for s in senders:
     s.join()
 pushed = time.perf_counter() - start
@@ -102,22 +130,12 @@ size = lambda path: os.path.getsize(path) / 1e6 if os.path.exists(path) else 0
 cache = size(home + "/data/Quillpane/state_cache.json")
 snapshot = size(home + "/config/quillpane/group.com.quillpane.json")
 peak = status("VmHWM")
-start = time.perf_counter()
-os.kill(pid, signal.SIGTERM)
-while True:
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                break
-    except FileNotFoundError:
-        break
-    time.sleep(0.005)
-ended = time.perf_counter() - start
+took = stopNow()
 print("%d cards x %d items of %d bytes (%.1f MB a body): pushes %s in %.1f s | slowest /health %.0f ms, MCP %.0f ms%s"
       % (cards, items, text, len(body(0)) / 1e6, " ".join("%d: %d" % kv for kv in sorted(answers.items())), pushed,
          worst["/health"] * 1000, worst["mcp"] * 1000, " (failed: %s)" % failures[:3] if failures else ""))
 print("  memory peak %.0f MiB, settled %.0f MiB | state cache %.1f MB, snapshot %.1f MB | ended %.0f ms after SIGTERM"
-      % (peak, settled, cache, snapshot, ended * 1000))
+      % (peak, settled, cache, snapshot, took * 1000))
 PY
     )
 done

@@ -49,8 +49,9 @@ inline constexpr std::string_view kCutMark = "\u2026";
 // single value, a data: picture at kMaxPictureBytes, fits twice with room to spare.
 inline constexpr std::size_t kElementBytes = 64;
 inline constexpr std::size_t kMaxCardBytes = 4 * 1024 * 1024;
-// Room for eight cards at kMaxCardBytes, or hundreds of ordinary ones. Each kept byte costs
-// about two in memory (the value and the state cache's and widget snapshot's writes).
+// Room for eight cards at kMaxCardBytes, or thousands of ordinary ones. What is kept is in
+// memory once (results are shared), and for a moment once more in each of the state cache's
+// and the widget snapshot's writes.
 inline constexpr std::size_t kMaxAllCardsBytes = 32 * 1024 * 1024;
 
 // The most bytes `text` may keep: kMaxPictureBytes for a "data:" text, else kMaxTextBytes.
