@@ -125,11 +125,12 @@ public:
         : m_inner(inner)
     {
     }
-    void handlePush(const PushData &data, bool suppressCloudForward) override
+    std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) override
     {
         const auto t0 = SteadyClock::now();
-        m_inner.handlePush(data, suppressCloudForward);
+        auto refusal = m_inner.handlePush(data, suppressCloudForward);
         store.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - t0).count());
+        return refusal;
     }
     const std::vector<CardConfig> &cardConfigs() const override { return m_inner.cardConfigs(); }
     std::vector<double> store;

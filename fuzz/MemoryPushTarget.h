@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,10 +41,11 @@ public:
                 ids.push_back(*id);
         return ids;
     }
-    void handlePush(const PushData &data, bool) override
+    std::optional<std::string> handlePush(const PushData &data, bool) override
     {
         checkPush(data);
         ++pushes;
+        return std::nullopt;
     }
     const std::vector<CardConfig> &cardConfigs() const override { return configs; }
     const CardState *state(const Uuid &) const override { return nullptr; }

@@ -9,6 +9,7 @@
 #include "model/records/PushData.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,12 @@ public:
     {
     }
 
-    void handlePush(const PushData &data, bool suppressCloudForward) override
+    std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) override
     {
         checkActionBounds(data);
         pushes.push_back(data);
         fromCloud.push_back(suppressCloudForward);
+        return std::nullopt;
     }
     const std::vector<CardConfig> &cardConfigs() const override { return configs; }
 

@@ -6,10 +6,12 @@
 #include "platform/AppPaths.h"
 #include "platform/DesktopEntry.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "sources/ProcessRun.h"
 
 #include <QApplication>
 #include <QStringList>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -30,6 +32,21 @@ constexpr char kUsage[] =
     "\n"
     "Without an option it starts, or shows the main window of the copy already running.\n"
     "Settings: $XDG_CONFIG_HOME/quillpane/defaults.json (~/.config/quillpane/defaults.json).\n";
+
+// Less than the two seconds a signalled program may take to end, with room for the exit itself.
+// A sanitized build runs several times slower throughout; there the deadline only guards
+// against a hang.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::chrono::milliseconds kStopDeadline { 15000 };
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::chrono::milliseconds kStopDeadline { 15000 };
+#else
+constexpr std::chrono::milliseconds kStopDeadline { 1700 };
+#endif
+#else
+constexpr std::chrono::milliseconds kStopDeadline { 1700 };
+#endif
 
 } // namespace
 
@@ -76,6 +93,10 @@ int main(int argc, char **argv)
     // once the event loop runs, instead of killing it half made.
     UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int) { QCoreApplication::quit(); });
+    // Whatever the main thread is doing, a signal ends the program within kStopDeadline: the
+    // orderly way is quicker, and past the deadline the scripts still running are killed and
+    // the process ends at once.
+    signalWatcher.setStopDeadline(kStopDeadline, [] { ProcessRun::killAllGroups(); });
 
     // The guard comes before anything else exists, so a second copy touches no state.
     const QString dataFolder = AppPaths::applicationSupport();

@@ -59,6 +59,7 @@
 #include "push/MCPHandler.h"
 #include "cloud/ScriptTokenManager.h"
 #include "sources/OAuth2TokenManager.h"
+#include "sources/ProcessRun.h"
 #include "sources/ScriptExecutor.h"
 #include "sources/SecureURLSession.h"
 #include "ui/actions/ExecutorActionRunner.h"
@@ -559,6 +560,9 @@ void AppServices::prepareForQuit()
     if (m_quitPrepared)
         return;
     m_quitPrepared = true;
+    // Scripts still running are asked to stop, then killed: none outlives the program, and
+    // none is left for Qt to kill with a warning.
+    ProcessRun::stopAll();
     m_delegate->applicationWillTerminate();
     m_cards->prepareForQuit();
 }

@@ -192,7 +192,8 @@ void RemotePushManager::applyMetricUpdate(const Json &userInfo)
     data.title = textMember(userInfo, "title");
     data.type = textMember(userInfo, "valueType");
     data.format = textMember(userInfo, "format");
-    m_cards.handlePush(data, false);
+    if (const auto refusal = m_cards.handlePush(data, false))
+        printLine(std::string(kLog) + *refusal);
 }
 
 } // namespace quillpane

@@ -174,8 +174,10 @@ void SupabaseRealtimeManager::handleCardDataChange(const RealtimeChangeEvent &ev
     });
     data.columns = columnsOf(*payload);
 
-    if (data.items)
-        m_cards.handlePush(data, true);
+    if (data.items) {
+        if (const auto refusal = m_cards.handlePush(data, true))
+            printLine(std::string(kLog) + *refusal);
+    }
 
     if (data.notification) {
         printLine(std::string(kLog) + "Sending notification for '" + cardId + "' — \"" + data.notification->title +

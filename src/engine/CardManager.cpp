@@ -3,10 +3,12 @@
 #include "engine/CardPullWork.h"
 #include "engine/CardStateCache.h"
 #include "engine/WidgetSnapshotWriter.h"
+#include "model/KeptBytes.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -49,7 +51,10 @@ CardManager::CardManager(const Services &services, QObject *parent)
     : QObject(parent)
     , m_services(checked(services))
     , m_credentials(services.secrets)
+    , m_budget(services.maxCardBytes, services.maxAllCardsBytes)
 {
+    connect(this, &CardManager::cardConfigsChanged, this, &CardManager::syncBudget);
+    connect(this, &CardManager::deletedCardChanged, this, &CardManager::syncBudget);
     QPointer<CardManager> self(this);
     m_services.pullWork.startNetworkMonitor([self](bool satisfied) {
         if (self)
@@ -130,6 +135,20 @@ const CardState *CardManager::state(const Uuid &id) const
     return index ? &m_cardStates[*index] : nullptr;
 }
 
+void CardManager::syncBudget()
+{
+    std::vector<std::pair<std::string, Uuid>> pushCards;
+    std::set<Uuid> cards;
+    for (const CardConfig &config : m_cardConfigs) {
+        cards.insert(config.id);
+        if (const std::string *identifier = config.source.pushIdentifier())
+            pushCards.emplace_back(*identifier, config.id);
+    }
+    if (m_deletedCard)
+        cards.insert(m_deletedCard->config.id);
+    m_budget.setCards(pushCards, cards);
+}
+
 bool CardManager::isCurrent(const CardConfig &config) const
 {
     const CardConfig *current = this->config(config.id);
@@ -196,8 +215,10 @@ void CardManager::updateCard(const CardConfig &config)
     }
 }
 
-void CardManager::deleteCard(const CardConfig &config)
+void CardManager::deleteCard(const CardConfig &given)
 {
+    // A copy: `given` may be the card's own definition in the list that changes below.
+    const CardConfig config = given;
     const auto index = configIndex(config.id);
     if (!index || !stateIndex(config.id))
         return;
@@ -249,6 +270,8 @@ bool CardManager::undoDelete()
     m_cardConfigs.insert(m_cardConfigs.begin() + static_cast<std::ptrdiff_t>(configAt), deleted.config);
     stamp(*m_cardStates.insert(m_cardStates.begin() + static_cast<std::ptrdiff_t>(stateAt), deleted.state));
     emit cardConfigsChanged();
+    // Counted again, however long it was gone: it keeps what it had.
+    m_budget.set(deleted.config.id, pushbounds::keptBytes(deleted.state.result));
     emit cardStatesChanged();
     saveConfigs();
     startCardUpdates(deleted.config);

@@ -2,6 +2,7 @@
 
 // moc cannot parse the C++20 library headers these pull in; it needs none of them.
 #ifndef Q_MOC_RUN
+#include "engine/CardBudget.h"
 #include "engine/CredentialManager.h"
 #include "model/CardFetchResult.h"
 #include "model/CardState.h"
@@ -66,6 +67,9 @@ public:
         // Whether the cloud account is signed in, asked only before a push would go on to the
         // cloud; empty counts as signed out.
         std::function<bool()> isLoggedIn {};
+        // What one card, and all cards together, may keep (see CardBudget).
+        std::size_t maxCardBytes = pushbounds::kMaxCardBytes;
+        std::size_t maxAllCardsBytes = pushbounds::kMaxAllCardsBytes;
     };
 
     // The card taken out by deleteCard, kept for undoDelete until the undo window ends.
@@ -185,7 +189,14 @@ public:
     void setActions(const Uuid &id, const std::optional<std::vector<CardAction>> &actions);
 
     // Merges one pushed message into its push card; `fromCloud` suppresses the cloud forward.
-    void handlePush(const PushData &message, bool fromCloud);
+    // A push that would take the card, or all cards, past what they may keep is refused: the
+    // card keeps what it had and the reason comes back. `claimedBytes`: the push's room was
+    // already claimed from budget() (on the thread that took it), for that many bytes.
+    std::optional<std::string> handlePush(const PushData &message, bool fromCloud,
+                                          std::optional<std::size_t> claimedBytes = std::nullopt);
+    // What the cards keep; any thread may claim room from it for a push.
+    CardBudget &budget() { return m_budget; }
+    const CardBudget &budget() const { return m_budget; }
 
     // Rewrites the widget snapshot from the current states.
     void writeWidgetData();
@@ -232,9 +243,14 @@ private:
     void stamp(CardState &state) { state.revision = ++m_lastRevision; }
 
     // updateState on the state at `index`; `actions`, when given, replace the state's actions
-    // in the same change.
+    // in the same change. The card is counted in the budget at `keptBytes`, or at what its
+    // state keeps afterwards when not given.
     void recordResult(std::size_t index, CardFetchResult result,
-                      const std::optional<std::vector<CardAction>> *actions);
+                      const std::optional<std::vector<CardAction>> *actions,
+                      std::optional<std::size_t> keptBytes = std::nullopt);
+    // The budget follows the cards: which push card each identifier reaches, and no count for
+    // a card that is gone (a deleted card is counted until it can no longer come back).
+    void syncBudget();
 
     std::optional<std::size_t> configIndex(const Uuid &id) const;
     std::optional<std::size_t> stateIndex(const Uuid &id) const;
@@ -254,6 +270,7 @@ private:
     bool m_configsWritable = true;
     // A large pushed result replaced by a small one gives its memory back to the system.
     FreedMemoryTrimmer m_freedMemory;
+    CardBudget m_budget;
 };
 
 } // namespace quillpane

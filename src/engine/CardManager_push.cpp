@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
+#include "model/KeptBytes.h"
 #include "model/PushBounds.h"
 #include "model/records/PushData.h"
 
@@ -68,7 +69,8 @@ std::size_t approximateBytes(const CardFetchResult &result)
 
 } // namespace
 
-void CardManager::handlePush(const PushData &pushed, bool fromCloud)
+std::optional<std::string> CardManager::handlePush(const PushData &pushed, bool fromCloud,
+                                                   std::optional<std::size_t> claimedBytes)
 {
     // Every road's pushes come here, so this is where what a card keeps of one is bounded.
     std::optional<PushData> cut;
@@ -82,7 +84,7 @@ void CardManager::handlePush(const PushData &pushed, bool fromCloud)
         return id && *id == message.card;
     });
     if (configIt == m_cardConfigs.end())
-        return;
+        return std::nullopt;
     // States follow the order of the definitions: the state at the same position is almost
     // always the card's own, so the list is searched only when it is not.
     const auto configAt = static_cast<std::size_t>(configIt - m_cardConfigs.begin());
@@ -90,8 +92,19 @@ void CardManager::handlePush(const PushData &pushed, bool fromCloud)
         ? std::optional<std::size_t>(configAt)
         : stateIndex(configIt->id);
     if (!index)
-        return;
+        return std::nullopt;
     const CardConfig &config = *configIt;
+
+    // What the card keeps from now on, counted before anything changes: a push past what the
+    // card or all cards may keep leaves the card as it was.
+    const std::size_t keptBytes = claimedBytes ? *claimedBytes : pushbounds::keptBytes(message);
+    if (claimedBytes) {
+        m_budget.set(config.id, keptBytes);
+    } else {
+        CardBudget::Claim claim = m_budget.claim(config.id, message.card, keptBytes);
+        if (claim.outcome == CardBudget::Claim::Outcome::refused)
+            return std::move(claim.message);
+    }
 
     const Clock &clock = m_services.clock;
     std::vector<CardData> items = message.toCardItems(config.defaultMenuBar, config.defaultMenuBarBackground,
@@ -107,7 +120,7 @@ void CardManager::handlePush(const PushData &pushed, bool fromCloud)
             stamp(state);
             emit cardStatesChanged();
         }
-        return;
+        return std::nullopt;
     }
 
     // What the cloud forward needs, taken before the states are published.
@@ -120,10 +133,10 @@ void CardManager::handlePush(const PushData &pushed, bool fromCloud)
 
     // The result and the actions are published together, as one change.
     m_freedMemory.noteFreed(approximateBytes(state.result));
-    recordResult(*index, CardFetchResult::structured(std::move(items), columns), &message.actions);
+    recordResult(*index, CardFetchResult::structured(std::move(items), columns), &message.actions, keptBytes);
 
     if (!forward)
-        return;
+        return std::nullopt;
     const std::string card = message.card;
     const std::string remoteId = *remoteCardId;
     cloud->pushCardData(remoteId, *forwarded, columns, [card, remoteId](bool ok, const std::string &error) {
@@ -132,6 +145,7 @@ void CardManager::handlePush(const PushData &pushed, bool fromCloud)
         else
             printLine("CloudSync: Push failed for '" + card + "': " + error);
     });
+    return std::nullopt;
 }
 
 } // namespace quillpane

@@ -5,6 +5,7 @@
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/Clock.h"
 #include "model/Json.h"
+#include "model/KeptBytes.h"
 
 #include <QPointer>
 
@@ -43,8 +44,10 @@ void CardManager::restoreCachedStates()
     if (m_cardStates.empty())
         return;
     if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now()) > 0) {
-        for (CardState &state : m_cardStates)
+        for (CardState &state : m_cardStates) {
             stamp(state);
+            m_budget.set(state.id, pushbounds::keptBytes(state.result));
+        }
         emit cardStatesChanged();
     }
 }
@@ -58,7 +61,8 @@ void CardManager::updateState(const Uuid &id, const CardFetchResult &result)
 }
 
 void CardManager::recordResult(std::size_t index, CardFetchResult result,
-                               const std::optional<std::vector<CardAction>> *actions)
+                               const std::optional<std::vector<CardAction>> *actions,
+                               std::optional<std::size_t> keptBytes)
 {
     const auto now = m_services.clock.now();
     CardState &state = m_cardStates[index];
@@ -89,6 +93,7 @@ void CardManager::recordResult(std::size_t index, CardFetchResult result,
     if (actions)
         state.actions = *actions;
     stamp(state);
+    m_budget.set(id, keptBytes ? *keptBytes : pushbounds::keptBytes(state.result));
     emit cardStatesChanged();
 
     if (cached) {
@@ -137,6 +142,7 @@ void CardManager::clearCardData(const Uuid &id)
     state.isStale = false;
     state.currentError.reset();
     stamp(state);
+    m_budget.set(id, 0);
     emit cardStatesChanged();
     m_services.stateCache.removeEntry(id);
     m_services.stateCache.scheduleSave();
@@ -145,7 +151,7 @@ void CardManager::clearCardData(const Uuid &id)
 void CardManager::writeWidgetData()
 {
     // Built when stored, from the states of that moment.
-    m_services.widgetSnapshot.write([this] { return WidgetSnapshotWriter::build(m_cardStates); });
+    m_services.widgetSnapshot.write([this] { return WidgetSnapshotWriter::cardsOf(m_cardStates); });
 }
 
 } // namespace quillpane

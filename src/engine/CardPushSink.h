@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quillpane {
@@ -16,7 +18,9 @@ public:
     virtual ~CardPushSink() = default;
     // Applies pushed items or a bare value to the card with that push identifier.
     // suppressCloudForward: the data came from the cloud and must not be sent back to it.
-    virtual void handlePush(const PushData &data, bool suppressCloudForward) = 0;
+    // Returns why the push was refused (the card, or all cards, would keep more than they may;
+    // the card keeps what it had), or nothing when it was applied or no card has the identifier.
+    virtual std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) = 0;
     // Every card definition, in card order; valid until the cards next change.
     virtual const std::vector<CardConfig> &cardConfigs() const = 0;
 };

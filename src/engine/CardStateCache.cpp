@@ -3,6 +3,8 @@
 #include "model/ConsoleLog.h"
 #include "model/CardState.h"
 #include "model/Json.h"
+#include "model/KeptBytes.h"
+#include "model/PushBounds.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
@@ -47,9 +49,13 @@ void CardStateCache::load()
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
+    if (file.size() > static_cast<qint64>(kMaxFileBytes))
+        return fail("the file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
+    const QByteArray bytes = file.read(static_cast<qint64>(kMaxFileBytes) + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString().toStdString());
+    if (bytes.size() > static_cast<qsizetype>(kMaxFileBytes)) // grown since its size was read
+        return fail("the file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
 
     std::map<Uuid, CachedCardState> loaded;
     try {
@@ -67,7 +73,7 @@ void CardStateCache::load()
     } catch (const std::exception &e) {
         return fail(e.what());
     }
-    m_entries = std::move(loaded);
+    m_entries = keepWithinBounds(std::move(loaded));
     printRoutineLine("CardStateCache: Loaded " + std::to_string(m_entries.size()) + " cached states");
 }
 
@@ -81,15 +87,29 @@ void CardStateCache::scheduleSave()
     });
 }
 
+QByteArray CardStateCache::encode(const std::map<Uuid, CachedCardState> &entries)
+{
+    // Entry by entry, so no more than one entry is ever held in its JSON form: each is written
+    // as a member of a one-member object would be, which is how it stands in the whole.
+    QByteArray text = "{";
+    for (const auto &[id, entry] : entries) {
+        Json member = Json::object();
+        member[id.toString()] = entry.toJson();
+        const std::string one = json::dumpPretty(member); // "{\n  \"ID\": ...\n}"
+        text += text.size() == 1 ? "\n" : ",\n";
+        text.append(one.data() + 2, static_cast<qsizetype>(one.size()) - 4);
+    }
+    text += text.size() == 1 ? "}" : "\n}";
+    return text;
+}
+
 void CardStateCache::saveInBackground()
 {
+    // The entries share their results with the card states: handing them over copies no item.
     m_writer.submit([entries = m_entries, path = m_filePath, writeFile = m_writeFile] {
         QByteArray bytes;
         try {
-            Json document = Json::object();
-            for (const auto &[id, entry] : entries)
-                document[id.toString()] = entry.toJson();
-            bytes = QByteArray::fromStdString(json::dumpPretty(document));
+            bytes = encode(entries);
         } catch (const std::exception &e) {
             printLine(std::string("CardStateCache: Failed to save cache: ") + e.what());
             return;
@@ -117,6 +137,28 @@ void CardStateCache::flush()
         saveInBackground();
     }
     m_writer.wait();
+}
+
+std::map<Uuid, CachedCardState> CardStateCache::keepWithinBounds(std::map<Uuid, CachedCardState> entries)
+{
+    // The file comes from outside: what it restores is held to what cards may keep, one card
+    // and all together, as a push would be.
+    std::size_t total = 0;
+    std::size_t dropped = 0;
+    for (auto it = entries.begin(); it != entries.end();) {
+        const std::size_t bytes = pushbounds::keptBytes(it->second.result);
+        if (bytes > pushbounds::kMaxCardBytes || total + bytes > pushbounds::kMaxAllCardsBytes) {
+            it = entries.erase(it);
+            ++dropped;
+        } else {
+            total += bytes;
+            ++it;
+        }
+    }
+    if (dropped > 0)
+        printLine("CardStateCache: Dropped " + std::to_string(dropped) +
+                  " cached states that keep more than cards may keep");
+    return entries;
 }
 
 const CachedCardState *CardStateCache::entry(const Uuid &id) const

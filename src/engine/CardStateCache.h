@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CachedCardState.h"
+#include "model/PushBounds.h"
 #include "model/Uuid.h"
 #include "platform/FileWriteWorker.h"
 #include "platform/Scheduler.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace quillpane {
@@ -32,6 +34,9 @@ public:
     static constexpr std::chrono::milliseconds kSaveDelay { 1000 };
     // A restored result at least this old is shown as stale.
     static constexpr std::chrono::seconds kStaleAge { 86400 };
+    // A larger file is not read. What cards may keep in all is written in far less, even with
+    // every character escaped.
+    static constexpr std::size_t kMaxFileBytes = 8 * pushbounds::kMaxAllCardsBytes;
 
     // <Application Support>/state_cache.json.
     static QString defaultFilePath();
@@ -47,8 +52,9 @@ public:
     const QString &filePath() const { return m_filePath; }
 
     // Replaces the entries with the file's. A missing file gives no entries, silently; an
-    // unreadable one is reported and gives no entries (the next save replaces it). Members
-    // whose name is not a card UUID, or whose result is not a success, are dropped.
+    // unreadable one (or one larger than kMaxFileBytes) is reported and gives no entries (the
+    // next save replaces it). Members whose name is not a card UUID, or whose result is not a
+    // success, are dropped, and so are those past what one card, or all cards, may keep.
     void load();
     // One save at the end of the window the first unsaved change opened (kSaveDelay).
     void scheduleSave();
@@ -73,9 +79,13 @@ public:
     // left alone. Returns how many states were restored.
     int restoreInto(std::vector<CardState> &states, std::chrono::system_clock::time_point now) const;
 
+    // The file's text: pretty-printed JSON, one member per entry. Any thread.
+    static QByteArray encode(const std::map<Uuid, CachedCardState> &entries);
+
 private:
     // Hands a copy of the entries to the writer thread.
     void saveInBackground();
+    static std::map<Uuid, CachedCardState> keepWithinBounds(std::map<Uuid, CachedCardState> entries);
 
     Scheduler &m_scheduler;
     QString m_filePath;

@@ -95,11 +95,11 @@ Json itemDictionary(const CardData &item)
     return out;
 }
 
-Json cardDictionary(const CardState &state)
+Json cardDictionary(const WidgetSnapshotWriter::Card &state)
 {
     Json out = Json::object();
     out["id"] = state.id.toString();
-    out["name"] = state.config.name;
+    out["name"] = state.name;
     out["isStale"] = state.isStale;
     if (const auto *structured = state.result.asStructured()) {
         if (!structured->items.empty()) {
@@ -145,12 +145,26 @@ WidgetSnapshotWriter::~WidgetSnapshotWriter()
         m_scheduler.cancel(m_pendingTask);
 }
 
+std::vector<WidgetSnapshotWriter::Card> WidgetSnapshotWriter::cardsOf(const std::vector<CardState> &states)
+{
+    std::vector<Card> cards;
+    cards.reserve(states.size());
+    for (const CardState &state : states)
+        cards.push_back({ state.id, state.config.name, state.isStale, state.result, state.lastSuccessfulUpdate });
+    return cards;
+}
+
 Json WidgetSnapshotWriter::build(const std::vector<CardState> &states)
 {
-    Json cards = Json::array();
-    for (const CardState &state : states)
-        cards.push_back(cardDictionary(state));
-    return cards;
+    return build(cardsOf(states));
+}
+
+Json WidgetSnapshotWriter::build(const std::vector<Card> &cards)
+{
+    Json out = Json::array();
+    for (const Card &card : cards)
+        out.push_back(cardDictionary(card));
+    return out;
 }
 
 void WidgetSnapshotWriter::write(Builder build)
@@ -180,9 +194,9 @@ void WidgetSnapshotWriter::store()
 {
     if (!m_pending)
         return;
-    const Builder build = std::move(m_pending);
+    const Builder take = std::move(m_pending);
     m_pending = nullptr;
-    m_appGroup->setValue(kWidgetCardDataKey, build());
+    m_appGroup->setValueBuilder(kWidgetCardDataKey, [cards = take()] { return build(cards); });
     m_reloader.reloadAllTimelines();
 }
 

@@ -4,6 +4,27 @@
 
 namespace quillpane {
 
+namespace {
+
+// Every result that waits for a push is the same value.
+const std::shared_ptr<const CardFetchResult::Value> &awaitingPushValue()
+{
+    static const auto value = std::make_shared<const CardFetchResult::Value>(CardFetchResult::AwaitingPush {});
+    return value;
+}
+
+} // namespace
+
+CardFetchResult::CardFetchResult()
+    : m_value(awaitingPushValue())
+{
+}
+
+CardFetchResult::CardFetchResult(AwaitingPush)
+    : m_value(awaitingPushValue())
+{
+}
+
 CardFetchResult CardFetchResult::fromJson(const Json &json, const std::string &path)
 {
     json::ObjectReader r(json, path);

@@ -2,12 +2,17 @@
 
 // The outcome of one pull, script run, file read or push. Its JSON form is the stored form
 // of a result: the state cache keeps each card's last successful result in it.
+//
+// A result never changes once made, so copies share it: the state's result and cached result,
+// the state cache's entry and what the file writers take to another thread are one value in
+// memory, and handing it over costs no copy of its items.
 
 #include "model/CardData.h"
 #include "model/JsonFwd.h"
 #include "model/records/CardErrorType.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,24 +40,26 @@ public:
     {
     };
 
+    using Value = std::variant<Structured, Simple, Error, AwaitingPush>;
+
     // awaitingPush
-    CardFetchResult() = default;
+    CardFetchResult();
     CardFetchResult(Structured value)
-        : m_value(std::move(value))
+        : m_value(std::make_shared<const Value>(std::move(value)))
     {
     }
     CardFetchResult(Simple value)
-        : m_value(std::move(value))
+        : m_value(std::make_shared<const Value>(std::move(value)))
     {
     }
     CardFetchResult(Error value)
-        : m_value(std::move(value))
+        : m_value(std::make_shared<const Value>(std::move(value)))
     {
     }
-    CardFetchResult(AwaitingPush value)
-        : m_value(value)
-    {
-    }
+    CardFetchResult(AwaitingPush value);
+    // Copies share the value; there are no moves, so a result moved from still holds it.
+    CardFetchResult(const CardFetchResult &) = default;
+    CardFetchResult &operator=(const CardFetchResult &) = default;
 
     static CardFetchResult structured(std::vector<CardData> items, std::int64_t columns)
     {
@@ -69,12 +76,12 @@ public:
     bool isSuccessful() const { return asStructured() || asSimple(); }
 
     // nullptr unless the result is of that case.
-    const Structured *asStructured() const { return std::get_if<Structured>(&m_value); }
-    const Simple *asSimple() const { return std::get_if<Simple>(&m_value); }
-    const Error *asError() const { return std::get_if<Error>(&m_value); }
-    bool isAwaitingPush() const { return std::holds_alternative<AwaitingPush>(m_value); }
+    const Structured *asStructured() const { return std::get_if<Structured>(m_value.get()); }
+    const Simple *asSimple() const { return std::get_if<Simple>(m_value.get()); }
+    const Error *asError() const { return std::get_if<Error>(m_value.get()); }
+    bool isAwaitingPush() const { return std::holds_alternative<AwaitingPush>(*m_value); }
 
-    const std::variant<Structured, Simple, Error, AwaitingPush> &value() const { return m_value; }
+    const Value &value() const { return *m_value; }
 
     // A missing or non-string "type" fails; the three known words read their own keys
     // strictly; any other "type" text reads as awaitingPush.
@@ -83,7 +90,8 @@ public:
     Json toJson() const;
 
 private:
-    std::variant<Structured, Simple, Error, AwaitingPush> m_value { AwaitingPush {} };
+    // Never null.
+    std::shared_ptr<const Value> m_value;
 };
 
 } // namespace quillpane

@@ -177,6 +177,23 @@ inline constexpr std::size_t kMaxActionsPerCard = limit(Bound::actionsPerCard);
 // What a cut text ends with.
 inline constexpr std::string_view kCutMark = "\u2026";
 
+// What cards keep in all, measured by keptBytes (KeptBytes.h): the bytes of every text plus
+// kElementBytes for each item, each element of an array or object and each number of a list.
+// The bounds above let one push carry far more than a card ever shows (a thousand items of
+// 64 KiB texts), so these two bound what the program keeps whatever arrives: a push that would
+// take its card past kMaxCardBytes, or all cards together past kMaxAllCardsBytes, is refused
+// and the card keeps what it had.
+//
+// What a real card keeps is far below kMaxCardBytes: a status card holds a few hundred bytes, a
+// log of a thousand lines or a table of a thousand rows some hundreds of KiB, and the largest
+// single value, a data: picture at kMaxPictureBytes, fits twice with room to spare.
+inline constexpr std::size_t kElementBytes = 64;
+inline constexpr std::size_t kMaxCardBytes = 4 * 1024 * 1024;
+// Room for eight cards at kMaxCardBytes, or thousands of ordinary ones. What is kept is in
+// memory once (results are shared), and for a moment once more in each of the state cache's
+// and the widget snapshot's writes.
+inline constexpr std::size_t kMaxAllCardsBytes = 32 * 1024 * 1024;
+
 // The most bytes `text` may keep: kMaxPictureBytes for a "data:" text, else kMaxTextBytes.
 std::size_t textLimit(std::string_view text);
 // Whether `text` is past its limit.

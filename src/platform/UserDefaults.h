@@ -3,6 +3,7 @@
 #include "model/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,13 @@ public:
     // The stored value, or nullopt when the key is absent.
     virtual std::optional<Json> value(const std::string &key) const = 0;
     virtual void setValue(const std::string &key, const Json &value) = 0;
+    // Stores what `build` makes under `key`. A domain that writes its file on a thread of its
+    // own calls `build` there, at each write, and keeps `build` in place of the value: for a
+    // large value rewritten often and read by other programs, whose making must not hold up
+    // the caller. `build` owns what it reads and may run on any thread. Other domains build
+    // the value at once and store it as setValue does.
+    using Builder = std::function<Json()>;
+    virtual void setValueBuilder(const std::string &key, Builder build) { setValue(key, build()); }
     virtual void remove(const std::string &key) = 0;
     // Returns once every change made so far is stored (at once where stores are immediate).
     virtual void flush() {}

@@ -21,9 +21,19 @@ std::vector<std::string> CardManagerPushTarget::pushCardIdentifiers() const
     return ids;
 }
 
-void CardManagerPushTarget::handlePush(const PushData &data, bool suppressCloudForward)
+std::optional<std::string> CardManagerPushTarget::handlePush(const PushData &data, bool suppressCloudForward)
 {
-    m_cards.handlePush(data, suppressCloudForward);
+    return m_cards.handlePush(data, suppressCloudForward);
+}
+
+CardBudget::Claim CardManagerPushTarget::claimPush(const std::string &identifier, std::size_t keptBytes)
+{
+    return m_cards.budget().claimPush(identifier, keptBytes);
+}
+
+void CardManagerPushTarget::handleClaimedPush(const PushData &data, std::size_t keptBytes)
+{
+    m_cards.handlePush(data, false, keptBytes);
 }
 
 const std::vector<CardConfig> &CardManagerPushTarget::cardConfigs() const

@@ -16,7 +16,9 @@ public:
     explicit CardManagerPushTarget(CardManager &cards);
 
     std::vector<std::string> pushCardIdentifiers() const override;
-    void handlePush(const PushData &data, bool suppressCloudForward) override;
+    std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) override;
+    CardBudget::Claim claimPush(const std::string &identifier, std::size_t keptBytes) override;
+    void handleClaimedPush(const PushData &data, std::size_t keptBytes) override;
     const std::vector<CardConfig> &cardConfigs() const override;
     const CardState *state(const Uuid &id) const override;
     void addCard(const CardConfig &config) override;

@@ -17,6 +17,14 @@ bool startsWith(const std::string &s, std::string_view prefix)
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The status a push's answer goes with: 413 for one refused as past what cards may keep.
+int pushStatus(const PushResponse &response)
+{
+    if (response.status == "ok")
+        return 200;
+    return response.overBound ? 413 : 404;
+}
+
 // The push a body's text holds, or none with the client's error message; safe on any thread.
 std::optional<PushData> decodePush(std::string_view text, std::string &error)
 {
@@ -122,13 +130,13 @@ void HTTPPushRoutes::deliverPush(PushData data, std::size_t bytes, const std::op
     }
     if (m_pushOffer) {
         if (const auto response = m_pushOffer(data, bytes))
-            return connection.sendPushResponse(response->status == "ok" ? 200 : 404, *response);
+            return connection.sendPushResponse(pushStatus(*response), *response);
     }
     if (!m_onDataReceived)
         return connection.sendPushResponse(503, PushResponse::failure("Server not ready"));
     onCardStore(connection, [handler = m_onDataReceived, data = std::move(data), connection] {
         const PushResponse response = handler(data);
-        connection.sendPushResponse(response.status == "ok" ? 200 : 404, response);
+        connection.sendPushResponse(pushStatus(response), response);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/SettingsKeys.h"
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
+#include "model/KeptBytes.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
@@ -152,7 +153,14 @@ void LocalPushServer::start()
 
     if (m_unixSocketEnabled) {
         m_unixSocketServer = std::make_unique<UnixSocketServer>(m_unixSocketPath);
-        m_unixSocketServer->setOnDataReceived(handler);
+        // The socket's client reads the answer; the refusal is also logged, as the drop
+        // folder's is, for a pusher that does not read it.
+        m_unixSocketServer->setOnDataReceived([this](const PushData &data) {
+            PushResponse response = handlePush(data);
+            if (response.overBound)
+                printLine("UnixSocket: " + response.message.value_or(std::string()));
+            return response;
+        });
         std::string error;
         if (m_unixSocketServer->start(&error))
             printRoutineLine("  ✓ Unix socket at " + m_unixSocketPath);
@@ -288,8 +296,16 @@ LocalPushServer::HttpSide LocalPushServer::listenOn(std::uint16_t port, std::str
         side.routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
         side.routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;
-            if (offerPush(data, bytes) == PushOffer::taken)
+            std::string refusal;
+            switch (offerPush(data, bytes, &refusal)) {
+            case PushOffer::taken:
                 return PushResponse::success(std::move(card));
+            case PushOffer::overBound:
+                return PushResponse::refused(std::move(refusal));
+            case PushOffer::unknownCard:
+            case PushOffer::full:
+                break;
+            }
             return std::nullopt;
         });
         side.routes->setMCPHandler(m_mcpHandler);
@@ -297,11 +313,14 @@ LocalPushServer::HttpSide LocalPushServer::listenOn(std::uint16_t port, std::str
         // A WebSocket message is answered in place, so its push is settled here.
         side.webSocket->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;
-            switch (offerPush(data, bytes)) {
+            std::string refusal;
+            switch (offerPush(data, bytes, &refusal)) {
             case PushOffer::taken:
                 return PushResponse::success(std::move(card));
             case PushOffer::unknownCard:
                 return PushResponse::failure("Card '" + card + "' not found. Create it in Quillpane first.");
+            case PushOffer::overBound:
+                return PushResponse::refused(std::move(refusal));
             case PushOffer::full:
                 break;
             }
@@ -339,16 +358,32 @@ void LocalPushServer::refreshPushCards()
     m_pushCards.assign(m_services.cards.pushCardIdentifiers());
 }
 
-LocalPushServer::PushOffer LocalPushServer::offerPush(PushData &data, std::size_t bytes)
+LocalPushServer::PushOffer LocalPushServer::offerPush(PushData &data, std::size_t bytes, std::string *refusal)
 {
     if (!m_pushCards.contains(data.card))
         return PushOffer::unknownCard;
+    // Only a push with data replaces what its card keeps; it is measured here, off the main thread.
+    std::optional<std::size_t> kept;
+    if (data.items || data.value)
+        kept = pushbounds::keptBytes(data);
     bool queueApply = false;
     {
         const std::lock_guard lock(m_waiting.mutex);
         if (m_waiting.pushes.size() >= m_waiting.maxPushes || bytes > m_waiting.maxBytes - std::min(m_waiting.bytes, m_waiting.maxBytes))
             return PushOffer::full;
+        // Claimed only once it will be queued: a claim counts at once.
+        if (kept) {
+            CardBudget::Claim claim = m_services.cards.claimPush(data.card, *kept);
+            if (claim.outcome == CardBudget::Claim::Outcome::unknownCard)
+                return PushOffer::unknownCard;
+            if (claim.outcome == CardBudget::Claim::Outcome::refused) {
+                if (refusal)
+                    *refusal = std::move(claim.message);
+                return PushOffer::overBound;
+            }
+        }
         m_waiting.pushes.push_back(std::move(data));
+        m_waiting.claimedBytes.push_back(kept);
         m_waiting.bytes += bytes;
         queueApply = !m_waiting.applyQueued;
         m_waiting.applyQueued = true;
@@ -372,16 +407,18 @@ void LocalPushServer::setWaitingLimits(std::size_t pushes, std::size_t bytes)
 void LocalPushServer::applyWaitingPushes()
 {
     std::vector<PushData> pushes;
+    std::vector<std::optional<std::size_t>> claimedBytes;
     {
         const std::lock_guard lock(m_waiting.mutex);
         pushes.swap(m_waiting.pushes);
+        claimedBytes.swap(m_waiting.claimedBytes);
         m_waiting.bytes = 0;
         m_waiting.applyQueued = false;
     }
     if (pushes.empty())
         return;
-    for (const PushData &data : pushes)
-        applyPush(data);
+    for (std::size_t i = 0; i < pushes.size(); ++i)
+        applyPush(pushes[i], claimedBytes[i]);
     emit changed();
 }
 
@@ -395,7 +432,7 @@ PushResponse LocalPushServer::handlePush(const PushData &data)
     return response;
 }
 
-PushResponse LocalPushServer::applyPush(const PushData &data)
+PushResponse LocalPushServer::applyPush(const PushData &data, std::optional<std::size_t> claimedBytes)
 {
     // The index follows the store as it changes; a store that does not report its changes
     // is asked directly.
@@ -408,8 +445,13 @@ PushResponse LocalPushServer::applyPush(const PushData &data)
     if (!known())
         return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
 
-    if (data.items || data.value)
-        m_services.cards.handlePush(data, false);
+    if (claimedBytes) {
+        m_services.cards.handleClaimedPush(data, *claimedBytes);
+    } else if (data.items || data.value) {
+        // Refused as a whole: nothing of it is counted or shown.
+        if (auto refusal = m_services.cards.handlePush(data, false))
+            return PushResponse::refused(std::move(*refusal));
+    }
     if (m_totalPushesReceived < std::numeric_limits<std::int64_t>::max())
         ++m_totalPushesReceived;
     m_lastPushTime = m_services.clock.now();

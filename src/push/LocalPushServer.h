@@ -102,11 +102,12 @@ public:
     PushResponse handlePush(const PushData &data);
     std::vector<std::string> localPushCardIdentifiers() const;
 
-    enum class PushOffer { taken, unknownCard, full };
-    // Any thread: takes the push (moving it out of `data`) when it names a known push card
-    // and there is room; it is then applied on the main thread, in order. `bytes` is its
-    // size as received.
-    PushOffer offerPush(PushData &data, std::size_t bytes);
+    enum class PushOffer { taken, unknownCard, full, overBound };
+    // Any thread: takes the push (moving it out of `data`) when it names a known push card,
+    // there is room in the queue and its card, and all cards, may keep what it carries; it is
+    // then applied on the main thread, in order. `bytes` is its size as received. overBound
+    // puts why in *refusal: the card keeps what it had.
+    PushOffer offerPush(PushData &data, std::size_t bytes, std::string *refusal = nullptr);
     void setWaitingLimits(std::size_t pushes, std::size_t bytes);
 
     // Borrowed; serves POST /mcp from the next start().
@@ -127,7 +128,8 @@ signals:
 private:
     void loadSettings();
     void refreshPushCards();
-    PushResponse applyPush(const PushData &data);
+    // `claimedBytes`: the push's room was claimed when it was offered.
+    PushResponse applyPush(const PushData &data, std::optional<std::size_t> claimedBytes = std::nullopt);
     void applyWaitingPushes();
     // The HTTP server with its routes and WebSocket side, made, used and destroyed on the HTTP
     // thread (members in the order they are made: the later ones use the server).
@@ -168,6 +170,8 @@ private:
     {
         std::mutex mutex;
         std::vector<PushData> pushes;
+        // Beside each push: what its card keeps from it, claimed when it was offered.
+        std::vector<std::optional<std::size_t>> claimedBytes;
         std::size_t bytes = 0;
         std::size_t maxPushes = kMaxWaitingPushes;
         std::size_t maxBytes = kMaxWaitingBytes;

@@ -60,7 +60,8 @@ void MCPHandler::updateCardTool(const UpdateCardArguments &a, ToolDone done)
     } catch (const std::exception &) {
         return done(toolError("VALIDATION_ERROR", "Failed to create push data"));
     }
-    m_cards.handlePush(data, false);
+    if (auto refusal = m_cards.handlePush(data, false))
+        return done(toolError("PUSH_TOO_LARGE", *refusal));
 
     Json out = Json::object();
     out["success"] = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CardBudget.h"
 #include "engine/CardPushSink.h"
 
 #include <functional>
@@ -22,7 +23,22 @@ public:
     virtual ~PushTarget() = default;
     // The identifier of every push card, in card order, duplicates kept.
     virtual std::vector<std::string> pushCardIdentifiers() const = 0;
-    void handlePush(const PushData &data, bool suppressCloudForward) override = 0;
+    std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) override = 0;
+    // Any thread: claims room for a push that leaves the push card `identifier` keeping
+    // `keptBytes` (see CardBudget); a taken claim counts at once. A store without bounds
+    // takes every push.
+    virtual CardBudget::Claim claimPush(const std::string &identifier, std::size_t keptBytes)
+    {
+        (void)identifier;
+        (void)keptBytes;
+        return {};
+    }
+    // handlePush for a push whose room claimPush took.
+    virtual void handleClaimedPush(const PushData &data, std::size_t keptBytes)
+    {
+        (void)keptBytes;
+        handlePush(data, false);
+    }
 
     const std::vector<CardConfig> &cardConfigs() const override = 0;
     // The card's current state; null for an unknown card.

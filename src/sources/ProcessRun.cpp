@@ -3,12 +3,16 @@
 #include "platform/RunLater.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <csignal>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace quillpane {
@@ -25,7 +29,31 @@ std::string stdText(const QByteArray &bytes)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The process groups of the programs started and not yet known to be gone, for
+// killAllGroups from any thread.
+std::mutex g_groupsMutex;
+std::set<pid_t> g_groups;
+
+void addGroup(pid_t group)
+{
+    const std::lock_guard lock(g_groupsMutex);
+    g_groups.insert(group);
+}
+
+void removeGroup(pid_t group)
+{
+    const std::lock_guard lock(g_groupsMutex);
+    g_groups.erase(group);
+}
+
 } // namespace
+
+void ProcessRun::killAllGroups()
+{
+    const std::lock_guard lock(g_groupsMutex);
+    for (pid_t group : g_groups)
+        ::kill(-group, SIGKILL);
+}
 
 ProcessRun::ProcessRun(QObject *context, Completion done)
     : QObject(QCoreApplication::instance())
@@ -43,9 +71,53 @@ ProcessRun::~ProcessRun()
     // from its destructor: its handlers must not run into what is already gone.
     m_process.disconnect(this);
     // Leaving the application with a program still running: take its group down with us.
-    if (m_pid > 0 && m_process.state() != QProcess::NotRunning)
-        signalGroup(SIGKILL);
+    if (m_process.state() != QProcess::NotRunning)
+        killAndReap();
     deliver(Outcome {});
+    if (m_pid > 0)
+        removeGroup(m_pid);
+}
+
+void ProcessRun::killAndReap()
+{
+    if (m_pid > 0 && ::kill(-m_pid, 0) == 0)
+        signalGroup(SIGKILL);
+    else if (m_process.state() != QProcess::NotRunning)
+        m_process.kill();
+    // A killed program ends at once; the wait only collects its status.
+    m_process.waitForFinished(killGraceMilliseconds);
+}
+
+void ProcessRun::stopAll(std::chrono::milliseconds grace)
+{
+    QObject *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QList<QPointer<ProcessRun>> running;
+    for (ProcessRun *run : application->findChildren<ProcessRun *>(Qt::FindDirectChildrenOnly)) {
+        if (run->m_process.state() == QProcess::NotRunning)
+            continue;
+        run->m_timeoutTimer.stop();
+        run->m_killTimer.stop();
+        if (run->m_pid > 0)
+            run->signalGroup(SIGTERM);
+        else
+            run->m_process.terminate();
+        running.append(run);
+    }
+    // Each program is waited for with what is left of the one grace period.
+    QDeadlineTimer deadline(grace);
+    for (const QPointer<ProcessRun> &run : running) {
+        if (run && run->m_process.state() != QProcess::NotRunning)
+            run->m_process.waitForFinished(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    // What ignored the request, and whatever a finished program left in its group, is killed.
+    for (const QPointer<ProcessRun> &run : running) {
+        if (!run)
+            continue;
+        run->killAndReap();
+        run->finishLater();
+    }
 }
 
 void ProcessRun::start(Request request, QObject *context, Completion done)
@@ -88,6 +160,7 @@ void ProcessRun::launch(const Request &request)
         m_pid = static_cast<pid_t>(m_process.processId());
         // Also from the parent, so the group exists whichever side runs first.
         ::setpgid(m_pid, m_pid);
+        addGroup(m_pid);
     });
     // Both pipes are emptied as data arrives, so a program writing more than a pipe holds to
     // either of them never stalls.

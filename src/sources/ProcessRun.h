@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -76,6 +77,16 @@ public:
     // checks that failed before a program was worth starting).
     static void deliverLater(Outcome outcome, QObject *context, Completion done);
 
+    // At quit: asks every program still running to stop (SIGTERM to its group), waits up to
+    // `grace` for them all, then kills what is left of their groups and waits for the end.
+    // Their outcomes are delivered as usual: how each ended, by the request or the kill.
+    // Main thread; returns within about `grace` plus the moment a killed program takes to go.
+    static void stopAll(std::chrono::milliseconds grace = std::chrono::milliseconds(stopGraceMilliseconds));
+    static constexpr int stopGraceMilliseconds = 500;
+    // SIGKILL to the group of every program started here that may still run. Any thread: for
+    // a process that must end now and cannot wait for the main thread.
+    static void killAllGroups();
+
     ~ProcessRun() override;
 
 private:
@@ -86,6 +97,9 @@ private:
     void capture(QByteArray &buffer, const QByteArray &chunk);
     void terminate();
     void signalGroup(int signal);
+    // SIGKILL to the group, if any of it is left, and waits for the program's end, so that no
+    // process is destroyed while it runs.
+    void killAndReap();
     void finishLater();
 
     bool m_hasContext;

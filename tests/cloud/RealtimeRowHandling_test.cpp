@@ -27,10 +27,10 @@ public:
         : m_recorder(recorder)
     {
     }
-    void handlePush(const PushData &data, bool suppressCloudForward) override
+    std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) override
     {
-        FakePushTarget::handlePush(data, suppressCloudForward);
         m_recorder.events.push_back("push " + data.card);
+        return FakePushTarget::handlePush(data, suppressCloudForward);
     }
 
 private:

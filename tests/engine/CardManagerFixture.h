@@ -11,6 +11,7 @@
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FakeUserDefaults.h"
 #include "fakes/TempHome.h"
+#include "model/PushBounds.h"
 #include "model/records/CardConfig.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,8 @@ protected:
             home.path() + "/config",
             cloudPusher,
             [this] { return loggedIn; },
+            maxCardBytes,
+            maxAllCardsBytes,
         });
     }
 
@@ -157,6 +160,8 @@ protected:
     bool persist = true;
     CloudCardPusher *cloudPusher = nullptr;
     bool loggedIn = false;
+    std::size_t maxCardBytes = pushbounds::kMaxCardBytes;
+    std::size_t maxAllCardsBytes = pushbounds::kMaxAllCardsBytes;
 };
 
 } // namespace quillpane

@@ -4,6 +4,7 @@
 #include "fakes/TempHome.h"
 #include "model/CardState.h"
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "platform/AppPaths.h"
 #include "sources/ScriptOutput.h"
 
@@ -195,6 +196,13 @@ TEST_F(CacheTest, LoadKeepsOnlyWhatItCanTrust)
           "{\"" + good + "\":" + entry + ",\"" + lower +
               R"(":{"result":{"type":"simple","data":"x"},"timestamp":"yesterday"}})",
           0, "CardStateCache: Failed to load cache: " },
+        { "an entry past what one card may keep is dropped",
+          "{\"" + good + "\":" + entry + ",\"" + idNumber(3).toString() +
+              R"(":{"result":{"type":"simple","data":")" + std::string(pushbounds::kMaxCardBytes + 1, 'x') +
+              R"("},"timestamp":"2024-01-01T00:00:00Z"}})",
+          1,
+          "CardStateCache: Dropped 1 cached states that keep more than cards may keep\n"
+          "CardStateCache: Loaded 1 cached states\n" },
         { "a cached failure is dropped",
           "{\"" + good +
               R"(":{"result":{"type":"error","message":"m","errorType":"timeout"},"timestamp":"2024-01-01T00:00:00Z"}})",
@@ -218,6 +226,25 @@ TEST_F(CacheTest, LoadKeepsOnlyWhatItCanTrust)
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(json::parse(readAll(cache.filePath()).toStdString()).size(), c.entries);
     }
+}
+
+// Written entry by entry, the file is what the whole document pretty-printed would be.
+TEST_F(CacheTest, TheFileIsTheWholeDocumentPrettyPrinted)
+{
+    CardData item;
+    item.title = "Disk";
+    item.setValue(CardValue::text("/dev/sda1 \"root\""));
+    std::map<Uuid, CachedCardState> entries;
+    EXPECT_EQ(CardStateCache::encode(entries).toStdString(), json::dumpPretty(Json::object()));
+    entries[idNumber(2)] = simpleEntry("two");
+    EXPECT_EQ(CardStateCache::encode(entries).toStdString(),
+              json::dumpPretty({ { idNumber(2).toString(), entries[idNumber(2)].toJson() } }));
+    entries[idNumber(1)] = CachedCardState { CardFetchResult::structured({ item, item }, 2), kNow };
+    entries[idNumber(3)] = simpleEntry("three");
+    Json document = Json::object();
+    for (const auto &[id, entry] : entries)
+        document[id.toString()] = entry.toJson();
+    EXPECT_EQ(CardStateCache::encode(entries).toStdString(), json::dumpPretty(document));
 }
 
 TEST_F(CacheTest, MissingFileLoadsEmptySilently)

@@ -172,7 +172,7 @@ namespace {
 
 WidgetSnapshotWriter::Builder statesOf(std::vector<CardState> states)
 {
-    return [states = std::move(states)] { return WidgetSnapshotWriter::build(states); };
+    return [states = std::move(states)] { return WidgetSnapshotWriter::cardsOf(states); };
 }
 
 } // namespace
@@ -208,6 +208,16 @@ TEST(WidgetSnapshot, WritesOnceASecondWithTheLatestStates)
     EXPECT_EQ(reloader.reloads, 3);
     scheduler.advance(seconds(2));
     EXPECT_EQ(group.writeCount(), 3) << "a flushed write does not run again";
+    EXPECT_EQ(group.builtWriteCount(), 3) << "every snapshot is made where the app group writes its file";
+}
+
+// The main thread only takes the cards: their results are shared, not copied.
+TEST(WidgetSnapshot, TakingTheCardsCopiesNoItem)
+{
+    const CardState state = stateNamed("A", CardFetchResult::structured({ item("T", CardValue::text("v")) }, 1));
+    const std::vector<WidgetSnapshotWriter::Card> cards = WidgetSnapshotWriter::cardsOf({ state });
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(&cards[0].result.asStructured()->items, &state.result.asStructured()->items);
 }
 
 TEST(WidgetSnapshot, NoAppGroupWritesNothing)

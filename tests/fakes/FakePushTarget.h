@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,23 @@ public:
     std::vector<bool> fromCloud; // each push's suppressCloudForward
     std::vector<CardConfig> configs;
 
+    // Set: every push is refused with it, as a store past its bounds would, and not recorded.
+    std::optional<std::string> refusal;
+
     std::vector<std::string> pushCardIdentifiers() const override { return ids; }
-    void handlePush(const PushData &data, bool suppressCloudForward) override
+    std::optional<std::string> handlePush(const PushData &data, bool suppressCloudForward) override
     {
+        if (refusal)
+            return refusal;
         pushes.push_back(data);
         fromCloud.push_back(suppressCloudForward);
+        return std::nullopt;
+    }
+    CardBudget::Claim claimPush(const std::string &, std::size_t) override
+    {
+        if (refusal)
+            return { CardBudget::Claim::Outcome::refused, *refusal };
+        return {};
     }
     const std::vector<CardConfig> &cardConfigs() const override { return configs; }
     const CardState *state(const Uuid &) const override { return nullptr; }

@@ -103,3 +103,18 @@ TEST(CardFetchResult, MalformedStoredResultsFail)
     // Counts are kept as stored; the views bound them.
     EXPECT_EQ(read(R"({"type":"structured","data":[],"columns":9})").asStructured()->columns, 9);
 }
+
+// A result never changes, so its copies are one value: the state's result and cached result, the
+// state cache's entry and what a writer thread takes cost no copy of the items.
+TEST(CardFetchResult, CopiesShareTheValueAndAMovedFromResultKeepsIt)
+{
+    CardData item;
+    item.title = "T";
+    CardFetchResult original = CardFetchResult::structured({ item }, 1);
+    const CardFetchResult copy = original;
+    EXPECT_EQ(&copy.asStructured()->items, &original.asStructured()->items);
+    const CardFetchResult moved = std::move(original);
+    ASSERT_NE(original.asStructured(), nullptr);
+    EXPECT_EQ(original.asStructured()->items.size(), 1u);
+    EXPECT_TRUE(CardFetchResult().isAwaitingPush());
+}

@@ -241,7 +241,7 @@ TEST_F(Fixture, SlowRequestTimesOutButLongLivedConnectionStays)
     settle();
     EXPECT_FALSE(waiting.closed);
     ASSERT_TRUE(pending[0].isOpen());
-    pending[0].sendPushResponse(200, PushResponse { "ok", "c", std::nullopt, "2025-01-31T12:34:56Z" });
+    pending[0].sendPushResponse(200, PushResponse { "ok", "c", std::nullopt, "2025-01-31T12:34:56Z", false });
     ASSERT_TRUE(waiting.waitClosed());
     EXPECT_EQ(bodyOf(waiting.text()),
               "{\"status\":\"ok\",\"card\":\"c\",\"timestamp\":\"2025-01-31T12:34:56Z\"}");

@@ -3,11 +3,16 @@
 #include "support/EventLoop.h"
 #include "support/SharedStateCheck.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 using namespace quillpane;
 using Ending = ProcessRun::Outcome::Ending;
@@ -100,4 +105,106 @@ TEST(ProcessRun, OutputBeyondTheLimitStopsTheProgram)
     const auto outcome = run(request);
     EXPECT_EQ(outcome.ending, Ending::outputLimitExceeded);
     EXPECT_TRUE(outcome.output.empty());
+}
+
+namespace {
+
+// Whether the process is alive (a zombie waiting to be reaped counts as gone).
+bool alive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype afterName = text.lastIndexOf(')');
+    return afterName >= 0 && text.mid(afterName + 2, 1) != "Z";
+}
+
+// The pids a script wrote, one a line, once it wrote `count` of them.
+std::vector<pid_t> pidsIn(const QString &path, std::size_t count)
+{
+    std::vector<pid_t> pids;
+    test::waitUntil([&] {
+        QFile file(path);
+        pids.clear();
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    pids.push_back(static_cast<pid_t>(line.toInt()));
+        }
+        return pids.size() >= count;
+    });
+    return pids;
+}
+
+// Qt's warnings while it lives.
+struct QtWarnings
+{
+    static inline QStringList seen;
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        seen << text;
+    });
+    ~QtWarnings()
+    {
+        qInstallMessageHandler(previous);
+        seen.clear();
+    }
+};
+
+} // namespace
+
+// At quit every program still running is asked to stop, given a moment, then killed with
+// whatever it started; Qt never has to kill one itself with a warning.
+TEST(ProcessRun, StopAllEndsEveryProgramAndWhatItStarted)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        std::string script;
+    };
+    const Case cases[] = {
+        { "stops when asked", "echo $$ > \"$1\"; sleep 30 & echo $! >> \"$1\"; wait" },
+        { "ignores the request", "trap '' TERM; echo $$ > \"$1\"; sleep 30 & echo $! >> \"$1\"; wait; sleep 30" },
+    };
+    QtWarnings warnings;
+    std::vector<std::vector<pid_t>> pids;
+    std::vector<std::optional<ProcessRun::Outcome>> outcomes(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QString file = dir.filePath(QString::number(i));
+        ProcessRun::start(shell(cases[i].script, { file.toStdString() }), nullptr,
+                          [&outcomes, i](ProcessRun::Outcome o) { outcomes[i] = std::move(o); });
+        pids.push_back(pidsIn(file, 2));
+        ASSERT_EQ(pids.back().size(), 2u) << cases[i].name;
+    }
+    ProcessRun::stopAll(std::chrono::milliseconds(300));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(test::waitUntil([&] { return outcomes[i].has_value(); }));
+        for (pid_t pid : pids[i])
+            EXPECT_TRUE(test::waitUntil([&] { return !alive(pid); })) << pid;
+    }
+    EXPECT_EQ(outcomes[0]->ending, Ending::signalled);
+    EXPECT_EQ(outcomes[0]->signal, SIGTERM);
+    EXPECT_EQ(outcomes[1]->ending, Ending::signalled);
+    EXPECT_EQ(outcomes[1]->signal, SIGKILL);
+    EXPECT_TRUE(QtWarnings::seen.isEmpty()) << QtWarnings::seen.join('\n').toStdString();
+}
+
+// A run that goes with the application while its program runs takes the program with it, quietly.
+TEST(ProcessRun, GoingWhileItRunsKillsTheProgramWithoutAWarning)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pids");
+    QtWarnings warnings;
+    ProcessRun::start(shell("echo $$ > \"$1\"; exec sleep 30", { file.toStdString() }), nullptr,
+                      [](ProcessRun::Outcome) { });
+    const std::vector<pid_t> pids = pidsIn(file, 1);
+    ASSERT_EQ(pids.size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // runs of other tests that ended
+    const auto runs = QCoreApplication::instance()->findChildren<ProcessRun *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(runs.size(), 1);
+    delete runs.front();
+    EXPECT_FALSE(alive(pids.front()));
+    EXPECT_TRUE(QtWarnings::seen.isEmpty()) << QtWarnings::seen.join('\n').toStdString();
 }

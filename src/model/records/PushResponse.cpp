@@ -8,13 +8,20 @@ namespace quillpane {
 PushResponse PushResponse::success(std::string card)
 {
     return PushResponse { "ok", std::move(card), std::nullopt,
-                          iso8601::format(std::chrono::system_clock::now()) };
+                          iso8601::format(std::chrono::system_clock::now()), false };
 }
 
 PushResponse PushResponse::failure(std::string message)
 {
     return PushResponse { "error", std::nullopt, std::move(message),
-                          iso8601::format(std::chrono::system_clock::now()) };
+                          iso8601::format(std::chrono::system_clock::now()), false };
+}
+
+PushResponse PushResponse::refused(std::string message)
+{
+    PushResponse response = failure(std::move(message));
+    response.overBound = true;
+    return response;
 }
 
 PushResponse PushResponse::fromJson(const Json &value, const std::string &path)

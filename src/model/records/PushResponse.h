@@ -16,10 +16,15 @@ struct PushResponse
     std::optional<std::string> card;
     std::optional<std::string> message;
     std::string timestamp; // "YYYY-MM-DDTHH:MM:SSZ", UTC
+    // Not on the wire: refused because the card, or all cards, would keep more than they may
+    // (HTTP answers it with 413).
+    bool overBound = false;
 
-    // The two shapes transports build, stamped with the current clock.
+    // The shapes transports build, stamped with the current clock.
     static PushResponse success(std::string card);
     static PushResponse failure(std::string message);
+    // A failure with overBound set.
+    static PushResponse refused(std::string message);
 
     static PushResponse fromJson(const Json &value, const std::string &path = {});
 

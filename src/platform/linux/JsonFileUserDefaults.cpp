@@ -85,6 +85,8 @@ void JsonFileUserDefaults::setAside(const QByteArray &bytes, const QString &reas
 
 std::optional<Json> JsonFileUserDefaults::value(const std::string &key) const
 {
+    if (const auto built = m_builders.find(key); built != m_builders.end())
+        return built->second();
     const auto it = m_values.find(key);
     if (it == m_values.end())
         return std::nullopt;
@@ -93,19 +95,30 @@ std::optional<Json> JsonFileUserDefaults::value(const std::string &key) const
 
 void JsonFileUserDefaults::setValue(const std::string &key, const Json &value)
 {
+    m_builders.erase(key);
     m_values[key] = value;
+    write();
+}
+
+void JsonFileUserDefaults::setValueBuilder(const std::string &key, Builder build)
+{
+    if (!m_writer)
+        return setValue(key, build());
+    m_values.erase(key);
+    m_builders[key] = std::move(build);
     write();
 }
 
 void JsonFileUserDefaults::remove(const std::string &key)
 {
+    m_builders.erase(key);
     m_values.erase(key);
     write();
 }
 
 namespace {
 
-void writeFile(const QString &path, const Json &values)
+void writeFile(const QString &path, Json values, const std::map<std::string, UserDefaults::Builder> &builders)
 {
     const QString dir = QFileInfo(path).absolutePath();
     if (!AppPaths::ensureDir(dir)) {
@@ -114,6 +127,8 @@ void writeFile(const QString &path, const Json &values)
     }
     std::string text;
     try {
+        for (const auto &[key, build] : builders)
+            values[key] = build();
         text = json::dumpPretty(values) + "\n";
     } catch (const EncodeError &e) {
         // The file keeps what it held rather than a value that would not read back.
@@ -121,7 +136,9 @@ void writeFile(const QString &path, const Json &values)
         return;
     }
     QString error;
-    if (!AtomicFile::write(path, QByteArray::fromStdString(text), &error))
+    // Its own bytes, not a copy: it may be large.
+    values = Json();
+    if (!AtomicFile::write(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())), &error))
         printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" +
                   error.toStdString() + ")");
 }
@@ -153,9 +170,11 @@ void JsonFileUserDefaults::write()
         return;
     }
     if (m_writer)
-        m_writer->submit([path = m_path, values = m_values] { writeFile(path, values); });
+        m_writer->submit([path = m_path, values = m_values, builders = m_builders]() mutable {
+            writeFile(path, std::move(values), builders);
+        });
     else
-        writeFile(m_path, m_values);
+        writeFile(m_path, m_values, m_builders);
 }
 
 } // namespace quillpane

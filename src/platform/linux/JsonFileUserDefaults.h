@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace quillpane {
 
@@ -33,6 +35,8 @@ public:
 
     std::optional<Json> value(const std::string &key) const override;
     void setValue(const std::string &key, const Json &value) override;
+    // With Writes::inBackground the value is built on the writer thread at each write.
+    void setValueBuilder(const std::string &key, Builder build) override;
     void remove(const std::string &key) override;
     void flush() override;
 
@@ -54,6 +58,8 @@ private:
     QString m_path;
     QString m_setAsidePath;
     Json m_values = Json::object();
+    // Keys whose value is built at each write (setValueBuilder); none of them is in m_values.
+    std::map<std::string, Builder> m_builders;
     bool m_writable = true;
     bool m_held = false;
     bool m_changedWhileHeld = false;

@@ -1,20 +1,30 @@
 #include "platform/linux/UnixSignalWatcher.h"
 
+#include "model/ConsoleLog.h"
+
 #include <QSocketNotifier>
 
-#include <csignal>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <string>
 #include <unistd.h>
 
 namespace quillpane {
 
 namespace {
 int g_pipe[2] = { -1, -1 };
-}
+// Posted by the handler (sem_post may be called there); the deadline's watch waits on it.
+sem_t g_signalled;
+std::once_flag g_semaphoreMade;
+std::atomic<int> g_lastSignal { 0 };
+} // namespace
 
 UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent)
     : QObject(parent)
 {
+    std::call_once(g_semaphoreMade, [] { ::sem_init(&g_signalled, 0, 0); });
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
@@ -26,17 +36,72 @@ UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, Q
         action.sa_handler = &UnixSignalWatcher::handle;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(number, &action, nullptr);
+        struct sigaction previous
+        {
+        };
+        if (::sigaction(number, &action, &previous) == 0)
+            m_previous.emplace_back(number, previous);
     }
 }
 
-UnixSignalWatcher::~UnixSignalWatcher() = default;
+UnixSignalWatcher::~UnixSignalWatcher()
+{
+    for (const auto &[number, previous] : m_previous)
+        ::sigaction(number, &previous, nullptr);
+    if (m_watch.joinable()) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_ended.notify_all();
+        ::sem_post(&g_signalled); // wakes a watch still waiting for a signal
+        m_watch.join();
+    }
+}
+
+void UnixSignalWatcher::setStopDeadline(std::chrono::milliseconds deadline, std::function<void()> lastWords, Exit exit)
+{
+    if (m_watch.joinable())
+        return;
+    if (!exit)
+        exit = [](int status) { ::_exit(status); };
+    m_watch = std::thread([this, deadline, lastWords = std::move(lastWords), exit = std::move(exit)] {
+        watchDeadline(deadline, lastWords, exit);
+    });
+}
+
+void UnixSignalWatcher::watchDeadline(std::chrono::milliseconds deadline, const std::function<void()> &lastWords,
+                                      const Exit &exit)
+{
+    int signalNumber = 0;
+    while (signalNumber == 0) {
+        while (::sem_wait(&g_signalled) != 0 && errno == EINTR) {
+        }
+        const std::lock_guard lock(m_mutex);
+        if (m_ending)
+            return;
+        signalNumber = g_lastSignal.exchange(0);
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_ended.wait_for(lock, deadline, [this] { return m_ending; }))
+        return;
+    lock.unlock();
+    printLine("Quillpane: not stopped in order within " + std::to_string(deadline.count()) + " ms of signal " +
+              std::to_string(signalNumber) + "; ending now");
+    if (lastWords)
+        lastWords();
+    exit(128 + signalNumber);
+}
 
 void UnixSignalWatcher::handle(int signalNumber)
 {
-    // Only async-signal-safe work here: one byte into the pipe.
+    // Only async-signal-safe work here: one byte into the pipe, the number, and the semaphore.
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] auto written = ::write(g_pipe[1], &byte, 1);
+    g_lastSignal.store(signalNumber);
+    ::sem_post(&g_signalled);
+    errno = savedErrno;
 }
 
 void UnixSignalWatcher::readPipe()

@@ -2,8 +2,17 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <csignal>
 
 class QSocketNotifier;
 
@@ -11,12 +20,23 @@ namespace quillpane {
 
 // Turns SIGTERM/SIGINT/SIGHUP into a Qt signal on the main thread (self-pipe), so the
 // program can quit in order instead of dying mid-write.
+//
+// The orderly way runs on the main thread, which may be busy when the signal comes. With a
+// stop deadline, a thread of its own watches the clock from the first signal: when the
+// program has not ended by the deadline, it runs the last words (things any thread may do,
+// such as killing child processes) and ends the process at once, with status 128 + the
+// signal's number.
 class UnixSignalWatcher : public QObject
 {
     Q_OBJECT
 public:
     explicit UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent = nullptr);
+    // Puts back the handlers that were there before; a watch on the deadline ends unfired.
     ~UnixSignalWatcher() override;
+
+    // How the watch ends the process; _exit unless a test says otherwise.
+    using Exit = std::function<void(int status)>;
+    void setStopDeadline(std::chrono::milliseconds deadline, std::function<void()> lastWords, Exit exit = {});
 
 signals:
     void signalReceived(int signalNumber);
@@ -24,8 +44,15 @@ signals:
 private:
     static void handle(int signalNumber);
     void readPipe();
+    void watchDeadline(std::chrono::milliseconds deadline, const std::function<void()> &lastWords,
+                       const Exit &exit);
 
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<std::pair<int, struct sigaction>> m_previous;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_ending = false;
+    std::thread m_watch;
 };
 
 } // namespace quillpane

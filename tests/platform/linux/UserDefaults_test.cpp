@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <cmath>
 #include <sys/stat.h>
 
@@ -195,6 +199,36 @@ TEST(JsonFileUserDefaults, BackgroundWritesKeepTheLastValues)
     EXPECT_EQ(onDisk["last"], "word");
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
               QStringList { "group.com.quillpane.json" });
+}
+
+// A value given as a builder is made on the writer thread at each write, never on the caller's,
+// and a plain set of the same key takes its place again.
+TEST(JsonFileUserDefaults, BuiltValuesAreMadeWhereTheFileIsWritten)
+{
+    TempHome home;
+    const QString path = JsonFileUserDefaults::suitePath("group.com.quillpane");
+    JsonFileUserDefaults d(path, JsonFileUserDefaults::Writes::inBackground);
+    auto builtOn = std::make_shared<std::vector<std::thread::id>>();
+    d.setInteger("keep", 1);
+    d.setValueBuilder("widgetCardData", [builtOn] {
+        builtOn->push_back(std::this_thread::get_id());
+        return Json::array({ Json::object({ { "title", "CPU" } }) });
+    });
+    d.flush();
+    ASSERT_EQ(builtOn->size(), 1u);
+    EXPECT_NE(builtOn->front(), std::this_thread::get_id());
+    EXPECT_EQ(json::parse(readAll(path).toStdString()),
+              Json({ { "keep", 1 }, { "widgetCardData", Json::array({ Json::object({ { "title", "CPU" } }) }) } }));
+
+    d.setInteger("keep", 2); // every write makes it again
+    d.flush();
+    EXPECT_EQ(builtOn->size(), 2u);
+    EXPECT_EQ(json::parse(readAll(path).toStdString())["widgetCardData"][0]["title"], "CPU");
+
+    d.setValue("widgetCardData", Json::array());
+    d.flush();
+    EXPECT_EQ(builtOn->size(), 2u);
+    EXPECT_EQ(json::parse(readAll(path).toStdString())["widgetCardData"], Json::array());
 }
 
 TEST(JsonFileUserDefaults, UnreadableFileIsCopiedAsideBeforeItIsOverwritten)
