@@ -92,6 +92,12 @@ run_program() {
         HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb "$program" "$@"
 }
 
+# Starts the program in the background, its output in $home/program.log; the EXIT trap stops it.
+e2e_start_program() {
+    run_program >"$home/program.log" 2>&1 &
+    program_pid=$!
+}
+
 # Starts the X server, the tray host and the program with its push server on a free port, the
 # settings in $1 (JSON members) added; sets $port and $base once the server answers.
 e2e_start() {
@@ -103,8 +109,7 @@ e2e_start() {
     export DISPLAY
     trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
     pids="$pids $!"
-    run_program >"$home/program.log" 2>&1 &
-    program_pid=$!
+    e2e_start_program
     base="http://127.0.0.1:$port"
     wait_for 30 curl -sf "$base/health" || fail "push server up on port $port"
 }
