@@ -18,7 +18,7 @@ e2e_need Xvfb trayer xdotool curl import python3
 e2e_start '"hideOnClickOutside":true'
 
 # The running copy shows its main window when asked.
-run_program --toggle-main-window >/dev/null 2>&1 || fail "ask the running copy for its main window"
+(run_program --toggle-main-window) >/dev/null 2>&1 || fail "ask the running copy for its main window"
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillpane$' | head -1)
 [ -n "$main" ] || fail "main window shown"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"

@@ -17,13 +17,49 @@ home=$(mktemp -d)
 mkdir -p "$home/.config/quillpane" "$home/run" "$shots"
 chmod 700 "$home/run"
 pids=""
+program_pid=
 . "$(dirname "$0")/../support/private_xvfb.sh"
 . "$(dirname "$0")/../support/sanitizer_logs.sh"
+
+# True once the program has ended (a process that has ended but is not yet waited for counts).
+program_ended() {
+    state=$(sed 's/.*) //' "/proc/$program_pid/stat" 2>/dev/null | cut -c1)
+    [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# Ends the program as a logout would (SIGTERM) and waits for it, so that its shutdown, and its
+# sanitizers' checks at exit, have run before their reports are read. Fails when it does not end
+# within a minute, or ends with an error.
+stop_program() {
+    [ -n "$program_pid" ] || return 0
+    kill "$program_pid" 2>/dev/null
+    stop_failed=
+    if ! wait_for 60 program_ended; then
+        echo "FAILED: the program did not end within a minute of SIGTERM"
+        kill -KILL "$program_pid" 2>/dev/null
+        stop_failed=1
+    fi
+    wait "$program_pid"
+    program_status=$?
+    program_pid=
+    if [ -z "$stop_failed" ] && [ "$program_status" != 0 ]; then
+        echo "FAILED: the program ended with status $program_status after SIGTERM"
+        stop_failed=1
+    fi
+    [ -z "$stop_failed" ] && return 0
+    [ -f "$home/program.log" ] && tail -20 "$home/program.log"
+    return 1
+}
+
 cleanup() {
+    cleanup_failed=
+    # The program first, while its X server and tray host are still there.
+    stop_program || cleanup_failed=1
     for pid in $pids; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
     xvfb_stop
     rm -rf "$home"
-    sanitizer_logs_check || exit 1
+    sanitizer_logs_check || cleanup_failed=1
+    [ -z "$cleanup_failed" ] || exit 1
 }
 trap cleanup EXIT
 
@@ -47,9 +83,19 @@ wait_for() {
     return 1
 }
 
+# Runs the program in its home, in place of the shell that calls this (exec): started in the
+# background, the job is then the program itself and $! its own pid, where a shell of the job's
+# own would otherwise stand between (dash runs a function in the background in a subshell), and
+# a signal to $! would end only that shell. In the foreground, call it in a subshell.
 run_program() {
-    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
+    exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
         HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb "$program" "$@"
+}
+
+# Starts the program in the background, its output in $home/program.log; the EXIT trap stops it.
+e2e_start_program() {
+    run_program >"$home/program.log" 2>&1 &
+    program_pid=$!
 }
 
 # Starts the X server, the tray host and the program with its push server on a free port, the
@@ -63,8 +109,7 @@ e2e_start() {
     export DISPLAY
     trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
     pids="$pids $!"
-    run_program >"$home/program.log" 2>&1 &
-    pids="$pids $!"
+    e2e_start_program
     base="http://127.0.0.1:$port"
     wait_for 30 curl -sf "$base/health" || fail "push server up on port $port"
 }
