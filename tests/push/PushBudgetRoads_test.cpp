@@ -4,7 +4,6 @@
 #include "cloud/RemotePushManager.h"
 #include "cloud/SupabaseRealtimeManager.h"
 #include "cloud/realtime/RealtimeChangeEvent.h"
-#include "engine/CardManagerFixture.h"
 #include "engine/SettingsKeys.h"
 #include "model/Json.h"
 #include "model/records/PushData.h"
@@ -15,6 +14,7 @@
 #include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
+#include "push/PushRoadsFixture.h"
 #include "support/EventLoop.h"
 
 #include <QFile>
@@ -23,11 +23,6 @@
 
 namespace quillpane {
 namespace {
-
-struct NoPoster : PushNotificationPoster
-{
-    void post(const PushNotification &) override { }
-};
 
 const char *const kRefused = "Push refused: card 'big' would keep";
 
@@ -44,7 +39,7 @@ public:
     int handled = 0;
 };
 
-class PushBudgetRoads : public CardManagerFixture
+class PushBudgetRoads : public PushRoadsFixture
 {
 protected:
     void SetUp() override
@@ -74,28 +69,12 @@ protected:
         EXPECT_LT(manager->budget().total(), maxCardBytes);
     }
 
-    std::unique_ptr<LocalPushServer> startServer()
-    {
-        defaults.setBool(settingskeys::kLocalPushServerEnabled, true);
-        defaults.setInteger(settingskeys::kLocalPushHttpPort, port);
-        defaults.setBool(settingskeys::kLocalPushUnixSocketEnabled, true);
-        defaults.setString(settingskeys::kLocalPushUnixSocketPath, home.path().toStdString() + "/q.sock");
-        defaults.setBool(settingskeys::kLocalPushFileWatcherEnabled, true);
-        defaults.setString(settingskeys::kLocalPushWatchDirectory, home.path().toStdString() + "/drop");
-        auto server = std::make_unique<LocalPushServer>(
-            LocalPushServer::Services { defaults, *target, nullptr, claudeSessions, geminiSessions, clock });
-        server->start();
-        EXPECT_TRUE(server->isRunning());
-        return server;
-    }
+    std::unique_ptr<LocalPushServer> startServer() { return PushRoadsFixture::startServer(*target); }
 
     const std::string push = json::dump(Json { { "card", "big" }, { "items", largeItems() } });
     CardConfig card = makeCard("Big", CardSource::push("big"));
     std::unique_ptr<CardManager> manager;
     std::unique_ptr<CountingTarget> target;
-    ClaudeCodeSessionStore claudeSessions;
-    GeminiSessionStore geminiSessions;
-    std::uint16_t port = test::freePort();
 };
 
 TEST_F(PushBudgetRoads, HttpAnswers413WithTheReason)
@@ -157,7 +136,7 @@ TEST_F(PushBudgetRoads, UnixSocketAnswersAndLogs)
     auto server = startServer();
     testing::internal::CaptureStdout();
     QLocalSocket client;
-    client.connectToServer(home.path() + "/q.sock");
+    client.connectToServer(QString::fromStdString(socketPath()));
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write(push.data(), static_cast<qint64>(push.size()));
     QByteArray reply;

@@ -4,7 +4,6 @@
 #include "cloud/RemotePushManager.h"
 #include "cloud/SupabaseRealtimeManager.h"
 #include "cloud/realtime/RealtimeChangeEvent.h"
-#include "engine/CardManagerFixture.h"
 #include "engine/SettingsKeys.h"
 #include "model/Json.h"
 #include "model/PushBounds.h"
@@ -15,6 +14,7 @@
 #include "push/GeminiSessionStore.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
+#include "push/PushRoadsFixture.h"
 #include "support/EventLoop.h"
 
 #include <QDir>
@@ -26,11 +26,6 @@
 
 namespace quillpane {
 namespace {
-
-struct NoPoster : PushNotificationPoster
-{
-    void post(const PushNotification &) override { }
-};
 
 // Twenty items of eight actions each (160, four times what a card keeps) and a list of more
 // rows than a value keeps; small enough for every road, the Unix socket's request cap too.
@@ -49,7 +44,7 @@ Json itemsPastTheBounds()
     return items;
 }
 
-class PushRoads : public CardManagerFixture
+class PushRoads : public PushRoadsFixture
 {
 protected:
     void SetUp() override
@@ -81,30 +76,12 @@ protected:
     }
 
     // A local push server with every road open.
-    std::unique_ptr<LocalPushServer> startServer()
-    {
-        defaults.setBool(settingskeys::kLocalPushServerEnabled, true);
-        defaults.setInteger(settingskeys::kLocalPushHttpPort, port);
-        defaults.setBool(settingskeys::kLocalPushUnixSocketEnabled, true);
-        defaults.setString(settingskeys::kLocalPushUnixSocketPath, socketPath());
-        defaults.setBool(settingskeys::kLocalPushFileWatcherEnabled, true);
-        defaults.setString(settingskeys::kLocalPushWatchDirectory, dropFolder());
-        auto server = std::make_unique<LocalPushServer>(
-            LocalPushServer::Services { defaults, *target, nullptr, claudeSessions, geminiSessions, clock });
-        server->start();
-        EXPECT_TRUE(server->isRunning());
-        return server;
-    }
-    std::string socketPath() const { return home.path().toStdString() + "/run/q.sock"; }
-    std::string dropFolder() const { return home.path().toStdString() + "/drop"; }
+    std::unique_ptr<LocalPushServer> startServer() { return PushRoadsFixture::startServer(*target); }
 
     const std::string push = json::dump(Json { { "card", "big" }, { "items", itemsPastTheBounds() } });
     CardConfig card = makeCard("Big", CardSource::push("big"));
     std::unique_ptr<CardManager> manager;
     std::unique_ptr<CardManagerPushTarget> target;
-    ClaudeCodeSessionStore claudeSessions;
-    GeminiSessionStore geminiSessions;
-    std::uint16_t port = test::freePort();
 };
 
 TEST_F(PushRoads, Http)

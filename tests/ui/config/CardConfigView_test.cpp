@@ -311,8 +311,9 @@ TEST_F(CardConfigViewTest, ExportPostsTheFileAndReadsTheCountWhenTheAnswerComes)
     ASSERT_TRUE(test::waitUntil([&] { return v.resultAlert()->isVisible(); }));
     EXPECT_GE(v.resultAlert()->width(), CardConfigView::kResultAlertWidth);
     for (const QLabel *label : v.resultAlert()->findChildren<QLabel *>())
-        if (label->text() == "Exported 2 card(s) successfully")
+        if (label->text() == "Exported 2 card(s) successfully") {
             EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        }
     v.resultAlert()->grab().save(artefact("card_config_result_alert.png"));
 
     center.post(savePanelResultNotification,

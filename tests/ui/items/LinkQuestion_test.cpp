@@ -102,8 +102,9 @@ TEST(ListView, ARowWhoseLinkIsNoWebAddressSaysSo)
         EXPECT_TRUE(box->informativeText().endsWith(QString::fromLatin1(addresses[row])))
             << box->informativeText().toStdString();
         EXPECT_FALSE(button(box, "Open in Browser"));
-        if (row == 0)
+        if (row == 0) {
             EXPECT_TRUE(box->grab().save(test::artefact("list_row_link_question.png")));
+        }
         QAbstractButton *choice = button(box, row == 1 ? "Open" : "Cancel");
         ASSERT_TRUE(choice);
         choice->click();

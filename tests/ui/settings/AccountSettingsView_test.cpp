@@ -329,8 +329,9 @@ TEST_F(AccountTabTest, TwentyWorkspacesScrollAndSwitch)
         EXPECT_EQ(rows[i]->findChild<CapsuleBadge *>("default-badge") != nullptr, i == 5) << i;
         const auto *check = rows[i]->findChild<SymbolView *>("checkmark");
         EXPECT_EQ(check != nullptr, i == 17) << i;
-        if (check)
+        if (check) {
             EXPECT_EQ(check->symbol(), "checkmark");
+        }
         EXPECT_EQ(rows[i]->findChild<QLabel *>("description") != nullptr, i % 3 == 0) << i;
         EXPECT_EQ(rows[i]->findChild<QLabel *>("name")->text(), QString("Workspace %1").arg(i));
     }
