@@ -240,6 +240,8 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
         }
         const std::size_t pos = m_headEnd;
         const HeadFields fields = headFields(head);
+        // Read before the buffer grows below: the fields point into it.
+        const bool expectsContinue = fields.expect && equalsIgnoringCase(*fields.expect, "100-continue");
         if (fields.transferCoding) {
             if (!equalsIgnoringCase(*fields.transferCoding, "chunked"))
                 return m_progress = Progress::complete; // parse() answers the unknown coding
@@ -256,7 +258,7 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
             // Room for the whole body at once: growing chunk by chunk copies it over and over.
             m_buffer.reserve(pos + kTerminator.size() + static_cast<std::size_t>(m_expectedBody));
         }
-        m_expectsContinue = fields.expect && equalsIgnoringCase(*fields.expect, "100-continue");
+        m_expectsContinue = expectsContinue;
         if (m_chunked)
             return m_progress = decodeChunks();
     }

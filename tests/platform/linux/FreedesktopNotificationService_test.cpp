@@ -46,6 +46,10 @@ protected:
         if (m_serverBus) {
             m_serverBus->unregisterObject(FreedesktopNotificationService::kObjectPath);
             m_serverBus->unregisterService(FreedesktopNotificationService::kServiceName);
+            // The fake goes while its connection is still open: Qt's D-Bus thread then lets go
+            // of it before the destructor goes on. Closing the connection first would let that
+            // thread tear the connection down, and look at the fake, while it is being deleted.
+            m_server.reset();
             m_serverBus.reset();
             QDBusConnection::disconnectFromBus(QStringLiteral("fake-notification-server"));
         }
@@ -87,7 +91,9 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return service->shownCount() < shown; }));
     }
 
-    FakeNotificationServer server;
+    // Owned so that TearDown can end it before its bus connection; valid until then.
+    std::unique_ptr<FakeNotificationServer> m_server = std::make_unique<FakeNotificationServer>();
+    FakeNotificationServer &server = *m_server;
     AppNotificationCenter center;
     std::unique_ptr<FreedesktopNotificationService> service;
     FakeUrlOpener urlOpener;
