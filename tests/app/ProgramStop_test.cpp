@@ -4,6 +4,7 @@
 #include "model/Uuid.h"
 #include "model/records/CardConfig.h"
 #include "support/ProgramHome.h"
+#include "support/ProcessAlive.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,12 +24,7 @@ namespace {
 
 bool alive(pid_t pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype afterName = text.lastIndexOf(')');
-    return afterName >= 0 && text.mid(afterName + 2, 1) != "Z";
+    return test::processAlive(pid);
 }
 
 QByteArray readFile(const QString &path)

@@ -1,6 +1,7 @@
 #include "sources/ProcessRun.h"
 
 #include "support/EventLoop.h"
+#include "support/ProcessAlive.h"
 #include "support/SharedStateCheck.h"
 
 #include <QCoreApplication>
@@ -109,15 +110,9 @@ TEST(ProcessRun, OutputBeyondTheLimitStopsTheProgram)
 
 namespace {
 
-// Whether the process is alive (a zombie waiting to be reaped counts as gone).
 bool alive(pid_t pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype afterName = text.lastIndexOf(')');
-    return afterName >= 0 && text.mid(afterName + 2, 1) != "Z";
+    return test::processAlive(pid);
 }
 
 // The pids a script wrote, one a line, once it wrote `count` of them.
