@@ -3,6 +3,7 @@
 #include "model/Text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillpane {
 
@@ -29,13 +30,27 @@ bool isAlpha(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// A method or field name: one or more of RFC 9110's tchar.
+// RFC 9110's tchar, as a table: every request's method and field names are checked byte by byte.
+constexpr std::array<bool, 256> kTokenChars = [] {
+    std::array<bool, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    for (const char mark : std::string_view("!#$%&'*+-.^_`|~"))
+        table[static_cast<unsigned char>(mark)] = true;
+    return table;
+}();
+
+// A method or field name: one or more tchar.
 bool isToken(std::string_view s)
 {
-    constexpr std::string_view marks = "!#$%&'*+-.^_`|~";
-    return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) {
-        return isAlpha(c) || isDigit(c) || marks.find(c) != std::string_view::npos;
-    });
+    return !s.empty() &&
+        std::all_of(s.begin(), s.end(), [](char c) { return kTokenChars[static_cast<unsigned char>(c)]; });
+}
+
+// NUL or a CR inside a field line (find_first_of would call memchr once per byte).
+bool hasNulOrCR(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return c == '\0' || c == '\r'; });
 }
 
 // No space and no control character (bytes past ASCII are left to the UTF-8 check).
@@ -200,7 +215,7 @@ HTTPRequestHead HTTPRequestHead::read(std::string_view head)
         const std::string_view field = fields.substr(0, end);
         if (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
             return out.fail(400, "Invalid request: folded header field");
-        if (field.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos)
+        if (hasNulOrCR(field))
             return out.fail(400, "Invalid request: control character in a header field");
         const std::size_t colon = field.find(':');
         if (colon == std::string_view::npos)

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace quillpane {
 
@@ -413,14 +414,23 @@ std::optional<std::string> HTTPRequestParser::webSocketKey(std::string_view head
     return std::nullopt;
 }
 
-std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::string_view head, std::uint16_t port)
+namespace {
+
+// The head read, or the error answer its encoding or syntax already decides.
+std::variant<HTTPRequestHead, HTTPRequestParser::Outcome> readHead(std::string_view head)
 {
     if (!text::isValidUtf8(head))
         return errorOutcome(400, "Invalid request encoding", "text/plain");
-    const HTTPRequestHead request = HTTPRequestHead::read(head);
+    HTTPRequestHead request = HTTPRequestHead::read(head);
     if (request.status != 0)
         return errorOutcome(request.status, std::string(request.error), "text/plain");
+    return request;
+}
 
+// The error answer a well-formed head's Host, Origin or transfer coding decides.
+std::optional<HTTPRequestParser::Outcome> refusal(std::string_view head, const HTTPRequestHead &request,
+                                                  std::uint16_t port)
+{
     // Only this machine's own clients may talk to the server: a web page the user visits
     // must not reach it through the browser (DNS rebinding, cross-site posts).
     if (request.authority && !hostAllowed(*request.authority, port))
@@ -447,16 +457,30 @@ std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::stri
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<HTTPRequestParser::Outcome> HTTPRequestParser::headError(std::string_view head, std::uint16_t port)
+{
+    auto read = readHead(head);
+    if (auto *error = std::get_if<Outcome>(&read))
+        return std::move(*error);
+    return refusal(head, std::get<HTTPRequestHead>(read), port);
+}
+
 HTTPRequestParser::Outcome HTTPRequestParser::parse(std::string_view bytes, std::uint16_t port)
 {
     const auto headEnd = bytes.find(kTerminator);
     if (headEnd == std::string_view::npos)
         return errorOutcome(400, "Invalid request: no header terminator", "text/plain");
     const std::string_view head = bytes.substr(0, headEnd);
-    if (auto error = headError(head, port))
+    // Read once: every request comes this way.
+    auto read = readHead(head);
+    if (auto *error = std::get_if<Outcome>(&read))
+        return std::move(*error);
+    const HTTPRequestHead &request = std::get<HTTPRequestHead>(read);
+    if (auto error = refusal(head, request, port))
         return std::move(*error);
 
-    const HTTPRequestHead request = HTTPRequestHead::read(head); // headError checked it
     const std::string_view rest = bytes.substr(headEnd + kTerminator.size());
     HeadLines lines(head);
     std::string_view line;
