@@ -79,7 +79,10 @@ public:
         m_title->setTextFormat(Qt::PlainText);
         m_title->setFont(pixelFont(11, QFont::Normal));
         setLabelColor(m_title, secondaryText());
-        m_value = label({}, 11, QFont::Medium, primaryText(), this);
+        // Elided like the title: an unbroken value (a URL, a hash) never widens the card.
+        m_value = new ElidedLabel(this);
+        m_value->setFont(pixelFont(11, QFont::Medium));
+        setLabelColor(m_value, primaryText());
         row->addWidget(m_icon);
         row->addWidget(m_title, 1);
         row->addWidget(m_value);
@@ -97,8 +100,18 @@ public:
 private:
     SymbolView *m_icon;
     ElidedLabel *m_title;
-    QLabel *m_value;
+    ElidedLabel *m_value;
 };
+
+// A wrapped text takes the width the card gives it: a word longer than that line (a URL, a
+// token) is cut at the card's margin instead of widening the card past the panel.
+void takeGivenWidth(QLabel *label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
 
 // How high an item view may be in the panel: images and codes at most 120, a map exactly 250.
 void limitHeight(QWidget *view, std::optional<ItemViewKind> kind)
@@ -273,7 +286,7 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
     }
     case ContentPlan::Result::simple: {
         auto *text = label(qstr(model.text), 13, QFont::Medium, primaryText(), m_body);
-        text->setWordWrap(true);
+        takeGivenWidth(text);
         text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 2);
         body->addWidget(text);
         break;
@@ -285,7 +298,7 @@ void NotchCardDetailView::setCard(const CardState &state, const NotchCardModel &
             new SymbolView("exclamationmark.triangle.fill", 10, systemColor(SystemColor::red), m_body));
         auto *message = label(qstr(model.text), 10, QFont::Normal,
                               withAlpha(systemColor(SystemColor::red).dark, 0.8), m_body);
-        message->setWordWrap(true);
+        takeGivenWidth(message);
         message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 2);
         row->addWidget(message, 1);
         body->addLayout(row);

@@ -661,6 +661,39 @@ TEST(NotchPanelView, FiveItemsShowWholeWithTheirOverflowLine)
     }
 }
 
+// A value with no place to break (a URL, a hash, a token) stays inside the panel: the card is
+// as wide as the panel, never widened past its right edge.
+TEST(NotchPanelView, UnbrokenLongValuesStayWithinThePanel)
+{
+    const std::string unbroken(240, 'x');
+    CardState simple = card(unbroken, CardFetchResult::simple("https://example.com/" + unbroken));
+    CardState failed = card("Failed", CardFetchResult::error("Error:" + unbroken, CardErrorType::serverError));
+    CardState items = structuredCard("Items", { textItem(unbroken, unbroken) });
+    for (CardState *state : { &simple, &failed, &items })
+        state->config.showInNotch = true;
+    NotchPanelView view(380);
+    view.setCards({ simple, failed, items }, {}, kNotchNow);
+    view.resize(380, view.fittingHeight());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    view.grab().save(test::artefact("notch-panel-unbroken.png"));
+    const auto areas = view.findChildren<QScrollArea *>();
+    ASSERT_EQ(areas.size(), 1);
+    const int viewport = areas[0]->viewport()->width();
+    EXPECT_EQ(areas[0]->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+    for (const CardState *state : { &simple, &failed, &items }) {
+        const NotchCardDetailView *detail = view.detail(state->id);
+        ASSERT_TRUE(detail);
+        const QRect box(detail->mapTo(areas[0]->viewport(), QPoint(0, 0)), detail->size());
+        EXPECT_LE(box.right(), viewport) << state->config.name.substr(0, 10) << ": " << box.width() << " wide";
+        for (const QWidget *child : shown<QWidget>(*detail)) {
+            const QRect inDetail(child->mapTo(detail, QPoint(0, 0)), child->size());
+            EXPECT_LE(inDetail.right(), detail->width()) << child->metaObject()->className();
+        }
+    }
+}
+
 TEST(NotchPanelView, AgentRowsAndALoadingHeaderDrawTheirSymbols)
 {
     CardState agentCard = card("Claude", {}, CardSource::push("ai-claude"));
