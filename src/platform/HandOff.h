@@ -42,7 +42,8 @@ inline void acquire([[maybe_unused]] const void *token)
 
 // A task that states its own hand-off: each copy or move of it (into Qt's queue) releases it,
 // and running or destroying it (on the receiving thread) acquires it first; a run releases it
-// again when done.
+// again when done. A slot may be one too: Qt may destroy a connection's slot on another thread
+// than the one that made it (a network reply's, on its network thread).
 template<typename Task>
 class Handed
 {
@@ -66,7 +67,9 @@ public:
     Handed &operator=(Handed &&) = delete;
     ~Handed() { acquire(this); }
 
-    decltype(auto) operator()()
+    // The return type is spelled out so a caller (Qt's connect) can ask what it may be called with.
+    template<typename... Args>
+    auto operator()(Args &&...args) -> decltype(std::declval<Task &>()(std::forward<Args>(args)...))
     {
         acquire(this);
         // Released again once run, for the thread that destroys it (the caller of a blocking call).
@@ -75,7 +78,7 @@ public:
             const Handed *handed;
             ~Ran() { release(handed); }
         } ran { this };
-        return m_task();
+        return m_task(std::forward<Args>(args)...);
     }
 
 private:

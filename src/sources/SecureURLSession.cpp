@@ -1,5 +1,6 @@
 #include "sources/SecureURLSession.h"
 
+#include "platform/HandOff.h"
 #include "sources/URLOrigin.h"
 
 #include <QCryptographicHash>
@@ -276,30 +277,32 @@ void SecureURLSession::send(const std::shared_ptr<Task> &task)
     const QString host = lowerHost(hop.url);
     const bool pinned = m_options.pinnedDomains.count(host.toStdString()) > 0;
 
-    connect(reply, &QNetworkReply::sslErrors, this, [this, task, reply, pinned](const QList<QSslError> &) {
+    // The reply's slots hold the task; Qt may let go of them on its network thread.
+    connect(reply, &QNetworkReply::sslErrors, this, handoff::handed([this, task, reply, pinned](const QList<QSslError> &) {
         // Pinning adds to the system's evaluation; it never replaces it.
         if (m_options.allowSelfSigned && !pinned)
             reply->ignoreSslErrors();
         else
             task->certificateRefused = true;
-    });
+    }));
     if (pinned) {
         // Emitted after the handshake and before anything of the request is written.
-        connect(reply, &QNetworkReply::encrypted, this, [this, task, reply] {
+        connect(reply, &QNetworkReply::encrypted, this, handoff::handed([this, task, reply] {
             if (!pinCheckPasses(reply->sslConfiguration().peerCertificateChain())) {
                 task->abort = Task::Abort::refusedCertificate;
                 reply->abort();
             }
-        });
+        }));
     }
     const std::int64_t maxBytes = m_options.maxResponseBytes;
-    connect(reply, &QNetworkReply::downloadProgress, this, [task, reply, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            task->abort = Task::Abort::tooLarge;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, task, reply] { onFinished(task, reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            handoff::handed([task, reply, maxBytes](qint64 received, qint64 total) {
+                if (received > maxBytes || total > maxBytes) {
+                    task->abort = Task::Abort::tooLarge;
+                    reply->abort();
+                }
+            }));
+    connect(reply, &QNetworkReply::finished, this, handoff::handed([this, task, reply] { onFinished(task, reply); }));
 }
 
 void SecureURLSession::onFinished(const std::shared_ptr<Task> &task, QNetworkReply *reply)
