@@ -6,16 +6,10 @@
 // two sides as a race. These calls state such a hand-off to the sanitizer; in any other build
 // they are nothing.
 
+#include "platform/ThreadSanitizer.h"
+
 #include <type_traits>
 #include <utility>
-
-#if defined(__SANITIZE_THREAD__)
-#define QUILLPANE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUILLPANE_THREAD_SANITIZER 1
-#endif
-#endif
 
 #ifdef QUILLPANE_THREAD_SANITIZER
 extern "C" void __tsan_acquire(void *addr);

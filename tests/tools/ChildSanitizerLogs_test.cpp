@@ -1,4 +1,5 @@
 #include "support/ChildSanitizerLogs.h"
+#include "support/SharedStateCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -7,26 +8,9 @@
 #include <string>
 
 using quillpane::test::ChildSanitizerLogs;
+using quillpane::test::ScopedVariable;
 
 namespace {
-
-// Sets (or, with none, unsets) a variable for the scope and puts the old value back after it.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, std::optional<std::string> value)
-        : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = old;
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    ~ScopedVariable() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-
-private:
-    const char *m_name;
-    std::optional<std::string> m_old;
-};
 
 // A stand-in for an instrumented child: writes a report where its options send it.
 const char *const kReportingChild =

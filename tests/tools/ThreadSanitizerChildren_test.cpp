@@ -1,3 +1,4 @@
+#include "platform/ThreadSanitizer.h"
 #include "sources/ProcessRun.h"
 
 #include "support/EventLoop.h"
@@ -12,15 +13,6 @@
 #include <string>
 
 using namespace quillpane;
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUILLPANE_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define QUILLPANE_THREAD_SANITIZER 1
-#endif
 
 // A process that has started a child is still watched, and races of our own code are reported
 // whichever library started a thread in them (tests/tools/thread_sanitizer_probe.cpp).

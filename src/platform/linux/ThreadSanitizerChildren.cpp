@@ -11,14 +11,7 @@
 // as it does there. Every executable of such a build links this file (CMakeLists.txt), and an
 // executable's own definition comes before the sanitizer's in the search for clone.
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUILLPANE_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define QUILLPANE_THREAD_SANITIZER 1
-#endif
+#include "../ThreadSanitizer.h"
 
 #ifdef QUILLPANE_THREAD_SANITIZER
 

@@ -339,6 +339,38 @@ TEST(DesktopPanelWindow, FollowsALiveThemeChangeAndScrollsWithTheThinBar)
     }
 }
 
+namespace {
+
+// The desktop panel of one card, shown and drawn; window() is null unless exactly one opened.
+class OneDesktopPanel
+{
+public:
+    explicit OneDesktopPanel(std::vector<CardState> states)
+        : m_states(std::move(states))
+    {
+        m_host.setManager(&m_manager);
+        m_manager.showPanel(m_states.at(0).id);
+        if (m_host.windows().size() == 1 && QTest::qWaitForWindowExposed(m_host.windows().front())) {
+            m_window = m_host.windows().front();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    DesktopPanelWindow *window() const { return m_window; }
+
+private:
+    std::vector<CardState> m_states;
+    FakeUserDefaults m_defaults;
+    FakeScheduler m_scheduler;
+    QtDesktopPanelHost m_host { {}, {}, {} };
+    DesktopWidgetManager m_manager {
+        { m_host, m_defaults, m_scheduler, [this]() -> const std::vector<CardState> & { return m_states; }, {} }
+    };
+    DesktopPanelWindow *m_window = nullptr;
+};
+
+} // namespace
+
 // The default Disk card on a panel of the default size: its two by two tiles show whole, their
 // names and values uncut, and nothing has to scroll.
 TEST(DesktopPanelWindow, TheDiskCardsTilesShowWholeAtTheDefaultSize)
@@ -357,17 +389,9 @@ TEST(DesktopPanelWindow, TheDiskCardsTilesShowWholeAtTheDefaultSize)
                                                                        tile("Usage", "39%", "chart.pie.fill", "green") },
                                                                      2),
                                          CardSource::pull(PullMode::script)) };
-    FakeUserDefaults defaults;
-    FakeScheduler scheduler;
-    QtDesktopPanelHost host({}, {}, {});
-    DesktopWidgetManager manager(
-        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
-    host.setManager(&manager);
-    manager.showPanel(states[0].id);
-    ASSERT_EQ(host.windows().size(), 1u);
-    DesktopPanelWindow *panel = host.windows().front();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    QCoreApplication::processEvents();
+    OneDesktopPanel shown(states);
+    DesktopPanelWindow *panel = shown.window();
+    ASSERT_TRUE(panel);
     panel->grab().save(test::artefact("desktop-panel-disk-default.png"));
     EXPECT_EQ(test::cutTexts(*panel), QStringList());
     for (QScrollArea *area : panel->findChildren<QScrollArea *>())
@@ -406,18 +430,9 @@ TEST(CardContentView, AShortLinkLabelShowsWholeInAGrid)
         window.grab().save(test::artefact("link-in-tile-grid.png"));
         EXPECT_EQ(test::cutTexts(window), QStringList());
     }
-    FakeUserDefaults defaults;
-    FakeScheduler scheduler;
-    std::vector<CardState> states { state };
-    QtDesktopPanelHost host({}, {}, {});
-    DesktopWidgetManager manager(
-        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
-    host.setManager(&manager);
-    manager.showPanel(states[0].id);
-    ASSERT_EQ(host.windows().size(), 1u);
-    DesktopPanelWindow *panel = host.windows().front();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    QCoreApplication::processEvents();
+    OneDesktopPanel shown({ state });
+    DesktopPanelWindow *panel = shown.window();
+    ASSERT_TRUE(panel);
     panel->grab().save(test::artefact("link-on-desktop-panel.png"));
     EXPECT_EQ(test::cutTexts(*panel), QStringList());
 }
