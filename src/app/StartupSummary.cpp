@@ -58,9 +58,14 @@ std::string StartupSummary::line() const
                 text += (i ? ", " : "") + where[i];
         }
     }
-    // Headless there is no menu to quit from.
-    text += headless ? ". Stop it with Ctrl+C or kill " + id + "."
-                     : ". Stop it with Ctrl+C, \"Quit\" in its menu, or kill " + id + ".";
+    // Headless there is nothing to quit from; without a tray there is no menu, and the window's
+    // close is Quit.
+    if (headless)
+        text += ". Stop it with Ctrl+C or kill " + id + ".";
+    else if (trayAvailable)
+        text += ". Stop it with Ctrl+C, \"Quit\" in its menu, or kill " + id + ".";
+    else
+        text += ". Stop it with Ctrl+C, by closing its window (or Ctrl+Q in it), or kill " + id + ".";
     return text;
 }
 

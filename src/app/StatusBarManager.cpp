@@ -452,14 +452,22 @@ void StatusBarManager::handleApplicationState(Qt::ApplicationState state)
 
 void StatusBarManager::openSettings()
 {
-    hideMainWindow();
+    hideForSettings();
     m_notifications.post(QString::fromLatin1(openSettingsNotification));
 }
 
 void StatusBarManager::hideWindowThenOpenSettings()
 {
-    hideMainWindow();
+    hideForSettings();
     QTimer::singleShot(kSettingsDelayMs, this, &StatusBarManager::openSettings);
+}
+
+void StatusBarManager::hideForSettings()
+{
+    // The drop-down makes way; the ordinary window (no tray) stays where it is: minimised, with no
+    // tray icon and on a desktop without a taskbar, nothing would bring it back.
+    if (!m_windowOnly)
+        hideMainWindow();
 }
 
 void StatusBarManager::setWindowVisible(bool visible)

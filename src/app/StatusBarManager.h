@@ -95,7 +95,8 @@ public:
     // Places the shown window under the tray icon again.
     void positionWindow();
 
-    // The footer's Settings button: hides the window, opens the settings shortly after.
+    // The footer's Settings button: hides the drop-down, opens the settings shortly after. The
+    // ordinary window (no tray) stays shown beside the settings.
     void hideWindowThenOpenSettings();
     void openSettings();
     // The click-outside watch is a flag here: hiding happens on the application losing focus.
@@ -133,6 +134,7 @@ private:
     void setupMenu();
     void handleTrayClick();
     void toggleWindowVisibility();
+    void hideForSettings();
     void scheduleReposition();
     void watchScreen(QScreen *screen);
     void handleApplicationState(Qt::ApplicationState state);

@@ -1,6 +1,7 @@
 // The built program's windows on a desktop of its own: the ordinary window without a tray
-// (hidden to the taskbar, brought back by starting the program again), the settings window
-// closing from the keyboard, and the welcome shown while there are no cards.
+// (hidden to the taskbar, brought back by starting the program again, left in view by the
+// settings, closed by Ctrl+Q), the settings window closing from the keyboard, and the welcome
+// shown while there are no cards.
 // Skipped where the X tools are not installed.
 
 #include "support/Artefacts.h"
@@ -17,6 +18,7 @@ const QStringList kTools = { "Xvfb", "trayer", "openbox", "xdotool", "xwininfo",
 
 // The footer's buttons, from the bottom corners of the ordinary (square) window.
 constexpr QPoint kHideFromBottomRight { -28, -15 };
+constexpr QPoint kSettingsFromBottomLeft { 40, -15 };
 
 class ProgramWindowsTest : public ::testing::Test
 {
@@ -58,6 +60,34 @@ TEST_F(ProgramWindowsTest, WithoutATrayHideMinimisesAndStartingAgainBringsTheWin
         << "the window stayed " << desktop.wmState(window->id).toStdString();
     EXPECT_TRUE(desktop.waitForWindow([&](const XWindow &w) { return w.id == window->id && w.viewable; }, 5s));
     EXPECT_TRUE(program.running());
+}
+
+TEST_F(ProgramWindowsTest, WithoutATraySettingsLeaveTheWindowInViewAndControlQQuits)
+{
+    // openbox with no taskbar: a window minimised there shows nowhere.
+    ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
+    ProgramOnDesktop program(desktop, "{}");
+    ASSERT_TRUE(program.start());
+    const std::optional<XWindow> window = ordinaryWindow();
+    ASSERT_TRUE(window) << desktop.describe();
+    ASSERT_TRUE(waitUntil([&] { return desktop.wmState(window->id) == "Normal"; }));
+
+    desktop.click(window->geometry.bottomLeft() + kSettingsFromBottomLeft);
+    const auto isSettings = [](const XWindow &w) { return w.name == "Quillpane Settings" && w.viewable; };
+    const std::optional<XWindow> settings = desktop.waitForWindow(isSettings, 10s);
+    ASSERT_TRUE(settings) << "the footer's Settings opened nothing" << desktop.describe();
+    desktop.screenshot().save(artefact("desktop_no_tray_settings_open.png"));
+    EXPECT_EQ(desktop.wmState(window->id), "Normal");
+
+    desktop.keys(settings->id, { "Escape" });
+    ASSERT_TRUE(desktop.waitUntilGone(settings->id));
+    desktop.screenshot().save(artefact("desktop_no_tray_settings_closed.png"));
+    EXPECT_EQ(desktop.wmState(window->id), "Normal") << "the window is left where nobody can reach it";
+    EXPECT_TRUE(desktop.waitForWindow([&](const XWindow &w) { return w.id == window->id && w.viewable; }, 5s));
+
+    // What the start line says quits the program without a tray menu.
+    desktop.keys(window->id, { "ctrl+q" });
+    EXPECT_TRUE(waitUntil([&] { return !program.running(); }, 15s)) << "Ctrl+Q in the window did not quit";
 }
 
 TEST_F(ProgramWindowsTest, SettingsWindowClosesWithEscapeAndControlW)

@@ -32,7 +32,8 @@ TEST(StartupSummaryTest, SaysWhereToClickOrWhatHappensInstead)
         { "no tray", off, false, false,
           "Quillpane is running (pid 42); no system tray is showing, so its window opens by itself if none appears "
           "within 2 seconds; the push server is off (turn it on with \"localPushServerEnabled\": true in "
-          "/home/u/.config/quillpane/defaults.json). Stop it with Ctrl+C, \"Quit\" in its menu, or kill 42." },
+          "/home/u/.config/quillpane/defaults.json). Stop it with Ctrl+C, by closing its window (or Ctrl+Q in "
+          "it), or kill 42." },
         { "headless", on, true, false,
           "Quillpane is running headless, with no display (pid 42); reach it through its push server at "
           "http://127.0.0.1:9876. Stop it with Ctrl+C or kill 42." },

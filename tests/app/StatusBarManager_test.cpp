@@ -391,6 +391,16 @@ TEST_F(StatusBarManagerTest, WithoutATrayTheWindowIsAnOrdinaryWindowUntilOneAppe
     EXPECT_TRUE(window->isVisible());
     manager->showOrToggleMainWindow();
     EXPECT_TRUE(window->isVisible());
+    // Settings open beside it: minimised, with no tray icon and no taskbar, it would be lost.
+    int settingsOpened = 0;
+    QObject context;
+    notifications.observe(openSettingsNotification, &context, [&](const QVariantMap &) { ++settingsOpened; });
+    manager->hideWindowThenOpenSettings();
+    manager->openSettings();
+    EXPECT_TRUE(test::waitUntil([&] { return settingsOpened == 2; }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(manager->isWindowVisible());
 
     // A tray host starts: back to the drop-down under its icon.
     trayThere = true;
