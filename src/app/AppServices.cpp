@@ -132,6 +132,8 @@ AppServices::~AppServices()
     m_delegate.reset();
     m_shortcutManager.reset();
     m_updateResults.reset();
+    if (m_desktopHost)
+        m_desktopHost->setTrayIconGeometry({});
     m_statusBar.reset();
     m_app.reset();
     m_syncStore.reset();
@@ -403,6 +405,8 @@ void AppServices::buildInterface()
     });
     m_statusBar->setupWindow(m_app->mainWindow());
     StatusBarManager *statusBar = m_statusBar.get();
+    // New desktop panels keep clear of the tray icon.
+    m_desktopHost->setTrayIconGeometry([statusBar] { return statusBar->trayIconGeometry(); });
     QuillpaneApp::Hooks appHooks;
     appHooks.isWindowVisible = [statusBar] { return statusBar->isWindowVisible(); };
     appHooks.showOrToggleMainWindow = [statusBar] { statusBar->showOrToggleMainWindow(); };

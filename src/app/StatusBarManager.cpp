@@ -498,6 +498,11 @@ void StatusBarManager::updateMenuBarItems(const std::vector<CardState> &states)
     m_shownDisplay = std::move(display);
 }
 
+QRect StatusBarManager::trayIconGeometry() const
+{
+    return m_trayIcon->isVisible() ? m_trayIcon->geometry() : QRect();
+}
+
 QString StatusBarManager::toolTipText() const
 {
     return m_shownDisplay ? m_shownDisplay->toolTip : QString();

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -110,6 +111,9 @@ public:
     void updateMenuBarItems(const std::vector<CardState> &states);
 
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    // Where the tray shows the icon, in screen coordinates; empty while no tray shows it or where
+    // the tray does not say (a StatusNotifierItem host).
+    QRect trayIconGeometry() const;
     QMenu *menu() const { return m_menu; }
     QString toolTipText() const;
     bool hasTimerItems() const { return m_hasTimerItems; }

@@ -41,6 +41,8 @@ public:
     virtual std::optional<PanelRect> mainAvailable() const = 0;
     // Every screen's available area.
     virtual std::vector<PanelRect> availableAreas() const = 0;
+    // Where the program's tray icon is on screen; none without one or where the tray does not say.
+    virtual std::optional<PanelRect> trayIconFrame() const { return std::nullopt; }
 };
 
 } // namespace quillpane

@@ -7,7 +7,8 @@
 namespace quillpane {
 
 std::optional<PanelRect> newPanelFrame(const std::optional<PanelRect> &mainAvailable, PanelSize size,
-                                       const std::vector<PanelRect> &openFrames)
+                                       const std::vector<PanelRect> &openFrames,
+                                       const std::optional<PanelRect> &trayIcon)
 {
     if (!mainAvailable)
         return std::nullopt;
@@ -19,7 +20,11 @@ std::optional<PanelRect> newPanelFrame(const std::optional<PanelRect> &mainAvail
                              [](const PanelRect &a, const PanelRect &b) { return a.minY() < b.minY(); });
         top = lowest->minY() - kPanelStackGap;
     }
-    return PanelRect { v.maxX() - size.width - kPanelSideMargin, top - size.height, size.width, size.height };
+    PanelRect frame { v.maxX() - size.width - kPanelSideMargin, top - size.height, size.width, size.height };
+    // Below it the stack goes on as under any panel.
+    if (trayIcon && frame.intersects(*trayIcon))
+        frame.y = trayIcon->minY() - kPanelStackGap - size.height;
+    return frame;
 }
 
 std::optional<PanelRect> alignedFrame(const std::optional<PanelRect> &mainAvailable, const PanelRect &frame,

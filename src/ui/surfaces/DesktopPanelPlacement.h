@@ -18,11 +18,14 @@ inline constexpr double kPanelSideMargin = 16;
 inline constexpr double kPanelStackGap = 12;
 
 // A new panel of `size` on the right side of the main screen's available area: the first at its
-// top, each next one 12 pt below the lowest open panel, wherever that stands. Nothing keeps the
-// stack on screen; frameOnScreen does that when the frame is applied. None without a main screen:
-// the window centres itself.
+// top, each next one 12 pt below the lowest open panel, wherever that stands. A tray host that
+// keeps no band of its own leaves its icons inside the available area: a panel that would cover
+// the tray icon (`trayIcon`, where the platform tells it) goes 12 pt below the icon instead.
+// Nothing keeps the stack on screen; frameOnScreen does that when the frame is applied. None
+// without a main screen: the window centres itself.
 std::optional<PanelRect> newPanelFrame(const std::optional<PanelRect> &mainAvailable, PanelSize size,
-                                       const std::vector<PanelRect> &openFrames);
+                                       const std::vector<PanelRect> &openFrames,
+                                       const std::optional<PanelRect> &trayIcon = std::nullopt);
 
 // The frame moved to an edge or corner of the main screen's available area, its size kept;
 // none without a main screen.

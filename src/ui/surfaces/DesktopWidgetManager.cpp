@@ -56,7 +56,7 @@ void DesktopWidgetManager::placeNewPanel(DesktopPanel &panel, PanelSize size)
     std::vector<PanelRect> open;
     for (const auto &[id, other] : m_panels)
         open.push_back(other->frame());
-    if (const auto frame = newPanelFrame(m_services.host.mainAvailable(), size, open))
+    if (const auto frame = newPanelFrame(m_services.host.mainAvailable(), size, open, m_services.host.trayIconFrame()))
         applyFrame(panel, *frame);
     else
         panel.centre();

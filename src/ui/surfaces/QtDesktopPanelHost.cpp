@@ -129,6 +129,15 @@ std::vector<PanelRect> QtDesktopPanelHost::availableAreas() const
     return areas;
 }
 
+std::optional<PanelRect> QtDesktopPanelHost::trayIconFrame() const
+{
+    const QRect icon = m_trayIconGeometry ? m_trayIconGeometry() : QRect();
+    const std::optional<QRect> primary = primaryGeometry();
+    if (!icon.isValid() || !primary)
+        return std::nullopt;
+    return fromQtGeometry(icon, *primary);
+}
+
 std::vector<DesktopPanelWindow *> QtDesktopPanelHost::windows() const
 {
     std::vector<DesktopPanelWindow *> open;

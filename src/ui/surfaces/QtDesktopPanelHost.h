@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     std::unique_ptr<DesktopPanel> makePanel(const Uuid &cardId, DesktopWidgetSize size) override;
     std::optional<PanelRect> mainAvailable() const override;
     std::vector<PanelRect> availableAreas() const override;
+    std::optional<PanelRect> trayIconFrame() const override;
+
+    // The tray icon's geometry in Qt's coordinates, empty when it is not known (the tray icon
+    // belongs to the program shell, made after the panels' host).
+    void setTrayIconGeometry(std::function<QRect()> geometry) { m_trayIconGeometry = std::move(geometry); }
 
     // The panels on screen.
     std::vector<DesktopPanelWindow *> windows() const;
@@ -39,6 +45,7 @@ private:
     ActionServices m_actions;
     ItemViewServices m_items;
     std::function<void(QWidget *)> m_applyTheme;
+    std::function<QRect()> m_trayIconGeometry;
     DesktopWidgetManager *m_manager = nullptr;
     std::vector<QPointer<DesktopPanelWindow>> m_windows;
 };

@@ -53,6 +53,48 @@ TEST(DesktopPanelPlacement, NewPanelsStackDownTheRightSide)
     EXPECT_EQ(newPanelFrame(std::nullopt, defaultSize(DesktopWidgetSize::small), {}), std::nullopt);
 }
 
+// A tray host that keeps no band of its own (trayer, a panel without a strut) leaves its icons
+// inside the available area: a new panel goes below the tray icon rather than over it.
+TEST(DesktopPanelPlacement, NewPanelsKeepClearOfTheTrayIcon)
+{
+    const PanelSize small = defaultSize(DesktopWidgetSize::small); // 200 x 150, at x 1224 to 1424
+    const PanelRect stacked { 1224, 475, 200, 150 };
+    const struct
+    {
+        const char *name;
+        std::optional<PanelRect> icon;
+        std::vector<PanelRect> open;
+        double y; // where the new panel's bottom edge lands
+    } cases[] = {
+        { "no icon", std::nullopt, {}, 725 },
+        { "top right, inside the area", PanelRect { 1400, 853, 24, 22 }, {}, 853 - 12 - 150 },
+        { "top right, under the right margin", PanelRect { 1410, 851, 24, 24 }, {}, 851 - 12 - 150 },
+        { "top right, in a band of its own", PanelRect { 1400, 878, 22, 22 }, {}, 725 },
+        { "top, just right of the panel", PanelRect { 1424, 853, 16, 22 }, {}, 725 },
+        { "top left", PanelRect { 10, 853, 22, 22 }, {}, 725 },
+        { "top middle, under the panel", PanelRect { 1300, 860, 22, 15 }, {}, 860 - 12 - 150 },
+        { "bottom right", PanelRect { 1400, 80, 22, 22 }, {}, 725 },
+        { "bottom left", PanelRect { 10, 80, 22, 22 }, {}, 725 },
+        { "right edge, clear of the next place", PanelRect { 1416, 700, 24, 24 }, { stacked }, 313 },
+        { "right edge, in the next place", PanelRect { 1416, 400, 24, 24 }, { stacked }, 400 - 12 - 150 },
+        { "left edge", PanelRect { 0, 400, 24, 24 }, { stacked }, 313 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<PanelRect> frame = newPanelFrame(kVisible, small, c.open, c.icon);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(*frame, (PanelRect { 1224, c.y, 200, 150 }));
+        if (c.icon) {
+            EXPECT_FALSE(frame->intersects(*c.icon));
+        }
+    }
+    // The stack goes on below the panel that made way.
+    const PanelRect icon { 1400, 853, 24, 22 };
+    const PanelRect first = *newPanelFrame(kVisible, small, {}, icon);
+    EXPECT_EQ(newPanelFrame(kVisible, small, { first }, icon)->maxY(), first.minY() - 12);
+    EXPECT_EQ(newPanelFrame(std::nullopt, small, {}, icon), std::nullopt);
+}
+
 TEST(DesktopPanelPlacement, AlignResizeAndStoredFrames)
 {
     const PanelRect panel { 500, 300, 300, 200 };
@@ -176,8 +218,10 @@ public:
     {
         return main ? std::vector<PanelRect> { *main } : std::vector<PanelRect> {};
     }
+    std::optional<PanelRect> trayIconFrame() const override { return trayIcon; }
 
     std::optional<PanelRect> main = kVisible;
+    std::optional<PanelRect> trayIcon;
     int made = 0;
 };
 
@@ -208,6 +252,13 @@ struct DesktopWidgetManagerTest : ::testing::Test
 };
 
 } // namespace
+
+TEST_F(DesktopWidgetManagerTest, ANewPanelMakesWayForTheTrayIconTheHostReports)
+{
+    host.trayIcon = PanelRect { 1400, 853, 24, 22 };
+    manager().showPanel(id(0));
+    EXPECT_EQ(panelOf(0).frame(), (PanelRect { 1124, 853 - 12 - 200, 300, 200 }));
+}
 
 TEST_F(DesktopWidgetManagerTest, ShowStacksSavesOnceAndIgnoresASecondShow)
 {
