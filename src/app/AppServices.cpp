@@ -7,6 +7,7 @@
 #include "agents/GeminiHookInstaller.h"
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/DropDownFrame.h"
 #include "app/NotchPanelForwarder.h"
 #include "app/KeyboardShortcutManager.h"
 #include "app/PluginManager.h"
@@ -490,6 +491,7 @@ void AppServices::buildSurfaces()
         .agentMetrics = [agents]() -> const std::map<std::string, AgentMetrics> & { return agents->agentMetrics(); },
         .now = [clock] { return AgentTime(clock->now()); },
         .items = itemViewServices(),
+        .compositingActive = &DropDownFrame::compositingActive,
     });
     m_notch = std::make_unique<NotchPanelManager>(NotchPanelManager::Services {
         .host = *m_notchHost, .clock = *m_clock, .scheduler = *m_scheduler, .log = {} });

@@ -11,7 +11,6 @@ namespace quillpane {
 
 namespace {
 
-constexpr qreal kBottomRadius = 14;
 constexpr int kChipSpacing = 8;
 constexpr int kOuterPadding = 12;
 constexpr int kInnerPadding = 6;
@@ -40,6 +39,11 @@ QPainterPath notchShape(const QRectF &bounds, qreal bottomRadius)
     shape.quadTo(bounds.bottomLeft(), QPointF(bounds.left(), bounds.bottom() - bottomRadius));
     shape.closeSubpath();
     return shape;
+}
+
+QRegion notchMask(const QSize &size, qreal bottomRadius)
+{
+    return QRegion(notchShape(QRectF(QPointF(0, 0), QSizeF(size)), bottomRadius).toFillPolygon().toPolygon());
 }
 
 QPalette notchPalette()

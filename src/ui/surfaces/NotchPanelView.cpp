@@ -33,7 +33,6 @@ constexpr int kHandleTop = 4;
 constexpr int kHandleHeight = 4;
 constexpr int kHandleBottom = 12;
 constexpr int kBottomSpace = 10;
-constexpr qreal kBottomRadius = 20;
 
 // The panel is always dark: text in white at the usual hierarchy.
 QColor primaryText()

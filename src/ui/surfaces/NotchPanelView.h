@@ -57,6 +57,8 @@ class NotchPanelView : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr qreal kBottomRadius = 20;
+
     NotchPanelView(double panelWidth, ItemViewServices items = {}, QWidget *parent = nullptr);
     ~NotchPanelView() override;
 

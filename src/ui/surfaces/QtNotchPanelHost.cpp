@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -75,6 +76,9 @@ void QtNotchPanelHost::createPanels(double notchWidth)
     m_strip->setWindowTitle(QStringLiteral("Quillpane notch"));
     m_collapsedView = new NotchCollapsedView(notchWidth, m_strip);
     m_strip->layout()->addWidget(m_collapsedView);
+    // The content panel's height follows its cards: its shape follows every resize.
+    m_content->installEventFilter(this);
+    m_strip->installEventFilter(this);
     contentChanged();
 }
 
@@ -117,8 +121,28 @@ void QtNotchPanelHost::place(QWidget *window, const PanelRect &frame)
     if (!window || !primary)
         return;
     window->setGeometry(toQtGeometry(frame, *primary));
+    // A compositor may have started or stopped since the last showing.
+    applyShape(window);
     window->show();
     window->raise();
+}
+
+void QtNotchPanelHost::applyShape(QWidget *window)
+{
+    const bool composited = !m_services.compositingActive || m_services.compositingActive();
+    if (composited) {
+        window->clearMask();
+        return;
+    }
+    const qreal radius = window == m_strip ? NotchCollapsedView::kBottomRadius : NotchPanelView::kBottomRadius;
+    window->setMask(notchMask(window->size(), radius));
+}
+
+bool QtNotchPanelHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_strip || watched == m_content))
+        applyShape(static_cast<QWidget *>(watched));
+    return QObject::eventFilter(watched, event);
 }
 
 void QtNotchPanelHost::showStrip(const PanelRect &frame)

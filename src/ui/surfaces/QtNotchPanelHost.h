@@ -43,6 +43,9 @@ public:
         std::function<const std::map<std::string, AgentMetrics> &()> agentMetrics;
         std::function<AgentTime()> now;
         ItemViewServices items = {};
+        // Whether a compositor shows windows' transparent pixels as such; unset: it does.
+        // Without one the windows take the notch's shape instead of being translucent.
+        std::function<bool()> compositingActive = {};
     };
 
     static constexpr int kPollMilliseconds = 50;
@@ -71,7 +74,11 @@ public:
     NotchCollapsedView *collapsedView() const { return m_collapsedView; }
     bool isPolling() const { return m_poll.isActive(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void applyShape(QWidget *window);
     void poll();
     void updatePanel();
     void watchScreen(QScreen *screen);

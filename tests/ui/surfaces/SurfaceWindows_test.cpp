@@ -4,7 +4,9 @@
 #include "ui/surfaces/MenuBarManagerView.h"
 #include "ui/surfaces/NotchCollapsedView.h"
 #include "ui/surfaces/NotchPanelView.h"
+#include "ui/surfaces/NotchGeometry.h"
 #include "ui/surfaces/QtDesktopPanelHost.h"
+#include "ui/surfaces/QtNotchPanelHost.h"
 #include "ui/surfaces/ScreenCoordinates.h"
 
 #include "fakes/FakeClock.h"
@@ -848,4 +850,74 @@ TEST(NotchCollapsedView, ChipsSitBesideTheNotchInTheirColours)
     EXPECT_TRUE(test::hasPixelNear(left, systemColor(SystemColor::green).dark, 40));
     EXPECT_TRUE(test::hasPixelNear(right, systemColor(SystemColor::red).dark, 40));
     EXPECT_FALSE(test::hasPixelNear(notch, systemColor(SystemColor::red).dark, 40));
+}
+
+// Without a compositor the notch's windows take their shape: the rounded bottom corners are
+// outside it, everything the black shape covers is inside.
+TEST(NotchMask, CoversTheBlackShapeAndLeavesTheRoundedCornersOut)
+{
+    const struct
+    {
+        const char *name;
+        QSize size;
+        qreal radius;
+        QPoint point;
+        bool inside;
+    } cases[] = {
+        { "panel top left", { 380, 217 }, NotchPanelView::kBottomRadius, { 0, 0 }, true },
+        { "panel top right", { 380, 217 }, NotchPanelView::kBottomRadius, { 379, 0 }, true },
+        { "panel bottom middle", { 380, 217 }, NotchPanelView::kBottomRadius, { 190, 216 }, true },
+        { "panel left edge above the curve", { 380, 217 }, NotchPanelView::kBottomRadius, { 0, 195 }, true },
+        { "panel inside the curve", { 380, 217 }, NotchPanelView::kBottomRadius, { 10, 205 }, true },
+        { "panel bottom left corner", { 380, 217 }, NotchPanelView::kBottomRadius, { 0, 216 }, false },
+        { "panel bottom right corner", { 380, 217 }, NotchPanelView::kBottomRadius, { 379, 216 }, false },
+        { "panel outside the left curve", { 380, 217 }, NotchPanelView::kBottomRadius, { 2, 213 }, false },
+        { "panel outside the right curve", { 380, 217 }, NotchPanelView::kBottomRadius, { 377, 213 }, false },
+        { "panel below it", { 380, 217 }, NotchPanelView::kBottomRadius, { 190, 217 }, false },
+        { "strip top left", { 236, 32 }, NotchCollapsedView::kBottomRadius, { 0, 0 }, true },
+        { "strip bottom middle", { 236, 32 }, NotchCollapsedView::kBottomRadius, { 118, 31 }, true },
+        { "strip bottom left corner", { 236, 32 }, NotchCollapsedView::kBottomRadius, { 0, 31 }, false },
+        { "strip bottom right corner", { 236, 32 }, NotchCollapsedView::kBottomRadius, { 235, 31 }, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRegion mask = notchMask(c.size, c.radius);
+        EXPECT_EQ(mask.boundingRect(), QRect(QPoint(0, 0), c.size));
+        EXPECT_EQ(mask.contains(c.point), c.inside);
+    }
+}
+
+// The windows take that shape only where no compositor shows their transparent corners, and
+// keep it through a resize; with a compositor they stay whole and translucent.
+TEST(QtNotchPanelHost, WindowsTakeTheNotchShapeOnlyWithoutACompositor)
+{
+    std::vector<CardState> states;
+    std::map<std::string, AgentMetrics> metrics;
+    bool composited = false;
+    QtNotchPanelHost host({ .cardStates = [&]() -> const std::vector<CardState> & { return states; },
+                            .agentMetrics = [&]() -> const std::map<std::string, AgentMetrics> & { return metrics; },
+                            .now = [] { return AgentTime {}; },
+                            .items = {},
+                            .compositingActive = [&] { return composited; } });
+    host.createPanels(kVirtualNotchWidth);
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    const auto frame = [&](double width, double height) {
+        return fromQtGeometry(QRect(primary.left() + 100, primary.top(), int(width), int(height)), primary);
+    };
+    host.showStrip(frame(236, 32));
+    host.showContent(frame(380, 217));
+    EXPECT_EQ(host.stripWindow()->mask(), notchMask({ 236, 32 }, NotchCollapsedView::kBottomRadius));
+    EXPECT_EQ(host.contentWindow()->mask(), notchMask({ 380, 217 }, NotchPanelView::kBottomRadius));
+    // The panel grows with its cards.
+    host.contentWindow()->resize(380, 300);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return host.contentWindow()->mask() == notchMask({ 380, 300 }, NotchPanelView::kBottomRadius);
+    }));
+
+    // A compositor started since: the next showing is translucent again.
+    composited = true;
+    host.hideContent();
+    host.showContent(frame(380, 217));
+    EXPECT_TRUE(host.contentWindow()->mask().isEmpty());
+    host.destroyPanels();
 }
