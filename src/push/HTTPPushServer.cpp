@@ -220,7 +220,7 @@ void HTTPPushServer::readAvailable(std::uint64_t id)
             // After the request went to a handler, more bytes are no request: dropped.
             if (!connection->handedOver) {
                 feed(id, std::string_view(buffer, static_cast<std::size_t>(n)));
-            } else if (connection->lingering) {
+            } else if (connection->answered) {
                 connection->lingered += static_cast<std::size_t>(n);
                 if (connection->lingered > kMaxLingerBytes) {
                     closeConnection(id);
@@ -602,6 +602,8 @@ bool HTTPPushServer::shouldLinger(const Connection &connection) const
 void HTTPPushServer::startLingering(Connection &connection)
 {
     connection.lingering = true;
+    connection.parser = HTTPRequestParser(); // what came of the request is of no more use
+    account(connection);
     // The answer is out: the client reads it, then the end of it.
     ::shutdown(connection.fd, SHUT_WR);
     connection.deadline = Clock::now() + kLingerTime;

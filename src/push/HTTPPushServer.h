@@ -140,7 +140,7 @@ private:
         bool requestRead = false; // read whole: nothing more is expected
         bool inputEnded = false; // the peer sends no more
         bool lingering = false; // answered; what still arrives is dropped
-        std::size_t lingered = 0;
+        std::size_t lingered = 0; // bytes dropped since the answer
     };
 
     void acceptConnections();
