@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,7 @@ HTTPPushServer::HTTPPushServer(std::uint16_t port, QObject *parent)
     : QObject(parent)
     , m_port(port)
 {
+    m_bodyBudget.setScheduler(&m_scheduler);
     m_sweep = new QTimer(this);
     m_sweep->setSingleShot(true);
     connect(m_sweep, &QTimer::timeout, this, &HTTPPushServer::sweepTimedOut);
@@ -140,7 +142,7 @@ void HTTPPushServer::stop()
     for (const auto &[id, connection] : m_connections)
         ids.push_back(id);
     for (const std::uint64_t id : ids)
-        removeConnection(id);
+        closeConnection(id);
     m_sweep->stop();
     m_sweepAt = Clock::time_point::max();
     m_isRunning = false;
@@ -214,12 +216,21 @@ void HTTPPushServer::readAvailable(std::uint64_t id)
             return;
         const ssize_t n = ::recv(connection->fd, buffer, sizeof buffer, 0);
         if (n > 0) {
+            connection->heard = true;
             // After the request went to a handler, more bytes are no request: dropped.
-            if (!connection->handedOver)
+            if (!connection->handedOver) {
                 feed(id, std::string_view(buffer, static_cast<std::size_t>(n)));
+            } else if (connection->answered) {
+                connection->lingered += static_cast<std::size_t>(n);
+                if (connection->lingered > kMaxLingerBytes) {
+                    closeConnection(id);
+                    return;
+                }
+            }
             continue;
         }
         if (n == 0) {
+            connection->inputEnded = true;
             handlePeerFinished(id);
             // The peer sends no more, but may still read: a request read whole is answered
             // (its answer may come later, from the decoder or the card store) and an answer
@@ -236,7 +247,7 @@ void HTTPPushServer::readAvailable(std::uint64_t id)
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN)
-            removeConnection(id); // reset by the peer
+            closeConnection(id); // reset by the peer
         return;
     }
 }
@@ -248,6 +259,8 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
         return;
     const auto progress = connection->parser.append(bytes);
     account(*connection);
+    if (connection->budgetWatch)
+        m_bodyBudget.progressed(connection->budgetWatch);
     if (m_bufferedBytes > m_bufferLimit) {
         enforceBufferLimit(); // may answer and close this very connection
         connection = find(id);
@@ -308,6 +321,8 @@ bool HTTPPushServer::claimBudget(Connection &connection)
     const std::size_t more = need - connection.budgeted;
     if (m_bodyBudget.tryTake(more)) {
         connection.budgeted = need;
+        if (connection.parser.progress() == HTTPRequestParser::Progress::needMore)
+            watchBody(connection);
         return true;
     }
     if (connection.budgeted > 0 || connection.parser.progress() != HTTPRequestParser::Progress::needMore) {
@@ -343,6 +358,7 @@ void HTTPPushServer::resumeAdmitted(std::uint64_t id)
     if (!connection || connection->handedOver || connection->fd < 0)
         return;
     restartTimer(*connection); // its time to deliver the body starts now
+    watchBody(*connection);
     if (std::exchange(connection->continueWhenAdmitted, false))
         writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
     if (connection->readNotifier)
@@ -352,6 +368,7 @@ void HTTPPushServer::resumeAdmitted(std::uint64_t id)
 
 void HTTPPushServer::releaseBudget(Connection &connection)
 {
+    m_bodyBudget.unwatch(std::exchange(connection.budgetWatch, 0));
     if (connection.waitingForBudget) {
         connection.waitingForBudget = false;
         m_bodyBudget.cancel(std::exchange(connection.budgetTicket, 0));
@@ -360,13 +377,32 @@ void HTTPPushServer::releaseBudget(Connection &connection)
         m_bodyBudget.give(std::exchange(connection.budgeted, 0));
 }
 
-void HTTPPushServer::answerBusy(Connection &connection)
+void HTTPPushServer::watchBody(Connection &connection)
+{
+    if (connection.budgetWatch || connection.budgeted == 0)
+        return;
+    connection.budgetWatch = m_bodyBudget.watch([this, id = connection.id] {
+        Connection *stalled = find(id);
+        if (!stalled)
+            return;
+        stalled->budgetWatch = 0;
+        // It holds room that others wait for and sends nothing.
+        answerUnread(*stalled, 408, "Request timed out", "text/plain");
+    });
+}
+
+void HTTPPushServer::answerUnread(Connection &connection, int status, std::string_view body,
+                                  std::string_view extraHeaders)
 {
     connection.handedOver = true;
     connection.parser = HTTPRequestParser();
     account(connection);
-    sendResponse(HTTPConnection(this, connection.id), 503, "Server busy", "text/plain",
-                 "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
+    sendResponse(HTTPConnection(this, connection.id), status, body, "text/plain", extraHeaders);
+}
+
+void HTTPPushServer::answerBusy(Connection &connection)
+{
+    answerUnread(connection, 503, "Server busy", "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
 }
 
 void HTTPPushServer::handlePeerFinished(std::uint64_t id)
@@ -390,6 +426,8 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
     if (!connection)
         return;
     connection->handedOver = true;
+    connection->requestRead = true;
+    m_bodyBudget.unwatch(std::exchange(connection->budgetWatch, 0)); // it came whole
     auto outcome = connection->parser.take(m_port); // the request lives on in outcome
     account(*connection);
 
@@ -532,7 +570,7 @@ QTcpSocket *HTTPPushServer::takeSocket(const HTTPConnection &handle)
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(connection->fd, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
         delete socket;
-        removeConnection(connection->id);
+        closeConnection(connection->id);
         return nullptr;
     }
     connection->fd = -1; // the socket owns it now
@@ -547,6 +585,34 @@ QTcpSocket *HTTPPushServer::takeSocket(const HTTPConnection &handle)
 }
 
 void HTTPPushServer::removeConnection(std::uint64_t id)
+{
+    Connection *connection = find(id);
+    if (connection && shouldLinger(*connection))
+        startLingering(*connection);
+    else
+        closeConnection(id);
+}
+
+bool HTTPPushServer::shouldLinger(const Connection &connection) const
+{
+    return connection.fd >= 0 && connection.answered && connection.unsent.empty() && !connection.requestRead &&
+        !connection.inputEnded && !connection.lingering;
+}
+
+void HTTPPushServer::startLingering(Connection &connection)
+{
+    connection.lingering = true;
+    connection.parser = HTTPRequestParser(); // what came of the request is of no more use
+    account(connection);
+    // The answer is out: the client reads it, then the end of it.
+    ::shutdown(connection.fd, SHUT_WR);
+    connection.deadline = Clock::now() + kLingerTime;
+    armSweep(connection.deadline);
+    if (connection.readNotifier)
+        connection.readNotifier->setEnabled(true);
+}
+
+void HTTPPushServer::closeConnection(std::uint64_t id)
 {
     const auto it = m_connections.find(id);
     if (it == m_connections.end())
@@ -577,14 +643,26 @@ bool HTTPPushServer::makeRoom()
 {
     if (m_connections.size() < m_connectionLimit)
         return true;
-    const Connection *oldest = nullptr;
+    // Which connection gives way first; none for a request whose head is in.
+    const auto rank = [](const Connection &connection) -> std::optional<int> {
+        if (connection.lingering)
+            return 1;
+        if (connection.handedOver || connection.parser.hasHead())
+            return std::nullopt;
+        return connection.heard ? 2 : 0;
+    };
+    const Connection *first = nullptr;
+    int firstRank = 0;
     for (const auto &[id, connection] : m_connections) {
-        if (!connection->handedOver && (!oldest || connection->id < oldest->id))
-            oldest = connection.get();
+        const auto r = rank(*connection);
+        if (r && (!first || *r < firstRank || (*r == firstRank && connection->id < first->id))) {
+            first = connection.get();
+            firstRank = *r;
+        }
     }
-    if (!oldest)
+    if (!first)
         return false;
-    removeConnection(oldest->id); // what arrived is no request to handle
+    closeConnection(first->id); // what arrived is no request to handle
     return m_connections.size() < m_connectionLimit;
 }
 
@@ -657,8 +735,8 @@ void HTTPPushServer::sweepTimedOut()
                 removeConnection(id);
             continue;
         }
-        // Too slow to deliver its request (or to take its answer): dropped unanswered.
-        removeConnection(id);
+        // Too slow to deliver its request (or to take its answer), or done lingering: dropped.
+        closeConnection(id);
     }
     if (next != Clock::time_point::max())
         armSweep(next);

@@ -10,6 +10,7 @@
 // the exchange. Only a connection the WebSocket layer takes over becomes a QTcpSocket.
 
 #include "platform/FreedMemoryTrimmer.h"
+#include "platform/QtTimerScheduler.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPRequest.h"
 #include "push/HTTPRequestParser.h"
@@ -48,10 +49,18 @@ public:
     using WebSocketHandler = std::function<void(const HTTPRequestParser::Upgrade &, const HTTPConnection &)>;
 
     static constexpr std::chrono::milliseconds kDefaultRequestTimeout { 30000 };
-    // Connections held at once, upgraded ones included. Past it the oldest connection still
-    // sending its request gives way to the new one; when there is none, the new one is
-    // closed at once. So a flood of idle connections cannot lock out a real request.
+    // Connections held at once, upgraded ones included. Past it a connection gives way to the
+    // new one: first the oldest that has sent nothing, then one answered and only draining what
+    // its client still sends, then one whose head is still arriving. A request whose head is in
+    // is kept; when every connection is such, the new one is closed at once. So a flood of idle
+    // connections cannot lock out a real request nor cut one whose body is arriving.
     static constexpr std::size_t kMaxConnections = 512;
+    // A request answered before it was read whole (refused for its size, its head, or while it
+    // waited) is not cut off at once: the client may still be sending its body and would then
+    // meet a reset instead of the answer. The server closes its sending side and reads and drops
+    // what still arrives, until the client closes or one of these bounds passes.
+    static constexpr std::chrono::milliseconds kLingerTime { 5000 };
+    static constexpr std::size_t kMaxLingerBytes = 64 * 1024 * 1024;
     // Request bytes held across all connections; past it the largest request still being
     // received is answered 503 and closed. Bodies are bounded first by the body budget; this
     // bounds what it lets pass (heads, small bodies).
@@ -72,6 +81,7 @@ public:
     void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
     // How long a connection may take to deliver its request (and to take its answer).
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
+    std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
 
     // Returns false and fills *error when the listener cannot be set up (port in use, no
     // permission), as every push transport does. True at once when already running.
@@ -95,7 +105,8 @@ public:
     void setConnectionLimit(std::size_t limit) { m_connectionLimit = limit; }
     void setBufferLimit(std::size_t bytes) { m_bufferLimit = bytes; }
     // The bytes of bodies in flight, on both sides: a request whose body does not fit is not
-    // read until bodies before it are answered. The WebSocket side takes from it too.
+    // read until there is room for it. The WebSocket side takes from it too. One that holds a
+    // share and stalls while others wait is answered 408.
     PushBodyBudget &bodyBudget() { return m_bodyBudget; }
     // The one worker that decodes large bodies, for both sides.
     PushBodyDecoder &bodyDecoder() { return m_bodyDecoder; }
@@ -124,6 +135,12 @@ private:
         bool waitingForBudget = false; // not read until its body fits
         std::uint64_t budgetTicket = 0;
         bool continueWhenAdmitted = false; // "100 Continue" is sent once it may be read
+        std::uint64_t budgetWatch = 0; // the budget watches its body arriving
+        bool heard = false; // some bytes came
+        bool requestRead = false; // read whole: nothing more is expected
+        bool inputEnded = false; // the peer sends no more
+        bool lingering = false; // answered; what still arrives is dropped
+        std::size_t lingered = 0; // bytes dropped since the answer
     };
 
     void acceptConnections();
@@ -136,11 +153,20 @@ private:
     bool claimBudget(Connection &connection);
     void resumeAdmitted(std::uint64_t id);
     void releaseBudget(Connection &connection);
+    void watchBody(Connection &connection);
+    // Answers a request not read whole: what it sent is dropped.
+    void answerUnread(Connection &connection, int status, std::string_view body,
+                      std::string_view extraHeaders = {});
     void answerBusy(Connection &connection);
     void parseRequest(std::uint64_t id);
     void writeUnsent(std::uint64_t id);
     void writeBytes(Connection &connection, std::string_view bytes);
+    // Closes the connection, or, when it was answered before its request was read whole,
+    // lingers first.
     void removeConnection(std::uint64_t id);
+    void closeConnection(std::uint64_t id);
+    bool shouldLinger(const Connection &connection) const;
+    void startLingering(Connection &connection);
     bool makeRoom();
     void account(Connection &connection);
     void enforceBufferLimit();
@@ -165,6 +191,7 @@ private:
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
     FreedMemoryTrimmer m_freedMemory;
+    QtTimerScheduler m_scheduler; // times the budget's stall checks; outlives it
     PushBodyBudget m_bodyBudget;
     std::uint64_t m_nextId = 1;
     // Read by the owner of a server running on a thread of its own.

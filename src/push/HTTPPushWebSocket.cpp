@@ -128,6 +128,8 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
                 return;
             session.codec.append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
             account(session);
+            if (session.budgetWatch)
+                m_server.bodyBudget().progressed(session.budgetWatch);
             if (m_bufferedBytes > m_bufferLimit)
                 enforceBufferLimit(); // this session may be the one closed
             continue;
@@ -135,6 +137,7 @@ void HTTPPushWebSocket::receiveWebSocketFrames(QTcpSocket *socket)
         switch (event->kind) {
         case WebSocketCodec::Event::Kind::Message: {
             ++session.messagesDone;
+            m_server.bodyBudget().unwatch(std::exchange(session.budgetWatch, 0)); // it came whole
             // A text message must be UTF-8; a binary one that is not is no message of ours.
             if (!text::isValidUtf8(event->payload)) {
                 if (!event->text) {
@@ -198,6 +201,8 @@ bool HTTPPushWebSocket::claimBudget(Session &session)
     const bool first = session.budgeted == 0;
     if (budget.tryTake(more)) {
         session.budgeted = need;
+        if (first)
+            holdShare(session);
     } else if (!first) {
         // A message sent in fragments that outgrew its share: waiting with a part held could
         // leave every message holding a part and none complete.
@@ -215,27 +220,50 @@ bool HTTPPushWebSocket::claimBudget(Session &session)
             it->second->budgeted = need;
             it->second->waitingForBudget = false;
             it->second->budgetTicket = 0;
-            QTimer::singleShot(0, this, [this, socket] { receiveWebSocketFrames(socket); });
+            QTimer::singleShot(0, this, [this, socket, id, done = it->second->messagesDone] {
+                const auto admitted = m_webSocketConnections.find(socket);
+                if (admitted == m_webSocketConnections.end() || admitted->second->id != id)
+                    return;
+                if (admitted->second->messagesDone == done)
+                    holdShare(*admitted->second); // its time starts now
+                receiveWebSocketFrames(socket);
+            });
         });
         if (session.waitingForBudget) {
             session.budgetTicket = ticket;
             return false;
         }
     }
-    if (first) {
-        // A message that holds a share must come whole in time, or give the share back.
-        QTimer::singleShot(kMessageTime, session.socket, [this, socket = session.socket.data(), id = session.id,
-                                                          done = session.messagesDone] {
-            const auto it = m_webSocketConnections.find(socket);
-            if (it != m_webSocketConnections.end() && it->second->id == id && it->second->messagesDone == done)
-                failSession(*it->second, kCloseTryAgainLater);
-        });
-    }
     return !session.waitingForBudget;
+}
+
+void HTTPPushWebSocket::holdShare(Session &session)
+{
+    if (!session.socket || session.budgeted == 0 || session.budgetWatch)
+        return;
+    QTcpSocket *socket = session.socket;
+    const auto stillUnderWay = [this, socket, id = session.id, done = session.messagesDone]() -> Session * {
+        const auto it = m_webSocketConnections.find(socket);
+        if (it == m_webSocketConnections.end() || it->second->id != id || it->second->closing ||
+            it->second->messagesDone != done)
+            return nullptr;
+        return it->second.get();
+    };
+    QTimer::singleShot(m_server.requestTimeout(), socket, [this, stillUnderWay] {
+        if (Session *late = stillUnderWay())
+            failSession(*late, kCloseTryAgainLater);
+    });
+    session.budgetWatch = m_server.bodyBudget().watch([this, stillUnderWay] {
+        if (Session *stalled = stillUnderWay()) {
+            stalled->budgetWatch = 0;
+            failSession(*stalled, kCloseTryAgainLater);
+        }
+    });
 }
 
 void HTTPPushWebSocket::releaseBudget(Session &session)
 {
+    m_server.bodyBudget().unwatch(std::exchange(session.budgetWatch, 0));
     if (session.waitingForBudget) {
         session.waitingForBudget = false;
         m_server.bodyBudget().cancel(std::exchange(session.budgetTicket, 0));

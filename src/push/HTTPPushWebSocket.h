@@ -46,9 +46,6 @@ public:
     // so the peer reads the close instead of a reset, within these bounds.
     static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kDrainTime { 3000 };
-    // A message that holds a share of the server's body budget must arrive whole within this;
-    // else the connection is closed with 1013 (try again later), giving the share back.
-    static constexpr std::chrono::milliseconds kMessageTime { 30000 };
 
     // Installs itself as the server's WebSocket handler; must not outlive the server.
     HTTPPushWebSocket(HTTPPushServer &server, CardIdentifiers cardIdentifiers, QObject *parent = nullptr);
@@ -86,6 +83,7 @@ private:
         std::size_t budgeted = 0;
         bool waitingForBudget = false; // not read until the message fits
         std::uint64_t budgetTicket = 0;
+        std::uint64_t budgetWatch = 0; // the budget watches the message arriving
         std::uint64_t messagesDone = 0;
     };
 
@@ -98,6 +96,10 @@ private:
     void receiveWebSocketFrames(QTcpSocket *socket);
     // Takes the share of the message under way; false when the session is not to be read now.
     bool claimBudget(Session &session);
+    // The message under way holds its share: it must come whole within the server's request
+    // time-out, and not stall while others wait for room, or the connection is closed with 1013
+    // (try again later), giving the share back.
+    void holdShare(Session &session);
     void releaseBudget(Session &session);
     void sendFrame(Session &session, std::uint8_t opcode, std::string_view payload);
     // Answers the peer's close: the connection ends once the echo is written.

@@ -153,6 +153,17 @@ bool hasBareLF(std::string_view head)
     return false;
 }
 
+// A CR followed by anything but LF, looked for from `from` on. It ends no line, so a head that
+// holds one can never be read: waiting for its end would only wait for the time-out.
+bool hasBareCR(std::string_view bytes, std::size_t from)
+{
+    for (auto cr = bytes.find('\r', from); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
+        if (cr + 1 < bytes.size() && bytes[cr + 1] != '\n')
+            return true;
+    }
+    return false;
+}
+
 // One line of a chunked body from `at`: where its text ends (before CR LF, or before a bare
 // LF) and where the next line begins. Nothing until its LF has come.
 struct BodyLine
@@ -215,6 +226,8 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
         }
         const auto end = HTTPRequestHead::findEnd(m_buffer, from);
         if (!end) {
+            if (hasBareCR(m_buffer, from))
+                return m_progress = Progress::malformed;
             // Past this size no empty line can start within the head limit.
             if (m_buffer.size() > kMaxHeadBytes + kTerminator.size() - 1)
                 m_progress = Progress::headTooLarge;

@@ -42,6 +42,8 @@ std::string_view HTTPResponseWriter::reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 413:
         return "Content Too Large";
     case 426:

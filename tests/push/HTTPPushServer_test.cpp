@@ -1,3 +1,4 @@
+#include "fakes/FakeScheduler.h"
 #include "model/records/PushResponse.h"
 #include "push/HTTPPushServer.h"
 #include "support/EventLoop.h"
@@ -13,11 +14,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quillpane;
@@ -31,6 +36,7 @@ using Client = test::LoopbackClient;
 
 struct Fixture : ::testing::Test
 {
+    FakeScheduler scheduler; // the body budget's, where a test sets it; outlives the server
     HTTPPushServer server { 0 };
     std::vector<HTTPRequest> routed;
     std::vector<HTTPConnection> pending; // handles kept by the "later" route
@@ -126,6 +132,9 @@ TEST_F(Fixture, BadRequestsGetTheirAnswer)
         { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: +14\r\n\r\n{}", "HTTP/1.1 400 Bad Request",
           "Invalid request" },
         { "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 18446744073709551616\r\n\r\n{}",
+          "HTTP/1.1 400 Bad Request", "Invalid request" },
+        // Lines ended by a bare CR: the head can never end.
+        { "GET /health HTTP/1.1\rHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\r",
           "HTTP/1.1 400 Bad Request", "Invalid request" },
     };
     for (const auto &c : cases) {
@@ -428,4 +437,109 @@ TEST_F(Fixture, PastTheBodyBudgetARequestWaitsUnread)
     EXPECT_EQ(statusLine(chunked.text()), "HTTP/1.1 503 Service Unavailable");
     EXPECT_NE(chunked.text().find("\r\nRetry-After: 1\r\n"), std::string::npos);
     EXPECT_EQ(server.bodyBudget().used(), 0u);
+}
+
+// Past the body budget, a body that fits in the room left is read at once. One that holds a
+// share and sends nothing while others wait is answered 408, and its room goes to the waiting one.
+TEST_F(Fixture, AStalledBodyGivesWayAndOneThatFitsIsNotHeldBehind)
+{
+    server.bodyBudget().setLimit(300000);
+    server.bodyBudget().setScheduler(&scheduler);
+    const auto post = [&](const std::string &path, std::size_t announced, std::size_t sent) {
+        return "POST " + path + " HTTP/1.1\r\n" + host() + "Content-Length: " + std::to_string(announced) +
+            "\r\n\r\n" + std::string(sent, 'b');
+    };
+    Client stalled(server.port());
+    stalled.send(post("/stalled", 200000, 1000));
+    EXPECT_EQ(server.bodyBudget().used(), 200000u);
+    Client waiting(server.port());
+    waiting.send(post("/waiting", 150000, 150000));
+    EXPECT_EQ(server.bodyBudget().waiting(), 1u);
+
+    EXPECT_EQ(statusLine(exchange(post("/fits", 90000, 90000))), "HTTP/1.1 200 OK");
+    EXPECT_FALSE(stalled.closed);
+    EXPECT_EQ(server.bodyBudget().waiting(), 1u);
+
+    scheduler.advance(PushBodyBudget::kStallCheck * PushBodyBudget::kStallChecks);
+    ASSERT_TRUE(stalled.waitClosed());
+    EXPECT_EQ(statusLine(stalled.text()), "HTTP/1.1 408 Request Timeout");
+    ASSERT_TRUE(waiting.waitClosed());
+    EXPECT_EQ(statusLine(waiting.text()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(bodyOf(waiting.text()).size(), 150000u);
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+    EXPECT_EQ(routed.size(), 2u); // /fits and /waiting
+}
+
+// A client that sends its whole body without waiting for an answer (no "Expect: 100-continue")
+// reads an answer given before the body was read, instead of meeting a reset: after the answer
+// the server reads and drops what still arrives.
+TEST_F(Fixture, AnAnswerBeforeTheBodyLetsTheClientFinishSendingAndReadIt)
+{
+    const std::string bytes = "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 17000000\r\n\r\n" +
+        std::string(17000000, 'x');
+    const std::uint16_t port = server.port();
+    std::atomic<bool> done = false;
+    int sendError = 0;
+    std::string answer;
+    std::thread client([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            for (std::size_t at = 0; at < bytes.size();) {
+                const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    sendError = errno;
+                    break;
+                }
+                at += static_cast<std::size_t>(n);
+            }
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        done = true;
+    });
+    const bool finished = waitUntil([&] { return done.load(); }, std::chrono::seconds(60));
+    client.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(sendError, 0) << std::strerror(sendError);
+    EXPECT_EQ(statusLine(answer), "HTTP/1.1 413 Content Too Large");
+    EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+}
+
+// At the connection cap a connection that has sent nothing goes first, then one whose head is
+// still coming; a request whose body is arriving is kept.
+TEST_F(Fixture, AtTheConnectionCapARequestWhoseBodyIsArrivingIsKept)
+{
+    server.setConnectionLimit(3);
+    Client upload(server.port());
+    upload.send("POST /upload HTTP/1.1\r\n" + host() + "Content-Length: 100000\r\n\r\n" + std::string(50000, 'u'));
+    Client partial(server.port());
+    partial.send("GET /hea");
+    // The kernel hands over a silent connection after its wait for the first bytes.
+    Client silent(server.port());
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 3; }));
+
+    EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(silent.waitClosed());
+    EXPECT_FALSE(partial.closed);
+    Client later(server.port());
+    later.send("GET /hea");
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 3; }));
+    EXPECT_EQ(statusLine(exchange("GET /b HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(partial.waitClosed());
+    EXPECT_FALSE(later.closed);
+
+    EXPECT_FALSE(upload.closed);
+    upload.send(std::string(50000, 'u'));
+    ASSERT_TRUE(upload.waitClosed());
+    EXPECT_EQ(statusLine(upload.text()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(bodyOf(upload.text()).size(), 100000u);
 }

@@ -1,3 +1,4 @@
+#include "fakes/FakeScheduler.h"
 #include "model/PushBounds.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
@@ -36,6 +37,7 @@ std::string clientText(const std::string &payload, std::uint8_t firstByte = 0x81
 
 struct WebSocketFixture : ::testing::Test
 {
+    FakeScheduler scheduler; // the body budget's, where a test sets it; outlives the server
     HTTPPushServer server { 0 };
     std::vector<std::string> cards { "alpha", "beta", "alpha" };
     HTTPPushWebSocket webSocket { server, [this] {
@@ -225,6 +227,46 @@ TEST_F(WebSocketFixture, PastTheBodyBudgetAMessageWaitsUnread)
     EXPECT_NE(framesOf(*second)[0].payload.find(R"("card":"alpha")"), std::string::npos);
     EXPECT_EQ(pushes.size(), 2u);
     EXPECT_EQ(server.bodyBudget().used(), 0u);
+}
+
+// A message holds its share of the body budget only for so long, however it got it: it must come
+// whole within the request time-out, and one that stalls while others wait for room is closed
+// with 1013 (try again later), its room going to the waiting one.
+TEST_F(WebSocketFixture, AMessageHoldingAShareThatStallsOrRunsOutOfTimeIsClosed)
+{
+    std::vector<std::function<void()>> decodes; // run here, as the worker would
+    server.bodyDecoder().setRunner([&decodes](std::function<void()> work) { decodes.push_back(std::move(work)); });
+    server.bodyBudget().setScheduler(&scheduler);
+    const std::string big = R"({"action":"push","card":"alpha","title":")" +
+        std::string(PushBodyDecoder::kInPlaceBytes, 't') + "\"}";
+    const std::string frame = clientText(big);
+    const std::string tryAgainLater("\x88\x02\x03\xF5", 4);
+    server.bodyBudget().setLimit(big.size() + 1000);
+
+    // A share taken at once, then nothing more sent while another message waits.
+    auto stalled = rawClient();
+    auto waiting = rawClient();
+    stalled->send(frame.substr(0, frame.size() / 2));
+    EXPECT_EQ(server.bodyBudget().used(), big.size());
+    waiting->send(frame);
+    EXPECT_EQ(server.bodyBudget().waiting(), 1u);
+    scheduler.advance(PushBodyBudget::kStallCheck * PushBodyBudget::kStallChecks);
+    ASSERT_TRUE(waitUntil([&] { return stalled->received.size() >= 4; }));
+    EXPECT_EQ(stalled->text(), tryAgainLater);
+    ASSERT_TRUE(waitUntil([&] { return decodes.size() == 1; }));
+
+    // A share that had to wait: its time starts once it is let in.
+    auto late = rawClient();
+    late->send(frame.substr(0, frame.size() / 2));
+    EXPECT_EQ(server.bodyBudget().waiting(), 1u);
+    server.setRequestTimeout(std::chrono::milliseconds(50));
+    decodes[0]();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*waiting).size() == 1; }));
+    EXPECT_NE(framesOf(*waiting)[0].payload.find(R"("card":"alpha")"), std::string::npos);
+    ASSERT_TRUE(waitUntil([&] { return late->received.size() >= 4; }));
+    EXPECT_EQ(late->text(), tryAgainLater);
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+    EXPECT_EQ(pushes.size(), 1u);
 }
 
 TEST_F(WebSocketFixture, FramesThatCameWithTheHandshakeAreRead)

@@ -260,6 +260,15 @@ TEST(HTTPRequestReader, TakesEmptyLinesFirstAndBareLineFeeds)
         progress = empty.append("\r\n");
     EXPECT_EQ(progress, Progress::headTooLarge);
     EXPECT_TRUE(empty.buffer().empty());
+    // A bare CR ends no line, so the head could never end: refused at once, in any split.
+    const std::string bareCR = "GET /health HTTP/1.1\rHost: 127.0.0.1:9876\r\r";
+    for (std::size_t piece : { bareCR.size(), std::size_t(1) }) {
+        HTTPRequestParser parser;
+        Progress progress = Progress::needMore;
+        for (std::size_t at = 0; at < bareCR.size() && progress == Progress::needMore; at += piece)
+            progress = parser.append(std::string_view(bareCR).substr(at, piece));
+        EXPECT_EQ(progress, Progress::malformed) << piece;
+    }
 }
 
 TEST(HTTPRequestParse, BodyThatIsNotUtf8IsAbsent)
