@@ -242,18 +242,18 @@ void CardManager::deleteAllCards()
 {
     if (m_cardConfigs.empty())
         return;
+    // As one deletion after another: each overtakes the one before, so only the last card
+    // stays restorable, at the front where it stood when it went. It is held before the list
+    // empties, so that what it keeps stays counted throughout and no push takes its room.
+    const CardConfig last = m_cardConfigs.back();
+    const CardState *lastState = state(last.id);
+    holdForUndo(DeletedCard { last, lastState ? *lastState : initialState(last), 0 });
     const std::vector<CardConfig> old = std::exchange(m_cardConfigs, {});
-    const std::vector<CardState> states = std::exchange(m_cardStates, {});
+    m_cardStates.clear();
     emit cardConfigsChanged();
     emit cardStatesChanged();
     for (const CardConfig &c : old)
         stopPulls(m_services.pullWork, c);
-    // As one deletion after another: each overtakes the one before, so only the last card
-    // stays restorable, at the front where it stood when it went.
-    const CardConfig &last = old.back();
-    const auto lastState =
-        std::find_if(states.begin(), states.end(), [&](const CardState &s) { return s.id == last.id; });
-    holdForUndo(DeletedCard { last, lastState != states.end() ? *lastState : initialState(last), 0 });
     for (std::size_t i = 0; i + 1 < old.size(); ++i)
         purgeCard(old[i]);
     writeWidgetData();

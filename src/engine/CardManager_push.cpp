@@ -96,11 +96,10 @@ std::optional<std::string> CardManager::handlePush(const PushData &pushed, bool 
     const CardConfig &config = *configIt;
 
     // What the card keeps from now on, counted before anything changes: a push past what the
-    // card or all cards may keep leaves the card as it was.
+    // card or all cards may keep leaves the card as it was. A claimed push whose claim went
+    // (its card was given another identifier meanwhile) asks again.
     const std::size_t keptBytes = claimedBytes ? *claimedBytes : pushbounds::keptBytes(message);
-    if (claimedBytes) {
-        m_budget.set(config.id, keptBytes);
-    } else {
+    if (!claimedBytes || !m_budget.apply(config.id, keptBytes)) {
         CardBudget::Claim claim = m_budget.claim(config.id, message.card, keptBytes);
         if (claim.outcome == CardBudget::Claim::Outcome::refused)
             return std::move(claim.message);

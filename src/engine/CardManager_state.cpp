@@ -4,6 +4,7 @@
 #include "engine/CardStateCache.h"
 #include "engine/WidgetSnapshotWriter.h"
 #include "model/Clock.h"
+#include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/KeptBytes.h"
 
@@ -43,11 +44,18 @@ void CardManager::restoreCachedStates()
 {
     if (m_cardStates.empty())
         return;
-    if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now()) > 0) {
-        for (CardState &state : m_cardStates) {
+    // Held to what cards may keep as any other result: the file may come from a run with
+    // larger bounds, and pushes may have come first.
+    const auto admit = [this](const CardState &state, const CardFetchResult &cached) {
+        CardBudget::Claim claim =
+            m_budget.claim(state.id, state.config.name, pushbounds::keptBytes(cached), "Cached result");
+        if (claim.outcome == CardBudget::Claim::Outcome::refused)
+            printLine("CardManager: " + claim.message);
+        return claim.outcome != CardBudget::Claim::Outcome::refused;
+    };
+    if (m_services.stateCache.restoreInto(m_cardStates, m_services.clock.now(), admit) > 0) {
+        for (CardState &state : m_cardStates)
             stamp(state);
-            m_budget.set(state.id, pushbounds::keptBytes(state.result));
-        }
         emit cardStatesChanged();
     }
 }
@@ -67,6 +75,16 @@ void CardManager::recordResult(std::size_t index, CardFetchResult result,
     const auto now = m_services.clock.now();
     CardState &state = m_cardStates[index];
     const Uuid id = state.id;
+    // A pulled result is let in as a push is (pushes come claimed): past what its card, or all
+    // cards, may keep, the card keeps what it had and shows why.
+    if (!keptBytes && result.isSuccessful()) {
+        const std::size_t bytes = pushbounds::keptBytes(result);
+        CardBudget::Claim claim = m_budget.claim(id, state.config.name, bytes, "Result");
+        if (claim.outcome == CardBudget::Claim::Outcome::refused)
+            result = CardFetchResult::error(std::move(claim.message), CardErrorType::unknown);
+        else
+            keptBytes = bytes;
+    }
     const bool success = result.isSuccessful();
     std::optional<CardFetchResult> cached;
     if (success && persistCardState())

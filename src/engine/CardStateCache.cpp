@@ -182,13 +182,13 @@ bool CardStateCache::isStale(const CachedCardState &entry, std::chrono::system_c
     return now - entry.timestamp >= kStaleAge;
 }
 
-int CardStateCache::restoreInto(std::vector<CardState> &states,
-                                std::chrono::system_clock::time_point now) const
+int CardStateCache::restoreInto(std::vector<CardState> &states, std::chrono::system_clock::time_point now,
+                                const Admit &admit) const
 {
     int restored = 0;
     for (CardState &state : states) {
         const CachedCardState *cached = entry(state.id);
-        if (!cached)
+        if (!cached || (admit && !admit(state, cached->result)))
             continue;
         state.result = cached->result;
         state.cachedResult = cached->result;

@@ -76,8 +76,11 @@ public:
 
     // Puts each cached result into the state of its card: as result and cached result,
     // lastSuccessfulUpdate from the entry's time, stale by age, not loading. lastUpdated is
-    // left alone. Returns how many states were restored.
-    int restoreInto(std::vector<CardState> &states, std::chrono::system_clock::time_point now) const;
+    // left alone. `admit`, when given, is asked first and may keep a state as it is. Returns
+    // how many states were restored.
+    using Admit = std::function<bool(const CardState &state, const CardFetchResult &cached)>;
+    int restoreInto(std::vector<CardState> &states, std::chrono::system_clock::time_point now,
+                    const Admit &admit = {}) const;
 
     // The file's text: pretty-printed JSON, one member per entry. Any thread.
     static QByteArray encode(const std::map<Uuid, CachedCardState> &entries);

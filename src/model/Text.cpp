@@ -168,6 +168,17 @@ std::string trimmed(std::string_view s)
     return fromUtf32(std::u32string_view(cps).substr(begin, end - begin));
 }
 
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
 std::string_view trimBlanks(std::string_view s)
 {
     const auto first = s.find_first_not_of(" \t");

@@ -31,6 +31,11 @@ std::string trimmed(std::string_view s);
 // Trims only blanks and tabs at both ends (header values, script lines).
 std::string_view trimBlanks(std::string_view s);
 
+// ASCII letters only, for the words of a protocol (header names, codings, schemes): "A" to "Z"
+// fold to lower case and every other byte stands as it is, whatever the locale.
+char asciiLower(char c);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 // Splits at every line break: LF, CR, VT, FF, NEL, LINE and PARAGRAPH SEPARATOR. CR LF gives an
 // empty line between; a text without breaks is one line, an empty text one empty line.
 std::vector<std::string_view> splitLines(std::string_view s);

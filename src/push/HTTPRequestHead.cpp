@@ -9,16 +9,7 @@ namespace quillpane {
 
 namespace {
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view lower)
-{
-    return a.size() == lower.size() &&
-        std::equal(a.begin(), a.end(), lower.begin(), [](char x, char y) { return asciiLower(x) == y; });
-}
+using text::equalsIgnoringCase;
 
 bool isDigit(char c)
 {

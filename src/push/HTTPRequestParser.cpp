@@ -17,21 +17,7 @@ namespace {
 
 constexpr std::string_view kTerminator = "\r\n\r\n";
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
+using text::equalsIgnoringCase;
 
 bool startsWithIgnoringCase(std::string_view s, std::string_view lowerPrefix)
 {

@@ -257,10 +257,13 @@ void OAuth2TokenManager::saveClientSecret(const std::string &secret, const Uuid 
 
 std::optional<std::string> OAuth2TokenManager::loadClientSecret(const Uuid &cardId)
 {
-    auto secret = m_secrets.load(keychainService, clientSecretAccount(cardId));
-    if (!secret)
-        if (const auto kept = m_sessionSecrets.find(cardId); kept != m_sessionSecrets.end())
-            secret = kept->second;
+    // A secret kept in memory is one the keychain refused, so it is newer than whatever the
+    // keychain still holds: the value given last wins.
+    std::optional<std::string> secret;
+    if (const auto kept = m_sessionSecrets.find(cardId); kept != m_sessionSecrets.end())
+        secret = kept->second;
+    else
+        secret = m_secrets.load(keychainService, clientSecretAccount(cardId));
     if (secret && !text::isValidUtf8(*secret))
         return std::nullopt;
     return secret;

@@ -99,7 +99,7 @@ private:
     const Clock &m_clock;
     std::map<Uuid, OAuth2Token> m_tokenCache;
     std::map<Uuid, std::uint64_t> m_tokenEpochs;
-    // Client secrets the keychain did not take, for this run only.
+    // Client secrets the keychain did not take, for this run only; newer than what it holds.
     std::map<Uuid, std::string> m_sessionSecrets;
 };
 

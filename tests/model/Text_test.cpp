@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,28 @@ TEST(Text, GraphemesCaseAndNormalisation)
     EXPECT_EQ(text::trimmed("\u00a0 x y\n\t"), "x y");
     EXPECT_FALSE(text::isValidUtf8("\xff"));
     EXPECT_TRUE(text::isValidUtf8("ok ✓"));
+}
+
+// Protocol words: only the ASCII letters fold, on both sides, whatever the bytes around them.
+TEST(Text, EqualsIgnoringAsciiCase)
+{
+    const struct
+    {
+        std::string_view a, b;
+        bool equal;
+    } cases[] = {
+        { "Content-Length", "content-length", true }, { "chunked", "CHUNKED", true }, { "", "", true },
+        { "host", "hos", false }, { "[", "{", false }, // 0x5B and 0x7B differ by the case bit only
+        { "\xC3\x89", "\xC3\xA9", false }, // É and é: not ASCII
+        { "K\xE2\x84\xAA", "kk", false }, // the Kelvin sign stays itself
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(text::equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(text::equalsIgnoringCase(c.b, c.a), c.equal) << c.b << " " << c.a;
+    }
+    EXPECT_EQ(text::asciiLower('Z'), 'z');
+    EXPECT_EQ(text::asciiLower('@'), '@');
+    EXPECT_EQ(text::asciiLower('\xC9'), '\xC9');
 }
 
 // Long ASCII runs are passed in words: a fault just after one, at every alignment, is found.

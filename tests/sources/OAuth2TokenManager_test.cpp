@@ -319,6 +319,13 @@ TEST_F(OAuth2TokenManagerTest, WithoutAKeyringTheClientSecretLastsTheSession)
     manager.saveClientSecret("", kCard);
     EXPECT_FALSE(manager.loadClientSecret(kCard));
 
+    // A keychain that still holds an older secret does not hide the newer one it refused.
+    secrets.refuseWrites = false;
+    manager.saveClientSecret("in-the-keychain", kCard);
+    secrets.refuseWrites = true;
+    manager.saveClientSecret("typed-last", kCard);
+    EXPECT_EQ(manager.loadClientSecret(kCard), "typed-last");
+
     // A keychain that takes the secret again holds it; nothing stays behind in memory.
     manager.saveClientSecret("fourth", kCard);
     secrets.refuseWrites = false;

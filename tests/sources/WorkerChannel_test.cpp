@@ -65,6 +65,14 @@ TEST(WorkerChannel, ResultsAreHandedOnInTheOrderTheWorkWasStarted)
     EXPECT_EQ(handedOn.back(), "third");
 }
 
+// Fulfils its promise when the last copy goes: captured by a piece of work, it tells when the
+// worker thread is done with it, whatever it handed on.
+struct WhenGone
+{
+    std::promise<void> gone;
+    ~WhenGone() { gone.set_value(); }
+};
+
 // A closed channel hands nothing on, not even a result that was waiting for an earlier one.
 TEST(WorkerChannel, ClosingDropsResultsStillWaiting)
 {
@@ -75,9 +83,11 @@ TEST(WorkerChannel, ClosingDropsResultsStillWaiting)
 
     std::promise<void> gate;
     std::shared_future<void> opened = gate.get_future().share();
+    auto whenGone = std::make_shared<WhenGone>();
+    std::future<void> workerDone = whenGone->gone.get_future();
     int handedOn = 0;
     channel.run<int>(
-        [opened] {
+        [opened, whenGone = std::move(whenGone)] {
             opened.wait();
             return 1;
         },
@@ -86,8 +96,10 @@ TEST(WorkerChannel, ClosingDropsResultsStillWaiting)
     ASSERT_TRUE(test::waitUntil([&] { return counter.arrivals == 1; }));
     channel.close();
     gate.set_value();
-    // The first result never reaches the receiver after close(); the second stayed waiting.
+    // Once the first worker has finished, whatever it sent is in this thread's queue.
+    workerDone.wait();
     QCoreApplication::processEvents();
+    EXPECT_EQ(counter.arrivals, 1) << "the first result reached the receiver after close()";
     EXPECT_EQ(handedOn, 0);
 }
 
