@@ -5,6 +5,7 @@
 #include "model/ConsoleLog.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopEntry.h"
+#include "platform/ThreadSanitizer.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "sources/ProcessRun.h"
 
@@ -36,14 +37,8 @@ constexpr char kUsage[] =
 // Less than the two seconds a signalled program may take to end, with room for the exit itself.
 // A sanitized build runs several times slower throughout; there the deadline only guards
 // against a hang.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef QUILLPANE_SANITIZED
 constexpr std::chrono::milliseconds kStopDeadline { 15000 };
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr std::chrono::milliseconds kStopDeadline { 15000 };
-#else
-constexpr std::chrono::milliseconds kStopDeadline { 1700 };
-#endif
 #else
 constexpr std::chrono::milliseconds kStopDeadline { 1700 };
 #endif
