@@ -8,6 +8,7 @@
 #include "platform/ThreadSanitizer.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "sources/ProcessRun.h"
+#include "sources/WorkerChannel.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -110,13 +111,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    AppServices services;
-    QObject::connect(&instance, &SingleInstance::requestReceived, &services, &AppServices::handleRequest);
+    int status = 0;
+    {
+        AppServices services;
+        QObject::connect(&instance, &SingleInstance::requestReceived, &services, &AppServices::handleRequest);
 
-    // Every way out (signal, tray "Quit") runs the same order; the state cache is written
-    // before the process ends instead of being lost with a pending save.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &services, &AppServices::prepareForQuit);
+        // Every way out (signal, tray "Quit") runs the same order; the state cache is written
+        // before the process ends instead of being lost with a pending save.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &services, &AppServices::prepareForQuit);
 
-    services.start();
-    return QCoreApplication::exec();
+        services.start();
+        status = QCoreApplication::exec();
+    }
+    // No reader thread outlives main: exit() would wait for standard output's lock if one still
+    // held it. A reader that never ends is a hung stop, which the deadline ends.
+    WorkerChannel::waitForAllWork();
+    return status;
 }
