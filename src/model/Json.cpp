@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quillpane {
@@ -281,6 +283,19 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
     return plain;
 }();
 
+// Whether any of the eight bytes at p is not plain (see kPlainBytes): a control character, a
+// quote, a backslash or a byte of 0x80 and above.
+bool needsALook(const unsigned char *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+    const std::uint64_t belowSpace = (word - ones * 0x20) & ~word & highs;
+    return ((belowSpace | word) & highs) || hasZeroByte(word ^ (ones * '"')) || hasZeroByte(word ^ (ones * '\\'));
+}
+
 // The length of the valid UTF-8 character at p (its first byte 0x80 or above), or 0 when the
 // bytes there are not one: no overlong form, no surrogate, nothing past U+10FFFF.
 std::size_t utf8Length(const unsigned char *p, const unsigned char *end)
@@ -317,6 +332,11 @@ void appendString(std::string &out, const std::string &text)
     const auto *run = p;
     const auto flush = [&] { out.append(reinterpret_cast<const char *>(run), static_cast<std::size_t>(p - run)); };
     while (p < end) {
+        // Eight bytes at a time while none of them needs a look of its own.
+        while (end - p >= 8 && !needsALook(p))
+            p += 8;
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (kPlainBytes[c]) {
             ++p;
