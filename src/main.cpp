@@ -35,13 +35,15 @@ constexpr char kUsage[] =
     "Without an option it starts, or shows the main window of the copy already running.\n"
     "Settings: $XDG_CONFIG_HOME/quillpane/defaults.json (~/.config/quillpane/defaults.json).\n";
 
-// Less than the two seconds a signalled program may take to end, with room for the exit itself.
-// A sanitized build runs several times slower throughout; there the deadline only guards
-// against a hang.
+// The forced end is for a stop that hangs. An orderly stop with every card's data to write takes
+// well under a second on an idle machine, but several times that on a busy one, and ending it
+// early loses what it was writing: so the deadline is the three seconds a signalled program may
+// take on a busy machine, less room for the exit itself. A sanitized build runs several times
+// slower throughout; there the deadline only guards against a hang.
 #ifdef QUILLPANE_SANITIZED
 constexpr std::chrono::milliseconds kStopDeadline { 15000 };
 #else
-constexpr std::chrono::milliseconds kStopDeadline { 1700 };
+constexpr std::chrono::milliseconds kStopDeadline { 2800 };
 #endif
 
 } // namespace
