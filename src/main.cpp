@@ -5,8 +5,10 @@
 #include "model/ConsoleLog.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopEntry.h"
+#include "platform/ThreadSanitizer.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "sources/ProcessRun.h"
+#include "sources/WorkerChannel.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -33,19 +35,15 @@ constexpr char kUsage[] =
     "Without an option it starts, or shows the main window of the copy already running.\n"
     "Settings: $XDG_CONFIG_HOME/quillpane/defaults.json (~/.config/quillpane/defaults.json).\n";
 
-// Less than the two seconds a signalled program may take to end, with room for the exit itself.
-// A sanitized build runs several times slower throughout; there the deadline only guards
-// against a hang.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::chrono::milliseconds kStopDeadline { 15000 };
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+// The forced end is for a stop that hangs. An orderly stop with every card's data to write takes
+// well under a second on an idle machine, but several times that on a busy one, and ending it
+// early loses what it was writing: so the deadline is the three seconds a signalled program may
+// take on a busy machine, less room for the exit itself. A sanitized build runs several times
+// slower throughout; there the deadline only guards against a hang.
+#ifdef QUILLPANE_SANITIZED
 constexpr std::chrono::milliseconds kStopDeadline { 15000 };
 #else
-constexpr std::chrono::milliseconds kStopDeadline { 1700 };
-#endif
-#else
-constexpr std::chrono::milliseconds kStopDeadline { 1700 };
+constexpr std::chrono::milliseconds kStopDeadline { 2800 };
 #endif
 
 } // namespace
@@ -115,13 +113,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    AppServices services;
-    QObject::connect(&instance, &SingleInstance::requestReceived, &services, &AppServices::handleRequest);
+    int status = 0;
+    {
+        AppServices services;
+        QObject::connect(&instance, &SingleInstance::requestReceived, &services, &AppServices::handleRequest);
 
-    // Every way out (signal, tray "Quit") runs the same order; the state cache is written
-    // before the process ends instead of being lost with a pending save.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &services, &AppServices::prepareForQuit);
+        // Every way out (signal, tray "Quit") runs the same order; the state cache is written
+        // before the process ends instead of being lost with a pending save.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &services, &AppServices::prepareForQuit);
 
-    services.start();
-    return QCoreApplication::exec();
+        services.start();
+        status = QCoreApplication::exec();
+    }
+    // No reader thread outlives main: exit() would wait for standard output's lock if one still
+    // held it. A reader that never ends is a hung stop, which the deadline ends.
+    WorkerChannel::waitForAllWork();
+    return status;
 }

@@ -566,11 +566,14 @@ void AppServices::prepareForQuit()
     if (m_quitPrepared)
         return;
     m_quitPrepared = true;
+    // What must be kept goes first: the push server stops answering and applies the pushes it
+    // answered that still wait, and the cards' states are written, before anything that may
+    // take its time.
+    m_delegate->applicationWillTerminate();
+    m_cards->prepareForQuit();
     // Scripts still running are asked to stop, then killed: none outlives the program, and
     // none is left for Qt to kill with a warning.
     ProcessRun::stopAll();
-    m_delegate->applicationWillTerminate();
-    m_cards->prepareForQuit();
 }
 
 } // namespace quillpane

@@ -23,9 +23,10 @@ QString CardStateCache::defaultFilePath()
 CardStateCache::CardStateCache(Scheduler &scheduler, QString filePath, WriteFile writeFile)
     : m_scheduler(scheduler)
     , m_filePath(std::move(filePath))
-    , m_writeFile(writeFile ? std::move(writeFile) : WriteFile([](const QString &path, const QByteArray &bytes, QString *error) {
-        return AtomicFile::write(path, bytes, error);
-    }))
+    , m_writeFile(writeFile ? std::move(writeFile)
+                            : WriteFile([](const QString &path, const AtomicFile::Pieces &pieces, QString *error) {
+                                  return AtomicFile::write(path, pieces, error);
+                              }))
 {
     AppPaths::ensureDir(QFileInfo(m_filePath).absolutePath());
 }
@@ -89,33 +90,57 @@ void CardStateCache::scheduleSave()
 
 QByteArray CardStateCache::encode(const std::map<Uuid, CachedCardState> &entries)
 {
-    // Entry by entry, so no more than one entry is ever held in its JSON form: each is written
-    // as a member of a one-member object would be, which is how it stands in the whole.
-    QByteArray text = "{";
-    for (const auto &[id, entry] : entries) {
-        Json member = Json::object();
-        member[id.toString()] = entry.toJson();
-        const std::string one = json::dumpPretty(member); // "{\n  \"ID\": ...\n}"
-        text += text.size() == 1 ? "\n" : ",\n";
-        text.append(one.data() + 2, static_cast<qsizetype>(one.size()) - 4);
-    }
-    text += text.size() == 1 ? "}" : "\n}";
+    QByteArray text;
+    encode(entries, [&text](std::string_view piece) {
+        text.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        return true;
+    });
     return text;
+}
+
+bool CardStateCache::encode(const std::map<Uuid, CachedCardState> &entries, const json::TextSink &put)
+{
+    // Entry by entry, each written as the member it is in the whole; no more than one entry is
+    // ever held in its JSON form.
+    bool first = true;
+    for (const auto &[id, entry] : entries) {
+        const std::string name = (first ? "{\n  \"" : ",\n  \"") + id.toString() + "\": ";
+        first = false;
+        if (!put(name) || !json::writePretty(entry.toJson(), put, 2, 1))
+            return false;
+    }
+    return put(first ? "{}" : "\n}");
 }
 
 void CardStateCache::saveInBackground()
 {
     // The entries share their results with the card states: handing them over copies no item.
-    m_writer.submit([entries = m_entries, path = m_filePath, writeFile = m_writeFile] {
-        QByteArray bytes;
-        try {
-            bytes = encode(entries);
-        } catch (const std::exception &e) {
-            printLine(std::string("CardStateCache: Failed to save cache: ") + e.what());
+    m_writer.submit([entries = m_entries, path = m_filePath, writeFile = m_writeFile, writer = &m_writer] {
+        // Written as it is encoded, so that the file's whole text is never held at once.
+        std::string failure;
+        bool stopped = false;
+        QString error;
+        const bool written = writeFile(
+            path,
+            [&](const AtomicFile::Put &put) {
+                try {
+                    return encode(entries, [&](std::string_view piece) {
+                        stopped = writer->stopRequested();
+                        return !stopped && put(piece);
+                    });
+                } catch (const std::exception &e) {
+                    failure = e.what();
+                    return false;
+                }
+            },
+            &error);
+        if (stopped)
+            return; // a newer save follows at once
+        if (!failure.empty()) {
+            printLine("CardStateCache: Failed to save cache: " + failure);
             return;
         }
-        QString error;
-        if (!writeFile(path, bytes, &error)) {
+        if (!written) {
             printLine("CardStateCache: Failed to save cache: " + error.toStdString());
             return;
         }
@@ -136,7 +161,7 @@ void CardStateCache::flush()
         m_pendingSave = 0;
         saveInBackground();
     }
-    m_writer.wait();
+    m_writer.finishNewest();
 }
 
 std::map<Uuid, CachedCardState> CardStateCache::keepWithinBounds(std::map<Uuid, CachedCardState> entries)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/CachedCardState.h"
+#include "model/JsonPieces.h"
 #include "model/PushBounds.h"
 #include "model/Uuid.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileWriteWorker.h"
 #include "platform/Scheduler.h"
 
@@ -28,8 +30,9 @@ struct CardState;
 class CardStateCache
 {
 public:
-    // Replaces the file at `path` whole, or reports why not in *error. Runs on the writer thread.
-    using WriteFile = std::function<bool(const QString &path, const QByteArray &bytes, QString *error)>;
+    // Replaces the file at `path` whole with what `pieces` hands over, or reports why not in
+    // *error. Runs on the writer thread.
+    using WriteFile = std::function<bool(const QString &path, const AtomicFile::Pieces &pieces, QString *error)>;
 
     static constexpr std::chrono::milliseconds kSaveDelay { 1000 };
     // A restored result at least this old is shown as stale.
@@ -61,8 +64,8 @@ public:
     // Writes every entry now, atomically, and returns when it is done; a failure is reported
     // and the entries stay.
     void save();
-    // Runs a pending save at once (at quit) and waits until every save handed to the writer
-    // is on disk.
+    // Runs a pending save at once (at quit) and waits until it is on disk. A save still being
+    // written from older entries is given up: the file would be written twice over.
     void flush();
     bool hasPendingSave() const { return m_pendingSave != 0; }
 
@@ -84,6 +87,9 @@ public:
 
     // The file's text: pretty-printed JSON, one member per entry. Any thread.
     static QByteArray encode(const std::map<Uuid, CachedCardState> &entries);
+    // The same, handed to `put` in pieces: no more than one entry is held as text at a time.
+    // False when `put` stopped it.
+    static bool encode(const std::map<Uuid, CachedCardState> &entries, const json::TextSink &put);
 
 private:
     // Hands a copy of the entries to the writer thread.

@@ -1,9 +1,13 @@
 #include "model/Json.h"
 
+#include "model/JsonPieces.h"
 #include "model/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quillpane {
@@ -253,10 +257,232 @@ std::string dump(const Json &value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+namespace {
+
+// What the library writes for a binary value in an indented document depends on its place; a
+// parsed document never holds one, so such a document is left to the library whole.
+bool holdsBinary(const Json &value)
+{
+    if (value.is_binary())
+        return true;
+    if (value.is_structured()) {
+        for (const Json &child : value) {
+            if (holdsBinary(child))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Bytes a JSON string holds as they are: none of quote, backslash, a control character or a
+// byte of a multi-byte character (those are looked at one by one).
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// Whether any of the eight bytes at p is not plain (see kPlainBytes): a control character, a
+// quote, a backslash or a byte of 0x80 and above.
+bool needsALook(const unsigned char *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+    const std::uint64_t belowSpace = (word - ones * 0x20) & ~word & highs;
+    return ((belowSpace | word) & highs) || hasZeroByte(word ^ (ones * '"')) || hasZeroByte(word ^ (ones * '\\'));
+}
+
+// The length of the valid UTF-8 character at p (its first byte 0x80 or above), or 0 when the
+// bytes there are not one: no overlong form, no surrogate, nothing past U+10FFFF.
+std::size_t utf8Length(const unsigned char *p, const unsigned char *end)
+{
+    const auto continuation = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return p + at < end && p[at] >= low && p[at] <= high;
+    };
+    const unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF)
+        return continuation(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A string as the library writes it (no ASCII-only escapes, invalid UTF-8 replaced), copying
+// runs of plain bytes at once: the library walks every byte through its UTF-8 decoder, which
+// makes a long text several times dearer to write than to copy. A text that is not valid
+// UTF-8 is left to the library, whose replacements it must match.
+void appendString(std::string &out, const std::string &text)
+{
+    const std::size_t start = out.size();
+    out += '"';
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = p + text.size();
+    const auto *run = p;
+    const auto flush = [&] { out.append(reinterpret_cast<const char *>(run), static_cast<std::size_t>(p - run)); };
+    while (p < end) {
+        // Eight bytes at a time while none of them needs a look of its own.
+        while (end - p >= 8 && !needsALook(p))
+            p += 8;
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        if (kPlainBytes[c]) {
+            ++p;
+            continue;
+        }
+        flush();
+        if (c >= 0x80) {
+            const std::size_t length = utf8Length(p, end);
+            if (length == 0) {
+                out.resize(start);
+                out += Json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                return;
+            }
+            out.append(reinterpret_cast<const char *>(p), length);
+            p += length;
+            run = p;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char escaped[] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF] };
+            out.append(escaped, sizeof escaped);
+        }
+        }
+        ++p;
+        run = p;
+    }
+    flush();
+    out += '"';
+}
+
+// The library's indented layout (members and elements one a line, empty ones as {} and []),
+// gathered in `text` and handed on in pieces when there is a sink.
+class PrettyWriter
+{
+public:
+    PrettyWriter(std::size_t indent, const TextSink *sink)
+        : m_indent(indent)
+        , m_sink(sink)
+    {
+    }
+
+    std::string text;
+
+    // False when the sink stopped the writing.
+    bool write(const Json &value, std::size_t level)
+    {
+        switch (value.type()) {
+        case Json::value_t::object:
+        case Json::value_t::array: {
+            const bool object = value.is_object();
+            if (value.empty()) {
+                text += object ? "{}" : "[]";
+                return true;
+            }
+            text += object ? "{\n" : "[\n";
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first)
+                    text += ",\n";
+                first = false;
+                text.append(m_indent * (level + 1), ' ');
+                if (object) {
+                    appendString(text, it.key());
+                    text += ": ";
+                }
+                if (!write(it.value(), level + 1) || !handOnAbove(kPieceBytes))
+                    return false;
+            }
+            text += '\n';
+            text.append(m_indent * level, ' ');
+            text += object ? '}' : ']';
+            return true;
+        }
+        case Json::value_t::string:
+            appendString(text, value.get_ref<const std::string &>());
+            return true;
+        default:
+            text += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return true;
+        }
+    }
+
+    // Hands on what is gathered once it reaches `bytes`.
+    bool handOnAbove(std::size_t bytes)
+    {
+        if (!m_sink || text.size() < bytes || text.empty())
+            return true;
+        if (!(*m_sink)(text))
+            return false;
+        text.clear(); // keeps its room for the next piece
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kPieceBytes = 1024 * 1024;
+
+    std::size_t m_indent;
+    const TextSink *m_sink;
+};
+
+} // namespace
+
 std::string dumpPretty(const Json &value, int indent)
 {
     requireFinite(value);
-    return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (indent < 0 || holdsBinary(value))
+        return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The library's own text, written faster: a state cache or widget snapshot near what cards
+    // may keep is tens of megabytes of text.
+    PrettyWriter writer(static_cast<std::size_t>(indent), nullptr);
+    writer.write(value, 0);
+    return std::move(writer.text);
+}
+
+bool writePretty(const Json &value, const TextSink &sink, int indent, int depth)
+{
+    requireFinite(value);
+    if (indent < 0 || holdsBinary(value)) {
+        const std::string text = value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+        return sink(text);
+    }
+    PrettyWriter writer(static_cast<std::size_t>(indent), &sink);
+    return writer.write(value, static_cast<std::size_t>(std::max(depth, 0))) && writer.handOnAbove(1);
 }
 
 std::string describe(const Json &value)

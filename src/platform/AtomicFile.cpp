@@ -39,13 +39,34 @@ QString finalTarget(const QString &path)
 }
 
 // A link is replaced by a temporary file renamed over it: QSaveFile would follow the link.
-bool replaceLink(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode, QString *error)
+// Writes each piece `pieces` hands over; false, with the reason, when one did not go in or
+// `pieces` did not hand over the whole.
+bool writePieces(QFileDevice &file, const AtomicFile::Pieces &pieces, QString *error)
+{
+    bool written = true;
+    const bool whole = pieces([&](std::string_view piece) {
+        written = file.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+        return written;
+    });
+    if (!written)
+        return setError(error, file.errorString());
+    if (!whole)
+        return setError(error, QStringLiteral("the content was not handed over whole"));
+    return true;
+}
+
+bool replaceLink(const QString &path, const AtomicFile::Pieces &pieces, QFileDevice::Permissions mode,
+                 QString *error)
 {
     const QFileInfo info(path);
     QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
     if (!file.open())
         return setError(error, file.errorString());
-    if (!file.setPermissions(mode) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.setPermissions(mode))
+        return setError(error, file.errorString());
+    if (!writePieces(file, pieces, error))
+        return false;
+    if (!file.flush())
         return setError(error, file.errorString());
     if (::fsync(file.handle()) != 0)
         return setError(error, QString::fromLocal8Bit(std::strerror(errno)));
@@ -64,11 +85,23 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
 
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, const Options &options, QString *error)
 {
+    return write(
+        path, [&bytes](const Put &put) { return put(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))); },
+        options, error);
+}
+
+bool AtomicFile::write(const QString &path, const Pieces &pieces, QString *error)
+{
+    return write(path, pieces, Options {}, error);
+}
+
+bool AtomicFile::write(const QString &path, const Pieces &pieces, const Options &options, QString *error)
+{
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
         if (!options.followSymlink)
-            return replaceLink(path, bytes, options.mode, error);
+            return replaceLink(path, pieces, options.mode, error);
         target = finalTarget(path);
         if (target.isEmpty())
             return setError(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
@@ -92,8 +125,10 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, const Optio
         return fail();
     if (!file.setPermissions(mode))
         return fail();
-    if (file.write(bytes) != bytes.size())
-        return fail();
+    if (!writePieces(file, pieces, error)) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         return setError(error, file.errorString());
     return true;

@@ -4,6 +4,9 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+#include <string_view>
+
 namespace quillpane {
 
 // Whole-file writes that readers never see half done: a complete new file replaces the old
@@ -28,6 +31,16 @@ public:
     static bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
     static bool write(const QString &path, const QByteArray &bytes, const Options &options,
                       QString *error = nullptr);
+
+    // Takes the next piece of the new file; false when it could not be written.
+    using Put = std::function<bool(std::string_view piece)>;
+    // Hands the new file's content to `put` piece by piece; false when it could not, or would
+    // not, hand all of it over.
+    using Pieces = std::function<bool(const Put &put)>;
+    // The same, for a file written in pieces, so that its whole content is never held at once.
+    // The old file is replaced only when `pieces` handed over everything; otherwise it stays.
+    static bool write(const QString &path, const Pieces &pieces, QString *error = nullptr);
+    static bool write(const QString &path, const Pieces &pieces, const Options &options, QString *error = nullptr);
 };
 
 } // namespace quillpane

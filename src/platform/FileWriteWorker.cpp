@@ -32,6 +32,16 @@ void FileWriteWorker::wait()
     m_idle.wait(lock, [this] { return !m_waiting && !m_running; });
 }
 
+void FileWriteWorker::finishNewest()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_running && m_waiting)
+            m_stopRequested = true;
+    }
+    wait();
+}
+
 void FileWriteWorker::run()
 {
     std::unique_lock lock(m_mutex);
@@ -42,6 +52,7 @@ void FileWriteWorker::run()
         std::function<void()> job = std::move(m_waiting);
         m_waiting = nullptr;
         m_running = true;
+        m_stopRequested = false;
         lock.unlock();
         job();
         lock.lock();

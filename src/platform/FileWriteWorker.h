@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -23,6 +24,12 @@ public:
     void submit(std::function<void()> job);
     // Returns once every job handed over so far has run.
     void wait();
+    // The same, at quit: a job still running while a newer one waits behind it is asked to stop
+    // (stopRequested), as the newer one writes the file anew anyway.
+    void finishNewest();
+    // For the running job: whether finishNewest asked it to stop. A job that stops leaves its
+    // file as it was.
+    bool stopRequested() const { return m_stopRequested.load(); }
 
 private:
     void run();
@@ -32,6 +39,7 @@ private:
     std::condition_variable m_idle;
     std::function<void()> m_waiting;
     bool m_running = false;
+    std::atomic<bool> m_stopRequested { false };
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -10,9 +10,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
-#include <mutex>
-#include <set>
 #include <unistd.h>
 
 namespace quillpane {
@@ -30,29 +29,39 @@ std::string stdText(const QByteArray &bytes)
 }
 
 // The process groups of the programs started and not yet known to be gone, for
-// killAllGroups from any thread.
-std::mutex g_groupsMutex;
-std::set<pid_t> g_groups;
+// killAllGroups from any thread: also from one that must end the process at once and may
+// neither wait for a lock nor find anything taken apart by exit. So: plain slots that hold a
+// group's number or 0, never destroyed.
+constexpr std::size_t kGroupSlots = 1024;
+std::atomic<pid_t> g_groups[kGroupSlots];
 
 void addGroup(pid_t group)
 {
-    const std::lock_guard lock(g_groupsMutex);
-    g_groups.insert(group);
+    for (std::atomic<pid_t> &slot : g_groups) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, group))
+            return;
+    }
+    // Every slot taken: the orderly stop still reaches this program; only a forced end misses it.
 }
 
 void removeGroup(pid_t group)
 {
-    const std::lock_guard lock(g_groupsMutex);
-    g_groups.erase(group);
+    for (std::atomic<pid_t> &slot : g_groups) {
+        pid_t taken = group;
+        if (slot.compare_exchange_strong(taken, 0))
+            return;
+    }
 }
 
 } // namespace
 
 void ProcessRun::killAllGroups()
 {
-    const std::lock_guard lock(g_groupsMutex);
-    for (pid_t group : g_groups)
-        ::kill(-group, SIGKILL);
+    for (const std::atomic<pid_t> &slot : g_groups) {
+        if (const pid_t group = slot.load(); group > 0)
+            ::kill(-group, SIGKILL);
+    }
 }
 
 ProcessRun::ProcessRun(QObject *context, Completion done)

@@ -83,8 +83,8 @@ public:
     // Main thread; returns within about `grace` plus the moment a killed program takes to go.
     static void stopAll(std::chrono::milliseconds grace = std::chrono::milliseconds(stopGraceMilliseconds));
     static constexpr int stopGraceMilliseconds = 500;
-    // SIGKILL to the group of every program started here that may still run. Any thread: for
-    // a process that must end now and cannot wait for the main thread.
+    // SIGKILL to the group of every program started here that may still run. Any thread, and
+    // takes no lock: for a process that must end now and cannot wait for the main thread.
     static void killAllGroups();
 
     ~ProcessRun() override;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,22 +37,26 @@ public:
     void run(std::function<Result()> work, std::function<void(Result)> done)
     {
         const std::uint64_t ticket = m_shared->started++;
-        std::thread([shared = m_shared, ticket, work = std::move(work), done = std::move(done)]() mutable {
-            Result result = work();
-            std::lock_guard lock(shared->mutex);
-            if (!shared->receiver)
-                return;
-            runLater(shared->receiver,
-                     [shared, ticket, done = std::move(done), result = std::move(result)]() mutable {
-                         if (!shared->open)
-                             return;
-                         shared->ready.emplace(
-                             ticket, [done = std::move(done), result = std::move(result)]() mutable {
-                                 done(std::move(result));
-                             });
-                         deliverReady(shared);
-                     });
-        }).detach();
+        runningWork().fetch_add(1);
+        try {
+            std::thread([shared = m_shared, ticket, work = std::move(work), done = std::move(done)]() mutable {
+                // What the work holds goes before the count does: after it, the thread touches nothing.
+                runAndHandOver<Result>(std::move(shared), ticket, std::move(work), std::move(done));
+                endOfWork();
+            }).detach();
+        } catch (...) {
+            endOfWork();
+            throw;
+        }
+    }
+
+    // Returns once the work of every channel has run, also that of channels already gone. The
+    // program calls it as it ends, so no worker thread outlives main: one still writing a line
+    // would hold standard output's lock while exit() waits for it.
+    static void waitForAllWork()
+    {
+        for (int running = runningWork().load(); running != 0; running = runningWork().load())
+            runningWork().wait(running);
     }
 
     void close()
@@ -63,6 +68,19 @@ public:
     }
 
 private:
+    // Work started and not yet run out, in all channels. Never destroyed (an atomic has nothing
+    // to destroy), so a thread that ends during exit finds it whole.
+    static std::atomic<int> &runningWork()
+    {
+        static std::atomic<int> running { 0 };
+        return running;
+    }
+    static void endOfWork()
+    {
+        runningWork().fetch_sub(1);
+        runningWork().notify_all();
+    }
+
     struct Shared
     {
         std::mutex mutex;
@@ -73,6 +91,24 @@ private:
         std::uint64_t delivered = 0; // the ticket whose result goes next
         std::map<std::uint64_t, std::function<void()>> ready; // results waiting for earlier ones
     };
+
+    template <class Result>
+    static void runAndHandOver(std::shared_ptr<Shared> shared, std::uint64_t ticket, std::function<Result()> work,
+                               std::function<void(Result)> done)
+    {
+        Result result = work();
+        std::lock_guard lock(shared->mutex);
+        if (!shared->receiver)
+            return;
+        runLater(shared->receiver, [shared, ticket, done = std::move(done), result = std::move(result)]() mutable {
+            if (!shared->open)
+                return;
+            shared->ready.emplace(ticket, [done = std::move(done), result = std::move(result)]() mutable {
+                done(std::move(result));
+            });
+            deliverReady(shared);
+        });
+    }
 
     // Hands on the results that are next in line. A callback may close the channel or start
     // more work.

@@ -1,8 +1,11 @@
 // The built program stops in order on SIGTERM, SIGINT and SIGHUP while a card's script still
 // runs: the script and what it started are ended, and Qt has no process to kill with a warning.
+// What it answered is kept, written before anything that may take its time; and a stop that
+// hangs (on a standard output nobody reads) is still ended.
 #include "model/Json.h"
 #include "model/Uuid.h"
 #include "model/records/CardConfig.h"
+#include "support/EventLoop.h"
 #include "support/ProgramHome.h"
 #include "support/ProcessAlive.h"
 
@@ -11,11 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace quillpane;
@@ -33,13 +41,24 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A home whose one card runs a script that writes its pid and its child's, then waits.
-void seedHome(const QString &home, const QString &pidFile)
+void writeDefaults(const QString &home, const std::vector<CardConfig> &cards, Json stored = Json::object())
+{
+    stored["cardConfigs"] = toJson(cards);
+    stored["defaultCardsV2Installed"] = true;
+    const QString config = home + "/.config/quillpane";
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile defaults(config + "/defaults.json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(QByteArray::fromStdString(json::dump(stored)));
+}
+
+// A card whose script runs `body`, which may use $SEEN, a file in the home.
+CardConfig scriptCard(const QString &home, const QString &body)
 {
     const QString script = home + "/long.sh";
     QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/bash\nsleep 60 &\necho \"$$ $!\" > '%1'\nwait\n").arg(pidFile).toUtf8());
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/bash\nSEEN='%1/seen'\n%2").arg(home, body).toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -48,14 +67,46 @@ void seedHome(const QString &home, const QString &pidFile)
     card.name = "Long";
     card.source = CardSource::pull(PullMode::script);
     card.scriptPath = script.toStdString();
-    Json stored = Json::object();
-    stored["cardConfigs"] = toJson(std::vector<CardConfig> { card });
-    stored["defaultCardsV2Installed"] = true;
-    const QString config = home + "/.config/quillpane";
-    ASSERT_TRUE(QDir().mkpath(config));
-    QFile defaults(config + "/defaults.json");
-    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-    defaults.write(QByteArray::fromStdString(json::dump(stored)));
+    return card;
+}
+
+// A home whose one card runs a script that writes its pid and its child's, then waits.
+void seedHome(const QString &home, const QString &pidFile)
+{
+    writeDefaults(home, { scriptCard(home, QStringLiteral("sleep 60 &\necho \"$$ $!\" > '%1'\nwait\n").arg(pidFile)) });
+}
+
+// The status line of the answer to one request over HTTP, empty when none came (nothing
+// listens yet, say).
+std::string ask(std::uint16_t port, const std::string &method, const std::string &path, const std::string &body = {})
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(20000))
+        return {};
+    const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    socket.write(request.data(), static_cast<qint64>(request.size()));
+    QByteArray answer;
+    while (!answer.contains("\r\n") && socket.waitForReadyRead(20000))
+        answer += socket.readAll();
+    return answer.left(answer.indexOf("\r\n")).toStdString();
+}
+
+// Whether the program's main thread is waiting to write to its standard output.
+bool writingToStandardOutput(qint64 pid)
+{
+    return readFile(QStringLiteral("/proc/%1/syscall").arg(pid)).startsWith("1 0x1 ");
+}
+
+// Whether the program catches `signal` (its handler is in place).
+bool catches(qint64 pid, int signal)
+{
+    for (const QByteArray &line : readFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -89,5 +140,115 @@ TEST(ProgramStop, EachStopSignalEndsRunningScriptsInOrderWithoutAWarning)
         EXPECT_FALSE(errors.contains("QProcess")) << errors.toStdString();
         for (const QByteArray &pid : pids)
             EXPECT_FALSE(alive(static_cast<pid_t>(pid.toInt()))) << "left running: " << pid.toStdString();
+    }
+}
+
+// Pushes answered 200 are applied and written to the state cache before the scripts are asked to
+// stop (that may take the stop's whole grace), and they are in the cache once the program has
+// ended in order.
+TEST(ProgramStop, AnsweredPushesAreWrittenBeforeScriptsAreStoppedAndKept)
+{
+    const QString program = test::programPath();
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "program not built";
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        SCOPED_TRACE(strsignal(signal));
+        QTemporaryDir home;
+        const QString cache = home.path() + "/.local/share/Quillpane/state_cache.json";
+        // On its stop request the script keeps a copy of the cache as it then stands.
+        CardConfig script = scriptCard(home.path(), QStringLiteral("trap 'cp \"%1\" \"$SEEN\"; exit 0' TERM\n"
+                                                                   "touch \"$SEEN.ready\"\nsleep 60 &\nwait\n")
+                                                        .arg(cache));
+        CardConfig counter;
+        counter.id = Uuid::random();
+        counter.name = "Counter";
+        counter.source = CardSource::push("counter");
+        const std::uint16_t port = test::freePort();
+        Json settings = Json::object();
+        settings["localPushServerEnabled"] = true;
+        settings["localPushHttpPort"] = port;
+        writeDefaults(home.path(), { script, counter }, settings);
+
+        QProcess quillpane;
+        quillpane.setProcessEnvironment(test::programEnvironment(home.path()));
+        quillpane.start(program, {});
+        ASSERT_TRUE(quillpane.waitForStarted());
+        QDeadlineTimer ready(30000);
+        while (!QFileInfo::exists(home.path() + "/seen.ready") && !ready.hasExpired())
+            quillpane.waitForFinished(50);
+        ASSERT_TRUE(QFileInfo::exists(home.path() + "/seen.ready")) << "the script did not start";
+        while (ask(port, "GET", "/health") != "HTTP/1.1 200 OK" && !ready.hasExpired())
+            quillpane.waitForFinished(50);
+
+        // A stream of values, each answered before the next; the signal follows the last answer
+        // at once, well within the second that saves of the cache are gathered over.
+        std::string last;
+        for (int n = 1; n <= 30; ++n) {
+            char value[16];
+            std::snprintf(value, sizeof value, "n%06d", n);
+            const std::string status =
+                ask(port, "POST", "/push", std::string(R"({"card":"counter","value":")") + value + "\"}");
+            ASSERT_EQ(status, "HTTP/1.1 200 OK") << "push " << n;
+            last = std::string("\"") + value + "\"";
+        }
+        ::kill(static_cast<pid_t>(quillpane.processId()), signal);
+        ASSERT_TRUE(quillpane.waitForFinished(30000));
+        EXPECT_EQ(quillpane.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quillpane.exitCode(), 0) << quillpane.readAllStandardError().toStdString();
+
+        EXPECT_TRUE(readFile(home.path() + "/seen").contains(last.c_str()))
+            << "the cache did not hold " << last << " when the script was asked to stop";
+        EXPECT_TRUE(readFile(cache).contains(last.c_str())) << "the cache lost " << last;
+    }
+}
+
+// With its standard output a pipe nobody reads, the program's main thread waits forever on its
+// first line. A stop signal then ends it all the same, by the forced way at the deadline, saying
+// so on standard error.
+TEST(ProgramStop, AStopStuckOnAStandardOutputNobodyReadsIsEndedAtTheDeadline)
+{
+    const QString program = test::programPath();
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "program not built";
+    if (readFile(QStringLiteral("/proc/self/syscall")).isEmpty())
+        GTEST_SKIP() << "/proc does not tell what a process waits in";
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        SCOPED_TRACE(strsignal(signal));
+        QTemporaryDir home;
+        writeDefaults(home.path(), {});
+        // A full pipe: any write to it waits.
+        int output[2];
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC | O_NONBLOCK), 0);
+        const std::string block(4096, 'x');
+        while (::write(output[1], block.data(), block.size()) > 0) {
+        }
+        ::fcntl(output[1], F_SETFL, ::fcntl(output[1], F_GETFL) & ~O_NONBLOCK);
+
+        QProcess quillpane;
+        quillpane.setProcessEnvironment(test::programEnvironment(home.path()));
+        const int stdoutEnd = output[1];
+        quillpane.setChildProcessModifier([stdoutEnd] { ::dup2(stdoutEnd, STDOUT_FILENO); });
+        quillpane.start(program, {});
+        ASSERT_TRUE(quillpane.waitForStarted());
+        const qint64 pid = quillpane.processId();
+        QDeadlineTimer stuck(30000);
+        while (!(writingToStandardOutput(pid) && catches(pid, signal)) && !stuck.hasExpired())
+            quillpane.waitForFinished(20);
+        const bool wasStuck = writingToStandardOutput(pid) && catches(pid, signal);
+        if (wasStuck)
+            ::kill(static_cast<pid_t>(pid), signal);
+        // Generous: the deadline is longer in a sanitized build.
+        const bool ended = quillpane.waitForFinished(60000);
+        if (!ended) {
+            quillpane.kill();
+            quillpane.waitForFinished();
+        }
+        ::close(output[0]);
+        ::close(output[1]);
+        ASSERT_TRUE(wasStuck) << "the program never waited on its standard output";
+        ASSERT_TRUE(ended) << "the program did not end";
+        EXPECT_EQ(quillpane.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quillpane.exitCode(), 128 + signal);
+        EXPECT_TRUE(quillpane.readAllStandardError().contains("not stopped in order"));
     }
 }

@@ -2,6 +2,7 @@
 // push server with idle connections and WebSockets: the health check keeps answering
 // throughout (how fast is printed; a busy machine only makes it later), and the program's
 // memory stays bounded.
+#include "platform/ThreadSanitizer.h"
 #include "support/ProgramHome.h"
 #include "support/EventLoop.h"
 
@@ -203,7 +204,7 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
 
 TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef QUILLPANE_SANITIZED
     GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
 #endif
     if (!QFileInfo(quillpane::test::programPath()).isExecutable())

@@ -295,17 +295,22 @@ TEST_F(CacheTest, WritesOfTheFileNeverOverlap)
     std::atomic<int> maxInFlight { 0 };
     std::mutex mutex;
     std::vector<QByteArray> written;
-    const auto slowWrite = [&](const QString &, const QByteArray &bytes, QString *) {
+    const auto slowWrite = [&](const QString &, const AtomicFile::Pieces &pieces, QString *) {
         const int now = ++inFlight;
         for (int seen = maxInFlight; now > seen && !maxInFlight.compare_exchange_weak(seen, now);) {
         }
+        QByteArray bytes;
+        const bool whole = pieces([&](std::string_view piece) {
+            bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+            return true;
+        });
         std::this_thread::sleep_for(milliseconds(20));
-        {
+        if (whole) {
             std::lock_guard lock(mutex);
             written.push_back(bytes);
         }
         --inFlight;
-        return true;
+        return whole;
     };
     testing::internal::CaptureStdout();
     {

@@ -1,8 +1,12 @@
 #include "model/Json.h"
+#include "model/JsonPieces.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 #include <limits>
 
 using namespace quillpane;
@@ -106,6 +110,93 @@ TEST(Json, EncoderRefusesNumbersThatAreNotFinite)
     EXPECT_EQ(json::dump(Json::array({ 1e308, -0.5 })), "[1e+308,-0.5]");
     // Texts for ids and messages still come out.
     EXPECT_EQ(json::describe(Json::array({ 1, inf })), "[1,null]");
+}
+
+// The indented text is the library's own, byte for byte (files written with it are read by
+// other programs and compared across versions), however the strings in it are made.
+TEST(Json, DumpPrettyWritesWhatTheLibraryWrites)
+{
+    const auto library = [](const Json &value, int indent) {
+        return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        everyByte += static_cast<char>(c);
+    const std::vector<std::string> texts {
+        "",
+        "plain text",
+        std::string("nul \0 inside", 13),
+        "quote \" backslash \\ slash / del \x7f",
+        "\b\f\n\r\t\x01\x1f",
+        "two \xc3\xa9 three \xe2\x82\xac four \xf0\x9f\x98\x80 bytes",
+        "edges \xc2\x80 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf",
+        // Not UTF-8: a lone continuation, overlong forms, a surrogate, past U+10FFFF, cut short.
+        "lone \x80 byte",
+        "overlong \xc0\xaf and \xe0\x80\xaf",
+        "surrogate \xed\xa0\x80",
+        "too high \xf4\x90\x80\x80 \xf5\x80",
+        "cut \xe2\x82",
+        "\xf0\x9f\x98",
+        everyByte,
+    };
+    Json values = Json::array();
+    for (const std::string &text : texts) {
+        values.push_back(text);
+        values.push_back(Json { { text, text } });
+    }
+    values.push_back(Json::object());
+    values.push_back(Json::array());
+    values.push_back(Json { { "empty", Json::object() }, { "none", Json::array() }, { "null", nullptr } });
+    values.push_back(Json::array({ 0, -1, 18446744073709551615ULL, -9223372036854775807LL - 1, 1.0, 0.1, -0.0,
+                                   1e300, 5e-324, true, false, nullptr }));
+    values.push_back(json::parse(R"({"b":[{"z":1,"a":[[],[{}],{"k":"v"}]},3],"a":{"y":null,"x":"ü"}})"));
+
+    for (const Json &value : values) {
+        for (const int indent : { 0, 1, 2, 4 })
+            EXPECT_EQ(json::dumpPretty(value, indent), library(value, indent)) << json::describe(value);
+    }
+    EXPECT_EQ(json::dumpPretty(values), library(values, 2));
+}
+
+// Written in pieces, the text is the same; no piece holds much more than a mebibyte unless one
+// string does; a sink that says stop stops it.
+TEST(Json, WritePrettyHandsOnTheSameTextInBoundedPieces)
+{
+    Json document = Json::object();
+    for (int i = 0; i < 40; ++i)
+        document["k" + std::to_string(i)] = Json { { "text", std::string(100000, static_cast<char>('a' + i % 26)) },
+                                                    { "list", Json::array({ i, "x", Json::object() }) } };
+    document["long"] = std::string(3000000, 'z');
+    for (const int depth : { 0, 1, 3 }) {
+        std::string whole;
+        std::size_t largest = 0;
+        int pieces = 0;
+        ASSERT_TRUE(json::writePretty(
+            document,
+            [&](std::string_view piece) {
+                whole += piece;
+                largest = std::max(largest, piece.size());
+                ++pieces;
+                return true;
+            },
+            2, depth));
+        // The same value as it stands `depth` objects deep in a larger document.
+        Json outer = document;
+        for (int d = 0; d < depth; ++d)
+            outer = Json { { "o", outer } };
+        std::string expected = json::dumpPretty(outer);
+        for (int d = 0; d < depth; ++d)
+            expected = expected.substr(expected.find("\": ") + 3);
+        expected.resize(expected.size() - static_cast<std::size_t>(depth * (depth + 1)));
+        EXPECT_EQ(whole.size(), expected.size()) << "depth " << depth;
+        EXPECT_TRUE(whole == expected) << "depth " << depth;
+        EXPECT_GT(pieces, 2);
+        EXPECT_LT(largest, 3000000u + 2 * 1024 * 1024);
+    }
+
+    int handedOn = 0;
+    EXPECT_FALSE(json::writePretty(document, [&](std::string_view) { return ++handedOn < 2; }));
+    EXPECT_EQ(handedOn, 2);
 }
 
 TEST(Json, SortedKeysOrdersEveryObjectAndKeepsArrays)

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace quillpane;
@@ -122,4 +124,42 @@ TEST_F(AtomicFileWrite, ADanglingLinkGetsItsTargetAndALoopFails)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(isLink("a"));
     EXPECT_TRUE(isLink("b"));
+}
+
+// A file written in pieces replaces the old one only when every piece was handed over; one
+// given up half way leaves the old file, and no temporary file, behind. Also through a link.
+TEST_F(AtomicFileWrite, AFileWrittenInPiecesReplacesTheOldOneOnlyWhole)
+{
+    const auto pieces = [](int count, bool whole) {
+        return [count, whole](const AtomicFile::Put &put) {
+            for (int i = 0; i < count; ++i) {
+                if (!put("piece " + std::to_string(i) + ";"))
+                    return false;
+            }
+            return whole;
+        };
+    };
+    AtomicFile::Options replace;
+    replace.followSymlink = false;
+    for (const bool link : { false, true }) {
+        SCOPED_TRACE(link ? "a link replaced" : "a plain file");
+        QFile::remove(path("f"));
+        QFile::remove(path("target"));
+        put(link ? "target" : "f", "old", 0600);
+        if (link) {
+            ASSERT_TRUE(QFile::link(path("target"), path("f")));
+        }
+        const AtomicFile::Options options = link ? replace : AtomicFile::Options {};
+
+        QString error;
+        EXPECT_FALSE(AtomicFile::write(path("f"), pieces(3, false), options, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(read("f"), "old");
+        EXPECT_EQ(entries(), link ? (QStringList { "f", "target" }) : QStringList { "f" });
+
+        ASSERT_TRUE(AtomicFile::write(path("f"), pieces(3, true), options, &error)) << error.toStdString();
+        EXPECT_EQ(read("f"), "piece 0;piece 1;piece 2;");
+        EXPECT_FALSE(isLink("f"));
+        EXPECT_EQ(entries(), link ? (QStringList { "f", "target" }) : QStringList { "f" });
+    }
 }

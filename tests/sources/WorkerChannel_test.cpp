@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <vector>
@@ -101,6 +103,35 @@ TEST(WorkerChannel, ClosingDropsResultsStillWaiting)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.arrivals, 1) << "the first result reached the receiver after close()";
     EXPECT_EQ(handedOn, 0);
+}
+
+// The program waits for every worker before it ends, also for work whose channel is gone: no
+// worker thread is left (writing a line, say) when exit() runs.
+TEST(WorkerChannel, WaitingForAllWorkWaitsForWorkWhoseChannelIsGone)
+{
+    QObject receiver;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> workRan { false };
+    {
+        WorkerChannel channel(&receiver);
+        channel.run<int>(
+            [opened, &workRan] {
+                opened.wait();
+                workRan = true;
+                return 1;
+            },
+            [](int) {});
+    }
+    std::future<bool> waited = std::async(std::launch::async, [&] {
+        WorkerChannel::waitForAllWork();
+        return workRan.load();
+    });
+    // Still waiting while the work is held (a busy machine may only make this pass more easily).
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    gate.set_value();
+    ASSERT_EQ(waited.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(waited.get()) << "it returned before the work had run";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "model/ConsoleLog.h"
 
+#include "model/JsonPieces.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileWriteWorker.h"
@@ -24,7 +25,7 @@ JsonFileUserDefaults::~JsonFileUserDefaults() = default;
 void JsonFileUserDefaults::flush()
 {
     if (m_writer)
-        m_writer->wait();
+        m_writer->finishNewest();
 }
 
 QString JsonFileUserDefaults::standardPath()
@@ -118,29 +119,41 @@ void JsonFileUserDefaults::remove(const std::string &key)
 
 namespace {
 
-void writeFile(const QString &path, Json values, const std::map<std::string, UserDefaults::Builder> &builders)
+// `stop` tells a write in the background that a newer one waits and it may give up.
+void writeFile(const QString &path, Json values, const std::map<std::string, UserDefaults::Builder> &builders,
+               const std::function<bool()> &stop = {})
 {
     const QString dir = QFileInfo(path).absolutePath();
     if (!AppPaths::ensureDir(dir)) {
         printLine(std::string("UserDefaults: cannot create ") + dir.toStdString());
         return;
     }
-    std::string text;
-    try {
-        for (const auto &[key, build] : builders)
-            values[key] = build();
-        text = json::dumpPretty(values) + "\n";
-    } catch (const EncodeError &e) {
-        // The file keeps what it held rather than a value that would not read back.
-        printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" + e.what() + ")");
-        return;
-    }
+    std::string failure;
+    bool stopped = false;
     QString error;
-    // Its own bytes, not a copy: it may be large.
-    values = Json();
-    if (!AtomicFile::write(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())), &error))
-        printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" +
-                  error.toStdString() + ")");
+    // Written as it is encoded: a large value is never held whole as text beside itself.
+    const bool written = AtomicFile::write(
+        path,
+        [&](const AtomicFile::Put &put) {
+            const json::TextSink piece = [&](std::string_view text) {
+                stopped = stop && stop();
+                return !stopped && put(text);
+            };
+            try {
+                for (const auto &[key, build] : builders)
+                    values[key] = build();
+                return json::writePretty(values, piece) && piece("\n");
+            } catch (const EncodeError &e) {
+                // The file keeps what it held rather than a value that would not read back.
+                failure = e.what();
+                return false;
+            }
+        },
+        &error);
+    if (written || stopped)
+        return;
+    printLine(std::string("UserDefaults: cannot write ") + path.toStdString() + " (" +
+              (failure.empty() ? error.toStdString() : failure) + ")");
 }
 
 } // namespace
@@ -170,8 +183,8 @@ void JsonFileUserDefaults::write()
         return;
     }
     if (m_writer)
-        m_writer->submit([path = m_path, values = m_values, builders = m_builders]() mutable {
-            writeFile(path, std::move(values), builders);
+        m_writer->submit([path = m_path, values = m_values, builders = m_builders, writer = m_writer.get()]() mutable {
+            writeFile(path, std::move(values), builders, [writer] { return writer->stopRequested(); });
         });
     else
         writeFile(m_path, m_values, m_builders);

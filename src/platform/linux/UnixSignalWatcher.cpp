@@ -1,14 +1,15 @@
 #include "platform/linux/UnixSignalWatcher.h"
 
-#include "model/ConsoleLog.h"
-
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <semaphore.h>
-#include <string>
 #include <unistd.h>
 
 namespace quillpane {
@@ -19,6 +20,32 @@ int g_pipe[2] = { -1, -1 };
 sem_t g_signalled;
 std::once_flag g_semaphoreMade;
 std::atomic<int> g_lastSignal { 0 };
+
+// The forced end's one line, on standard error. It takes no lock (stdio's would wait for a
+// thread stuck writing to standard output) and allocates nothing; and when standard error
+// cannot take the line at once (a full pipe nobody reads), it is left unsaid rather than
+// keeping the process alive.
+void sayEndingNow(std::chrono::milliseconds deadline, int signalNumber)
+{
+    char line[128];
+    char *at = line;
+    char *const end = line + sizeof line;
+    const auto put = [&](const char *text) {
+        const std::size_t length = std::min(std::strlen(text), static_cast<std::size_t>(end - at));
+        std::memcpy(at, text, length);
+        at += length;
+    };
+    const auto putNumber = [&](long long number) { at = std::to_chars(at, end, number).ptr; };
+    put("Quillpane: not stopped in order within ");
+    putNumber(deadline.count());
+    put(" ms of signal ");
+    putNumber(signalNumber);
+    put("; ending now\n");
+    pollfd error { STDERR_FILENO, POLLOUT, 0 };
+    if (::poll(&error, 1, 0) == 1 && (error.revents & POLLOUT)) {
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, static_cast<std::size_t>(at - line));
+    }
+}
 } // namespace
 
 UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent)
@@ -86,10 +113,9 @@ void UnixSignalWatcher::watchDeadline(std::chrono::milliseconds deadline, const 
     if (m_ended.wait_for(lock, deadline, [this] { return m_ending; }))
         return;
     lock.unlock();
-    printLine("Quillpane: not stopped in order within " + std::to_string(deadline.count()) + " ms of signal " +
-              std::to_string(signalNumber) + "; ending now");
     if (lastWords)
         lastWords();
+    sayEndingNow(deadline, signalNumber);
     exit(128 + signalNumber);
 }
 

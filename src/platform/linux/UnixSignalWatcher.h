@@ -23,9 +23,11 @@ namespace quillpane {
 //
 // The orderly way runs on the main thread, which may be busy when the signal comes. With a
 // stop deadline, a thread of its own watches the clock from the first signal: when the
-// program has not ended by the deadline, it runs the last words (things any thread may do,
-// such as killing child processes) and ends the process at once, with status 128 + the
-// signal's number.
+// program has not ended by the deadline, it runs the last words (things any thread may do
+// without a lock, such as killing child processes), says so in one line on standard error and
+// ends the process at once, with status 128 + the signal's number. That way takes no lock, so
+// a thread stuck holding one (writing to a standard output nobody reads) cannot keep the
+// process alive.
 class UnixSignalWatcher : public QObject
 {
     Q_OBJECT

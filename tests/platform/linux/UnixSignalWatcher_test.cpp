@@ -7,8 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unistd.h>
 
 using namespace quillpane;
 using namespace std::chrono;
@@ -82,4 +86,61 @@ TEST(UnixSignalWatcher, AnOrderlyEndBeforeTheDeadlineLeavesTheProcessAlone)
     EXPECT_FALSE(ending.status.has_value());
     EXPECT_FALSE(ending.lastWords);
     EXPECT_EQ(handlerOf(SIGUSR2), before) << "the handler that was there before is back";
+}
+
+// The forced end is for a stop that hangs, maybe on standard output itself: a thread stuck
+// writing to a pipe nobody reads holds stdout's lock. It must end the process all the same,
+// with its line on standard error when that can take it and without it when it cannot.
+TEST(UnixSignalWatcher, TheForcedEndTakesNoLockAndEndsWhateverStandardErrorDoes)
+{
+    for (const bool errorFull : { false, true }) {
+        SCOPED_TRACE(errorFull ? "standard error a full pipe" : "standard error a pipe with room");
+        int errorPipe[2];
+        ASSERT_EQ(::pipe2(errorPipe, O_CLOEXEC | O_NONBLOCK), 0);
+        if (errorFull) {
+            const std::string block(4096, 'x');
+            while (::write(errorPipe[1], block.data(), block.size()) > 0) {
+            }
+        }
+        // A write to a full pipe waits, as it would for a program's real standard error.
+        ::fcntl(errorPipe[1], F_SETFL, ::fcntl(errorPipe[1], F_GETFL) & ~O_NONBLOCK);
+        std::fflush(stderr);
+        const int savedError = ::dup(STDERR_FILENO);
+        ::dup2(errorPipe[1], STDERR_FILENO);
+
+        Ending ending;
+        bool ended = false;
+        {
+            UnixSignalWatcher watcher({ SIGUSR2 });
+            watcher.setStopDeadline(milliseconds(50), ending.words(), ending.exit());
+            // Held here as a thread stuck writing would hold it.
+            ::flockfile(stdout);
+            std::raise(SIGUSR2);
+            {
+                std::unique_lock lock(ending.mutex);
+                // Only a guard against a hang: the watch acts as soon as the deadline passes.
+                ended = ending.changed.wait_for(lock, seconds(30), [&] { return ending.status.has_value(); });
+            }
+            // A watch stuck on the lock goes on now, so the watcher can be taken down.
+            ::funlockfile(stdout);
+        }
+        ::dup2(savedError, STDERR_FILENO);
+        ::close(savedError);
+        ::close(errorPipe[1]);
+        std::string said;
+        if (!errorFull) {
+            char buffer[256];
+            const ssize_t n = ::read(errorPipe[0], buffer, sizeof buffer);
+            said.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        }
+        ::close(errorPipe[0]);
+
+        ASSERT_TRUE(ended) << "the forced end waited for a lock";
+        EXPECT_EQ(ending.status, 128 + SIGUSR2);
+        EXPECT_TRUE(ending.lastWordsBeforeExit);
+        if (!errorFull) {
+            EXPECT_EQ(said, "Quillpane: not stopped in order within 50 ms of signal " + std::to_string(SIGUSR2) +
+                              "; ending now\n");
+        }
+    }
 }
