@@ -361,8 +361,10 @@ void CardConfigView::handleSavePanelResult(const QVariantMap &userInfo)
     if (success.typeId() != QMetaType::Bool || message.typeId() != QMetaType::QString)
         return;
     // The count is the one held when the answer arrives.
-    showResult(cardList::exportResultMessage(success.toBool(), message.toString().toStdString(),
-                                             m_services.sheet.cards.cardConfigs().size()));
+    const QVariant path = userInfo.value(userInfoKey::path);
+    showResult(cardList::exportResultMessage(
+        success.toBool(), message.toString().toStdString(), m_services.sheet.cards.cardConfigs().size(),
+        path.typeId() == QMetaType::QString ? path.toString().toStdString() : std::string()));
 }
 
 void CardConfigView::importCards(CardImportMode mode)
