@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -432,6 +433,9 @@ void CardConfigView::showResult(std::string message)
     m_alert->setWindowTitle(title);
     m_alert->setText(title);
     m_alert->setInformativeText(QString::fromStdString(*m_resultMessage));
+    // The message holds error texts and file paths from outside: never read as markup.
+    if (auto *informative = m_alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     // The message line wraps at its narrowest, which leaves a short message in a cramped box:
     // the box keeps a reading width (its layout is made anew with each message).
     if (auto *grid = qobject_cast<QGridLayout *>(m_alert->layout()))

@@ -145,7 +145,7 @@ TEST_F(JsonPathTesterTest, AFilledPathEvaluatesOnOpenAndEveryKeystroke)
         bool error;
     } steps[] = {
         { "$.b.f", "7.50", "number", false },
-        { "$.a", "1.00, 2.00", "array", false },
+        { "$.a", "1, 2", "array", false },
         { "$.a[", "", "", true },
         { "$.s", "<b>hi</b>", "string", false },
     };

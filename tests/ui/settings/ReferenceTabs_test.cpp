@@ -205,7 +205,8 @@ TEST(StaticTabsTest, AboutRowsWithoutAnAddressArePlainText)
     for (const AboutLinkRowModel &row : aboutLinkRows(links))
         EXPECT_TRUE(row.url) << row.title.toStdString();
     EXPECT_EQ(aboutLinkRows(links)[0].subtitle, "quillpane.example");
-    for (AboutLinkRow *row : AboutSettingsView(links, &opener, std::nullopt, std::nullopt).linkRows())
+    AboutSettingsView linked(links, &opener, std::nullopt, std::nullopt);
+    for (AboutLinkRow *row : linked.linkRows())
         EXPECT_EQ(row->cursor().shape(), Qt::PointingHandCursor);
 }
 

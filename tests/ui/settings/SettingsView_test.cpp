@@ -140,8 +140,9 @@ TEST_F(SettingsViewTest, RealPagesForEveryTab)
         // The program lives in a tray: no tab speaks of a menu bar or another desktop's symbols.
         foreign << test::foreignDesktopWords(test::visibleTexts(view));
         // The reference's columns show their texts whole at the window's size.
-        if (info.tab == SettingsTab::help)
+        if (info.tab == SettingsTab::help) {
             EXPECT_EQ(test::cutTexts(*view.page()), QStringList());
+        }
     }
     EXPECT_EQ(foreign, QStringList());
 }

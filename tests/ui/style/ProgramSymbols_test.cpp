@@ -1,15 +1,22 @@
 // Every symbol the program names itself (in its sources and in the sample cards it offers) is
 // one the catalog draws: a name it does not know draws nothing, an empty square in its place.
-// The names are read from the tree, so a new one is checked as soon as it is written.
+// The names are read from the tree, so a new one is checked as soon as it is written: every
+// dotted name, and one-word names where they are handed to a symbol widget or member (a one-word
+// name in a table of other texts is left to that table's own test).
 
 #include "ui/style/SymbolCatalog.h"
 
+#include "support/Artefacts.h"
+
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -81,7 +88,7 @@ TEST(ProgramSymbolsTest, EverySymbolTheProgramNamesIsDrawn)
 {
     const auto found = namedSymbols();
     // The scan reaches the places it should: names that once drew nothing among them.
-    for (const char *known : { "server.rack", "icloud", "icloud.and.arrow.up", "gearshape", "terminal" })
+    for (const char *known : { "server.rack", "icloud", "icloud.and.arrow.up", "play.circle.fill", "info.circle" })
         EXPECT_TRUE(found.contains(known)) << known;
     for (const auto &[name, files] : found) {
         std::string where;
@@ -89,6 +96,16 @@ TEST(ProgramSymbolsTest, EverySymbolTheProgramNamesIsDrawn)
             where += " " + file;
         EXPECT_TRUE(SymbolCatalog::contains(name)) << "\"" << name << "\" named in" << where;
     }
+
+    // The names drawn for the places that drew nothing, side by side for the eye.
+    const char *added[] = { "server.rack", "icloud", "icloud.and.arrow.up", "play.circle.fill", "bell.badge.fill" };
+    QImage strip(48 * int(std::size(added)), 48, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    for (std::size_t i = 0; i < std::size(added); ++i)
+        EXPECT_TRUE(SymbolCatalog::paint(painter, QRectF(48.0 * double(i) + 8, 8, 32, 32), added[i], Qt::black));
+    painter.end();
+    strip.save(test::artefact("program-symbols-added.png"));
 }
 
 } // namespace
