@@ -200,30 +200,61 @@ void CheckpointManager::createCheckpoint(const std::string &projectName, const s
                                const std::string tree = std::get<std::string>(written);
                                if (tree.empty())
                                    return finish(CheckpointError::gitFailed("write-tree produced no output"));
-                               self->runGit(
-                                   { "commit-tree", tree, "-m", "Quillpane checkpoint " + timestamp },
-                                   projectPath, {}, [=](GitResult committed) mutable {
-                                       if (!self)
-                                           return;
-                                       if (auto *error = std::get_if<CheckpointError>(&committed))
-                                           return finish(std::move(*error));
-                                       const std::string commit = std::get<std::string>(committed);
-                                       if (commit.empty())
-                                           return finish(
-                                               CheckpointError::gitFailed("commit-tree produced no output"));
-                                       self->runGit({ "update-ref", ref, commit }, projectPath, {},
-                                                    [=](GitResult updated) mutable {
-                                                        if (!self)
-                                                            return;
-                                                        if (auto *error =
-                                                                std::get_if<CheckpointError>(&updated))
-                                                            return finish(std::move(*error));
-                                                        self->listCheckpoints(
-                                                            projectName, projectPath, self,
-                                                            [finish]() mutable { finish(std::nullopt); });
-                                                    });
-                                   });
+                               self->identityEnvironment(projectPath, [=](Environment identity) mutable {
+                                   if (!self)
+                                       return;
+                                   self->runGit(
+                                       { "commit-tree", tree, "-m", "Quillpane checkpoint " + timestamp },
+                                       projectPath, std::move(identity), [=](GitResult committed) mutable {
+                                           if (!self)
+                                               return;
+                                           if (auto *error = std::get_if<CheckpointError>(&committed))
+                                               return finish(std::move(*error));
+                                           const std::string commit = std::get<std::string>(committed);
+                                           if (commit.empty())
+                                               return finish(CheckpointError::gitFailed(
+                                                   "commit-tree produced no output"));
+                                           self->runGit({ "update-ref", ref, commit }, projectPath, {},
+                                                        [=](GitResult updated) mutable {
+                                                            if (!self)
+                                                                return;
+                                                            if (auto *error =
+                                                                    std::get_if<CheckpointError>(&updated))
+                                                                return finish(std::move(*error));
+                                                            self->listCheckpoints(
+                                                                projectName, projectPath, self,
+                                                                [finish]() mutable { finish(std::nullopt); });
+                                                        });
+                                       });
+                               });
                            });
+                   });
+           });
+}
+
+void CheckpointManager::identityEnvironment(const std::string &folder, std::function<void(Environment)> done)
+{
+    // git var fails exactly where commit-tree would for want of an identity ("Author identity
+    // unknown"), whatever gives it one: configuration at any level, git's own variables or what
+    // git works out from the system.
+    QPointer<CheckpointManager> self(this);
+    runGit({ "var", "GIT_AUTHOR_IDENT" }, folder, {},
+           [self, folder, done = std::move(done)](GitResult author) mutable {
+               if (!self)
+                   return;
+               Environment identity;
+               if (std::holds_alternative<CheckpointError>(author)) {
+                   identity.emplace_back("GIT_AUTHOR_NAME", std::string(ownIdentityName));
+                   identity.emplace_back("GIT_AUTHOR_EMAIL", std::string(ownIdentityEmail));
+               }
+               self->runGit(
+                   { "var", "GIT_COMMITTER_IDENT" }, folder, {},
+                   [identity = std::move(identity), done = std::move(done)](GitResult committer) mutable {
+                       if (std::holds_alternative<CheckpointError>(committer)) {
+                           identity.emplace_back("GIT_COMMITTER_NAME", std::string(ownIdentityName));
+                           identity.emplace_back("GIT_COMMITTER_EMAIL", std::string(ownIdentityEmail));
+                       }
+                       done(std::move(identity));
                    });
            });
 }

@@ -35,6 +35,12 @@ public:
     // Temporary index files are this followed by a new UUID, in QDir::tempPath().
     static constexpr std::string_view indexFilePrefix = "Quillpane-index-";
     static constexpr std::string_view preRestoreSuffix = "-pre-restore";
+    // A checkpoint is the program's own record, not the user's commit: where git knows no
+    // author or committer (no user.name/user.email anywhere), it is taken under this identity,
+    // given to that one commit-tree through its environment; the user's configuration is
+    // never written.
+    static constexpr std::string_view ownIdentityName = "Quillpane";
+    static constexpr std::string_view ownIdentityEmail = "checkpoints@quillpane.invalid";
 
     // Absent error: success.
     using Completion = std::function<void(std::optional<CheckpointError>)>;
@@ -85,6 +91,10 @@ private:
 
     void runGit(std::vector<std::string> arguments, const std::string &folder,
                 std::vector<std::pair<std::string, std::string>> environment, GitCompletion done);
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    // The environment commit-tree needs in `folder`: the program's own identity for each of
+    // author and committer that git cannot name there, nothing for one it can.
+    void identityEnvironment(const std::string &folder, std::function<void(Environment)> done);
     std::optional<Checkpoint> parseRefLine(std::string_view line, const std::string &projectName) const;
     void store(const std::string &projectName, std::vector<Checkpoint> checkpoints);
 

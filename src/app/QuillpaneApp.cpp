@@ -278,7 +278,8 @@ QVariantMap QuillpaneApp::writeExport(const QString &path, const QByteArray &dat
     QString error;
     if (AtomicFile::write(path, data, &error))
         return { { userInfoKey::success, true },
-                 { userInfoKey::message, QStringLiteral("Export successful") } };
+                 { userInfoKey::message, QStringLiteral("Export successful") },
+                 { userInfoKey::path, path } };
     return { { userInfoKey::success, false }, { userInfoKey::message, error } };
 }
 

@@ -214,7 +214,7 @@ bool CredentialManager::migrateStoredSecrets(std::vector<CardConfig> &configs, c
                                        textAt(action, "basicPassword"),        textAt(action, "bearerToken") };
             m_unmigratedSecrets[c.id] = std::move(kept);
             printLine("CardManager: Kept the secrets of card " + c.id.toString() +
-                      " in the stored card list: the keychain did not take them");
+                      " in the stored card list: the keyring did not take them");
         }
     }
     return rewrite;

@@ -30,6 +30,7 @@ inline constexpr char data[] = "data"; // showSavePanelNotification: QByteArray,
 inline constexpr char filename[] = "filename"; // showSavePanelNotification: QString
 inline constexpr char success[] = "success"; // savePanelResultNotification: bool
 inline constexpr char message[] = "message"; // savePanelResultNotification: QString
+inline constexpr char path[] = "path"; // savePanelResultNotification: QString, the file written to
 inline constexpr char cardId[] = "cardId"; // openCardFromNotification: QString
 } // namespace userInfoKey
 

@@ -6,14 +6,14 @@ namespace quillpane {
 
 namespace keychain {
 const SecretFailureMessages kCredentialManagerMessages {
-    "CredentialManager: Failed to search keychain: ",
-    "CredentialManager: Failed to add keychain item: ",
-    "CredentialManager: Failed to update keychain item: ",
+    "CredentialManager: Failed to search the keyring: ",
+    "CredentialManager: Failed to add a keyring item: ",
+    "CredentialManager: Failed to update a keyring item: ",
 };
 const SecretFailureMessages kApiTokenMessages {
-    "Error searching keychain: ",
-    "Error saving to keychain: ",
-    "Error updating keychain: ",
+    "Error searching the keyring: ",
+    "Error saving to the keyring: ",
+    "Error updating the keyring: ",
 };
 } // namespace keychain
 

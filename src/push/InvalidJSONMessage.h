@@ -1,8 +1,7 @@
 #pragma once
 
 // The message the push transports answer a body that does not decode with: "Invalid JSON: "
-// and the decoder's own description, without the json module's own prefix or the parser's
-// exception tag.
+// and the decoding failure's text (its place and problem).
 
 #include <exception>
 #include <string>

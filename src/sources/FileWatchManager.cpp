@@ -2,6 +2,7 @@
 
 #include "model/CardDataResponse.h"
 #include "model/Clock.h"
+#include "model/DecodeFailureText.h"
 #include "model/Json.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"
@@ -262,11 +263,17 @@ FileWatchManager::Parsed FileWatchManager::parseJSONPath(const std::string &byte
 
 FileWatchManager::Parsed FileWatchManager::parseItems(const std::string &bytes, const CardConfig &config)
 {
+    // A failure names its place as a push's answer does ("items[0].type: ...").
+    const auto invalid = [](const DecodeError &error) -> Parsed {
+        return { CardFetchResult::error("Invalid items format: " + decodeFailureText(error),
+                                        CardErrorType::parseError),
+                 std::nullopt };
+    };
     std::optional<Json> document;
     try {
         document = json::parse(bytes);
-    } catch (const DecodeError &) {
-        return { CardFetchResult::error("Invalid items format", CardErrorType::parseError), std::nullopt };
+    } catch (const DecodeError &error) {
+        return invalid(error);
     }
     try {
         CardDataResponse response = CardDataResponse::fromJson(*document);
@@ -282,9 +289,10 @@ FileWatchManager::Parsed FileWatchManager::parseItems(const std::string &bytes, 
         const std::int64_t columns =
             push.columns.value_or(std::min<std::int64_t>(static_cast<std::int64_t>(items.size()), 3));
         return { CardFetchResult::structured(std::move(items), columns), std::move(push.actions) };
-    } catch (const DecodeError &) {
+    } catch (const DecodeError &error) {
+        // Neither form reads: the push form's reason, the one pushes are answered with.
+        return invalid(error);
     }
-    return { CardFetchResult::error("Invalid items format", CardErrorType::parseError), std::nullopt };
 }
 
 FileWatchManager::Parsed FileWatchManager::parseMarkdown(const std::string &bytes, const CardConfig &config)

@@ -212,6 +212,55 @@ TEST_F(CheckpointManagerTest, FailuresReportTheirCauseAndLeaveNoIndexBehind)
     EXPECT_TRUE(test::waitUntil([&] { return done; }));
 }
 
+TEST_F(CheckpointManagerTest, WithoutAGitIdentityTheCheckpointIsTakenUnderTheProgramsOwn)
+{
+    // A fresh machine: no ~/.gitconfig, no system configuration, no identity in the environment,
+    // and no address git could make up from the host's name.
+    const QString home = project.root() + "/home";
+    QDir().mkpath(home + "/config");
+    test::ScopedEnvironment &environment = project.environment();
+    environment.set("HOME", home.toLocal8Bit());
+    environment.set("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit());
+    environment.set("GIT_CONFIG_NOSYSTEM", "1");
+    for (const char *name : { "GIT_CONFIG_GLOBAL", "GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME",
+                              "GIT_COMMITTER_EMAIL", "EMAIL" })
+        environment.unset(name);
+    environment.set("GIT_CONFIG_COUNT", "1");
+    environment.set("GIT_CONFIG_KEY_0", "user.useConfigOnly");
+    environment.set("GIT_CONFIG_VALUE_0", "true");
+    const std::string own = "Quillpane <checkpoints@quillpane.invalid>";
+
+    struct Case
+    {
+        const char *name;
+        QStringList configure; // a "git config" of the repository's own, when given
+        std::string author;
+        std::string committer;
+    };
+    const Case cases[] = {
+        { "no identity anywhere", {}, own, own },
+        { "the repository's own identity", { "user.name", "Repo User" }, "Repo User <repo@example.com>",
+          "Repo User <repo@example.com>" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.configure.isEmpty()) {
+            git({ "config", c.configure[0], c.configure[1] });
+            git({ "config", "user.email", "repo@example.com" });
+        }
+        const std::string config = read(".git/config");
+        const auto error = create();
+        ASSERT_FALSE(error) << error->message();
+        const std::string commit = git({ "cat-file", "-p", "refs/Quillpane-snapshots/proj/2024-01-01_05-30-00" });
+        EXPECT_NE(commit.find("\nauthor " + c.author + " "), std::string::npos) << commit;
+        EXPECT_NE(commit.find("\ncommitter " + c.committer + " "), std::string::npos) << commit;
+        // The user's configuration is as it was.
+        EXPECT_EQ(read(".git/config"), config);
+        EXPECT_TRUE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() == 1);
+        EXPECT_TRUE(QDir(home + "/config").isEmpty());
+    }
+}
+
 TEST_F(CheckpointManagerTest, ListingKeepsOnlyThisProjectsTimestampedRefsNewestFirst)
 {
     const std::string head = git({ "rev-parse", "HEAD" });

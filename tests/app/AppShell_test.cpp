@@ -305,6 +305,7 @@ TEST_F(QuillpaneAppTest, ExportWritesOwnerOnlyFileAndReports)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].value("success"), QVariant(true));
     EXPECT_EQ(results[0].value("message"), QVariant("Export successful"));
+    EXPECT_EQ(results[0].value("path"), QVariant(chosen));
     QFile written(chosen);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("[1]"));

@@ -41,7 +41,7 @@ TEST(CredentialManagerTest, SaveUpdatesInPlaceDeletesOnEmptyAndReportsFailure)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(credentials.save("three", "bearer-X"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "CredentialManager: Failed to update keychain item: 2 (fake failure)\n");
+              "CredentialManager: Failed to update a keyring item: 2 (fake failure)\n");
     EXPECT_EQ(credentials.load("bearer-X"), "two");
 
     EXPECT_TRUE(credentials.save("", "bearer-X"));

@@ -261,7 +261,7 @@ TEST(SettingsManager, ApiTokenLivesInTheKeychainOnly)
     p.secrets.failNextWrite(SecretWriteResult::Outcome::AddFailed, 7, "");
     testing::internal::CaptureStdout();
     settings->saveAPIToken("kept");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error saving to keychain: 7\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error saving to the keyring: 7\n");
     EXPECT_TRUE(settings->isLoggedIn());
     EXPECT_EQ(p.secrets.items.count(kTokenItem), 0u);
 }

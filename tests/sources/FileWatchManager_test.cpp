@@ -150,9 +150,18 @@ TEST(FileWatchParsingTest, ItemsFromCardDataOrPushShapes)
     EXPECT_EQ(withActions.actions->at(0).label, "Go");
     EXPECT_FALSE(FileWatchManager::parseItems(R"({"items":[]})", config).actions.has_value());
 
-    for (const std::string bad : { "not json", "[1,2]", R"({"items":"nope"})" })
-        expectError(FileWatchManager::parseItems(bad, config).result, "Invalid items format",
-                    CardErrorType::parseError);
+    // A file that fits neither form says where, as a push's answer does.
+    const std::pair<std::string, std::string> bad[] = {
+        { R"({"items":[{"title":"CPU","value":1}]})", "Invalid items format: items[0].type: required key is missing" },
+        { R"({"items":[{"type":"number","value":1},{"type":7}]})",
+          "Invalid items format: items[1].type: expected a string, found number" },
+        { R"({"items":"nope"})", "Invalid items format: items: expected an array, found string" },
+        { "[1,2]", "Invalid items format: expected an object, found array" },
+        { "not json", "Invalid items format: parse error at line 1, column 2: syntax error while parsing value - "
+                      "invalid literal; last read: 'no'" },
+    };
+    for (const auto &[text, message] : bad)
+        expectError(FileWatchManager::parseItems(text, config).result, message, CardErrorType::parseError);
 }
 
 TEST(FileWatchParsingTest, JSONPathValueByType)

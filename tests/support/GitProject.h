@@ -37,6 +37,12 @@ public:
             m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         qputenv(name, value);
     }
+    void unset(const char *name)
+    {
+        if (!m_saved.contains(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        qunsetenv(name);
+    }
     ~ScopedEnvironment()
     {
         for (const auto &[name, value] : m_saved) {

@@ -70,6 +70,11 @@ CheckpointSectionView::CheckpointSectionView(std::string projectName, std::strin
     header->addWidget(m_menuButton);
     column->addLayout(header);
 
+    m_failureLabel = plainLabel(QString(), 10, QFont::Normal, this);
+    m_failureLabel->setObjectName(QStringLiteral("checkpointFailure"));
+    m_failureLabel->setWordWrap(true);
+    m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_failureLabel);
     m_empty = plainLabel(QStringLiteral("No checkpoints yet"), 10, QFont::Normal, this);
     column->addWidget(m_empty);
     m_rows = new QWidget(this);
@@ -117,6 +122,7 @@ void CheckpointSectionView::applyColors()
 {
     setLabelColor(m_title, resolvedColor(systemColor(SystemColor::secondary), *this));
     setLabelColor(m_empty, resolvedColor(systemColor(SystemColor::tertiary), *this));
+    setLabelColor(m_failureLabel, resolvedColor(systemColor(SystemColor::red), *this));
     if (m_rowsBuilt)
         rebuildRows();
 }
@@ -127,7 +133,7 @@ void CheckpointSectionView::refresh()
     const auto it = all.find(m_projectName);
     static const std::vector<Checkpoint> none;
     const std::vector<Checkpoint> &checkpoints = it == all.end() ? none : it->second;
-    CheckpointSectionModel model = checkpointSectionModel(checkpoints, m_isCreating, m_dates);
+    CheckpointSectionModel model = checkpointSectionModel(checkpoints, m_isCreating, m_dates, m_failure);
     const bool rowsChanged = !m_rowsBuilt || model.rows != m_model.rows;
     m_model = std::move(model);
     m_rowCheckpoints.assign(checkpoints.begin(), checkpoints.begin() + static_cast<std::ptrdiff_t>(m_model.rows.size()));
@@ -136,6 +142,8 @@ void CheckpointSectionView::refresh()
     m_create->setVisible(m_model.showsCreateButton);
     m_menuButton->setVisible(m_model.showsMenu);
     m_empty->setVisible(m_model.showsEmptyText);
+    m_failureLabel->setText(QString::fromStdString(m_model.failureText));
+    m_failureLabel->setVisible(!m_model.failureText.empty());
     m_rows->setVisible(!m_model.rows.empty());
     if (rowsChanged)
         rebuildRows();
@@ -184,12 +192,16 @@ void CheckpointSectionView::pressCreate()
     if (m_isCreating)
         return;
     m_isCreating = true;
+    m_failure.reset();
     refresh();
     // The creation runs on when the section goes; its end then touches nothing of it.
-    m_manager.createCheckpoint(m_projectName, m_projectDirectory, this, [this](std::optional<CheckpointError>) {
-        m_isCreating = false;
-        refresh();
-    });
+    m_manager.createCheckpoint(m_projectName, m_projectDirectory, this,
+                               [this](std::optional<CheckpointError> error) {
+                                   m_isCreating = false;
+                                   if (error)
+                                       m_failure = error->message();
+                                   refresh();
+                               });
 }
 
 void CheckpointSectionView::pressRestore(std::size_t row)
@@ -262,8 +274,15 @@ void CheckpointSectionView::restoreConfirmed()
 {
     if (!m_checkpointToRestore)
         return;
-    // Failures show nothing; the rows stay as the manager has them.
-    m_manager.restoreCheckpoint(*m_checkpointToRestore, m_projectDirectory, this, {});
+    m_failure.reset();
+    refresh();
+    // The rows stay as the manager has them; a failure is said under the header.
+    m_manager.restoreCheckpoint(*m_checkpointToRestore, m_projectDirectory, this,
+                                [this](std::optional<CheckpointError> error) {
+                                    if (error)
+                                        m_failure = error->message();
+                                    refresh();
+                                });
 }
 
 void CheckpointSectionView::clearConfirmed()

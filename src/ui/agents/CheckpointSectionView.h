@@ -2,8 +2,8 @@
 
 // The checkpoints of the project an agent works in, newest first, with buttons to take one,
 // restore one and clear them all. All git work is the checkpoint manager's; the section only
-// starts it and shows the list the manager publishes. The listing is asked for each time the
-// section is shown.
+// starts it and shows the list the manager publishes, and why the last checkpoint it took or
+// restored failed. The listing is asked for each time the section is shown.
 
 // Qt's headers first: moc cannot read <chrono> before them.
 #include <QWidget>
@@ -50,6 +50,7 @@ public:
     PlainSymbolButton *menuButton() const { return m_menuButton; }
     QAction *clearAllAction() const { return m_clearAll; }
     QLabel *emptyLabel() const { return m_empty; }
+    QLabel *failureLabel() const { return m_failureLabel; }
     // The rows' "Restore" buttons, top to bottom.
     QList<QPushButton *> restoreButtons() const;
     // The confirmations while they are open, else nullptr.
@@ -86,6 +87,8 @@ private:
     const AgentDateFormatter &m_dates;
 
     bool m_isCreating = false;
+    // The last failure of a creation or restore started here, until the next one starts.
+    std::optional<std::string> m_failure;
     std::optional<Checkpoint> m_checkpointToRestore;
     CheckpointSectionModel m_model;
     // The checkpoints the rows stand for, in row order.
@@ -99,6 +102,7 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_clearAll = nullptr;
     QLabel *m_empty = nullptr;
+    QLabel *m_failureLabel = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowList = nullptr;
     QMessageBox *m_restoreConfirmation = nullptr;

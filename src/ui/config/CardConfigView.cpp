@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -361,8 +362,10 @@ void CardConfigView::handleSavePanelResult(const QVariantMap &userInfo)
     if (success.typeId() != QMetaType::Bool || message.typeId() != QMetaType::QString)
         return;
     // The count is the one held when the answer arrives.
-    showResult(cardList::exportResultMessage(success.toBool(), message.toString().toStdString(),
-                                             m_services.sheet.cards.cardConfigs().size()));
+    const QVariant path = userInfo.value(userInfoKey::path);
+    showResult(cardList::exportResultMessage(
+        success.toBool(), message.toString().toStdString(), m_services.sheet.cards.cardConfigs().size(),
+        path.typeId() == QMetaType::QString ? path.toString().toStdString() : std::string()));
 }
 
 void CardConfigView::importCards(CardImportMode mode)
@@ -430,6 +433,9 @@ void CardConfigView::showResult(std::string message)
     m_alert->setWindowTitle(title);
     m_alert->setText(title);
     m_alert->setInformativeText(QString::fromStdString(*m_resultMessage));
+    // The message holds error texts and file paths from outside: never read as markup.
+    if (auto *informative = m_alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     // The message line wraps at its narrowest, which leaves a short message in a cramped box:
     // the box keeps a reading width (its layout is made anew with each message).
     if (auto *grid = qobject_cast<QGridLayout *>(m_alert->layout()))

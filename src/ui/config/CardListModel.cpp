@@ -79,11 +79,15 @@ CloudControl cloudControl(const CardConfig &config)
     return { "cloud", "Local only", false };
 }
 
-std::string exportResultMessage(bool success, const std::string &shellMessage, std::size_t cardCount)
+std::string exportResultMessage(bool success, const std::string &shellMessage, std::size_t cardCount,
+                                const std::string &path)
 {
-    if (success)
-        return "Exported " + std::to_string(cardCount) + " card(s) successfully";
-    return "Export failed: " + shellMessage;
+    if (!success)
+        return "Export failed: " + shellMessage;
+    const std::string cards = std::to_string(cardCount) + (cardCount == 1 ? " card" : " cards");
+    if (path.empty())
+        return "Exported " + cards;
+    return "Exported " + cards + " to " + path;
 }
 
 std::string importResultMessage(int imported, int skipped, bool includesCredentials)
@@ -103,7 +107,8 @@ std::string importFailedMessage(const std::string &description)
 
 std::string resultAlertTitle(const std::optional<std::string> &message)
 {
-    return message && message->find("failed") != std::string::npos ? "Error" : "Complete";
+    const bool failed = message && (message->starts_with("Export failed: ") || message->starts_with("Import failed: "));
+    return failed ? "Error" : "Complete";
 }
 
 } // namespace quillpane::cardList

@@ -62,10 +62,13 @@ CloudControl cloudControl(const CardConfig &config);
 
 // Export and import results. Both directions share one alert.
 inline constexpr char kNoExportData[] = "Export failed: Could not generate export data";
-std::string exportResultMessage(bool success, const std::string &shellMessage, std::size_t cardCount);
+// A success names the file written to, when known: "Exported 5 cards to /home/u/x.json".
+std::string exportResultMessage(bool success, const std::string &shellMessage, std::size_t cardCount,
+                                const std::string &path = {});
 std::string importResultMessage(int imported, int skipped, bool includesCredentials);
 std::string importFailedMessage(const std::string &description);
-// "Error" when the message holds "failed" (case-sensitive), else "Complete".
+// "Error" for the failures ("Export failed: …", "Import failed: …"), else "Complete": a success
+// that names a file is never taken for one, whatever the file's name.
 std::string resultAlertTitle(const std::optional<std::string> &message);
 
 } // namespace cardList

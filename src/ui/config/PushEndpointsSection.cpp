@@ -6,6 +6,7 @@
 #include "ui/style/FixedPitchFont.h"
 #include "ui/widgets/CopyButton.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FormLabels.h"
 #include "ui/widgets/SymbolView.h"
 #include "ui/widgets/ToneLabel.h"
 
@@ -146,6 +147,10 @@ PushEndpointsSection::PushEndpointsSection(StateEditor edit, const LocalPushServ
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    m_note = fieldWarningRow(QString(), this);
+    m_note->setObjectName(QStringLiteral("pushServerNote"));
+    m_noteText = m_note->findChild<ToneLabel *>();
+    column->addWidget(m_note);
     for (const PushEndpointRowModel &model : pushEndpointRows(0, {}, {}, {})) {
         auto *row = new PushEndpointRow(model.symbol, qtext(model.label), clipboard, scheduler, this);
         column->addWidget(row);
@@ -153,6 +158,26 @@ PushEndpointsSection::PushEndpointsSection(StateEditor edit, const LocalPushServ
     }
     m_example = new CopyableExampleView(tr("Example curl command"), clipboard, scheduler, this);
     column->addWidget(m_example);
+    if (m_server)
+        connect(m_server, &LocalPushServer::changed, this, &PushEndpointsSection::refreshNote);
+    refreshNote();
+}
+
+QString PushEndpointsSection::serverNoteText() const
+{
+    return m_noteText->text();
+}
+
+void PushEndpointsSection::refreshNote()
+{
+    // Without a server in this process there is nothing to say about one.
+    std::string note;
+    if (m_server)
+        note = pushEndpointsServerNote({ m_server->serverEnabled(), m_server->httpServerEnabled(),
+                                         m_server->unixSocketEnabled(), m_server->fileWatcherEnabled(),
+                                         m_server->httpPortProblem() });
+    m_noteText->setText(qtext(note));
+    m_note->setVisible(!note.empty());
 }
 
 void PushEndpointsSection::refresh(const CardEditorState &state)
@@ -165,6 +190,7 @@ void PushEndpointsSection::refresh(const CardEditorState &state)
     for (std::size_t i = 0; i < models.size(); ++i)
         m_rows[i]->setValue(models[i].value);
     m_example->setCommand(examplePushCommand(port, state.pushIdentifier));
+    refreshNote();
 }
 
 void PushEndpointsSection::hideEvent(QHideEvent *event)

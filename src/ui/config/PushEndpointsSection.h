@@ -1,7 +1,9 @@
 #pragma once
 
 // "Push Endpoints": the four local addresses a push card is fed at, each with a copy button,
-// and the example command, folded until asked for. Shown and copied, never run.
+// and the example command, folded until asked for. Shown and copied, never run. Above them, a
+// note while some of them receive nothing (the push server or a transport is off, or its port
+// is taken), saying where in the settings that changes; it follows the server as it changes.
 
 #include "ui/config/SheetPart.h"
 
@@ -73,12 +75,19 @@ public:
     void refresh(const CardEditorState &state) override;
     const std::vector<PushEndpointRow *> &rows() const { return m_rows; }
     CopyableExampleView *example() const { return m_example; }
+    // The note's row; hidden when every address is served.
+    QWidget *serverNote() const { return m_note; }
+    QString serverNoteText() const;
 
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void refreshNote();
+
     const LocalPushServer *m_server;
+    QWidget *m_note;
+    QLabel *m_noteText;
     std::vector<PushEndpointRow *> m_rows;
     CopyableExampleView *m_example;
 };

@@ -54,6 +54,36 @@ std::vector<PushEndpointRowModel> pushEndpointRows(std::uint16_t port, const std
     };
 }
 
+std::string pushEndpointsServerNote(const PushServerSwitches &switches)
+{
+    // The names the settings window shows: its tab, the section's title and the switches.
+    static const std::string where = " in Settings \u2192 General \u2192 Local Push Server.";
+    if (!switches.server)
+        return "The local push server is off: nothing receives pushes at these addresses. Turn on "
+               "\u201cEnable Local Push Server\u201d" + where;
+    std::vector<std::string> off;
+    if (!switches.http)
+        off.emplace_back("HTTP & WebSocket");
+    if (!switches.unixSocket)
+        off.emplace_back("Unix Socket");
+    if (!switches.fileWatcher)
+        off.emplace_back("File Watcher");
+    std::string note;
+    if (!off.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < off.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == off.size() ? " and " : ", ") + off[i];
+        note = off.size() == 1 ? names + " is off: its address receives nothing. Turn it on" + where
+                               : names + " are off: their addresses receive nothing. Turn them on" + where;
+    }
+    if (switches.http && switches.httpProblem) {
+        if (!note.empty())
+            note += "\n";
+        note += "The HTTP server is not listening: " + *switches.httpProblem + ". Choose another port" + where;
+    }
+    return note;
+}
+
 std::string examplePushCommand(std::uint16_t port, const std::string &identifier)
 {
     const std::string url = pushURL(port, identifier);

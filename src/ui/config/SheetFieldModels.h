@@ -36,6 +36,21 @@ struct PushEndpointRowModel
 std::vector<PushEndpointRowModel> pushEndpointRows(std::uint16_t port, const std::string &unixSocketPath,
                                                    const std::string &watchDirectory, const std::string &identifier);
 
+// Which of the push server's ways in are switched on, and why its HTTP server does not listen
+// when it should.
+struct PushServerSwitches
+{
+    bool server = false;
+    bool http = false;
+    bool unixSocket = false;
+    bool fileWatcher = false;
+    std::optional<std::string> httpProblem;
+};
+
+// What the section says when some of its addresses receive nothing, and where in the settings
+// that is changed; empty when every address is served.
+std::string pushEndpointsServerNote(const PushServerSwitches &switches);
+
 // Three lines joined by line feeds, no final one. A stored identifier may hold any text (other
 // programs create cards too): one with characters outside [a-z0-9-] puts the address between
 // single quotes, so a copied command cannot run what the identifier holds.

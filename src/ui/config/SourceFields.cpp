@@ -210,7 +210,7 @@ ScriptFields::ScriptFields(StateEditor edit, FileBookmarkManager *files, Clipboa
         options.message = "Select a script to execute";
         options.prompt = "Select";
         // Executables often have no extension, hence "All files" too.
-        options.nameFilters = { "Scripts (*.sh *.bash *.zsh *.py *.rb *.pl *.command)", "All files (*)" };
+        options.nameFilters = { "Scripts (*.sh *.bash *.zsh *.py *.rb *.pl)", "All files (*)" };
         QPointer<ScriptFields> self(this);
         picker->open(options, [self](std::optional<std::string> path) {
             if (self && path)

@@ -3,6 +3,7 @@
 #include "engine/SettingsManager.h"
 #include "platform/GlobalShortcuts.h"
 #include "platform/RunLater.h"
+#include "sources/ScriptExecutor.h"
 #include "ui/settings/SettingsRows.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/style/ThemeManager.h"
@@ -211,7 +212,10 @@ GeneralSettingsView::GeneralSettingsView(const Services &services, QWidget *pare
     connect(m_location, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_services.settings.setWeatherLocation(text.toStdString()); });
     labelled(content, QStringLiteral("Location"), m_location,
-             QStringLiteral("Overrides GPS for the default Weather card. Leave blank to use your device location."));
+             QStringLiteral("Handed to your card scripts as %1, for those that report the weather. Leave blank "
+                            "to hand them none.")
+                 .arg(QLatin1String(ScriptExecutor::weatherLocationVariable.data(),
+                                    qsizetype(ScriptExecutor::weatherLocationVariable.size()))));
 
     column->addWidget(section(QStringLiteral("Keyboard Shortcut"), content, page));
     QWidget *keys = content->parentWidget();

@@ -85,11 +85,20 @@ std::optional<QUrl> supportMailURL(const QString &address)
 CLITabTexts cliTabTexts(const DeploymentLinks &links)
 {
     CLITabTexts texts;
-    texts.subtitle = openableURL(links.cliDocs)
-        ? QStringLiteral("Install the CLI to push data from terminal. See GitHub for docs.")
-        : QStringLiteral("Install the CLI to push data from terminal.");
-    if (!cliInstallScriptURL(links.cliInstallScript).empty())
+    const bool docs = openableURL(links.cliDocs).has_value();
+    if (!cliInstallScriptURL(links.cliInstallScript).empty()) {
+        texts.subtitle = docs ? QStringLiteral("Install the CLI to push data from terminal. See GitHub for docs.")
+                              : QStringLiteral("Install the CLI to push data from terminal.");
         texts.installNote = QStringLiteral("Installs to ~/.quillpane and adds to your PATH automatically.");
+        return texts;
+    }
+    // No tool of the maker's to fetch: the quillpane command is the program itself, installed
+    // from the folder it was built in, and pushes from a terminal are curl's.
+    texts.subtitle = QStringLiteral("Push data from a terminal with curl: the Help tab has ready-made commands. "
+                                    "To run quillpane from a terminal, install it from your build.");
+    if (docs)
+        texts.subtitle += QStringLiteral(" See GitHub for docs.");
+    texts.installNote = QStringLiteral("Installs to ~/.local/bin, which must be on your PATH.");
     return texts;
 }
 
@@ -346,16 +355,36 @@ QList<CLIExampleRow *> CLISettingsView::commandRows() const
     return widget()->findChildren<CLIExampleRow *>();
 }
 
-AboutLinkRow::AboutLinkRow(const char *symbol, const QString &title, const QString &subtitle, SystemColor color,
-                           QWidget *parent)
-    : QAbstractButton(parent)
-    , m_symbol(symbol)
-    , m_subtitle(subtitle)
-    , m_color(color)
+std::vector<AboutLinkRowModel> aboutLinkRows(const DeploymentLinks &links)
 {
-    setText(title);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    const QString none = QStringLiteral("No address in this build");
+    std::vector<AboutLinkRowModel> rows;
+    const std::optional<QUrl> website = openableURL(links.website);
+    rows.push_back({ "globe", QStringLiteral("Website"), website ? website->host() : none, SystemColor::blue, website });
+    const std::optional<QUrl> support = supportMailURL(links.supportEmail);
+    rows.push_back({ "envelope", QStringLiteral("Support"), support ? QStringLiteral("Get help") : none,
+                     SystemColor::green, support });
+    // A phone app this build cannot point at is left out, as the welcome's phone link is.
+    if (const std::optional<QUrl> phone = openableURL(links.phoneApp))
+        rows.push_back({ "iphone", QStringLiteral("iPhone App"), QStringLiteral("Quillpane on the App Store"),
+                         SystemColor::blue, phone });
+    return rows;
+}
+
+AboutLinkRow::AboutLinkRow(const AboutLinkRowModel &model, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(model.symbol)
+    , m_subtitle(model.subtitle)
+    , m_color(model.color)
+    , m_url(model.url)
+{
+    setText(model.title);
+    if (isLink()) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 QSize AboutLinkRow::sizeHint() const
@@ -368,7 +397,7 @@ QSize AboutLinkRow::sizeHint() const
 
 void AboutLinkRow::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
+    m_hovering = isLink();
     update();
     QAbstractButton::enterEvent(event);
 }
@@ -411,8 +440,9 @@ void AboutLinkRow::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(left, top + QFontMetrics(titleFont).height() + 1, textWidth, QFontMetrics(subtitleFont).height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(subtitleFont).elidedText(m_subtitle, Qt::ElideRight, int(textWidth)));
-    SymbolCatalog::paint(painter, QRectF(width() - 4 - 10, (height() - 10) / 2.0, 10, 10), "arrow.up.right",
-                         resolvedColor(systemColor(SystemColor::tertiary), *this));
+    if (isLink())
+        SymbolCatalog::paint(painter, QRectF(width() - 4 - 10, (height() - 10) / 2.0, 10, 10), "arrow.up.right",
+                             resolvedColor(systemColor(SystemColor::tertiary), *this));
 }
 
 AboutSettingsView::AboutSettingsView(const DeploymentLinks &links, UrlOpener *opener,
@@ -469,28 +499,8 @@ AboutSettingsView::AboutSettingsView(const DeploymentLinks &links, UrlOpener *op
     QVBoxLayout *rows = nullptr;
     linksColumn->addWidget(settingsSection(rows, 0, page));
     QWidget *rowsHolder = rows->parentWidget();
-    const std::optional<QUrl> website = openableURL(links.website);
-    struct Link
-    {
-        const char *symbol;
-        QString title;
-        QString subtitle;
-        SystemColor color;
-        std::optional<QUrl> url;
-        bool onlyWithAddress;
-    };
-    const Link rowsData[] = {
-        { "globe", QStringLiteral("Website"), website ? website->host() : QString(), SystemColor::blue, website, false },
-        { "envelope", QStringLiteral("Support"), QStringLiteral("Get help"), SystemColor::green,
-          supportMailURL(links.supportEmail), false },
-        // A phone app this build cannot point at is left out, as the welcome's phone link is.
-        { "iphone", QStringLiteral("iPhone App"), QStringLiteral("Quillpane on the App Store"), SystemColor::blue,
-          openableURL(links.phoneApp), true },
-    };
     bool first = true;
-    for (const Link &link : rowsData) {
-        if (link.onlyWithAddress && !link.url)
-            continue;
+    for (const AboutLinkRowModel &link : aboutLinkRows(links)) {
         if (!first) {
             auto *line = new QHBoxLayout;
             line->setContentsMargins(40, 0, 0, 0);
@@ -498,12 +508,13 @@ AboutSettingsView::AboutSettingsView(const DeploymentLinks &links, UrlOpener *op
             rows->addLayout(line);
         }
         first = false;
-        auto *row = new AboutLinkRow(link.symbol, link.title, link.subtitle, link.color, rowsHolder);
-        // An address that is not configured, or not one to open, leaves the row inert.
-        connect(row, &QAbstractButton::clicked, row, [opener, url = link.url] {
-            if (opener && url)
-                opener->open(*url);
-        });
+        auto *row = new AboutLinkRow(link, rowsHolder);
+        // Opened through the program's one opener; a row without an address is plain text.
+        if (link.url)
+            connect(row, &QAbstractButton::clicked, row, [opener, url = *link.url] {
+                if (opener)
+                    opener->open(url);
+            });
         rows->addWidget(row);
     }
     column->addLayout(linksColumn);

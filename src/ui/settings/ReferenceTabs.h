@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QLabel;
 
@@ -107,14 +109,30 @@ private:
     QAbstractButton *m_docs = nullptr;
 };
 
-// A row of the About links: a tinted symbol tile, a title over a subtitle, an outward arrow.
+// A row of the About links, with what it opens; a row this build has no address for is shown
+// as plain text (and the phone app's is left out).
+struct AboutLinkRowModel
+{
+    std::string symbol;
+    QString title;
+    QString subtitle;
+    SystemColor color = SystemColor::blue;
+    std::optional<QUrl> url;
+    bool operator==(const AboutLinkRowModel &) const = default;
+};
+std::vector<AboutLinkRowModel> aboutLinkRows(const DeploymentLinks &links);
+
+// A row of the About links: a tinted symbol tile, a title over a subtitle and, when it opens
+// an address, an outward arrow, the pointing hand and a hover shade; else plain text.
 class AboutLinkRow : public QAbstractButton
 {
     Q_OBJECT
 public:
-    AboutLinkRow(const char *symbol, const QString &title, const QString &subtitle, SystemColor color,
-                 QWidget *parent = nullptr);
+    explicit AboutLinkRow(const AboutLinkRowModel &model, QWidget *parent = nullptr);
     bool isHovering() const { return m_hovering; }
+    bool isLink() const { return m_url.has_value(); }
+    const std::optional<QUrl> &url() const { return m_url; }
+    QString subtitle() const { return m_subtitle; }
     QSize sizeHint() const override;
 
 protected:
@@ -123,9 +141,10 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    const char *m_symbol;
+    std::string m_symbol;
     QString m_subtitle;
     SystemColor m_color;
+    std::optional<QUrl> m_url;
     bool m_hovering = false;
 };
 

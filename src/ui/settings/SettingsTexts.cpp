@@ -211,6 +211,8 @@ std::vector<CommandExample> cliCommands(const std::string &installScriptURL)
     std::vector<CommandExample> commands;
     if (!installScriptURL.empty())
         commands.push_back({ "One-liner install (no sudo needed)", cliInstallCommand(installScriptURL) });
+    else
+        commands.push_back({ "Install from your build folder (no sudo needed)", "cmake --install build --prefix ~/.local" });
     commands.push_back({ "Verify installation", "quillpane --version" });
     return commands;
 }

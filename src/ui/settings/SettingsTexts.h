@@ -89,7 +89,8 @@ struct SchemaField
     const char *description;
 };
 const std::vector<SchemaField> &schemaFields();
-// The CLI tab's commands: the install line (only with an install address) and the version check.
+// The CLI tab's commands: the install line (the maker's script when this build has its address,
+// else the install from the build folder the program was built in) and the version check.
 std::vector<CommandExample> cliCommands(const std::string &installScriptURL);
 std::string cliInstallCommand(const std::string &installScriptURL);
 

@@ -113,15 +113,26 @@ QPainterPath docBadgeExclamationmark()
     return withBadge(docShape(), exclamationBadge());
 }
 
-QPainterPath serverRackBadgeExclamationmark()
+// Two rack units, each with its light.
+QPainterPath serverRackUnits(qreal left, qreal width, qreal top, qreal height, qreal gap)
 {
     QPainterPath rack;
-    rack.addRoundedRect(QRectF(1, 2, 13, 4), 1, 1);
-    rack.addRoundedRect(QRectF(1, 8, 13, 4), 1, 1);
+    rack.addRoundedRect(QRectF(left, top, width, height), 1, 1);
+    rack.addRoundedRect(QRectF(left, top + height + gap, width, height), 1, 1);
     QPainterPath path = stroked(rack, 1.3);
-    path.addEllipse(QPointF(3.5, 4), 0.8, 0.8);
-    path.addEllipse(QPointF(3.5, 10), 0.8, 0.8);
-    return withBadge(path, exclamationBadge());
+    path.addEllipse(QPointF(left + 2.5, top + height / 2), 0.8, 0.8);
+    path.addEllipse(QPointF(left + 2.5, top + height * 1.5 + gap), 0.8, 0.8);
+    return path;
+}
+
+QPainterPath serverRack()
+{
+    return serverRackUnits(1.5, 13, 2.5, 5, 1);
+}
+
+QPainterPath serverRackBadgeExclamationmark()
+{
+    return withBadge(serverRackUnits(1, 13, 2, 4, 2), exclamationBadge());
 }
 
 QPainterPath lockSlash()
@@ -182,6 +193,7 @@ const std::map<std::string, Builder, std::less<>> &builders()
             { "link.badge.xmark", &linkBadgeXmark },
             { "clock.badge.exclamationmark", &clockBadgeExclamationmark },
             { "doc.badge.exclamationmark", &docBadgeExclamationmark },
+            { "server.rack", &serverRack },
             { "server.rack.badge.exclamationmark", &serverRackBadgeExclamationmark },
             { "lock.slash", &lockSlash },
             { "doc.text.magnifyingglass", &docTextMagnifyingglass },

@@ -491,6 +491,7 @@ const std::vector<NamedSymbol> &symbolPaths::controlSymbols()
         { "rectangle.grid.2x2", &rectangleGrid2x2 },
         { "rectangle.3.group", &rectangle3Group },
         { "bell.badge", &bellBadge },
+        { "bell.badge.fill", &bellBadge },
         { "sparkles", &sparkles },
         { "brain.head.profile", &brainHeadProfile },
         { "iphone", &iphone },

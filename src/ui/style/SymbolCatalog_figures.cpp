@@ -52,6 +52,16 @@ QPainterPath pauseCircleFill()
     return discWithout(bars);
 }
 
+QPainterPath playCircleFill()
+{
+    QPainterPath triangle;
+    triangle.moveTo(6.2, 4.6);
+    triangle.lineTo(11.4, 8);
+    triangle.lineTo(6.2, 11.4);
+    triangle.closeSubpath();
+    return discWithout(triangle);
+}
+
 QPainterPath exclamationmarkCircleFill()
 {
     return discWithout(exclamation(8, 4, 12));
@@ -181,6 +191,7 @@ const std::vector<NamedSymbol> &symbolPaths::figureSymbols()
         { "minus.circle", &minusCircle },
         { "arrow.right.circle", &arrowRightCircle },
         { "pause.circle.fill", &pauseCircleFill },
+        { "play.circle.fill", &playCircleFill },
         { "exclamationmark.circle.fill", &exclamationmarkCircleFill },
         { "questionmark.circle.fill", &questionmarkCircleFill },
         { "wrench.and.screwdriver.fill", &wrenchAndScrewdriverFill },

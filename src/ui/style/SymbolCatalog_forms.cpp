@@ -201,6 +201,18 @@ QPainterPath cloudOutline()
     return stroked(solid.united(base).simplified(), 1.2);
 }
 
+// The cloud with an arrow rising inside it: a copy going up to the cloud.
+QPainterPath cloudAndArrowUp()
+{
+    QPainterPath arrow;
+    arrow.moveTo(8, 11.8);
+    arrow.lineTo(8, 6.8);
+    arrow.moveTo(6.1, 8.7);
+    arrow.lineTo(8, 6.8);
+    arrow.lineTo(9.9, 8.7);
+    return cloudOutline().united(stroked(arrow, 1.2));
+}
+
 QPainterPath boltHorizontal()
 {
     QPainterPath bolt;
@@ -295,6 +307,9 @@ const std::vector<NamedSymbol> &symbolPaths::formSymbols()
         { "point.3.filled.connected.trianglepath.dotted", &connectedPoints },
         { "doc.badge.clock", &docBadgeClock },
         { "cloud", &cloudOutline },
+        // The account's cloud is the program's own: drawn as the plain one.
+        { "icloud", &cloudOutline },
+        { "icloud.and.arrow.up", &cloudAndArrowUp },
         { "bolt.horizontal", &boltHorizontal },
         { "menubar.rectangle", &menubarRectangle },
         { "lock.open", &lockOpen },

@@ -45,15 +45,15 @@ TEST(SecretStore, WriteFailuresPrintTheCallersLineWithCodeAndMessage)
         const char *line;
     } cases[] = {
         { SecretWriteResult::Outcome::AddFailed, keychain::kCredentialManagerMessages,
-          "CredentialManager: Failed to add keychain item: 2 (Cannot create an item in a locked "
+          "CredentialManager: Failed to add a keyring item: 2 (Cannot create an item in a locked "
           "collection)\n" },
         { SecretWriteResult::Outcome::UpdateFailed, keychain::kCredentialManagerMessages,
-          "CredentialManager: Failed to update keychain item: 2 (Cannot create an item in a locked "
+          "CredentialManager: Failed to update a keyring item: 2 (Cannot create an item in a locked "
           "collection)\n" },
         { SecretWriteResult::Outcome::SearchFailed, keychain::kApiTokenMessages,
-          "Error searching keychain: 2 (Cannot create an item in a locked collection)\n" },
+          "Error searching the keyring: 2 (Cannot create an item in a locked collection)\n" },
         { SecretWriteResult::Outcome::AddFailed, keychain::kApiTokenMessages,
-          "Error saving to keychain: 2 (Cannot create an item in a locked collection)\n" },
+          "Error saving to the keyring: 2 (Cannot create an item in a locked collection)\n" },
     };
     for (const auto &c : cases) {
         store.failNextWrite(c.outcome, 2, "Cannot create an item in a locked collection");

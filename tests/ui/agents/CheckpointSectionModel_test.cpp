@@ -46,6 +46,33 @@ TEST(CheckpointSectionModelTest, RowsButtonsAndMenu)
     EXPECT_EQ(creating.rows, full.rows);
 }
 
+TEST(CheckpointSectionModelTest, AFailureIsShownInGitsWordsWithinBounds)
+{
+    const AgentDateFormatter dates("en_US", "UTC");
+    std::string nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "line " + std::to_string(i) + "\n";
+    const struct
+    {
+        std::optional<std::string> failure;
+        std::string shown;
+    } cases[] = {
+        { std::nullopt, "" },
+        { "Git error: fatal: not a git repository", "Git error: fatal: not a git repository" },
+        // Blank lines and the spaces around lines go; the lines stay.
+        { "Git error: Author identity unknown\n\n*** Please tell me who you are.\n\n  git config user.email\n",
+          "Git error: Author identity unknown\n*** Please tell me who you are.\ngit config user.email" },
+        { nine, "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\u2026" },
+        { "Git error: " + std::string(1000, 'x'), "Git error: " + std::string(589, 'x') + "\u2026" },
+        // Cut between characters, never inside one.
+        { std::string(599, 'x') + "\u00e9\u00e9", std::string(599, 'x') + "\u00e9\u2026" },
+    };
+    for (const auto &c : cases) {
+        const CheckpointSectionModel model = checkpointSectionModel({}, false, dates, c.failure);
+        EXPECT_EQ(model.failureText, c.shown);
+    }
+}
+
 TEST(CheckpointSectionModelTest, DatesFollowTheZone)
 {
     const sys_seconds tuesday = sys_days(year(2024) / December / 3) + hours(16) + minutes(5);

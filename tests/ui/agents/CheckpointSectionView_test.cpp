@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,38 @@ TEST_F(CheckpointSectionViewTest, RestoreAsksFirstAndBringsTheFilesBack)
     // The safety checkpoint is listed under its own name; this project's rows stay.
     ASSERT_TRUE(waitUntil([&] { return isListed("app-pre-restore"); }));
     EXPECT_EQ(view->model(), before);
+}
+
+TEST_F(CheckpointSectionViewTest, AFailedCheckpointSaysWhyInGitsOwnWords)
+{
+    // A folder outside any repository (none is looked for above the temporary folder).
+    const QString plain = project.root() + "/plain";
+    QDir().mkpath(plain);
+    CheckpointSectionView view("plain", plain.toStdString(), manager, dates);
+    view.resize(320, 160);
+    view.show();
+    EXPECT_FALSE(view.failureLabel()->isVisible());
+
+    view.pressCreate();
+    ASSERT_TRUE(waitUntil([&] { return !view.isCreating(); }));
+    const std::string shown = view.model().failureText;
+    EXPECT_TRUE(shown.starts_with("Git error: fatal: not a git repository")) << shown;
+    EXPECT_TRUE(view.failureLabel()->isVisible());
+    EXPECT_EQ(view.failureLabel()->text().toStdString(), shown);
+    EXPECT_EQ(view.failureLabel()->textFormat(), Qt::PlainText);
+    grab(view, "checkpoint_section_failure", SystemColor::red);
+
+    // The next attempt starts without it, and a success leaves none.
+    QProcess init;
+    init.setWorkingDirectory(plain);
+    init.start("/usr/bin/git", { "init", "-q" });
+    ASSERT_TRUE(init.waitForFinished(60000));
+    view.pressCreate();
+    EXPECT_TRUE(view.model().failureText.empty());
+    ASSERT_TRUE(waitUntil([&] { return !view.isCreating(); }));
+    EXPECT_TRUE(view.model().failureText.empty()) << view.model().failureText;
+    EXPECT_FALSE(view.failureLabel()->isVisible());
+    EXPECT_EQ(view.model().rows.size(), 1u);
 }
 
 TEST_F(CheckpointSectionViewTest, ProjectNameIsPlainTextInTheConfirmation)

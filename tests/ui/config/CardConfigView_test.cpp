@@ -303,7 +303,7 @@ TEST_F(CardConfigViewTest, ExportPostsTheFileAndReadsTheCountWhenTheAnswerComes)
     addCard("B"); // after the export, before the answer
     center.post(savePanelResultNotification,
                 { { userInfoKey::success, true }, { userInfoKey::message, QStringLiteral("Export successful") } });
-    EXPECT_EQ(v.resultMessage(), std::optional<std::string>("Exported 2 card(s) successfully"));
+    EXPECT_EQ(v.resultMessage(), std::optional<std::string>("Exported 2 cards"));
     ASSERT_NE(v.resultAlert(), nullptr);
     EXPECT_EQ(v.resultAlert()->windowTitle(), "Complete");
     EXPECT_EQ(v.resultAlert()->textFormat(), Qt::PlainText);
@@ -311,9 +311,25 @@ TEST_F(CardConfigViewTest, ExportPostsTheFileAndReadsTheCountWhenTheAnswerComes)
     ASSERT_TRUE(test::waitUntil([&] { return v.resultAlert()->isVisible(); }));
     EXPECT_GE(v.resultAlert()->width(), CardConfigView::kResultAlertWidth);
     for (const QLabel *label : v.resultAlert()->findChildren<QLabel *>())
-        if (label->text() == "Exported 2 card(s) successfully") {
+        if (label->text() == "Exported 2 cards") {
             EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
         }
+
+    // The file written to is named, as the file system spells it: never read as markup.
+    const QString path = QStringLiteral("/home/u/<b>Exports</b>/Quillpane-Cards-2026-01-02.json");
+    center.post(savePanelResultNotification, { { userInfoKey::success, true },
+                                               { userInfoKey::message, QStringLiteral("Export successful") },
+                                               { userInfoKey::path, path } });
+    const std::string shown = "Exported 2 cards to " + path.toStdString();
+    EXPECT_EQ(v.resultMessage(), std::optional<std::string>(shown));
+    EXPECT_EQ(v.resultAlert()->windowTitle(), "Complete");
+    bool pathShown = false;
+    for (const QLabel *label : v.resultAlert()->findChildren<QLabel *>())
+        if (label->text().toStdString() == shown) {
+            pathShown = true;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    EXPECT_TRUE(pathShown);
     v.resultAlert()->grab().save(artefact("card_config_result_alert.png"));
 
     center.post(savePanelResultNotification,

@@ -125,8 +125,26 @@ TEST(ExportImportTest, MessagesAndAlertTitle)
         EXPECT_EQ(message, c.expected);
         EXPECT_EQ(cardList::resultAlertTitle(message), "Complete");
     }
-    EXPECT_EQ(cardList::exportResultMessage(true, "Export successful", 4), "Exported 4 card(s) successfully");
-    EXPECT_EQ(cardList::exportResultMessage(false, "Disk full", 4), "Export failed: Disk full");
+    // A success names the file and counts in words.
+    const struct
+    {
+        std::size_t count;
+        std::string path;
+        std::string expected;
+    } exports[] = {
+        { 5, "/home/u/Quillpane-Cards-2026-01-02.json", "Exported 5 cards to /home/u/Quillpane-Cards-2026-01-02.json" },
+        { 1, "/tmp/a.json", "Exported 1 card to /tmp/a.json" },
+        { 0, "/tmp/a.json", "Exported 0 cards to /tmp/a.json" },
+        { 2, "", "Exported 2 cards" },
+        // A file whose name says "failed" is still a success.
+        { 3, "/tmp/failed/x.json", "Exported 3 cards to /tmp/failed/x.json" },
+    };
+    for (const auto &c : exports) {
+        const std::string message = cardList::exportResultMessage(true, "Export successful", c.count, c.path);
+        EXPECT_EQ(message, c.expected);
+        EXPECT_EQ(cardList::resultAlertTitle(message), "Complete") << message;
+    }
+    EXPECT_EQ(cardList::exportResultMessage(false, "Disk full", 4, "/tmp/a.json"), "Export failed: Disk full");
 
     const struct
     {

@@ -30,6 +30,45 @@ TEST(PushEndpointsModelTest, RowsAndCommandByteForByte)
               "  -d '{\"items\":[{\"title\":\"Value\",\"type\":\"number\",\"value\":42}]}'");
 }
 
+TEST(PushEndpointsModelTest, TheNoteSaysWhatDoesNotListenAndWhereToTurnItOn)
+{
+    const std::string where = " in Settings \u2192 General \u2192 Local Push Server.";
+    const std::string serverOff = "The local push server is off: nothing receives pushes at these addresses. Turn on "
+                                  "\u201cEnable Local Push Server\u201d" + where;
+    const struct
+    {
+        bool server, http, socket, file;
+        const char *problem; // the HTTP server's, or none
+        std::string note;
+    } cases[] = {
+        { true, true, true, true, nullptr, "" },
+        // Off as a whole, whatever its transports say.
+        { false, true, true, true, nullptr, serverOff },
+        { false, false, false, false, "Port 9876 is in use", serverOff },
+        { true, false, true, true, nullptr, "HTTP & WebSocket is off: its address receives nothing. Turn it on" + where },
+        { true, true, false, false, nullptr,
+          "Unix Socket and File Watcher are off: their addresses receive nothing. Turn them on" + where },
+        { true, false, false, false, nullptr,
+          "HTTP & WebSocket, Unix Socket and File Watcher are off: their addresses receive nothing. Turn them on" +
+              where },
+        { true, true, true, true, "Port 9876 is in use",
+          "The HTTP server is not listening: Port 9876 is in use. Choose another port" + where },
+        { true, true, true, false, "Port 80 cannot be used: Permission denied",
+          "File Watcher is off: its address receives nothing. Turn it on" + where +
+              "\nThe HTTP server is not listening: Port 80 cannot be used: Permission denied. Choose another port" +
+              where },
+        // A port problem of a switched-off HTTP server is not its address's fault.
+        { true, false, true, true, "Port 9876 is in use",
+          "HTTP & WebSocket is off: its address receives nothing. Turn it on" + where },
+    };
+    for (const auto &c : cases) {
+        PushServerSwitches switches { c.server, c.http, c.socket, c.file, std::nullopt };
+        if (c.problem)
+            switches.httpProblem = c.problem;
+        EXPECT_EQ(pushEndpointsServerNote(switches), c.note);
+    }
+}
+
 TEST(PushEndpointsModelTest, AnIdentifierOutsideTheCleanSetIsSingleQuoted)
 {
     const std::pair<const char *, const char *> cases[] = {

@@ -33,7 +33,7 @@ public:
     AddEditCardSheet &open(std::optional<CardConfig> config = std::nullopt)
     {
         sheet = std::make_unique<AddEditCardSheet>(
-            AddEditCardSheet::Services { *cards, *settings, oauth2, scheduler, clipboard, true, nullptr, &files, workerHosts, tester,
+            AddEditCardSheet::Services { *cards, *settings, oauth2, scheduler, clipboard, true, pushServer, &files, workerHosts, tester,
                                         [this] { return secrets.isAvailable(); } }, std::move(config),
             [this](const CardConfig &c) {
                 saved.push_back(c);
@@ -75,6 +75,8 @@ public:
     OAuth2TokenManager oauth2 { session, secrets, clock };
     std::unique_ptr<CardManager> cards;
     std::unique_ptr<SettingsManager> settings;
+    // The push server whose addresses the sheet shows; none by default.
+    const LocalPushServer *pushServer = nullptr;
     std::unique_ptr<AddEditCardSheet> sheet;
     std::vector<CardConfig> saved;
     std::function<void(const CardConfig &)> duringSave;

@@ -1,5 +1,11 @@
 #include "ui/config/AddEditCardSheet.h"
 
+#include "engine/SettingsKeys.h"
+#include "fakes/FakePushTarget.h"
+#include "push/ClaudeCodeSessionStore.h"
+#include "push/GeminiSessionStore.h"
+#include "push/LocalPushServer.h"
+
 #include "ui/config/CardCategoryButton.h"
 #include "ui/config/OptionSections.h"
 #include "ui/config/PullSourceButton.h"
@@ -160,6 +166,41 @@ TEST_F(PushEndpointsTest, RowsCommandAndCopies)
     EXPECT_EQ(clipboard.text(), examplePushCommand(0, "claude-code"));
 }
 
+TEST_F(PushEndpointsTest, SaysWhenNothingListensAndWhereToTurnItOn)
+{
+    // A fresh setup: the server is off (it is never started here, so nothing binds a port).
+    FakePushTarget target;
+    ClaudeCodeSessionStore claude;
+    GeminiSessionStore gemini;
+    LocalPushServer server({ defaults, target, nullptr, claude, gemini, clock });
+    ASSERT_FALSE(server.serverEnabled());
+    pushServer = &server;
+    open();
+    choose(CardCategory::push);
+    type(sheet->nameField(), "Build");
+    auto *section = sheet->part<PushEndpointsSection>();
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->serverNote()->isVisible());
+    EXPECT_EQ(section->serverNoteText().toStdString(),
+              pushEndpointsServerNote({ false, true, true, true, std::nullopt }));
+    EXPECT_TRUE(section->serverNoteText().contains("Settings \u2192 General \u2192 Local Push Server"));
+    // The addresses still show, with the port they will have.
+    EXPECT_EQ(section->rows()[0]->copyButton()->value(), "http://localhost:9876/push/build");
+    sheet->resize(AddEditCardSheet::kWidth, AddEditCardSheet::kHeight);
+    QApplication::processEvents();
+    section->grab().save(artefact("push_endpoints_server_off.png"));
+
+    // The note follows the server while the sheet is open.
+    server.setServerEnabled(true);
+    server.setHttpServerEnabled(false);
+    emit server.changed();
+    EXPECT_EQ(section->serverNoteText().toStdString(),
+              pushEndpointsServerNote({ true, false, true, true, std::nullopt }));
+    server.setHttpServerEnabled(true);
+    emit server.changed();
+    EXPECT_FALSE(section->serverNote()->isVisible());
+}
+
 TEST_F(PushEndpointsTest, AStoredIdentifierIsShownQuotedAndSavedAsItIs)
 {
     open(makeCard("Made elsewhere", CardSource::push("My_Card")));
@@ -268,7 +309,9 @@ TEST_F(ScriptSectionTest, PickedFileNoteAndCopyPath)
     click(fields->browseButton());
     ASSERT_EQ(picker.shown.size(), 1u);
     EXPECT_EQ(picker.shown[0].message, "Select a script to execute");
-    EXPECT_EQ(picker.shown[0].nameFilters.back(), "All files (*)"); // executables often have no extension
+    // Script kinds of this system only; executables often have no extension.
+    EXPECT_EQ(picker.shown[0].nameFilters,
+              (std::vector<std::string> { "Scripts (*.sh *.bash *.zsh *.py *.rb *.pl)", "All files (*)" }));
     EXPECT_EQ(sheet->state().name, "Cpu");
     EXPECT_EQ(sheet->nameField()->text(), "Cpu");
     EXPECT_EQ(sheet->state().scriptRefreshInterval, RefreshInterval::thirtySeconds);

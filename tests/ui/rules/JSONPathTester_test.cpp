@@ -109,7 +109,11 @@ TEST(JsonPathTesterLogicTest, FormattedValues)
     } cases[] = {
         { R { "number", 7.0 }, "7" },           { R { "number", 42.0 }, "42" },
         { R { "number", 7.5 }, "7.50" },        { R { "number", 3.14159 }, "3.14" },
-        { R { "number", -0.5 }, "-0.50" },      { R { "array", std::vector<double> { 1, 2.5 } }, "1.00, 2.50" },
+        { R { "number", -0.5 }, "-0.50" },
+        // A list's whole numbers are integers too.
+        { R { "array", std::vector<double> { 5 } }, "5" },
+        { R { "array", std::vector<double> { 1, 2.5, -3 } }, "1, 2.50, -3" },
+        { R { "array", std::vector<double> {} }, "" },
         { R { "string", std::string("ok") }, "ok" },
         // Whole numbers beyond the 64-bit integers stay whole.
         { R { "number", 1e20 }, "100000000000000000000" },
@@ -141,7 +145,7 @@ TEST_F(JsonPathTesterTest, AFilledPathEvaluatesOnOpenAndEveryKeystroke)
         bool error;
     } steps[] = {
         { "$.b.f", "7.50", "number", false },
-        { "$.a", "1.00, 2.00", "array", false },
+        { "$.a", "1, 2", "array", false },
         { "$.a[", "", "", true },
         { "$.s", "<b>hi</b>", "string", false },
     };

@@ -221,6 +221,9 @@ TEST_F(AccountTabTest, SignInWithoutACloudSaysSo)
     ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
     EXPECT_EQ(view->errorText()->text(), "Cloud service not configured");
     EXPECT_TRUE(requestsTo("/login").empty());
+    // The signed-out page: its header symbol and each "Why sign in?" row drawn.
+    view->resize(700, 900);
+    view->grab().save(test::artefact("settings-account-signed-out.png"));
 }
 
 TEST_F(AccountTabTest, WorkspaceChoiceAndThePrompt)

@@ -125,6 +125,14 @@ TEST_F(GeneralTabTest, StartupSwitchesAndLocationWriteThrough)
     flip(view->switchRow("Launch at Login"));
     EXPECT_TRUE(settings->launchAtLogin());
     EXPECT_EQ(loginItem.calls.back(), true);
+    // The location says where it goes: there is no device location here, and no weather card.
+    bool told = false;
+    for (const QLabel *label : view->findChildren<QLabel *>()) {
+        for (const char *missing : { "GPS", "Weather card", "device location" })
+            EXPECT_FALSE(label->text().contains(QLatin1String(missing))) << label->text().toStdString();
+        told = told || label->text().startsWith("Handed to your card scripts as QUILLPANE_WEATHER_LOCATION");
+    }
+    EXPECT_TRUE(told);
     QTest::keyClicks(view->locationField(), " Leeds ");
     EXPECT_EQ(settings->weatherLocation(), " Leeds ");
     view->locationField()->selectAll();

@@ -83,7 +83,7 @@ TEST(StaticTabsTest, CliInstallRowOnlyWithAnHttpsScript)
     {
         const char *script;
         int rows;
-    } cases[] = { { "", 1 }, { "http://example.org/i.sh", 1 }, { "https://example.org/i.sh", 2 } };
+    } cases[] = { { "", 2 }, { "http://example.org/i.sh", 2 }, { "https://example.org/i.sh", 2 } };
     for (const auto &c : cases) {
         DeploymentLinks links;
         links.cliInstallScript = QString::fromLatin1(c.script);
@@ -93,10 +93,10 @@ TEST(StaticTabsTest, CliInstallRowOnlyWithAnHttpsScript)
         ASSERT_EQ(rows.size(), c.rows) << c.script;
         rows.back()->copyButton()->click();
         EXPECT_EQ(clipboard.content, "quillpane --version");
-        if (c.rows == 2) {
-            rows.front()->copyButton()->click();
-            EXPECT_EQ(clipboard.content, "curl -fsSL https://example.org/i.sh | sh");
-        }
+        rows.front()->copyButton()->click();
+        EXPECT_EQ(clipboard.content, std::string(c.script).starts_with("https:")
+                                         ? "curl -fsSL https://example.org/i.sh | sh"
+                                         : "cmake --install build --prefix ~/.local");
         ASSERT_NE(cli.docsLink(), nullptr);
         cli.docsLink()->click();
     }
@@ -108,15 +108,19 @@ TEST(StaticTabsTest, CliTextsPointOnlyAtWhatThisBuildHas)
     const QString docsSentence = QStringLiteral("Install the CLI to push data from terminal. See GitHub for docs.");
     const QString plain = QStringLiteral("Install the CLI to push data from terminal.");
     const QString note = QStringLiteral("Installs to ~/.quillpane and adds to your PATH automatically.");
+    // Without the maker's script there is still a step to take: the install from the build.
+    const QString fromBuild = QStringLiteral("Push data from a terminal with curl: the Help tab has ready-made "
+                                             "commands. To run quillpane from a terminal, install it from your build.");
+    const QString localNote = QStringLiteral("Installs to ~/.local/bin, which must be on your PATH.");
     const struct
     {
         const char *script;
         const char *docs;
         CLITabTexts texts;
     } cases[] = {
-        { "", "", { plain, std::nullopt } },
+        { "", "", { fromBuild, localNote } },
         { "https://example.org/i.sh", "https://example.org/docs", { docsSentence, note } },
-        { "http://example.org/i.sh", "https://example.org/docs", { docsSentence, std::nullopt } },
+        { "http://example.org/i.sh", "https://example.org/docs", { fromBuild + " See GitHub for docs.", localNote } },
         { "https://example.org/i.sh", "file:///docs", { plain, note } },
     };
     for (const auto &c : cases) {
@@ -130,9 +134,14 @@ TEST(StaticTabsTest, CliTextsPointOnlyAtWhatThisBuildHas)
     CLISettingsView cli(DeploymentLinks {}, clipboard, nullptr);
     for (const QLabel *label : cli.findChildren<QLabel *>()) {
         EXPECT_FALSE(label->text().contains("GitHub")) << label->text().toStdString();
-        EXPECT_FALSE(label->text().contains("Installs to")) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains(".quillpane")) << label->text().toStdString();
     }
     EXPECT_EQ(cli.docsLink(), nullptr);
+    cli.resize(700, 480);
+    cli.show();
+    QApplication::processEvents();
+    cli.grab().save(test::artefact("settings-cli-unconfigured.png"));
+    EXPECT_EQ(test::cutTexts(cli), QStringList());
 }
 
 TEST(StaticTabsTest, AboutShowsTheVersionAndOpensOnlyWebAndMailAddresses)
@@ -166,6 +175,39 @@ TEST(StaticTabsTest, AboutShowsTheVersionAndOpensOnlyWebAndMailAddresses)
         EXPECT_EQ(openableURL(QString::fromLatin1(c.text)).has_value(), c.opens) << c.text;
     about.resize(700, 480);
     about.grab().save(test::artefact("settings-about.png"));
+}
+
+TEST(StaticTabsTest, AboutRowsWithoutAnAddressArePlainText)
+{
+    // A build configured with no addresses: the rows say so and lead nowhere, nor look as if.
+    const std::vector<AboutLinkRowModel> expected {
+        { "globe", "Website", "No address in this build", SystemColor::blue, std::nullopt },
+        { "envelope", "Support", "No address in this build", SystemColor::green, std::nullopt },
+    };
+    EXPECT_EQ(aboutLinkRows(DeploymentLinks {}), expected);
+    FakeUrlOpener opener;
+    AboutSettingsView about(DeploymentLinks {}, &opener, std::nullopt, std::nullopt);
+    for (AboutLinkRow *row : about.linkRows()) {
+        EXPECT_FALSE(row->isLink());
+        EXPECT_NE(row->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(row->focusPolicy(), Qt::NoFocus);
+        row->click();
+    }
+    EXPECT_TRUE(opener.opened.empty());
+    about.resize(700, 480);
+    about.show();
+    QApplication::processEvents();
+    about.grab().save(test::artefact("settings-about-unconfigured.png"));
+
+    DeploymentLinks links;
+    links.website = QStringLiteral("https://quillpane.example/");
+    links.supportEmail = QStringLiteral("help@quillpane.example");
+    for (const AboutLinkRowModel &row : aboutLinkRows(links))
+        EXPECT_TRUE(row.url) << row.title.toStdString();
+    EXPECT_EQ(aboutLinkRows(links)[0].subtitle, "quillpane.example");
+    AboutSettingsView linked(links, &opener, std::nullopt, std::nullopt);
+    for (AboutLinkRow *row : linked.linkRows())
+        EXPECT_EQ(row->cursor().shape(), Qt::PointingHandCursor);
 }
 
 } // namespace

@@ -96,9 +96,12 @@ TEST(StaticTabsTest, VersionLineFallsBackPerValue)
 
 TEST(StaticTabsTest, CliCommandsFollowTheInstallAddress)
 {
+    // Without the maker's script the step is the install from the build folder.
     const auto none = cliCommands("");
-    ASSERT_EQ(none.size(), 1u);
-    EXPECT_EQ(none[0].command, "quillpane --version");
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_EQ(none[0].title, "Install from your build folder (no sudo needed)");
+    EXPECT_EQ(none[0].command, "cmake --install build --prefix ~/.local");
+    EXPECT_EQ(none[1].command, "quillpane --version");
     const auto both = cliCommands("https://example.org/install.sh");
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].title, "One-liner install (no sudo needed)");
