@@ -125,18 +125,22 @@ template<typename T> struct IsOptional<std::optional<T>> : std::true_type
 // object value its members too (the rows of a list, the markers of a map), never deeper ones.
 enum class Report { none, self, selfAndMembers };
 
+// `cuts`, when given, counts the texts cut.
 template<bool cut>
 std::optional<AnyCodable> boundValue(const AnyCodable &value, std::size_t &budget, bool *entriesCut = nullptr,
-                                     Report report = Report::none)
+                                     Report report = Report::none, PushCuts *cuts = nullptr)
 {
     switch (value.kind()) {
     case AnyCodable::Kind::String:
         if (!isOverLimit(*value.string()))
             return std::nullopt;
-        if constexpr (!cut)
+        if constexpr (!cut) {
             return AnyCodable();
-        else
+        } else {
+            if (cuts)
+                cuts->countText(value.string()->starts_with("data:"));
             return AnyCodable(cutCopy(*value.string()));
+        }
     case AnyCodable::Kind::Array: {
         const AnyCodable::Array &elements = *value.array();
         std::optional<AnyCodable::Array> out;
@@ -146,7 +150,7 @@ std::optional<AnyCodable> boundValue(const AnyCodable &value, std::size_t &budge
         std::size_t i = 0;
         for (; i < elements.size() && i < kMaxElements && budget > 0; ++i) {
             --budget;
-            if (auto element = boundValue<cut>(elements[i], budget)) {
+            if (auto element = boundValue<cut>(elements[i], budget, nullptr, Report::none, cuts)) {
                 if constexpr (!cut)
                     return element;
                 if (!out)
@@ -172,9 +176,11 @@ std::optional<AnyCodable> boundValue(const AnyCodable &value, std::size_t &budge
         const AnyCodable::Object &members = *value.object();
         std::optional<AnyCodable::Object> out;
         for (const auto &[key, m] : members) {
-            auto kept = boundValue<cut>(m, budget, entriesCut,
-                                        report == Report::selfAndMembers ? Report::self : Report::none);
             const bool dropKey = key.size() > kMaxTextBytes;
+            // What goes with its key is not told as cut.
+            auto kept = boundValue<cut>(m, budget, entriesCut,
+                                        report == Report::selfAndMembers ? Report::self : Report::none,
+                                        dropKey ? nullptr : cuts);
             if constexpr (!cut) {
                 if (kept || dropKey)
                     return AnyCodable();
@@ -206,12 +212,15 @@ public:
     template<typename R> void push(R &p)
     {
         actionsLeft = kMaxActionsPerCard;
+        if constexpr (cutting<R>)
+            m_cuts = &p.cuts;
         record<Record::push>(p, kPushMembers);
     }
 
 private:
     std::size_t actionsLeft = 0;
     bool *m_valueCut = nullptr;
+    PushCuts *m_cuts = nullptr; // cutting: what the push tells its client was cut
 
     template<typename R> static constexpr bool cutting = !std::is_const_v<R>;
 
@@ -262,15 +271,18 @@ private:
                 textOf(*text);
         } else if (isOverLimit(text)) {
             within = false;
-            if constexpr (cutting<S>)
+            if constexpr (cutting<S>) {
                 cutText(text);
+                m_cuts->countText(text.starts_with("data:"));
+            }
         }
     }
 
     template<typename V> void valueOf(V &v)
     {
         std::size_t budget = kMaxValueElements;
-        auto kept = boundValue<cutting<V>>(v, budget, cutting<V> ? m_valueCut : nullptr, Report::selfAndMembers);
+        auto kept = boundValue<cutting<V>>(v, budget, cutting<V> ? m_valueCut : nullptr, Report::selfAndMembers,
+                                           cutting<V> ? m_cuts : nullptr);
         if (!kept)
             return;
         within = false;
@@ -287,10 +299,13 @@ private:
             keep = std::min(keep, actionsLeft);
         if (list->size() > keep) {
             within = false;
-            if constexpr (cutting<L>)
+            if constexpr (cutting<L>) {
+                if constexpr (element == Element::item)
+                    m_cuts->itemsSent = std::max(m_cuts->itemsSent, list->size());
                 list->resize(keep);
-            else
+            } else {
                 return;
+            }
         }
         if constexpr (element == Element::action)
             actionsLeft -= list->size();

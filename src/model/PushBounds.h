@@ -209,7 +209,8 @@ bool cutText(std::string &text);
 bool isWithin(const PushData &push);
 // Cuts the push to the bounds in place: items, actions (the card's first, then its items' in
 // order), texts, arrays inside values; the push and each item whose value's entries were cut
-// is marked (valueCut). A push within them is left as it is.
+// is marked (valueCut), and the items and texts cut are counted in push.cuts. A push within
+// them is left as it is.
 void apply(PushData &push);
 // One value with its texts and arrays cut to the bounds. `entriesCut`, when given, is set when
 // the value's entries lost elements: the value itself as an array, or an array that is a

@@ -292,7 +292,10 @@ void HTTPPushWebSocket::answerDecoded(QTcpSocket *socket, std::uint64_t id, std:
 std::optional<WebSocketMessage> HTTPPushWebSocket::decodeMessage(std::string_view text)
 {
     try {
-        return WebSocketMessage::fromJson(PushText::read(text).json());
+        const PushText read = PushText::read(text);
+        WebSocketMessage message = WebSocketMessage::fromJson(read.json());
+        message.cuts = read.cuts();
+        return message;
     } catch (const std::exception &) {
         return std::nullopt;
     }

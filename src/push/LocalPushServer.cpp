@@ -4,6 +4,7 @@
 #include "model/ConsoleLog.h"
 #include "model/Json.h"
 #include "model/KeptBytes.h"
+#include "model/PushBounds.h"
 #include "model/Text.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
@@ -39,6 +40,14 @@ std::string portProblem(std::uint16_t port, const std::string &error)
     if (error == std::strerror(EADDRINUSE))
         return "Port " + std::to_string(port) + " is in use";
     return "Port " + std::to_string(port) + " cannot be used: " + error;
+}
+
+// Cuts the push to the bounds where it is taken, and says what they left out: the push is
+// still taken, and its answer tells the client what the card does not keep.
+std::optional<std::string> boundForAnswer(PushData &data)
+{
+    pushbounds::apply(data);
+    return data.cuts.note();
 }
 
 } // namespace
@@ -296,10 +305,11 @@ LocalPushServer::HttpSide LocalPushServer::listenOn(std::uint16_t port, std::str
         side.routes->setOnDataReceived([this](const PushData &data) { return handlePush(data); });
         side.routes->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;
+            std::optional<std::string> note = boundForAnswer(data);
             std::string refusal;
             switch (offerPush(data, bytes, &refusal)) {
             case PushOffer::taken:
-                return PushResponse::success(std::move(card));
+                return PushResponse::success(std::move(card), std::move(note));
             case PushOffer::overBound:
                 return PushResponse::refused(std::move(refusal));
             case PushOffer::unknownCard:
@@ -313,10 +323,11 @@ LocalPushServer::HttpSide LocalPushServer::listenOn(std::uint16_t port, std::str
         // A WebSocket message is answered in place, so its push is settled here.
         side.webSocket->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
             std::string card = data.card;
+            std::optional<std::string> note = boundForAnswer(data);
             std::string refusal;
             switch (offerPush(data, bytes, &refusal)) {
             case PushOffer::taken:
-                return PushResponse::success(std::move(card));
+                return PushResponse::success(std::move(card), std::move(note));
             case PushOffer::unknownCard:
                 return PushResponse::failure("Card '" + card + "' not found. Create it in Quillpane first.");
             case PushOffer::overBound:
@@ -445,25 +456,33 @@ PushResponse LocalPushServer::applyPush(const PushData &data, std::optional<std:
     if (!known())
         return PushResponse::failure("Card '" + data.card + "' not found. Create it in Quillpane first.");
 
+    // Cut here rather than by the card store, so that the answer says what was left out. A
+    // push claimed from the server's thread was cut there.
+    std::optional<PushData> cut;
+    if (!claimedBytes && !pushbounds::isWithin(data)) {
+        cut = data;
+        pushbounds::apply(*cut);
+    }
+    const PushData &push = cut ? *cut : data;
     if (claimedBytes) {
-        m_services.cards.handleClaimedPush(data, *claimedBytes);
-    } else if (data.items || data.value) {
+        m_services.cards.handleClaimedPush(push, *claimedBytes);
+    } else if (push.items || push.value) {
         // Refused as a whole: nothing of it is counted or shown.
-        if (auto refusal = m_services.cards.handlePush(data, false))
+        if (auto refusal = m_services.cards.handlePush(push, false))
             return PushResponse::refused(std::move(*refusal));
     }
     if (m_totalPushesReceived < std::numeric_limits<std::int64_t>::max())
         ++m_totalPushesReceived;
     m_lastPushTime = m_services.clock.now();
-    if (data.notification && m_services.notifications) {
+    if (push.notification && m_services.notifications) {
         // Posted after the reply is built, as a separate turn of the loop.
-        PushNotification notification = *data.notification;
+        PushNotification notification = *push.notification;
         runLater(this, [this, notification] {
             if (m_services.notifications)
                 m_services.notifications->post(notification);
         });
     }
-    return PushResponse::success(data.card);
+    return PushResponse::success(push.card, push.cuts.note());
 }
 
 std::vector<std::string> LocalPushServer::localPushCardIdentifiers() const

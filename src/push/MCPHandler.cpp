@@ -171,11 +171,13 @@ void MCPHandler::handle(const std::string &body, Reply reply)
         return reply(errorText(std::nullopt, rpcError(MCPError::kInvalidRequest, "Invalid encoding")));
 
     MCPRequest request;
+    PushCuts readCuts;
     try {
         // The arguments of a call are read with what a card keeps of a push: update_card's
         // items or values of many megabytes take no more memory or time than those kept. The
         // rest of the message (its id, its method) is read as it stands.
         const PushText read = PushText::read(body, argumentsReading());
+        readCuts = read.cuts();
         const Json &message = read.json();
         // A client's answer to a request of ours (we send none) gets no reply either.
         if (message.is_object() && !message.contains("method") &&
@@ -205,8 +207,9 @@ void MCPHandler::handle(const std::string &body, Reply reply)
     if (request.method == "tools/list")
         return reply(encode(toolsList(request.id)));
     if (request.method == "tools/call") {
-        return callTool(request.id, request.params,
-                        [reply = std::move(reply)](const MCPResponse &response) { reply(encode(response)); });
+        return callTool(
+            request.id, request.params,
+            [reply = std::move(reply)](const MCPResponse &response) { reply(encode(response)); }, readCuts);
     }
     reply(errorText(request.id, rpcError(MCPError::kMethodNotFound, "Method not found: " + request.method)));
 }
@@ -283,7 +286,7 @@ MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<A
 
 void MCPHandler::callTool(const std::optional<AnyCodable> &id,
                           const std::optional<AnyCodable::Object> &params,
-                          std::function<void(MCPResponse)> done)
+                          std::function<void(MCPResponse)> done, const PushCuts &readCuts)
 {
     auto invalid = [&](const std::string &message) {
         done(MCPResponse::failure(id, rpcError(MCPError::kInvalidParams, message)));
@@ -336,6 +339,7 @@ void MCPHandler::callTool(const std::optional<AnyCodable> &id,
         a.menuBar = boolArg(args, "menuBar");
         a.menuBarBackground = textArg(args, "menuBarBackground");
         a.actions = objectListArg(args, "actions");
+        a.cuts = readCuts;
         return updateCardTool(
             a, [id, done = std::move(done)](const Json &result) { done(wrapToolResult(result, id)); });
     }

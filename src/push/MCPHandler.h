@@ -5,6 +5,7 @@
 // tools against the card store. Lives on the main thread, where the card store lives.
 
 #include "model/Json.h"
+#include "model/PushCuts.h"
 #include "model/records/AnyCodable.h"
 #include "push/MCPError.h"
 #include "push/MCPResponse.h"
@@ -51,6 +52,7 @@ public:
         std::optional<bool> menuBar;
         std::optional<std::string> menuBarBackground;
         std::optional<Json> actions; // a list of objects, passed on unchanged
+        PushCuts cuts; // what the bounds left out as the call was read
     };
 
     // Both are borrowed. Without a notification service every notification is refused as
@@ -63,8 +65,9 @@ public:
 
     static MCPResponse initializeResult(const std::optional<AnyCodable> &id);
     static MCPResponse toolsList(const std::optional<AnyCodable> &id);
+    // `readCuts`: what the bounds left out of the arguments as the call was read.
     void callTool(const std::optional<AnyCodable> &id, const std::optional<AnyCodable::Object> &params,
-                  std::function<void(MCPResponse)> done);
+                  std::function<void(MCPResponse)> done, const PushCuts &readCuts = {});
     // The encoded error response; the fixed internal-error text when it cannot be encoded.
     static std::string errorText(const std::optional<AnyCodable> &id, const MCPError &error);
     // Compact JSON of the response, or the fixed internal-error text.

@@ -1,6 +1,7 @@
 // update_card: pushes a value, a value list or items into a push card through the card
 // store's push merge, or posts a local notification.
 #include "model/Json.h"
+#include "model/PushBounds.h"
 #include "model/Uuid.h"
 #include "model/records/PushData.h"
 #include "platform/NotificationService.h"
@@ -60,12 +61,17 @@ void MCPHandler::updateCardTool(const UpdateCardArguments &a, ToolDone done)
     } catch (const std::exception &) {
         return done(toolError("VALIDATION_ERROR", "Failed to create push data"));
     }
+    // Cut here rather than by the card store, so that the answer says what was left out.
+    data.cuts = a.cuts;
+    pushbounds::apply(data);
     if (auto refusal = m_cards.handlePush(data, false))
         return done(toolError("PUSH_TOO_LARGE", *refusal));
 
     Json out = Json::object();
     out["success"] = true;
     out["message"] = "Updated card '" + a.card + "' successfully";
+    if (const auto note = data.cuts.note())
+        out["message"] = out["message"].get<std::string>() + "; " + *note;
     done(std::move(out));
 }
 

@@ -225,6 +225,11 @@ std::string UnixSocketServer::replyFor(const std::string &bytes) const
     try {
         data = PushData::fromText(bytes);
     } catch (const std::exception &e) {
+        // Read up to its bound and still not whole: the client learns why, not a parse error.
+        if (bytes.size() >= kMaxRequestBytes)
+            return json::dump(toJson(PushResponse::failure(
+                "Request too large: the Unix socket takes " + std::to_string(kMaxRequestBytes / 1024) +
+                " KiB at most; push larger bodies over HTTP")));
         return json::dump(toJson(PushResponse::failure(invalidJSONMessage(e))));
     }
     if (!m_onDataReceived)

@@ -325,6 +325,7 @@ TEST(PushBounds, EveryPathKeepsWhatTheTableSays)
             json::dump(Json { { "method", "tools/call" }, { "params", { { "arguments", padded } } } }),
             { { "params", "arguments" }, {}, {} });
         PushData fromCall = PushData::fromJson(call.json()["params"]["arguments"]);
+        fromCall.cuts = call.cuts(); // as the MCP tool hands them on
         pushbounds::apply(fromCall);
         EXPECT_EQ(fromCall, read);
     }
@@ -386,5 +387,60 @@ TEST(PushBounds, AFaultPastABoundFailsThePush)
         ASSERT_TRUE(wholeFault);
         ASSERT_TRUE(readFault);
         EXPECT_EQ(*readFault, c.path);
+    }
+}
+
+// What the bounds leave out is told to the client in its answer: the same count whether the
+// push was cut as its text was read or by the card store, and only for what the card would
+// otherwise have kept (a text in an item past the bound goes with its item, unsaid).
+TEST(PushBounds, WhatIsCutIsCountedForTheAnswer)
+{
+    using pushbounds::kMaxItems;
+    const std::string longText(pushbounds::kMaxTextBytes + 1, 't');
+    const std::string picture = "data:image/png;base64," + std::string(pushbounds::kMaxPictureBytes, 'A');
+    const auto numbers = [](std::size_t count) {
+        Json out = Json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(item(static_cast<int>(i), "number"));
+        return out;
+    };
+    Json textPastTheItems = numbers(kMaxItems + 1);
+    textPastTheItems.back()["title"] = longText;
+    Json textsInKeptItems = numbers(2);
+    textsInKeptItems[0]["title"] = longText;
+    textsInKeptItems[1]["value"] = Json::array({ longText, longText });
+    Json everything = numbers(20000);
+    everything[0]["title"] = longText;
+    everything[1] = item(picture, "image");
+    Json rowPastItsShare = Json::array({ item(rows(pushbounds::kMaxElements), "list") });
+    rowPastItsShare[0]["value"].push_back({ { "text", longText } });
+
+    struct Case
+    {
+        const char *name;
+        Json push;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases = {
+        { "nothing cut", { { "items", numbers(kMaxItems) }, { "title", "short" } }, std::nullopt },
+        { "one item past the bound", { { "items", numbers(kMaxItems + 1) } }, "kept the first 1,000 of 1,001 items" },
+        { "a text in an item left out", { { "items", textPastTheItems } }, "kept the first 1,000 of 1,001 items" },
+        { "a text in a row left out", { { "items", rowPastItsShare } }, std::nullopt },
+        { "texts kept cut", { { "items", textsInKeptItems }, { "workspace_id", longText } }, "cut 4 texts to 64 KiB" },
+        { "a picture", { { "value", picture } }, "cut 1 picture to 2 MiB (it no longer shows)" },
+        { "all of them", { { "items", everything } },
+          "kept the first 1,000 of 20,000 items; cut 1 text to 64 KiB; cut 1 picture to 2 MiB (it no longer shows)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PushData cut = unbounded(c.push);
+        pushbounds::apply(cut);
+        EXPECT_EQ(cut.cuts.note(), c.note);
+        // Read past the bounds as a large text is, then through the card store's cut.
+        Json padded = c.push;
+        padded["pad"] = std::string(PushText::kWholeTextBytes, ' ');
+        PushData read = PushData::fromText(json::dump(padded));
+        pushbounds::apply(read);
+        EXPECT_EQ(read.cuts.note(), c.note);
     }
 }

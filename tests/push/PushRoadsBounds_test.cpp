@@ -250,5 +250,97 @@ TEST_F(PushRoadsFault, McpAnswersAToolError)
     EXPECT_EQ(kept->size(), pushbounds::kMaxItems);
 }
 
+// A push past the bounds is taken ("ok"), and every road that answers says in the answer's
+// message what the card did not keep.
+class PushRoadsNote : public PushRoads
+{
+protected:
+    // `count` items; with `long`, the first has a title past the text bound and the second is
+    // a picture past its own.
+    static Json items(std::size_t count, bool longTexts)
+    {
+        Json out = Json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back({ { "type", "number" }, { "value", static_cast<int>(i) } });
+        if (longTexts) {
+            out[0]["title"] = std::string(pushbounds::kMaxTextBytes + 1, 't');
+            out[1] = { { "type", "image" },
+                       { "value", "data:image/png;base64," + std::string(pushbounds::kMaxPictureBytes, 'A') } };
+        }
+        return out;
+    }
+    const std::string large = json::dump(Json { { "card", "big" }, { "items", items(20000, true) } });
+    static constexpr const char *kLargeNote =
+        "kept the first 1,000 of 20,000 items; cut 1 text to 64 KiB; cut 1 picture to 2 MiB (it no longer shows)";
+
+    static void expectTaken(const std::string &reply, const std::string &note)
+    {
+        const Json answer = json::parse(reply);
+        EXPECT_EQ(answer.value("status", ""), "ok") << reply;
+        EXPECT_EQ(answer.value("card", ""), "big") << reply;
+        EXPECT_EQ(answer.value("message", ""), note) << reply;
+    }
+};
+
+TEST_F(PushRoadsNote, Http)
+{
+    auto server = startServer();
+    test::LoopbackClient client(port);
+    client.send("POST /push HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                "\r\nContent-Length: " + std::to_string(large.size()) + "\r\n\r\n" + large);
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.text().rfind("HTTP/1.1 200", 0), 0u) << client.text().substr(0, 200);
+    expectTaken(client.text().substr(client.text().find("\r\n\r\n") + 4), kLargeNote);
+    ASSERT_TRUE(landed());
+    EXPECT_EQ(landed()->size(), pushbounds::kMaxItems);
+}
+
+TEST_F(PushRoadsNote, WebSocket)
+{
+    auto server = startServer();
+    QWebSocket client;
+    bool open = false;
+    std::string reply;
+    QObject::connect(&client, &QWebSocket::connected, [&] { open = true; });
+    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString &m) { reply = m.toStdString(); });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+    ASSERT_TRUE(test::waitUntil([&] { return open; }));
+    Json message = json::parse(large);
+    message["action"] = "push";
+    client.sendTextMessage(QString::fromStdString(json::dump(message)));
+    ASSERT_TRUE(test::waitUntil([&] { return !reply.empty(); }));
+    expectTaken(reply, kLargeNote);
+}
+
+TEST_F(PushRoadsNote, Mcp)
+{
+    MCPHandler handler(*target, nullptr);
+    Json request = { { "jsonrpc", "2.0" }, { "id", 1 }, { "method", "tools/call" } };
+    request["params"] = { { "name", "update_card" },
+                          { "arguments", { { "card", "big" }, { "items", items(20000, true) } } } };
+    std::string reply;
+    handler.handle(json::dump(request), [&reply](std::string text) { reply = std::move(text); });
+    const Json result = json::parse(json::parse(reply)["result"]["content"][0]["text"].get<std::string>());
+    EXPECT_EQ(result.value("message", ""), std::string("Updated card 'big' successfully; ") + kLargeNote);
+}
+
+TEST_F(PushRoadsNote, UnixSocket)
+{
+    auto server = startServer();
+    // The socket takes 64 KiB: room for more items than a card keeps, not for a long text.
+    const std::string push = json::dump(Json { { "card", "big" }, { "items", items(1500, false) } });
+    ASSERT_LT(push.size(), 65536u);
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(socketPath()));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(push.data(), static_cast<qint64>(push.size()));
+    std::string reply;
+    ASSERT_TRUE(test::waitUntil([&] {
+        reply += client.readAll().toStdString();
+        return reply.find('}') != std::string::npos;
+    }));
+    expectTaken(reply, "kept the first 1,000 of 1,500 items");
+}
+
 } // namespace
 } // namespace quillpane

@@ -197,6 +197,9 @@ TEST_F(Server, HopelessBytesAreAnsweredAtOnce)
         { "{\"card\":\"a\xff", "Invalid data" },
         { R"({"card":"a"}{"card":"b"})", "Invalid JSON: parse error at line 1, column 13: syntax error" },
         { "{\"card\":\"x\",}", "Invalid JSON: parse error" },
+        // Past what the socket reads: the client is told why, not that its JSON broke off.
+        { "{\"card\":\"x\",\"value\":\"" + std::string(UnixSocketServer::kMaxRequestBytes, 'v') + "\"}",
+          "Request too large: the Unix socket takes 64 KiB at most; push larger bodies over HTTP" },
     };
     for (const auto &c : cases) {
         int fd = connectTo(path);

@@ -11,7 +11,10 @@ namespace quillpane {
 
 PushData PushData::fromText(std::string_view text)
 {
-    return PushText::read(text).decode([](const Json &json) { return fromJson(json); });
+    const PushText read = PushText::read(text);
+    PushData push = read.decode([](const Json &json) { return fromJson(json); });
+    push.cuts = read.cuts();
+    return push;
 }
 
 PushData PushData::fromJson(const Json &value, const std::string &path)

@@ -5,6 +5,7 @@
 // a present key of the wrong JSON kind fails the whole push.
 
 #include "model/JsonFwd.h"
+#include "model/PushCuts.h"
 #include "model/SystemClock.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/CardAction.h"
@@ -38,6 +39,9 @@ struct PushData
     std::optional<std::vector<CardAction>> actions;
     // Set by the bounds (pushbounds::apply) when `value`'s entries were cut; no part of the JSON.
     bool valueCut = false;
+    // What the bounds left out of it as it was read and cut (PushText, pushbounds::apply), for
+    // the answer to its client; no part of the JSON.
+    PushCuts cuts;
 
     // Throws DecodeError naming the failing key path (e.g. "items[2].type: ..."). Keeps the
     // actions CardAction::kMaxPerList and kMaxPerCard allow.

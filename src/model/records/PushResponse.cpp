@@ -5,9 +5,9 @@
 
 namespace quillpane {
 
-PushResponse PushResponse::success(std::string card)
+PushResponse PushResponse::success(std::string card, std::optional<std::string> message)
 {
-    return PushResponse { "ok", std::move(card), std::nullopt,
+    return PushResponse { "ok", std::move(card), std::move(message),
                           iso8601::format(std::chrono::system_clock::now()), false };
 }
 

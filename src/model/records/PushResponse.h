@@ -20,8 +20,9 @@ struct PushResponse
     // (HTTP answers it with 413).
     bool overBound = false;
 
-    // The shapes transports build, stamped with the current clock.
-    static PushResponse success(std::string card);
+    // The shapes transports build, stamped with the current clock. A success's message says
+    // what the bounds left out of the push (PushCuts::note).
+    static PushResponse success(std::string card, std::optional<std::string> message = std::nullopt);
     static PushResponse failure(std::string message);
     // A failure with overBound set.
     static PushResponse refused(std::string message);

@@ -25,9 +25,10 @@ class PushTextFilter
 public:
     using Moved = std::vector<std::pair<std::string, std::string>>;
 
-    PushTextFilter(const PushText::Reading &reading, Moved &moved)
+    PushTextFilter(const PushText::Reading &reading, Moved &moved, PushCuts &cuts)
         : m_reading(reading)
         , m_moved(moved)
+        , m_cuts(cuts)
     {
     }
 
@@ -44,6 +45,7 @@ public:
                 return false;
             Level opened = open(event == Event::array_start);
             opened.candidate = admit == Admit::check;
+            opened.uncounted = opened.candidate || m_witness || (!m_path.empty() && m_path.back().uncounted);
             opened.movedMark = m_moved.size();
             m_path.push_back(std::move(opened));
             return true;
@@ -63,8 +65,13 @@ public:
             const Admit admit = admitElement();
             if (admit == Admit::leave)
                 return false;
-            if (parsed.is_string() && isText())
-                pushbounds::cutText(parsed.get_ref<std::string &>());
+            if (parsed.is_string() && isText()) {
+                std::string &text = parsed.get_ref<std::string &>();
+                // Counted only where it stays: not in an element that may yet be left out.
+                if (pushbounds::cutText(text) && admit == Admit::keep && !m_witness &&
+                    (m_path.empty() || !m_path.back().uncounted))
+                    m_cuts.countText(text.starts_with("data:"));
+            }
             if (admit == Admit::check) {
                 if (takes(m_path.back(), parsed))
                     return false;
@@ -78,6 +85,9 @@ public:
             m_path.resize(level + 1);
             const Level closed = std::move(m_path.back());
             m_path.pop_back();
+            if (closed.role == Role::list && closed.list->element == Element::item && !closed.uncounted &&
+                closed.elements > pushbounds::limit(closed.list->bound))
+                m_cuts.itemsSent = closed.elements;
             if (!closed.candidate)
                 return true;
             if (takes(m_path.back(), parsed)) {
@@ -119,11 +129,13 @@ private:
         std::size_t keptIndex = 0; // the element being read: its index among those kept
         bool standIn = false; // an element the road refuses is kept: the rest are left out unread
         bool candidate = false; // an element past a bound, read to be checked at its end
+        bool uncounted = false; // a candidate or a witness, or inside one: its cuts are not told
         std::size_t movedMark = 0; // m_moved's size when it began
     };
 
     Admit admitElement()
     {
+        m_witness = false;
         if (m_path.empty() || !m_path.back().array)
             return Admit::keep;
         Level &array = m_path.back();
@@ -137,7 +149,7 @@ private:
                 // The entries keep the first element past their share: the card store cuts it
                 // again and so learns that the value was cut (its count badge says so).
                 if (array.entries && !array.witness && !array.standIn)
-                    array.witness = true;
+                    array.witness = m_witness = true;
                 else
                     admit = array.valueTop && m_reading.takesValueElement && !array.standIn ? Admit::check
                                                                                              : Admit::leave;
@@ -290,7 +302,10 @@ private:
 
     const PushText::Reading &m_reading;
     Moved &m_moved;
+    PushCuts &m_cuts;
     std::vector<Level> m_path;
+    // The element admitted last is its entries' witness: kept only to be cut by the card store.
+    bool m_witness = false;
     std::size_t m_valueElementsLeft = 0;
 };
 
@@ -305,7 +320,7 @@ PushText PushText::read(std::string_view text, const Reading &reading)
         out.m_json = json::parse(text);
         return out;
     }
-    PushTextFilter filter(reading, out.m_moved);
+    PushTextFilter filter(reading, out.m_moved, out.m_cuts);
     out.m_json = json::parse(text, [&filter](int depth, Json::parse_event_t event, Json &parsed) {
         return filter(depth, event, parsed);
     });

@@ -12,6 +12,7 @@
 // text is kept too, for the error message (inText).
 
 #include "model/Json.h"
+#include "model/PushCuts.h"
 
 #include <cstddef>
 #include <functional>
@@ -45,6 +46,8 @@ public:
     static PushText read(std::string_view text, const Reading &reading = {});
 
     const Json &json() const { return m_json; }
+    // What the bounds left out of the push as it was read (nothing for a text read whole).
+    const PushCuts &cuts() const { return m_cuts; }
 
     // `error` with its path as the text has it: an element kept past a bound after the first
     // ones stands at another index in json() than in the text.
@@ -64,6 +67,7 @@ private:
     Json m_json;
     // Path in json() -> path in the text, for each element kept past a bound.
     std::vector<std::pair<std::string, std::string>> m_moved;
+    PushCuts m_cuts;
 
     friend class PushTextFilter;
 };

@@ -35,6 +35,7 @@ std::optional<PushData> WebSocketMessage::toPushData() const
     p.type = type;
     p.format = format;
     p.columns = columns;
+    p.cuts = cuts;
     return p;
 }
 

@@ -5,6 +5,7 @@
 // ignored.
 
 #include "model/JsonFwd.h"
+#include "model/PushCuts.h"
 #include "model/records/AnyCodable.h"
 #include "model/records/PushData.h"
 #include "model/records/PushItem.h"
@@ -27,6 +28,8 @@ struct WebSocketMessage
     std::optional<std::string> type;
     std::optional<std::string> format;
     std::optional<std::int64_t> columns;
+    // What the bounds left out as its text was read (PushText::cuts); no part of the JSON.
+    PushCuts cuts;
 
     static WebSocketMessage fromJson(const Json &value, const std::string &path = {});
 
