@@ -691,7 +691,8 @@ TEST_F(ContentViewTest, LongListBuildsTilesOnlyNearWhatIsSeen)
 // Megabytes pushed into one value: the tile lays out only its beginning, the card keeps all.
 TEST_F(ContentViewTest, HugeValueIsLaidOutOnlyAsFarAsItCanBeSeen)
 {
-    const std::size_t size = 4 * 1024 * 1024;
+    // As much as one card may keep, less room for the item's other fields.
+    const std::size_t size = pushbounds::kMaxCardBytes - 1024;
     std::string words;
     words.reserve(size);
     while (words.size() < size)
