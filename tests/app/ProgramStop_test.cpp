@@ -3,6 +3,7 @@
 // What it answered is kept, written before anything that may take its time; and a stop that
 // hangs (on a standard output nobody reads) is still ended.
 #include "model/Json.h"
+#include "platform/ThreadSanitizer.h"
 #include "model/Uuid.h"
 #include "model/records/CardConfig.h"
 #include "support/EventLoop.h"
@@ -207,6 +208,12 @@ TEST(ProgramStop, AnsweredPushesAreWrittenBeforeScriptsAreStoppedAndKept)
 // so on standard error.
 TEST(ProgramStop, AStopStuckOnAStandardOutputNobodyReadsIsEndedAtTheDeadline)
 {
+#ifdef QUILLPANE_THREAD_SANITIZER
+    // The kernel hands the signal to the main thread, stuck in its write. ThreadSanitizer's own
+    // handler takes it there and holds it until that thread leaves the call it is in, which it
+    // never does: the program's handler does not run, and no watch can learn of the signal.
+    GTEST_SKIP() << "ThreadSanitizer holds a signal until the thread it reached leaves its call";
+#endif
     const QString program = test::programPath();
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "program not built";
