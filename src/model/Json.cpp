@@ -264,6 +264,55 @@ std::string describe(const Json &value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string quoted(std::string_view text)
+{
+    if (!text::isValidUtf8(text))
+        return dump(Json(std::string(text))); // the library's replacement of what is not UTF-8
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text.substr(from, i - from));
+        from = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+        }
+    }
+    out.append(text.substr(from));
+    out += '"';
+    return out;
+}
+
 std::string numberText(const Json &number)
 {
     if (number.is_number_integer())
@@ -302,6 +351,30 @@ Json sortedKeys(const Json &value)
     sorted.reserve(members.size());
     for (const auto &[key, member] : members)
         sorted.emplace_back(*key, sortedKeys(*member));
+    return out;
+}
+
+Json sortedKeys(Json &&value)
+{
+    if (value.is_array()) {
+        for (Json &element : value)
+            element = sortedKeys(std::move(element));
+        return std::move(value);
+    }
+    if (!value.is_object())
+        return std::move(value);
+    // The keys of an object's members cannot be moved in place: the members are moved out.
+    auto &members = static_cast<Json::object_t::Container &>(value.get_ref<Json::object_t &>());
+    std::vector<std::size_t> order(members.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&members](std::size_t a, std::size_t b) { return members[a].first < members[b].first; });
+    Json out = Json::object();
+    auto &sorted = static_cast<Json::object_t::Container &>(out.get_ref<Json::object_t &>());
+    sorted.reserve(members.size());
+    for (const std::size_t i : order)
+        sorted.emplace_back(members[i].first, sortedKeys(std::move(members[i].second)));
     return out;
 }
 

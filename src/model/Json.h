@@ -63,6 +63,9 @@ std::string dumpPretty(const Json &value, int indent = 2);
 // The compact text of a value for ids, comparisons and messages, where nothing is read
 // back: never throws, a non-finite number shows as null.
 std::string describe(const Json &value);
+// What dump() writes of a Json holding `text`, byte for byte, without copying the text
+// into one: for a text of megabytes.
+std::string quoted(std::string_view text);
 // Number text as a JSON reader's number prints it: 42 and 42.0 give "42", 2.5 gives "2.5".
 std::string numberText(const Json &number);
 
@@ -70,6 +73,8 @@ std::string typeName(const Json &value);
 
 // The same value with the members of every object in byte order of their keys.
 Json sortedKeys(const Json &value);
+// The same, moving the values (a large text is not copied).
+Json sortedKeys(Json &&value);
 
 // Path building: "items" + 3 -> "items[3]"; "value" + "lat" -> "value.lat".
 std::string childPath(const std::string &path, std::string_view key);
