@@ -105,4 +105,5 @@ for r in range(1, 2 * rounds + 1):
           % (r, reader, code, len(answer) / 1e6, listed, took * 1000, worst["/health"] * 1000, worst["tools/list"] * 1000,
              mainCpu * 1000, httpCpu * 1000, " (failed: %s)" % failures[:3] if failures else ""))
 PY
+echo "$(memory)"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

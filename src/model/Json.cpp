@@ -3,6 +3,7 @@
 #include "model/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -264,53 +265,59 @@ std::string describe(const Json &value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string quoted(std::string_view text)
+namespace {
+// How dump() writes a byte of a valid UTF-8 text: `size` 0 for one written as it stands.
+struct Escape
 {
-    if (!text::isValidUtf8(text))
-        return dump(Json(std::string(text))); // the library's replacement of what is not UTF-8
-    std::string out;
-    out.reserve(text.size() + 2);
+    char text[6];
+    unsigned char size;
+};
+
+const std::array<Escape, 0x100> &escapes()
+{
+    static const std::array<Escape, 0x100> table = [] {
+        std::array<Escape, 0x100> t {};
+        static constexpr char kHex[] = "0123456789abcdef";
+        for (unsigned c = 0; c < 0x20; ++c)
+            t[c] = { { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf] }, 6 };
+        for (const auto &[c, letter] : { std::pair { '\b', 'b' }, { '\t', 't' }, { '\n', 'n' }, { '\f', 'f' },
+                                         { '\r', 'r' }, { '"', '"' }, { '\\', '\\' } })
+            t[static_cast<unsigned char>(c)] = { { '\\', letter }, 2 };
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
+void appendQuoted(std::string &out, std::string_view text, std::size_t spare)
+{
+    if (!text::isValidUtf8(text)) {
+        // The library's replacement of what is not UTF-8.
+        const std::string dumped = dump(Json(std::string(text)));
+        out.reserve(out.size() + dumped.size() + spare);
+        out += dumped;
+        return;
+    }
+    const auto &table = escapes();
+    // Laid by once, at its final size: a text of megabytes is not copied as it grows.
+    std::size_t size = 2;
+    for (const char c : text) {
+        const unsigned char written = table[static_cast<unsigned char>(c)].size;
+        size += written == 0 ? 1 : written;
+    }
+    out.reserve(out.size() + size + spare);
     out += '"';
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        const Escape &escape = table[static_cast<unsigned char>(text[i])];
+        if (escape.size == 0)
             continue;
         out.append(text.substr(from, i - from));
+        out.append(escape.text, escape.size);
         from = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        }
-        }
     }
     out.append(text.substr(from));
     out += '"';
-    return out;
 }
 
 std::string numberText(const Json &number)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,9 +64,10 @@ std::string dumpPretty(const Json &value, int indent = 2);
 // The compact text of a value for ids, comparisons and messages, where nothing is read
 // back: never throws, a non-finite number shows as null.
 std::string describe(const Json &value);
-// What dump() writes of a Json holding `text`, byte for byte, without copying the text
-// into one: for a text of megabytes.
-std::string quoted(std::string_view text);
+// Appends what dump() writes of a Json holding `text`, byte for byte, without copying the
+// text into one, and lays by room for `spare` bytes more: a text of megabytes goes into one
+// buffer of its final size. Always valid UTF-8.
+void appendQuoted(std::string &out, std::string_view text, std::size_t spare = 0);
 // Number text as a JSON reader's number prints it: 42 and 42.0 give "42", 2.5 gives "2.5".
 std::string numberText(const Json &number);
 

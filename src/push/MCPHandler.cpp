@@ -354,15 +354,18 @@ std::string MCPHandler::encodeToolResult(Json result, const std::optional<AnyCod
     const std::size_t at = around.rfind(std::string(member) + R"("")");
     if (at == std::string::npos)
         return around; // the response itself could not be encoded
-    std::string escaped = escapeSolidus(json::quoted(text));
+    const std::size_t rest = at + member.size() + 2;
+    std::string out(around, 0, at + member.size());
+    if (text.find('/') == std::string::npos) {
+        json::appendQuoted(out, text, around.size() - rest);
+    } else {
+        std::string escaped;
+        json::appendQuoted(escaped, text);
+        out += escapeSolidus(std::move(escaped));
+    }
     std::string().swap(text);
-    if (!text::isValidUtf8(escaped))
-        return kEncodeFailure;
-    std::string out;
-    out.reserve(around.size() + escaped.size());
-    out.append(around, 0, at + member.size());
-    out += escaped;
-    out.append(around, at + member.size() + 2);
+    // Valid UTF-8 as encode() asks: the response was checked there and the quoted text is.
+    out.append(around, rest);
     return out;
 }
 

@@ -108,7 +108,7 @@ TEST(Json, EncoderRefusesNumbersThatAreNotFinite)
     EXPECT_EQ(json::describe(Json::array({ 1, inf })), "[1,null]");
 }
 
-TEST(Json, QuotedTextIsWhatDumpWrites)
+TEST(Json, AppendedQuotedTextIsWhatDumpWrites)
 {
     std::string everyAscii;
     for (int c = 0; c < 0x80; ++c)
@@ -122,8 +122,11 @@ TEST(Json, QuotedTextIsWhatDumpWrites)
         "bad \xff bytes \xc3 and a cut \xe6\x97",
         std::string(100000, 'x') + "\"" + std::string(3, '\0'),
     };
-    for (const std::string &text : cases)
-        EXPECT_EQ(json::quoted(text), json::dump(Json(text))) << text.substr(0, 40);
+    for (const std::string &text : cases) {
+        std::string out = "{\"a\":";
+        json::appendQuoted(out, text);
+        EXPECT_EQ(out, "{\"a\":" + json::dump(Json(text))) << text.substr(0, 40);
+    }
 }
 
 TEST(Json, SortedKeysOrdersEveryObjectAndKeepsArrays)

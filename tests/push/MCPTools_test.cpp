@@ -247,13 +247,14 @@ TEST_F(MCPTools, ReadingToolsOnTheWorkerAnswerAsInPlace)
 {
     const CardConfig three = addPushCard("Three", "three");
     manager->updateState(
-        three.id, CardFetchResult::structured({ textItem("A/1", "1"), textItem("B", "\"2\""), textItem("C", "3") }, 3));
+        three.id,
+        CardFetchResult::structured({ textItem("A/1", "1"), textItem("B", "\"2\"\t\\"), textItem("C", "ü 日本 \x01") }, 3));
     add(*manager, makeCard("Failing"));
     manager->updateState(manager->cardConfigs().back().id, CardFetchResult::error("boom", CardErrorType::timeout));
     addPushCard("Waiting", "waiting");
 
-    const auto call = [](const std::string &name, const std::string &arguments) {
-        return R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":")" + name +
+    const auto call = [](const std::string &name, const std::string &arguments, const std::string &id = "9") {
+        return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"tools/call","params":{"name":")" + name +
             R"(","arguments":)" + arguments + "}}";
     };
     struct Case
@@ -263,6 +264,8 @@ TEST_F(MCPTools, ReadingToolsOnTheWorkerAnswerAsInPlace)
     };
     const Case cases[] = {
         { call("list_cards", "{}"), true },
+        { call("list_cards", "{}", R"("a/\"text\":\"\"")"), true },
+        { call("list_cards", "{}", "null"), true },
         { call("read_card", R"({"card":"THREE"})"), true },
         { call("read_card", R"({"card":"failing"})"), true },
         { call("read_card", R"({"card":"nowhere"})"), true },
