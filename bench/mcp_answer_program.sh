@@ -6,15 +6,16 @@
 # on the server's thread) and MCP tools/list (answered on the main thread) are asked every 10 ms on
 # connections of their own; printed per round: the answer's size and time, the slowest /health and
 # tools/list while it was on its way, and the processor time of the main thread and the server's
-# thread ("quillpane-http") during it, with the machine's load.
+# thread ("quillpane-http") and the MCP worker ("quillpane-mcp") during it, with the machine's load.
 # Usage: bench/mcp_answer_program.sh [build/bin/quillpane] [rounds]
 set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 rounds="${2:-5}"
 . "$(dirname "$0")/push_card_program.sh"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$port" "$pid" "$rounds" <<'PY'
-import glob, http.client, json, os, socket, sys, threading, time
+PYTHONPATH="$(dirname "$0")" python3 - "$port" "$pid" "$rounds" <<'PY'
+import glob, http.client, json, os, socket, sys, time
+from latency_probes import LatencyProbes
 port, pid, rounds = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 
 class SmallWindow(http.client.HTTPConnection):
@@ -71,39 +72,24 @@ time.sleep(1) # the pushes are applied
 listing = {"name": "list_cards", "arguments": {}}
 for r in range(1, 2 * rounds + 1):
     reader = "" if r <= rounds else " (16 KiB window)"
-    stop = threading.Event()
-    worst = {"/health": 0.0, "tools/list": 0.0}
-    failures = []
-    def probe(name, ask):
-        while not stop.is_set():
-            start = time.perf_counter()
-            try:
-                code, _ = ask()
-                if code != 200:
-                    failures.append("%s %d" % (name, code))
-            except Exception as e:
-                failures.append("%s %s" % (name, e))
-            worst[name] = max(worst[name], time.perf_counter() - start)
-            time.sleep(0.01)
-    probes = [threading.Thread(target=probe, args=("/health", lambda: request("GET", "/health"))),
-              threading.Thread(target=probe, args=("tools/list", lambda: mcp("tools/list", id=2)))]
-    for p in probes:
-        p.start()
-    time.sleep(0.1)
-    mainBefore, httpBefore = cpu("main"), cpu("quillpane-http")
+    probes = LatencyProbes(port, {"/health": ("GET", "/health", b""),
+                                  "tools/list": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"tools/list"}')})
+    time.sleep(0.3)
+    asked = time.time()
+    mainBefore, httpBefore, mcpBefore = cpu("main"), cpu("quillpane-http"), cpu("quillpane-mcp")
     start = time.perf_counter()
     code, answer = mcp("tools/call", listing, id=3, connection=SmallWindow if reader else http.client.HTTPConnection)
     took = time.perf_counter() - start
-    mainCpu, httpCpu = cpu("main") - mainBefore, cpu("quillpane-http") - httpBefore
-    time.sleep(0.05)
-    stop.set()
-    for p in probes:
-        p.join()
+    mainCpu, httpCpu, mcpCpu = cpu("main") - mainBefore, cpu("quillpane-http") - httpBefore, cpu("quillpane-mcp") - mcpBefore
+    answered = time.time()
+    probes.stop()
+    failures = probes.failures()
     listed = len(json.loads(json.loads(answer)["result"]["content"][0]["text"])["cards"]) if code == 200 else 0
     print("round %d list_cards%s: %d, %.1f MB (%d cards) in %.0f ms (goal <= 1000) | slowest meanwhile /health %.0f ms,"
-          " tools/list %.0f ms (goal <= 100) | processor: main thread %.0f ms, server thread %.0f ms%s"
-          % (r, reader, code, len(answer) / 1e6, listed, took * 1000, worst["/health"] * 1000, worst["tools/list"] * 1000,
-             mainCpu * 1000, httpCpu * 1000, " (failed: %s)" % failures[:3] if failures else ""))
+          " tools/list %.0f ms (goal <= 100) | processor: main thread %.0f ms, server thread %.0f ms, MCP worker %.0f ms%s"
+          % (r, reader, code, len(answer) / 1e6, listed, took * 1000, probes.slowest("/health", asked, answered),
+             probes.slowest("tools/list", asked, answered),
+             mainCpu * 1000, httpCpu * 1000, mcpCpu * 1000, " (failed: %s)" % failures[:3] if failures else ""))
 PY
 echo "$(memory)"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
