@@ -28,8 +28,9 @@ for case in "${cases[@]}"; do
     esac
     (
         . "$(dirname "$0")/push_card_program.sh"
-        python3 - "$port" "$pid" "$home" $spec <<'PY'
+        PYTHONPATH="$(dirname "$0")" python3 - "$port" "$pid" "$home" $spec <<'PY'
 import http.client, json, os, signal, socket, sys, threading, time
+from latency_probes import LatencyProbes
 port, pid, home = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 cards, items, text = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
 stopEarly = len(sys.argv) > 7
@@ -63,24 +64,8 @@ def body(card):
     listed = ",".join('{"id":"i%d","title":"Item %d","type":"text","value":"%s"}' % (n, n, value) for n in range(items))
     return ('{"card":"c%d","items":[%s]}' % (card, listed)).encode()
 
-stop = threading.Event()
-worst = {"/health": 0.0, "mcp": 0.0}
-failures = []
-def probe(name, ask):
-    while not stop.is_set():
-        start = time.perf_counter()
-        try:
-            code, _ = ask()
-            if code != 200:
-                failures.append("%s %d" % (name, code))
-        except Exception as e:
-            failures.append("%s %s" % (name, e))
-        worst[name] = max(worst[name], time.perf_counter() - start)
-        time.sleep(0.02)
-probes = [threading.Thread(target=probe, args=("/health", lambda: request("GET", "/health"))),
-          threading.Thread(target=probe, args=("mcp", lambda: mcp("ping")))]
-for p in probes:
-    p.start()
+probes = LatencyProbes(port, {"/health": ("GET", "/health", b""),
+                              "mcp": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":1,"method":"ping"}')}, pause=0.02)
 
 answers = {}
 lock = threading.Lock()
@@ -114,7 +99,7 @@ for s in senders:
 if stopEarly:
     time.sleep(5)
     took = stopNow()
-    stop.set()
+    probes.stop()
     print("SIGTERM 5 s into %d pushes of %.1f MB: ended %.0f ms later, after %s pushes answered"
           % (cards, len(body(0)) / 1e6, took * 1000, sum(answers.values())))
     sys.exit(0)
@@ -123,9 +108,8 @@ for s in senders:
 pushed = time.perf_counter() - start
 time.sleep(5)
 settled = status("VmRSS")
-stop.set()
-for p in probes:
-    p.join()
+probes.stop()
+failures = probes.failures()
 size = lambda path: os.path.getsize(path) / 1e6 if os.path.exists(path) else 0
 cache = size(home + "/data/Quillpane/state_cache.json")
 snapshot = size(home + "/config/quillpane/group.com.quillpane.json")
@@ -133,7 +117,7 @@ peak = status("VmHWM")
 took = stopNow()
 print("%d cards x %d items of %d bytes (%.1f MB a body): pushes %s in %.1f s | slowest /health %.0f ms, MCP %.0f ms%s"
       % (cards, items, text, len(body(0)) / 1e6, " ".join("%d: %d" % kv for kv in sorted(answers.items())), pushed,
-         worst["/health"] * 1000, worst["mcp"] * 1000, " (failed: %s)" % failures[:3] if failures else ""))
+         probes.slowest("/health"), probes.slowest("mcp"), " (failed: %s)" % failures[:3] if failures else ""))
 print("  memory peak %.0f MiB, settled %.0f MiB | state cache %.1f MB, snapshot %.1f MB | ended %.0f ms after SIGTERM"
       % (peak, settled, cache, snapshot, took * 1000))
 PY

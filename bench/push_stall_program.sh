@@ -26,8 +26,9 @@ for case in "${cases[@]}"; do
 (
 . "$(dirname "$0")/push_card_program.sh"
 echo "$case: load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$port" "$case" <<'PY'
+PYTHONPATH="$(dirname "$0")" python3 - "$port" "$case" <<'PY'
 import base64, os, socket, statistics, sys, threading, time
+from latency_probes import LatencyProbes
 port, case = int(sys.argv[1]), sys.argv[2]
 
 def head(method, path, length):
@@ -149,24 +150,10 @@ def wsstall(clients=2, settle=1.0):
     for s in sockets:
         s.close()
 
-def probe(method, path, payload, stop, out):
-    # In a process of its own: the senders' threads do not hold it up.
-    while not stop.is_set():
-        start = time.perf_counter()
-        request(method, path, payload)
-        out.put((time.time(), (time.perf_counter() - start) * 1000))
-        time.sleep(0.005)
-
 def refused(clients=16, rounds=3, announced=60000000):
-    import multiprocessing
     body = b"x" * announced
-    stop = multiprocessing.Event()
-    queues = {"health": multiprocessing.Queue(), "mcp": multiprocessing.Queue()}
-    probes = [multiprocessing.Process(target=probe, args=("GET", "/health", b"", stop, queues["health"])),
-              multiprocessing.Process(target=probe, args=("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"ping"}',
-                                                          stop, queues["mcp"]))]
-    for p in probes:
-        p.start()
+    probes = LatencyProbes(port, {"health": ("GET", "/health", b""),
+                                  "mcp": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"ping"}')}, pause=0.005)
     time.sleep(0.5)
     began = time.time()
     outcomes = {}
@@ -189,24 +176,11 @@ def refused(clients=16, rounds=3, announced=60000000):
     for t in senders:
         t.join()
     took = time.perf_counter() - start
-    stop.set()
-    times = {}
-    for name, queue in queues.items():
-        times[name] = []
-        while True:
-            try:
-                times[name].append(queue.get(timeout=1))
-            except Exception:
-                break
-    for p in probes:
-        p.join()
-    idle = {name: [t for at, t in values if at < began] for name, values in times.items()}
-    busy = {name: [t for at, t in values if at >= began] for name, values in times.items()}
-    def line(values):
-        return "slowest %.1f ms, median %.1f ms" % (max(values), statistics.median(values)) if values else "none"
-    print("  before: /health %s; MCP ping %s" % (line(idle["health"]), line(idle["mcp"])))
+    probes.stop()
+    print("  before: /health %s; MCP ping %s" % (probes.line("health", until=began), probes.line("mcp", until=began)))
     print("  while %d clients sent %d bodies of %.0f MB in %.1f s: /health %s; MCP ping %s (goal: slowest within 100 ms)" % (
-        clients, clients * rounds, announced / 1e6, took, line(busy["health"]), line(busy["mcp"])))
+        clients, clients * rounds, announced / 1e6, took, probes.line("health", since=began),
+        probes.line("mcp", since=began)))
     print("  the senders read: %s" % "; ".join("%d x %s" % (n, a) for a, n in sorted(outcomes.items())))
 
 {"httpstall": httpstall, "wsstall": wsstall, "wswaited": lambda: wsstall(4, 3.0), "refused": refused}[case]()

@@ -302,6 +302,8 @@ void AppServices::buildPush()
         .clock = *m_clock,
     });
     m_mcpHandler = std::make_unique<MCPHandler>(*m_pushTarget, m_notifications.get());
+    // list_cards may carry every value of every card: laid out off the main thread.
+    m_mcpHandler->useWorker();
     m_pushServer->setMCPHandler(m_mcpHandler.get());
     // Remote notifications take the local push road (never marked as from the cloud).
     m_remotePush = std::make_unique<RemotePushManager>(*m_standardDefaults, *m_secrets, *m_pushTarget,

@@ -323,7 +323,7 @@ std::size_t utf8Length(const unsigned char *p, const unsigned char *end)
 // runs of plain bytes at once: the library walks every byte through its UTF-8 decoder, which
 // makes a long text several times dearer to write than to copy. A text that is not valid
 // UTF-8 is left to the library, whose replacements it must match.
-void appendString(std::string &out, const std::string &text)
+void appendString(std::string &out, std::string_view text)
 {
     const std::size_t start = out.size();
     out += '"';
@@ -347,7 +347,7 @@ void appendString(std::string &out, const std::string &text)
             const std::size_t length = utf8Length(p, end);
             if (length == 0) {
                 out.resize(start);
-                out += Json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                out += Json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 return;
             }
             out.append(reinterpret_cast<const char *>(p), length);
@@ -490,6 +490,14 @@ std::string describe(const Json &value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void appendQuoted(std::string &out, std::string_view text, std::size_t spare)
+{
+    // Room for the text as it stands: most texts need no escape, and one that does grows the
+    // buffer once more at most.
+    out.reserve(out.size() + text.size() + 2 + spare);
+    appendString(out, text);
+}
+
 std::string numberText(const Json &number)
 {
     if (number.is_number_integer())
@@ -528,6 +536,30 @@ Json sortedKeys(const Json &value)
     sorted.reserve(members.size());
     for (const auto &[key, member] : members)
         sorted.emplace_back(*key, sortedKeys(*member));
+    return out;
+}
+
+Json sortedKeys(Json &&value)
+{
+    if (value.is_array()) {
+        for (Json &element : value)
+            element = sortedKeys(std::move(element));
+        return std::move(value);
+    }
+    if (!value.is_object())
+        return std::move(value);
+    // The keys of an object's members cannot be moved in place: the members are moved out.
+    auto &members = static_cast<Json::object_t::Container &>(value.get_ref<Json::object_t &>());
+    std::vector<std::size_t> order(members.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&members](std::size_t a, std::size_t b) { return members[a].first < members[b].first; });
+    Json out = Json::object();
+    auto &sorted = static_cast<Json::object_t::Container &>(out.get_ref<Json::object_t &>());
+    sorted.reserve(members.size());
+    for (const std::size_t i : order)
+        sorted.emplace_back(members[i].first, sortedKeys(std::move(members[i].second)));
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,10 @@ std::string dumpPretty(const Json &value, int indent = 2);
 // The compact text of a value for ids, comparisons and messages, where nothing is read
 // back: never throws, a non-finite number shows as null.
 std::string describe(const Json &value);
+// Appends what dump() writes of a Json holding `text`, byte for byte, without copying the
+// text into one, and lays by room for `spare` bytes more: a text of megabytes goes into one
+// buffer of its final size. Always valid UTF-8.
+void appendQuoted(std::string &out, std::string_view text, std::size_t spare = 0);
 // Number text as a JSON reader's number prints it: 42 and 42.0 give "42", 2.5 gives "2.5".
 std::string numberText(const Json &number);
 
@@ -70,6 +75,8 @@ std::string typeName(const Json &value);
 
 // The same value with the members of every object in byte order of their keys.
 Json sortedKeys(const Json &value);
+// The same, moving the values (a large text is not copied).
+Json sortedKeys(Json &&value);
 
 // Path building: "items" + 3 -> "items[3]"; "value" + "lat" -> "value.lat".
 std::string childPath(const std::string &path, std::string_view key);

@@ -42,16 +42,18 @@ bool HTTPConnection::isOpen() const
     return m_server && m_server->isOpen(*this);
 }
 
-void HTTPConnection::sendResponse(int status, std::string_view body, std::string_view contentType,
+void HTTPConnection::sendResponse(int status, std::string body, std::string_view contentType,
                                   std::string_view extraHeaders) const
 {
     HTTPPushServer *server = m_server.data();
     if (!server)
         return;
     if (onServerThread(server))
-        return server->sendResponse(*this, status, body, contentType, extraHeaders);
-    runLater(server, [server, handle = *this, status, body = std::string(body), type = std::string(contentType),
-                      headers = std::string(extraHeaders)] { server->sendResponse(handle, status, body, type, headers); });
+        return server->sendResponse(*this, status, std::move(body), contentType, extraHeaders);
+    runLater(server, [server, handle = *this, status, body = std::move(body), type = std::string(contentType),
+                      headers = std::string(extraHeaders)]() mutable {
+        server->sendResponse(handle, status, std::move(body), type, headers);
+    });
 }
 
 void HTTPConnection::sendPushResponse(int status, const PushResponse &response) const

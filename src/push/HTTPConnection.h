@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include <string>
 #include <string_view>
 
 class QTcpSocket;
@@ -26,9 +27,10 @@ public:
     HTTPConnection() = default;
 
     bool isOpen() const;
-    // Writes the answer and closes the connection. Only the first answer is sent.
-    // `extraHeaders`: whole header lines, each ending in CR LF.
-    void sendResponse(int status, std::string_view body, std::string_view contentType,
+    // Writes the answer and closes the connection. Only the first answer is sent. The body
+    // is taken whole (a large one is moved in, not copied). `extraHeaders`: whole header
+    // lines, each ending in CR LF.
+    void sendResponse(int status, std::string body, std::string_view contentType,
                       std::string_view extraHeaders = {}) const;
     void sendPushResponse(int status, const PushResponse &response) const;
     // A long-lived connection (upgraded to WebSocket, or waiting for an answer computed

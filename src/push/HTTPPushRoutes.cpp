@@ -170,11 +170,11 @@ void HTTPPushRoutes::answerMCP(MCPHandler &mcp, const std::optional<std::string>
     }
     // The answer may come later (a notification being posted): keep the connection open.
     connection.setLongLived(true);
-    mcp.handle(*body, [connection](const std::string &response) {
+    mcp.handle(*body, [connection](std::string response) {
         if (response.empty())
             connection.sendResponse(202, "", "application/json");
         else
-            connection.sendResponse(200, response, "application/json");
+            connection.sendResponse(200, std::move(response), "application/json");
     });
 }
 

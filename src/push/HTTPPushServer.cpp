@@ -29,6 +29,10 @@ constexpr std::size_t kReadChunk = 65536;
 // Reads of one connection per turn of the loop: a large body arriving does not keep the
 // others waiting until it is all in.
 constexpr int kReadsPerTurn = 16;
+// Likewise the bytes of one answer written per turn, while its reader keeps up.
+constexpr std::size_t kWritePerTurn = 1024 * 1024;
+// An answer's body up to this size is copied behind its head, to be sent in one piece.
+constexpr std::size_t kJoinedBodyBytes = 64 * 1024;
 // After running out of descriptors, accepting resumes this much later.
 constexpr std::chrono::milliseconds kAcceptRetry { 100 };
 // Connections taken per wake-up, so a flood of connects cannot starve the rest of the loop.
@@ -397,7 +401,7 @@ void HTTPPushServer::answerUnread(Connection &connection, int status, std::strin
     connection.handedOver = true;
     connection.parser = HTTPRequestParser();
     account(connection);
-    sendResponse(HTTPConnection(this, connection.id), status, body, "text/plain", extraHeaders);
+    sendResponse(HTTPConnection(this, connection.id), status, std::string(body), "text/plain", extraHeaders);
 }
 
 void HTTPPushServer::answerBusy(Connection &connection)
@@ -452,7 +456,7 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
     }
 }
 
-void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std::string_view body,
+void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std::string body,
                                   std::string_view contentType, std::string_view extraHeaders)
 {
     Connection *connection = find(handle);
@@ -465,12 +469,16 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
     connection = find(handle);
     if (!connection)
         return;
-    const std::string bytes = HTTPResponseWriter::build(status, body, contentType, m_port, extraHeaders);
+    std::string head = HTTPResponseWriter::head(status, body.size(), contentType, m_port, extraHeaders);
+    // A small answer goes out in one piece (one call to send); a large body as it stands.
+    if (body.size() <= kJoinedBodyBytes)
+        head += std::exchange(body, {});
     if (QTcpSocket *socket = connection->socket) {
         if (socket->state() != QAbstractSocket::ConnectedState)
             return; // the peer is gone; nothing can be delivered
         restartTimer(*connection); // bounds how long an unread answer keeps the connection
-        socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        socket->write(head.data(), static_cast<qint64>(head.size()));
+        socket->write(body.data(), static_cast<qint64>(body.size()));
         socket->flush();
         socket->disconnectFromHost(); // closes once the answer is written
         return;
@@ -478,45 +486,19 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
     if (connection->fd < 0)
         return;
     restartTimer(*connection);
-    const std::uint64_t id = connection->id;
-    writeBytes(*connection, bytes);
-    connection = find(id);
-    if (connection && connection->unsent.empty())
-        removeConnection(id); // all written: the answer closes the connection
+    writeBytes(*connection, std::move(head), std::move(body)); // closes the connection once all is written
 }
 
-void HTTPPushServer::writeBytes(Connection &connection, std::string_view bytes)
+void HTTPPushServer::writeBytes(Connection &connection, std::string bytes, std::string more)
 {
     if (connection.fd < 0)
         return;
-    if (connection.unsent.empty()) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::send(connection.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n > 0) {
-                bytes.remove_prefix(static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno != EAGAIN) {
-                // The peer is gone: nothing more can be delivered.
-                connection.handedOver = true;
-                connection.answered = true;
-                runLater(this, [this, id = connection.id] { removeConnection(id); });
-                return;
-            }
-            break;
-        }
-    }
-    if (bytes.empty())
-        return;
-    connection.unsent.append(bytes);
-    if (!connection.writeNotifier) {
-        const std::uint64_t id = connection.id;
-        connection.writeNotifier = new QSocketNotifier(connection.fd, QSocketNotifier::Write, this);
-        connect(connection.writeNotifier, &QSocketNotifier::activated, this, [this, id] { writeUnsent(id); });
-    }
-    connection.writeNotifier->setEnabled(true);
+    // Behind bytes still waiting, the new ones wait too; the write notifier sends them in order.
+    const bool waiting = !connection.unsent.empty();
+    connection.unsent.append(std::move(bytes));
+    connection.unsent.append(std::move(more));
+    if (!waiting)
+        writeUnsent(connection.id);
 }
 
 void HTTPPushServer::writeUnsent(std::uint64_t id)
@@ -524,14 +506,35 @@ void HTTPPushServer::writeUnsent(std::uint64_t id)
     Connection *connection = find(id);
     if (!connection || connection->fd < 0)
         return;
-    std::string pending = std::move(connection->unsent);
-    connection->unsent.clear();
-    if (connection->writeNotifier)
-        connection->writeNotifier->setEnabled(false);
-    writeBytes(*connection, pending);
-    connection = find(id);
-    if (connection && connection->unsent.empty() && connection->answered)
-        removeConnection(id);
+    const int fd = connection->fd;
+    const auto flushed = connection->unsent.flush(
+        [fd](const char *data, std::size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }, kWritePerTurn);
+    switch (flushed) {
+    case OutgoingBytes::Flush::drained:
+        if (connection->writeNotifier)
+            connection->writeNotifier->setEnabled(false);
+        if (connection->answered)
+            removeConnection(id); // all written: the answer closes the connection
+        return;
+    case OutgoingBytes::Flush::failed:
+        // The peer is gone: nothing more can be delivered.
+        connection->handedOver = true;
+        connection->answered = true;
+        if (connection->writeNotifier)
+            connection->writeNotifier->setEnabled(false);
+        runLater(this, [this, id] { removeConnection(id); });
+        return;
+    case OutgoingBytes::Flush::blocked:
+    case OutgoingBytes::Flush::limited:
+        // The rest goes once the socket takes more (or, when limited, on the next turn: the
+        // socket is still writable), so one large answer does not hold the others.
+        if (!connection->writeNotifier) {
+            connection->writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+            connect(connection->writeNotifier, &QSocketNotifier::activated, this, [this, id] { writeUnsent(id); });
+        }
+        connection->writeNotifier->setEnabled(true);
+        return;
+    }
 }
 
 void HTTPPushServer::sendPushResponse(const HTTPConnection &connection, int status,
@@ -576,8 +579,8 @@ QTcpSocket *HTTPPushServer::takeSocket(const HTTPConnection &handle)
     connection->fd = -1; // the socket owns it now
     connection->socket = socket;
     if (!connection->unsent.empty()) {
-        socket->write(connection->unsent.data(), static_cast<qint64>(connection->unsent.size()));
-        connection->unsent.clear();
+        const std::string unsent = connection->unsent.take();
+        socket->write(unsent.data(), static_cast<qint64>(unsent.size()));
     }
     const std::uint64_t id = connection->id;
     connect(socket, &QTcpSocket::disconnected, this, [this, id] { removeConnection(id); });

@@ -14,6 +14,7 @@
 #include "push/HTTPConnection.h"
 #include "push/HTTPRequest.h"
 #include "push/HTTPRequestParser.h"
+#include "push/OutgoingBytes.h"
 #include "push/PushBodyBudget.h"
 #include "push/PushBodyDecoder.h"
 
@@ -89,7 +90,8 @@ public:
     // Closes the listener and every connection. Never fails.
     void stop();
 
-    void sendResponse(const HTTPConnection &connection, int status, std::string_view body,
+    // The body is taken whole: a large one is sent as it stands, never copied.
+    void sendResponse(const HTTPConnection &connection, int status, std::string body,
                       std::string_view contentType, std::string_view extraHeaders = {});
     void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
     void setLongLived(const HTTPConnection &connection, bool longLived);
@@ -122,7 +124,7 @@ private:
         int fd = -1; // ours until a QTcpSocket takes it over
         QSocketNotifier *readNotifier = nullptr;
         QSocketNotifier *writeNotifier = nullptr;
-        std::string unsent; // answer bytes the kernel did not take yet
+        OutgoingBytes unsent; // answer bytes the kernel did not take yet
         QTcpSocket *socket = nullptr; // after the WebSocket takeover
         HTTPRequestParser parser;
         bool handedOver = false; // the request went to a handler: read nothing more
@@ -160,7 +162,8 @@ private:
     void answerBusy(Connection &connection);
     void parseRequest(std::uint64_t id);
     void writeUnsent(std::uint64_t id);
-    void writeBytes(Connection &connection, std::string_view bytes);
+    // Queues the bytes (each piece taken whole, in order) and sends what the socket takes now.
+    void writeBytes(Connection &connection, std::string bytes, std::string more = {});
     // Closes the connection, or, when it was answered before its request was read whole,
     // lingers first.
     void removeConnection(std::uint64_t id);

@@ -64,8 +64,17 @@ std::string_view HTTPResponseWriter::reasonPhrase(int status)
 std::string HTTPResponseWriter::build(int status, std::string_view body, std::string_view contentType,
                                       std::uint16_t port, std::string_view extraHeaders)
 {
+    std::string out = head(status, body.size(), contentType, port, extraHeaders);
+    out.reserve(out.size() + body.size());
+    out += body;
+    return out;
+}
+
+std::string HTTPResponseWriter::head(int status, std::size_t bodySize, std::string_view contentType,
+                                     std::uint16_t port, std::string_view extraHeaders)
+{
     std::string out;
-    out.reserve(160 + extraHeaders.size() + body.size());
+    out.reserve(160 + extraHeaders.size());
     out += "HTTP/1.1 ";
     out += std::to_string(status);
     out += ' ';
@@ -73,13 +82,12 @@ std::string HTTPResponseWriter::build(int status, std::string_view body, std::st
     out += "\r\nContent-Type: ";
     out += contentType;
     out += "\r\nContent-Length: ";
-    out += std::to_string(body.size());
+    out += std::to_string(bodySize);
     out += "\r\nConnection: close\r\nAccess-Control-Allow-Origin: http://127.0.0.1:";
     out += std::to_string(port);
     out += "\r\n";
     out += extraHeaders;
     out += "\r\n";
-    out += body;
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 // The byte layout of every answer of the loopback HTTP server.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ public:
     // CR LF), a blank line and the body.
     static std::string build(int status, std::string_view body, std::string_view contentType,
                              std::uint16_t port, std::string_view extraHeaders = {});
+    // What build() puts before a body of `bodySize` bytes.
+    static std::string head(int status, std::size_t bodySize, std::string_view contentType, std::uint16_t port,
+                            std::string_view extraHeaders = {});
 
     // Compact JSON of the response; "{}" when it cannot be encoded.
     static std::string pushResponseBody(const PushResponse &response);

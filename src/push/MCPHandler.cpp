@@ -7,11 +7,15 @@
 #include "model/records/CardConfig.h"
 #include "model/records/PushItem.h"
 #include "model/records/PushText.h"
+#include "platform/HandOff.h"
 #include "push/InvalidJSONMessage.h"
 #include "push/MCPRequest.h"
 #include "push/PushTarget.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <string_view>
 
 namespace quillpane {
 
@@ -25,14 +29,51 @@ constexpr const char *kEncodeFailure =
 // here never escapes it, and in its output a solidus can only stand inside a string.
 std::string escapeSolidus(std::string jsonText)
 {
+    const auto solidi = static_cast<std::size_t>(std::count(jsonText.begin(), jsonText.end(), '/'));
+    if (solidi == 0)
+        return jsonText; // most texts have none: not copied
     std::string out;
-    out.reserve(jsonText.size());
-    for (const char c : jsonText) {
-        if (c == '/')
-            out += '\\';
-        out += c;
+    out.reserve(jsonText.size() + solidi);
+    std::size_t from = 0;
+    for (std::size_t at = jsonText.find('/'); at != std::string::npos; at = jsonText.find('/', from)) {
+        out.append(jsonText, from, at - from);
+        out += "\\/";
+        from = at + 1;
     }
+    out.append(jsonText, from);
     return out;
+}
+
+// The text content of a tool's result: pretty-printed JSON with sorted keys.
+std::string toolText(Json result)
+{
+    const Json sorted = json::sortedKeys(std::move(result));
+    try {
+        return escapeSolidus(json::dumpPretty(sorted));
+    } catch (const std::exception &) {
+        return escapeSolidus(json::describe(sorted));
+    }
+}
+
+// A tool's failure ({"error":{...}}) is flagged, so clients do not take it for success.
+bool isToolError(const Json &result)
+{
+    return result.is_object() && result.size() == 1 && result.contains("error");
+}
+
+MCPResponse toolResponse(std::string text, bool isError, const std::optional<AnyCodable> &id)
+{
+    // Built by moving: the text may run to megabytes.
+    AnyCodable::Object content;
+    content.emplace("type", "text");
+    content.emplace("text", std::move(text));
+    AnyCodable::Array list;
+    list.emplace_back(std::move(content));
+    AnyCodable::Object wrapped;
+    wrapped.emplace("content", std::move(list));
+    if (isError)
+        wrapped.emplace("isError", true);
+    return MCPResponse::success(id, std::move(wrapped));
 }
 
 MCPError rpcError(std::int64_t code, std::string message)
@@ -88,6 +129,14 @@ std::optional<Json> objectListArg(const Json &args, const char *key)
     return *it;
 }
 
+
+// A call's arguments when they are an object; else an empty object.
+Json callArguments(const AnyCodable::Object &params)
+{
+    if (const auto it = params.find("arguments"); it != params.end() && it->second.object())
+        return MCPHandler::plainValue(it->second);
+    return Json::object();
+}
 
 std::string typeLabel(const CardConfig &config)
 {
@@ -165,6 +214,25 @@ MCPHandler::MCPHandler(PushTarget &cards, NotificationService *notifications)
 {
 }
 
+MCPHandler::~MCPHandler()
+{
+    if (m_worker)
+        m_worker->waitForDone();
+}
+
+void MCPHandler::useWorker()
+{
+    if (!m_worker) {
+        m_worker = std::make_unique<QThreadPool>();
+        // One at a time: a single answer's working memory is held at once.
+        m_worker->setMaxThreadCount(1);
+        m_worker->setObjectName("quillpane-mcp");
+    }
+    m_runner = [pool = m_worker.get()](std::function<void()> task) {
+        pool->start(handoff::handed(std::move(task)));
+    };
+}
+
 void MCPHandler::handle(const std::string &body, Reply reply)
 {
     if (!text::isValidUtf8(body))
@@ -207,6 +275,10 @@ void MCPHandler::handle(const std::string &body, Reply reply)
     if (request.method == "tools/list")
         return reply(encode(toolsList(request.id)));
     if (request.method == "tools/call") {
+        if (m_runner) {
+            if (auto reading = readingCall(request.params))
+                return answerLater(request.id, std::move(*reading), std::move(reply));
+        }
         return callTool(
             request.id, request.params,
             [reply = std::move(reply)](const MCPResponse &response) { reply(encode(response)); }, readCuts);
@@ -270,18 +342,34 @@ Json MCPHandler::toolError(const std::string &code, const std::string &message)
 
 MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<AnyCodable> &id)
 {
-    std::string text;
-    try {
-        text = escapeSolidus(json::dumpPretty(json::sortedKeys(result)));
-    } catch (const std::exception &) {
-        text = escapeSolidus(json::describe(result));
+    return toolResponse(toolText(result), isToolError(result), id);
+}
+
+std::string MCPHandler::encodeToolResult(Json result, const std::optional<AnyCodable> &id)
+{
+    const bool isError = isToolError(result);
+    std::string text = toolText(std::move(result));
+    // The response laid out around an empty text, as encode() lays out any; the text, escaped
+    // as encode() escapes it, then goes in its place, without the copies a tree of it costs.
+    // Members are written in order and the text's member is the last one named "text".
+    const std::string around = encode(toolResponse(std::string(), isError, id));
+    constexpr std::string_view member = R"("text":)";
+    const std::size_t at = around.rfind(std::string(member) + R"("")");
+    if (at == std::string::npos)
+        return around; // the response itself could not be encoded
+    const std::size_t rest = at + member.size() + 2;
+    std::string out(around, 0, at + member.size());
+    if (text.find('/') == std::string::npos) {
+        json::appendQuoted(out, text, around.size() - rest);
+    } else {
+        std::string escaped;
+        json::appendQuoted(escaped, text);
+        out += escapeSolidus(std::move(escaped));
     }
-    AnyCodable::Object content { { "type", "text" }, { "text", std::move(text) } };
-    AnyCodable::Object wrapped { { "content", AnyCodable::Array { std::move(content) } } };
-    // A tool's failure ({"error":{...}}) is flagged, so clients do not take it for success.
-    if (result.is_object() && result.size() == 1 && result.contains("error"))
-        wrapped["isError"] = true;
-    return MCPResponse::success(id, std::move(wrapped));
+    std::string().swap(text);
+    // Valid UTF-8 as encode() asks: the response was checked there and the quoted text is.
+    out.append(around, rest);
+    return out;
 }
 
 void MCPHandler::callTool(const std::optional<AnyCodable> &id,
@@ -298,9 +386,7 @@ void MCPHandler::callTool(const std::optional<AnyCodable> &id,
         return invalid("Missing tool name");
     const std::string name = *nameIt->second.string();
 
-    Json args = Json::object();
-    if (const auto argsIt = p.find("arguments"); argsIt != p.end() && argsIt->second.object())
-        args = plainValue(argsIt->second);
+    const Json args = callArguments(p);
 
     auto wrap = [&](const Json &result) {
         done(wrapToolResult(result, id));
@@ -370,9 +456,23 @@ void MCPHandler::callTool(const std::optional<AnyCodable> &id,
 
 Json MCPHandler::listCardsTool() const
 {
-    Json cards = Json::array();
+    return cardList(cardViews());
+}
+
+std::vector<MCPHandler::CardView> MCPHandler::cardViews() const
+{
+    std::vector<CardView> views;
+    views.reserve(m_cards.cardConfigs().size());
     for (const CardConfig &config : m_cards.cardConfigs())
-        cards.push_back(cardSummary(config));
+        views.push_back(viewOf(config));
+    return views;
+}
+
+Json MCPHandler::cardList(const std::vector<CardView> &views)
+{
+    Json cards = Json::array();
+    for (const CardView &view : views)
+        cards.push_back(summaryOf(view));
     Json out = Json::object();
     out["cards"] = std::move(cards);
     return out;
@@ -380,13 +480,41 @@ Json MCPHandler::listCardsTool() const
 
 Json MCPHandler::readCardTool(const std::string &card) const
 {
-    const std::string wanted = text::toLower(card);
-    for (const CardConfig &config : m_cards.cardConfigs()) {
-        const std::string *identifier = config.source.pushIdentifier();
-        if (text::toLower(config.name) == wanted || (identifier && *identifier == card))
-            return cardDetail(config);
-    }
+    if (const CardConfig *config = findCard(card))
+        return cardDetail(*config);
     return toolError("CARD_NOT_FOUND", "Card not found: " + card);
+}
+
+std::optional<std::function<Json()>> MCPHandler::readingCall(const std::optional<AnyCodable::Object> &params) const
+{
+    if (!params)
+        return std::nullopt;
+    const auto nameIt = params->find("name");
+    if (nameIt == params->end() || !nameIt->second.string())
+        return std::nullopt;
+    const std::string &name = *nameIt->second.string();
+    if (name == "list_cards")
+        return [views = cardViews()] { return cardList(views); };
+    if (name == "read_card") {
+        const auto card = textArg(callArguments(*params), "card");
+        if (!card)
+            return std::nullopt;
+        if (const CardConfig *config = findCard(*card))
+            return [view = viewOf(*config)] { return detailOf(view); };
+        return [card = *card] { return toolError("CARD_NOT_FOUND", "Card not found: " + card); };
+    }
+    return std::nullopt;
+}
+
+void MCPHandler::answerLater(const std::optional<AnyCodable> &id, std::function<Json()> reading, Reply reply)
+{
+    // The task refers to the card store's queue, which outlives the handler and its worker, and
+    // not to the handler.
+    m_runner([&cards = m_cards, id, reading = std::move(reading), reply = std::move(reply)]() mutable {
+        auto text = std::make_shared<std::string>(encodeToolResult(reading(), id));
+        reading = nullptr; // what it held of the cards goes here, off the store's thread
+        cards.queue([reply = std::move(reply), text = std::move(text)] { reply(std::move(*text)); });
+    });
 }
 
 Json MCPHandler::createCardTool(const std::string &name, const std::string &identifier)
@@ -448,22 +576,46 @@ Json MCPHandler::upsertCardTool(const std::string &identifier, const std::option
     return out;
 }
 
+MCPHandler::CardView MCPHandler::viewOf(const CardConfig &config) const
+{
+    CardView view;
+    view.header = cardHeader(config);
+    if (const CardState *state = m_cards.state(config.id)) {
+        view.hasState = true;
+        view.result = state->result;
+        view.lastUpdated = state->lastUpdated;
+        view.isLoading = state->isLoading;
+        view.isStale = state->isStale;
+    }
+    view.context = ValueTextContext::current();
+    return view;
+}
+
 Json MCPHandler::cardSummary(const CardConfig &config) const
 {
-    Json out = cardHeader(config);
-    const CardState *state = m_cards.state(config.id);
-    if (!state)
+    return summaryOf(viewOf(config));
+}
+
+Json MCPHandler::cardDetail(const CardConfig &config) const
+{
+    return detailOf(viewOf(config));
+}
+
+Json MCPHandler::summaryOf(const CardView &view)
+{
+    Json out = view.header;
+    if (!view.hasState)
         return out;
-    const CardFetchResult &result = state->result;
+    const CardFetchResult &result = view.result;
     if (const auto *structured = result.asStructured()) {
         if (structured->items.size() == 1) {
-            out["currentValue"] = displayText(structured->items.front().value);
+            out["currentValue"] = displayText(structured->items.front().value, view.context);
         } else {
             Json items = Json::array();
             for (const CardData &item : structured->items) {
                 Json entry = Json::object();
                 entry["label"] = item.title;
-                entry["value"] = displayText(item.value);
+                entry["value"] = displayText(item.value, view.context);
                 items.push_back(std::move(entry));
             }
             out["items"] = std::move(items);
@@ -475,23 +627,22 @@ Json MCPHandler::cardSummary(const CardConfig &config) const
     } else {
         out["status"] = "awaiting data";
     }
-    if (state->lastUpdated)
-        out["lastUpdated"] = iso8601::format(*state->lastUpdated);
+    if (view.lastUpdated)
+        out["lastUpdated"] = iso8601::format(*view.lastUpdated);
     return out;
 }
 
-Json MCPHandler::cardDetail(const CardConfig &config) const
+Json MCPHandler::detailOf(const CardView &view)
 {
-    Json out = cardHeader(config);
-    const CardState *state = m_cards.state(config.id);
-    if (!state)
+    Json out = view.header;
+    if (!view.hasState)
         return out;
-    const CardFetchResult &result = state->result;
+    const CardFetchResult &result = view.result;
     if (const auto *structured = result.asStructured()) {
         out["columns"] = structured->columns;
         Json items = Json::array();
         for (const CardData &item : structured->items)
-            items.push_back(itemDetail(item));
+            items.push_back(itemDetail(item, view.context));
         out["items"] = std::move(items);
     } else if (const auto *simple = result.asSimple()) {
         out["value"] = simple->text;
@@ -501,18 +652,18 @@ Json MCPHandler::cardDetail(const CardConfig &config) const
     } else {
         out["status"] = "awaiting data";
     }
-    out["isLoading"] = state->isLoading;
-    out["isStale"] = state->isStale;
-    if (state->lastUpdated)
-        out["lastUpdated"] = iso8601::format(*state->lastUpdated);
+    out["isLoading"] = view.isLoading;
+    out["isStale"] = view.isStale;
+    if (view.lastUpdated)
+        out["lastUpdated"] = iso8601::format(*view.lastUpdated);
     return out;
 }
 
-Json MCPHandler::itemDetail(const CardData &item)
+Json MCPHandler::itemDetail(const CardData &item, const ValueTextContext &context)
 {
     Json out = Json::object();
     out["label"] = item.title;
-    out["value"] = displayText(item.value);
+    out["value"] = displayText(item.value, context);
     out["type"] = std::string(rawValue(item.type));
     if (item.icon)
         out["icon"] = *item.icon;
@@ -521,6 +672,17 @@ Json MCPHandler::itemDetail(const CardData &item)
     if (item.color)
         out["color"] = *item.color;
     return out;
+}
+
+const CardConfig *MCPHandler::findCard(const std::string &card) const
+{
+    const std::string wanted = text::toLower(card);
+    for (const CardConfig &config : m_cards.cardConfigs()) {
+        const std::string *identifier = config.source.pushIdentifier();
+        if (text::toLower(config.name) == wanted || (identifier && *identifier == card))
+            return &config;
+    }
+    return nullptr;
 }
 
 const CardConfig *MCPHandler::findPushCard(const std::string &identifier) const

@@ -4,18 +4,24 @@
 // keeps no per-client state, answers the handshake, lists the tool catalogue and runs the
 // tools against the card store. Lives on the main thread, where the card store lives.
 
+#include "model/CardFetchResult.h"
 #include "model/Json.h"
 #include "model/PushCuts.h"
+#include "model/ValueTextContext.h"
 #include "model/records/AnyCodable.h"
 #include "push/MCPError.h"
 #include "push/MCPResponse.h"
 #include "push/MCPTool.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QThreadPool;
 
 namespace quillpane {
 
@@ -55,9 +61,24 @@ public:
         PushCuts cuts; // what the bounds left out as the call was read
     };
 
+    // Runs a task later, on a thread of its own.
+    using Runner = std::function<void(std::function<void()> task)>;
+
     // Both are borrowed. Without a notification service every notification is refused as
     // disabled. A notification still pending needs the service alive, not the handler.
     MCPHandler(PushTarget &cards, NotificationService *notifications);
+    // Waits for an answer being laid out on the worker.
+    ~MCPHandler();
+    MCPHandler(const MCPHandler &) = delete;
+    MCPHandler &operator=(const MCPHandler &) = delete;
+
+    // From now on the answers of the reading tools (list_cards, read_card), which may carry
+    // every value of every card, are laid out by `runner` from what the cards hold when asked,
+    // and replied with on the card store's thread (through its queue): the store goes on while
+    // a large answer is written out. Without a runner they are laid out in place.
+    void setRunner(Runner runner) { m_runner = std::move(runner); }
+    // setRunner with a worker thread of the handler's own, one answer at a time.
+    void useWorker();
 
     // Answers one request body, at once or (while a notification is posted) later. The reply
     // never refers to this handler, so it may outlive it.
@@ -93,9 +114,32 @@ public:
     static Json plainValue(const AnyCodable &value);
     // The tool result object as MCP text content: pretty-printed JSON with sorted keys.
     static MCPResponse wrapToolResult(const Json &result, const std::optional<AnyCodable> &id);
+    // encode(wrapToolResult(result, id)), byte for byte, without building the response's tree
+    // around a text of many megabytes.
+    static std::string encodeToolResult(Json result, const std::optional<AnyCodable> &id);
     Json cardSummary(const CardConfig &config) const;
     Json cardDetail(const CardConfig &config) const;
-    static Json itemDetail(const CardData &item);
+
+    // What the reading tools show of one card, taken on the card store's thread. A result
+    // never changes and is shared with the store, so taking one copies none of its values.
+    struct CardView
+    {
+        Json header; // id, name, type and identifier
+        bool hasState = false;
+        CardFetchResult result;
+        std::optional<std::chrono::system_clock::time_point> lastUpdated;
+        bool isLoading = false;
+        bool isStale = false;
+        ValueTextContext context;
+    };
+    CardView viewOf(const CardConfig &config) const;
+    // Every card's view, in card order.
+    std::vector<CardView> cardViews() const;
+    // list_cards' result.
+    static Json cardList(const std::vector<CardView> &views);
+    static Json summaryOf(const CardView &view);
+    static Json detailOf(const CardView &view);
+    static Json itemDetail(const CardData &item, const ValueTextContext &context);
     // {"error":{"code":..., "message":...}}
     static Json toolError(const std::string &code, const std::string &message);
     // A new local push card as the tools and the agent hooks create it.
@@ -103,9 +147,20 @@ public:
 
 private:
     const CardConfig *findPushCard(const std::string &identifier) const;
+    // The card read_card names: by name in any case, or by push identifier exactly.
+    const CardConfig *findCard(const std::string &card) const;
+    // A reading tool's result, to be made later on any thread from what the cards hold now;
+    // nothing when the call is not to a reading tool (or its arguments are wrong, which
+    // callTool answers).
+    std::optional<std::function<Json()>> readingCall(const std::optional<AnyCodable::Object> &params) const;
+    // Lays the reading out on the runner and replies with it on the card store's thread.
+    void answerLater(const std::optional<AnyCodable> &id, std::function<Json()> reading, Reply reply);
 
     PushTarget &m_cards;
     NotificationService *m_notifications;
+    Runner m_runner;
+    // Last: gone first, once the answer it lays out is handed over.
+    std::unique_ptr<QThreadPool> m_worker;
 };
 
 } // namespace quillpane

@@ -55,6 +55,7 @@ int main(int argc, char **argv)
     FakeNotificationService notifications;
     CardManagerPushTarget target(cards);
     MCPHandler mcp(target, &notifications);
+    mcp.useWorker(); // as the program does
     FakeUserDefaults pushSettings;
     pushSettings.setBool("localPushServerEnabled", true);
     pushSettings.setBool("localPushUnixSocketEnabled", false);

@@ -199,11 +199,33 @@ TEST(Json, WritePrettyHandsOnTheSameTextInBoundedPieces)
     EXPECT_EQ(handedOn, 2);
 }
 
+TEST(Json, AppendedQuotedTextIsWhatDumpWrites)
+{
+    std::string everyAscii;
+    for (int c = 0; c < 0x80; ++c)
+        everyAscii += static_cast<char>(c);
+    const std::string cases[] = {
+        "",
+        everyAscii,
+        "plain text / with a solidus",
+        "\"quoted\"\\ and\nlines\r\n\ttabbed\b\f",
+        "ü É 日本 😀 \x7f",
+        "bad \xff bytes \xc3 and a cut \xe6\x97",
+        std::string(100000, 'x') + "\"" + std::string(3, '\0'),
+    };
+    for (const std::string &text : cases) {
+        std::string out = "{\"a\":";
+        json::appendQuoted(out, text);
+        EXPECT_EQ(out, "{\"a\":" + json::dump(Json(text))) << text.substr(0, 40);
+    }
+}
+
 TEST(Json, SortedKeysOrdersEveryObjectAndKeepsArrays)
 {
     const Json value = json::parse(R"({"b":[{"z":1,"a":2},3],"a":{"y":null,"x":"ü","É":0.5},"B":true})");
-    EXPECT_EQ(json::dump(json::sortedKeys(value)),
-              R"({"B":true,"a":{"x":"ü","y":null,"É":0.5},"b":[{"a":2,"z":1},3]})");
+    const std::string sorted = R"({"B":true,"a":{"x":"ü","y":null,"É":0.5},"b":[{"a":2,"z":1},3]})";
+    EXPECT_EQ(json::dump(json::sortedKeys(value)), sorted);
+    EXPECT_EQ(json::dump(json::sortedKeys(Json(value))), sorted); // moved
     EXPECT_EQ(json::sortedKeys(Json(7)), Json(7));
 }
 

@@ -167,6 +167,55 @@ TEST_F(Fixture, PipelinedSecondRequestIsNotAnswered)
     EXPECT_EQ(bodyOf(response), "{\"v\":1}");
 }
 
+// An answer larger than the socket takes at once waits for its reader without holding the
+// server: another request is answered meanwhile, and the answer arrives whole, in order.
+TEST_F(Fixture, ALargeAnswerWaitsForItsReaderWhileOthersAreAnswered)
+{
+    std::string large(8 * 1024 * 1024, ' ');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 26);
+    server.setRouteHandler([&](const HTTPRequest &request, const HTTPConnection &connection) {
+        routed.push_back(request);
+        connection.sendResponse(200, request.path == "/large" ? large : "small", "text/plain");
+    });
+
+    // A reader with a small window that reads nothing yet.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int window = 16 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    const std::string ask = "GET /large HTTP/1.1\r\n" + host() + "\r\n";
+    ASSERT_EQ(::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
+    ASSERT_TRUE(waitUntil([this] { return routed.size() == 1; }));
+    settle();
+    EXPECT_EQ(server.connectionCount(), 1u) << "the answer is still being written";
+
+    EXPECT_EQ(bodyOf(exchange("GET /other HTTP/1.1\r\n" + host() + "\r\n")), "small");
+
+    std::string received;
+    char buffer[65536];
+    bool ended = false;
+    EXPECT_TRUE(waitUntil([&] {
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                received.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            ended = n == 0;
+            return ended;
+        }
+    }));
+    ::close(fd);
+    EXPECT_EQ(statusLine(received), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(bodyOf(received) == large) << received.size();
+    EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
+}
+
 TEST_F(Fixture, PeerClosingBeforeTheHeadGetsNoAnswer)
 {
     Client client(server.port());

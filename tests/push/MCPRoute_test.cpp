@@ -224,4 +224,58 @@ TEST_F(MCPRoute, HalfClosingClientsAreAnswered)
     }
 }
 
+// An answer carrying every card's values is laid out off this thread, from the cards as they
+// were when asked: meanwhile /health and MCP on other connections are answered, and the
+// answer is the same, byte for byte, as the one laid out in place.
+TEST_F(MCPRoute, OtherClientsAreAnsweredWhileEveryCardsValuesAreLaidOut)
+{
+    const std::string big(512 * 1024, 'v');
+    std::vector<CardConfig> cards;
+    for (int i = 0; i < 3; ++i) {
+        cards.push_back(addPushCard("Card " + std::to_string(i), "c" + std::to_string(i)));
+        std::vector<CardData> items;
+        for (const char *title : { "A/1", "B \"2\"" }) {
+            CardData item;
+            item.id = title;
+            item.title = title;
+            item.setValue(CardValue::text(big + title));
+            items.push_back(std::move(item));
+        }
+        manager->updateState(cards.back().id, CardFetchResult::structured(std::move(items), 2));
+    }
+    const std::string listCards =
+        R"({"jsonrpc":"2.0","id":"all","method":"tools/call","params":{"name":"list_cards"}})";
+    const std::string readCard =
+        R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"c1"}}})";
+    const std::string inPlaceList = request("POST", "/mcp", listCards);
+    const std::string inPlaceRead = request("POST", "/mcp", readCard);
+    ASSERT_GT(inPlaceList.size(), 3 * 1024 * 1024u);
+
+    const CardFetchResult kept = manager->state(cards[1].id)->result;
+    std::vector<std::function<void()>> layOuts; // run here, as the worker would
+    handler->setRunner([&layOuts](std::function<void()> task) { layOuts.push_back(std::move(task)); });
+    for (const auto &[body, inPlace] : { std::pair { listCards, inPlaceList }, std::pair { readCard, inPlaceRead } }) {
+        SCOPED_TRACE(body);
+        layOuts.clear();
+        LoopbackClient asking(server.port());
+        asking.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        ASSERT_TRUE(test::waitUntil([&layOuts] { return layOuts.size() == 1; }));
+
+        EXPECT_EQ(request("GET", "/health").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+        EXPECT_TRUE(contains(request("POST", "/mcp", R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"),
+                             R"("id":3)"));
+        // What changes after the question is not in its answer.
+        manager->updateState(cards[1].id, CardFetchResult::simple("changed"));
+        test::settle();
+        EXPECT_TRUE(asking.received.isEmpty());
+
+        layOuts.front()();
+        ASSERT_TRUE(asking.waitClosed());
+        EXPECT_TRUE(asking.text() == inPlace) << asking.text().substr(0, 300);
+        manager->updateState(cards[1].id, kept); // the fake clock stands still: as it was
+    }
+}
+
 } // namespace
+

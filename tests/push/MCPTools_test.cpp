@@ -3,6 +3,10 @@
 #include "model/ValueText.h"
 #include "model/records/PushData.h"
 #include "push/MCPFixture.h"
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <functional>
 #include <regex>
@@ -235,6 +239,58 @@ TEST_F(MCPTools, ReadCardPrefersTheEarlierCardWhicheverTestMatched)
     const CardConfig first = addPushCard("zeta", "alpha");
     addPushCard("alpha", "other");
     EXPECT_EQ(tool("read_card", { { "card", "alpha" } })["id"], first.id.toString());
+}
+
+// On the worker's road the reading tools answer later, on this thread, exactly as in place;
+// every other request is still answered at once.
+TEST_F(MCPTools, ReadingToolsOnTheWorkerAnswerAsInPlace)
+{
+    const CardConfig three = addPushCard("Three", "three");
+    manager->updateState(
+        three.id,
+        CardFetchResult::structured({ textItem("A/1", "1"), textItem("B", "\"2\"\t\\"), textItem("C", "ü 日本 \x01") }, 3));
+    add(*manager, makeCard("Failing"));
+    manager->updateState(manager->cardConfigs().back().id, CardFetchResult::error("boom", CardErrorType::timeout));
+    addPushCard("Waiting", "waiting");
+
+    const auto call = [](const std::string &name, const std::string &arguments, const std::string &id = "9") {
+        return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"tools/call","params":{"name":")" + name +
+            R"(","arguments":)" + arguments + "}}";
+    };
+    struct Case
+    {
+        std::string body;
+        bool later;
+    };
+    const Case cases[] = {
+        { call("list_cards", "{}"), true },
+        { call("list_cards", "{}", R"("a/\"text\":\"\"")"), true },
+        { call("list_cards", "{}", "null"), true },
+        { call("read_card", R"({"card":"THREE"})"), true },
+        { call("read_card", R"({"card":"failing"})"), true },
+        { call("read_card", R"({"card":"nowhere"})"), true },
+        { call("read_card", "{}"), false },
+        { call("read_card", R"({"card":7})"), false },
+        { R"({"jsonrpc":"2.0","id":9,"method":"tools/list"})", false },
+    };
+    std::vector<std::string> inPlace;
+    for (const Case &c : cases)
+        inPlace.push_back(send(c.body).value_or("none"));
+
+    handler->useWorker();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].body);
+        std::optional<std::string> answer;
+        bool onThisThread = true;
+        handler->handle(cases[i].body, [&](std::string text) {
+            onThisThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            answer = std::move(text);
+        });
+        EXPECT_EQ(answer.has_value(), !cases[i].later);
+        ASSERT_TRUE(test::waitUntil([&answer] { return answer.has_value(); }));
+        EXPECT_TRUE(onThisThread);
+        EXPECT_EQ(*answer, inPlace[i]);
+    }
 }
 
 TEST_F(MCPTools, CreateCardRefusesATakenIdentifierButNotATakenName)
