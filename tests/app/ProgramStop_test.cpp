@@ -3,9 +3,9 @@
 // What it answered is kept, written before anything that may take its time; and a stop that
 // hangs (on a standard output nobody reads) is still ended.
 #include "model/Json.h"
-#include "platform/ThreadSanitizer.h"
 #include "model/Uuid.h"
 #include "model/records/CardConfig.h"
+#include "platform/ThreadSanitizer.h"
 #include "support/EventLoop.h"
 #include "support/ProgramHome.h"
 #include "support/ProcessAlive.h"
