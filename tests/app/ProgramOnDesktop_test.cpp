@@ -186,12 +186,17 @@ protected:
         const QRect content =
             composited ? window.geometry.adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin)
                        : window.geometry;
-        // Read once the card is drawn: its ground, just inside its left edge, is no longer the desktop's.
+        // Read once the card is drawn: its ground, just inside its left edge, is no longer the
+        // desktop's; under a compositor, once it has also drawn the margin, which on a busy
+        // machine can come a frame or more after the card.
         QImage shot;
         waitUntil([&] {
             shot = desktop.screenshot();
             const int middle = content.center().y();
-            return !near(shot.pixel(content.left() + 6, middle), shot.pixel(window.geometry.left() - 3, middle), 12);
+            const QRgb outside = shot.pixel(window.geometry.left() - 3, middle);
+            if (near(shot.pixel(content.left() + 6, middle), outside, 12))
+                return false;
+            return !composited || near(shot.pixel(window.geometry.left() + 1, middle), outside, 12);
         }, 10s);
         shot.copy(window.geometry.adjusted(-30, -30, 30, 30)).save(artefactName(QStringLiteral("frame_%1").arg(stage).toLatin1()));
         const int middle = window.geometry.center().y();
