@@ -257,6 +257,41 @@ std::string dump(const Json &value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void appendEscapedByte(std::string &out, unsigned char c)
+{
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\b':
+        out += "\\b";
+        return;
+    case '\f':
+        out += "\\f";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    default:
+        if (c < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char escaped[] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF] };
+            out.append(escaped, sizeof escaped);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
 namespace {
 
 // What the library writes for a binary value in an indented document depends on its place; a
@@ -355,34 +390,7 @@ void appendString(std::string &out, std::string_view text)
             run = p;
             continue;
         }
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            const char escaped[] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF] };
-            out.append(escaped, sizeof escaped);
-        }
-        }
+        appendEscapedByte(out, c);
         ++p;
         run = p;
     }

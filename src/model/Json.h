@@ -68,6 +68,9 @@ std::string describe(const Json &value);
 // text into one, and lays by room for `spare` bytes more: a text of megabytes goes into one
 // buffer of its final size. Always valid UTF-8.
 void appendQuoted(std::string &out, std::string_view text, std::size_t spare = 0);
+// Appends a byte as a JSON string writes it: a quote, a backslash or a control character
+// escaped (\n, \u001f…), any other byte as it stands.
+void appendEscapedByte(std::string &out, unsigned char c);
 // Number text as a JSON reader's number prints it: 42 and 42.0 give "42", 2.5 gives "2.5".
 std::string numberText(const Json &number);
 

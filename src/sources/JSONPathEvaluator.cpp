@@ -33,43 +33,16 @@ std::string numberText(double d)
     return text::shortestDouble(d);
 }
 
+// Bytes of 0x80 and above go as they stand, whatever they are.
 void writeQuoted(std::string &out, const std::string &s)
 {
-    static const char *hex = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
+    for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += ch;
-            }
-        }
+        if (c >= 0x20 && c != '"' && c != '\\')
+            out += ch;
+        else
+            json::appendEscapedByte(out, c);
     }
     out += '"';
 }

@@ -75,6 +75,40 @@ protected:
         EXPECT_EQ(items->back().value.get<CardValueType::list>().size(), pushbounds::kMaxElements);
     }
 
+    // What the server answers `body` pushed as one WebSocket message ("" when none came).
+    std::string webSocketAnswer(const std::string &body)
+    {
+        QWebSocket client;
+        bool open = false;
+        std::string reply;
+        QObject::connect(&client, &QWebSocket::connected, [&] { open = true; });
+        QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString &m) { reply = m.toStdString(); });
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+        if (!test::waitUntil([&] { return open; }))
+            return {};
+        Json message = json::parse(body);
+        message["action"] = "push";
+        client.sendTextMessage(QString::fromStdString(json::dump(message)));
+        test::waitUntil([&] { return !reply.empty(); });
+        return reply;
+    }
+
+    // What the Unix socket answers `body` (cut short when no whole answer came).
+    std::string unixSocketAnswer(const std::string &body)
+    {
+        QLocalSocket client;
+        client.connectToServer(QString::fromStdString(socketPath()));
+        if (!client.waitForConnected(5000))
+            return {};
+        client.write(body.data(), static_cast<qint64>(body.size()));
+        std::string reply;
+        test::waitUntil([&] {
+            reply += client.readAll().toStdString();
+            return reply.find('}') != std::string::npos;
+        });
+        return reply;
+    }
+
     // A local push server with every road open.
     std::unique_ptr<LocalPushServer> startServer() { return PushRoadsFixture::startServer(*target); }
 
@@ -196,16 +230,9 @@ TEST_F(PushRoadsFault, HttpAnswers400NamingTheItem)
 TEST_F(PushRoadsFault, UnixSocketAnswersAnError)
 {
     auto server = startServer();
-    QLocalSocket client;
-    client.connectToServer(QString::fromStdString(socketPath()));
-    ASSERT_TRUE(client.waitForConnected(5000));
     ASSERT_LT(faulty.size(), 65536u);
-    client.write(faulty.data(), static_cast<qint64>(faulty.size()));
-    std::string reply;
-    ASSERT_TRUE(test::waitUntil([&] {
-        reply += client.readAll().toStdString();
-        return reply.find('}') != std::string::npos;
-    }));
+    const std::string reply = unixSocketAnswer(faulty);
+    ASSERT_NE(reply.find('}'), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"error\""), std::string::npos) << reply;
     EXPECT_NE(reply.find("items[1000].type"), std::string::npos) << reply;
     expectUntouched();
@@ -214,17 +241,8 @@ TEST_F(PushRoadsFault, UnixSocketAnswersAnError)
 TEST_F(PushRoadsFault, WebSocketAnswersAnError)
 {
     auto server = startServer();
-    QWebSocket client;
-    bool open = false;
-    std::string reply;
-    QObject::connect(&client, &QWebSocket::connected, [&] { open = true; });
-    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString &m) { reply = m.toStdString(); });
-    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
-    ASSERT_TRUE(test::waitUntil([&] { return open; }));
-    Json message = json::parse(faulty);
-    message["action"] = "push";
-    client.sendTextMessage(QString::fromStdString(json::dump(message)));
-    ASSERT_TRUE(test::waitUntil([&] { return !reply.empty(); }));
+    const std::string reply = webSocketAnswer(faulty);
+    ASSERT_FALSE(reply.empty());
     EXPECT_NE(reply.find("\"error\""), std::string::npos) << reply;
     expectUntouched();
 }
@@ -298,17 +316,8 @@ TEST_F(PushRoadsNote, Http)
 TEST_F(PushRoadsNote, WebSocket)
 {
     auto server = startServer();
-    QWebSocket client;
-    bool open = false;
-    std::string reply;
-    QObject::connect(&client, &QWebSocket::connected, [&] { open = true; });
-    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString &m) { reply = m.toStdString(); });
-    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
-    ASSERT_TRUE(test::waitUntil([&] { return open; }));
-    Json message = json::parse(large);
-    message["action"] = "push";
-    client.sendTextMessage(QString::fromStdString(json::dump(message)));
-    ASSERT_TRUE(test::waitUntil([&] { return !reply.empty(); }));
+    const std::string reply = webSocketAnswer(large);
+    ASSERT_FALSE(reply.empty());
     expectTaken(reply, kLargeNote);
 }
 
@@ -330,15 +339,8 @@ TEST_F(PushRoadsNote, UnixSocket)
     // The socket takes 64 KiB: room for more items than a card keeps, not for a long text.
     const std::string push = json::dump(Json { { "card", "big" }, { "items", items(1500, false) } });
     ASSERT_LT(push.size(), 65536u);
-    QLocalSocket client;
-    client.connectToServer(QString::fromStdString(socketPath()));
-    ASSERT_TRUE(client.waitForConnected(5000));
-    client.write(push.data(), static_cast<qint64>(push.size()));
-    std::string reply;
-    ASSERT_TRUE(test::waitUntil([&] {
-        reply += client.readAll().toStdString();
-        return reply.find('}') != std::string::npos;
-    }));
+    const std::string reply = unixSocketAnswer(push);
+    ASSERT_NE(reply.find('}'), std::string::npos) << reply;
     expectTaken(reply, "kept the first 1,000 of 1,500 items");
 }
 
