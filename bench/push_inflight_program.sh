@@ -2,7 +2,8 @@
 # What bodies in flight cost the built program: it starts with its push server on a free port in a
 # home of its own and gets a push card, then runs each case while GET /health (answered on the
 # server's thread) and an MCP ping (answered on the main thread) are asked on connections of their
-# own every 5 ms; the slowest answer of each is printed with the program's resident memory.
+# own every 5 ms, from processes of their own; the slowest answer of each is printed with the
+# program's resident memory.
 #   many16m   8 HTTP bodies and 8 WebSocket messages of 16.4 MB (250 items of 64 KiB text) sent at
 #             once: their answers, the peak of resident memory while they are taken (sampled every
 #             10 ms) and what is resident 5 s later.
@@ -20,8 +21,10 @@ cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(many16m many16m404 one8m halfsent)
 . "$(dirname "$0")/push_card_program.sh"
 echo "start: $(memory); load average $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$port" "$pid" "${cases[@]}" <<'PY'
-import base64, os, socket, sys, threading, time
+PYTHONPATH="$(dirname "$0")" python3 - "$port" "$pid" "${cases[@]}" <<'PY'
+import os, socket, sys, threading, time
+from latency_probes import LatencyProbes
+from websocket_client import ws_open
 port, pid, cases = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3:]
 
 def status_kib(field):
@@ -70,34 +73,22 @@ def push_body(items, text_bytes, salt, card="big"):
         for i in range(items)) + "]}").encode()
 
 class Probes:
-    """/health and an MCP ping every 5 ms; the slowest answer of each while on."""
+    """/health and an MCP ping every 5 ms; the slowest answer of each between record() and pause()."""
     def __init__(self):
-        self.stop = threading.Event()
-        self.recording = threading.Event()
-        self.worst = {"health": 0.0, "mcp": 0.0}
-        self.failed = []
-        self.threads = [threading.Thread(target=self.run, args=("health", "GET", "/health", b"")),
-                        threading.Thread(target=self.run, args=("mcp", "POST", "/mcp",
-                                                                b'{"jsonrpc":"2.0","id":2,"method":"ping"}'))]
-        for t in self.threads:
-            t.start()
-    def run(self, name, method, path, body):
-        while not self.stop.is_set():
-            start = time.perf_counter()
-            answer = request(method, path, body)
-            took = (time.perf_counter() - start) * 1000
-            if not answer.startswith(b"HTTP/1.1 2"):
-                self.failed.append("%s: %r" % (path, answer[:60]))
-            if self.recording.is_set():
-                self.worst[name] = max(self.worst[name], took)
-            time.sleep(0.005)
+        self.probes = LatencyProbes(port, {"health": ("GET", "/health", b""),
+                                           "mcp": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"ping"}')},
+                                    pause=0.005)
+        self.since = self.until = float("inf")
+    def record(self):
+        self.since = time.time()
+    def pause(self):
+        self.until = time.time()
     def finish(self):
-        self.stop.set()
-        for t in self.threads:
-            t.join()
+        self.probes.stop()
+        failed = self.probes.failures()
         return "slowest /health %.1f ms, slowest MCP ping %.1f ms (goal <= 100)%s" % (
-            self.worst["health"], self.worst["mcp"],
-            "; probe failures: %s" % self.failed[:3] if self.failed else "")
+            self.probes.slowest("health", self.since, self.until), self.probes.slowest("mcp", self.since, self.until),
+            "; probe failures: %s" % failed[:3] if failed else "")
 
 def ws_message(payload):
     # One masked text frame, as a client sends it.
@@ -112,17 +103,8 @@ def ws_message(payload):
     return head + mask + masked
 
 def ws_push(payload, results, index):
-    s = socket.create_connection(("127.0.0.1", port))
-    key = base64.b64encode(os.urandom(16)).decode()
-    s.sendall(("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
-    answer = b""
-    while b"\r\n\r\n" not in answer:
-        chunk = s.recv(4096)
-        if not chunk:
-            break
-        answer += chunk
-    rest = answer.split(b"\r\n\r\n", 1)[1] if b"\r\n\r\n" in answer else b""
+    s, rest = ws_open(port)
+    rest = rest or b""
     s.sendall(payload)
     # The reply: one text frame (or a close).
     while len(rest) < 2 or len(rest) < 2 + (rest[1] & 0x7F if rest[1] & 0x7F < 126 else 0):
@@ -150,7 +132,7 @@ def many16m(card="big"):
     sampler.start()
     probes = Probes()
     time.sleep(0.1)
-    probes.recording.set()
+    probes.record()
     start = time.perf_counter()
     def http(i):
         results[i] = "http " + status(request("POST", "/push", body))
@@ -162,7 +144,7 @@ def many16m(card="big"):
         c.join()
     took = time.perf_counter() - start
     time.sleep(0.1)
-    probes.recording.clear()
+    probes.pause()
     done.set()
     sampler.join()
     counts = {}
@@ -179,7 +161,7 @@ def one8m(rounds=10):
     tid = http_thread()
     body = push_body(133, 65536, 2)
     probes = Probes()
-    probes.recording.set()
+    probes.record()
     cpu, faults, answered = [], [], []
     for r in range(rounds):
         before = thread_times(tid)
@@ -223,11 +205,11 @@ def halfsent(clients=40, announced=15000000):
         f.join()
     probes = Probes()
     time.sleep(0.1)
-    probes.recording.set()
+    probes.record()
     for s in sockets:
         s.close()
     time.sleep(3)
-    probes.recording.clear()
+    probes.pause()
     print("halfsent %d clients announced %.0f MB and closed after sending %.1f MB on average: %s" % (
         clients, announced / 1e6, sum(sent) / len(sent) / 1e6, probes.finish()))
 

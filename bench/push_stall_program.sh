@@ -27,8 +27,9 @@ for case in "${cases[@]}"; do
 . "$(dirname "$0")/push_card_program.sh"
 echo "$case: load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
 PYTHONPATH="$(dirname "$0")" python3 - "$port" "$case" <<'PY'
-import base64, os, socket, statistics, sys, threading, time
+import os, socket, sys, threading, time
 from latency_probes import LatencyProbes
+from websocket_client import ws_open
 port, case = int(sys.argv[1]), sys.argv[2]
 
 def head(method, path, length):
@@ -70,17 +71,10 @@ def timed_push(size, what):
     print("  %s: a push of %.1f MB answered %s in %.2f s (goal: 200 within 5 s)" % (
         what, len(body) / 1e6, status(answer), took))
 
-def ws_open():
-    s = socket.create_connection(("127.0.0.1", port))
-    key = base64.b64encode(os.urandom(16)).decode()
-    s.sendall(("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
-    answer = b""
-    while b"\r\n\r\n" not in answer:
-        chunk = s.recv(4096)
-        if not chunk:
-            raise SystemExit("no handshake answer")
-        answer += chunk
+def ws_opened():
+    s, rest = ws_open(port)
+    if rest is None:
+        raise SystemExit("no handshake answer")
     return s
 
 def ws_half_message(s, size):
@@ -138,7 +132,7 @@ def httpstall(clients=40, announced=15000000):
     print("  the stalled clients' answers by then: %s" % "; ".join("%d x %s" % (n, a) for a, n in sorted(answers.items())))
 
 def wsstall(clients=2, settle=1.0):
-    sockets = [ws_open() for _ in range(clients)]
+    sockets = [ws_opened() for _ in range(clients)]
     senders = [threading.Thread(target=ws_half_message, args=(s, 16 * 1024 * 1024)) for s in sockets]
     for t in senders:
         t.start()
