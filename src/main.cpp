@@ -7,6 +7,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/ThreadSanitizer.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "push/LocalPushServer.h"
 #include "sources/ProcessRun.h"
 #include "sources/WorkerChannel.h"
 
@@ -35,15 +36,16 @@ constexpr char kUsage[] =
     "Without an option it starts, or shows the main window of the copy already running.\n"
     "Settings: $XDG_CONFIG_HOME/quillpane/defaults.json (~/.config/quillpane/defaults.json).\n";
 
-// The forced end is for a stop that hangs. An orderly stop with every card's data to write takes
-// well under a second on an idle machine, but several times that on a busy one, and ending it
-// early loses what it was writing: so the deadline is the three seconds a signalled program may
-// take on a busy machine, less room for the exit itself. A sanitized build runs several times
-// slower throughout; there the deadline only guards against a hang.
+// The forced end is for a stop that hangs, not for one that is slow: it comes once the stop has
+// made no progress for kStopStall (the main thread and the file writers used no processor time:
+// stuck on a standard output nobody reads, a hung mount, a script that ignores its signal), or
+// at kStopCeiling whatever it does. An orderly stop with every card's data to write takes well
+// under a second on an idle machine and many times that on a busy one, where its threads get
+// little time but never none for long. A sanitized build runs several times slower throughout.
 #ifdef QUILLPANE_SANITIZED
-constexpr std::chrono::milliseconds kStopDeadline { 15000 };
+constexpr StopDeadline::Limits kStopDeadline { std::chrono::milliseconds(15000), std::chrono::milliseconds(300000) };
 #else
-constexpr std::chrono::milliseconds kStopDeadline { 2800 };
+constexpr StopDeadline::Limits kStopDeadline { std::chrono::milliseconds(2800), std::chrono::milliseconds(60000) };
 #endif
 
 } // namespace
@@ -91,10 +93,11 @@ int main(int argc, char **argv)
     // once the event loop runs, instead of killing it half made.
     UnixSignalWatcher signalWatcher({ SIGTERM, SIGINT, SIGHUP });
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int) { QCoreApplication::quit(); });
-    // Whatever the main thread is doing, a signal ends the program within kStopDeadline: the
-    // orderly way is quicker, and past the deadline the scripts still running are killed and
-    // the process ends at once.
+    // Whatever the main thread is doing, a stop that hangs ends by kStopDeadline: the scripts
+    // still running are killed and the process ends at once. Every way out is watched: a quit
+    // from the window or the tray as well as a signal.
     signalWatcher.setStopDeadline(kStopDeadline, [] { ProcessRun::killAllGroups(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &signalWatcher, &UnixSignalWatcher::beginStop);
 
     // The guard comes before anything else exists, so a second copy touches no state.
     const QString dataFolder = AppPaths::applicationSupport();
@@ -122,8 +125,13 @@ int main(int argc, char **argv)
         // before the process ends instead of being lost with a pending save.
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &services, &AppServices::prepareForQuit);
 
+        // The push server hears of a stop signal at once, from the watch's thread: a starved main
+        // thread may take seconds to get to it, and a push answered meanwhile must be kept.
+        signalWatcher.setOnStop([&services] { services.pushServer().beginStopping(); });
+
         services.start();
         status = QCoreApplication::exec();
+        signalWatcher.setOnStop({});
     }
     // No reader thread outlives main: exit() would wait for standard output's lock if one still
     // held it. A reader that never ends is a hung stop, which the deadline ends.

@@ -1,5 +1,7 @@
 #include "platform/FileWriteWorker.h"
 
+#include "platform/StopProgress.h"
+
 namespace quillpane {
 
 FileWriteWorker::FileWriteWorker()
@@ -44,6 +46,8 @@ void FileWriteWorker::finishNewest()
 
 void FileWriteWorker::run()
 {
+    // A stop that waits for this file is moving while the file is being written.
+    const StopProgress::CountedThread counted;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_waiting || m_stopping; });

@@ -436,6 +436,11 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
     account(*connection);
 
     const HTTPConnection handle(this, id);
+    if (m_refusing && outcome.kind != HTTPRequestParser::Outcome::Kind::error) {
+        sendResponse(handle, 503, "Quillpane is stopping", "text/plain",
+                     "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
+        return;
+    }
     switch (outcome.kind) {
     case HTTPRequestParser::Outcome::Kind::error:
         sendResponse(handle, outcome.status, outcome.body, outcome.contentType);

@@ -89,6 +89,10 @@ public:
     bool start(std::string *error);
     // Closes the listener and every connection. Never fails.
     void stop();
+    // Any thread: from now on every request read whole is answered 503 with Retry-After, however
+    // it arrived; what went to a handler before is answered as usual. For a program that is
+    // stopping: no push is taken that the stop would not keep.
+    void refuseNewRequests() { m_refusing = true; }
 
     // The body is taken whole: a large one is sent as it stands, never copied.
     void sendResponse(const HTTPConnection &connection, int status, std::string body,
@@ -199,6 +203,7 @@ private:
     std::uint64_t m_nextId = 1;
     // Read by the owner of a server running on a thread of its own.
     std::atomic<bool> m_isRunning = false;
+    std::atomic<bool> m_refusing = false;
     // Last: gone first, with the decodings still queued.
     PushBodyDecoder m_bodyDecoder;
 };

@@ -265,6 +265,9 @@ bool LocalPushServer::startHttpServer(std::string *error)
     m_httpPortProblem.reset();
     // The HTTP thread alone touches these while they live, so it takes them in.
     onHttpThread([this, &side] {
+        const std::lock_guard lock(m_httpServerMutex);
+        if (m_stopping)
+            side.server->refuseNewRequests();
         m_httpServer = std::move(side.server);
         m_routes = std::move(side.routes);
         m_webSocket = std::move(side.webSocket);
@@ -322,6 +325,8 @@ LocalPushServer::HttpSide LocalPushServer::listenOn(std::uint16_t port, std::str
         side.webSocket = std::make_unique<HTTPPushWebSocket>(*side.server, pushCards);
         // A WebSocket message is answered in place, so its push is settled here.
         side.webSocket->setPushOffer([this](PushData &data, std::size_t bytes) -> std::optional<PushResponse> {
+            if (m_stopping)
+                return PushResponse::failure("Quillpane is stopping; try again shortly");
             std::string card = data.card;
             std::optional<std::string> note = boundForAnswer(data);
             std::string refusal;
@@ -347,8 +352,17 @@ void LocalPushServer::stopHttpServer()
         m_httpServer->stop();
         m_webSocket.reset();
         m_routes.reset();
+        const std::lock_guard lock(m_httpServerMutex);
         m_httpServer.reset();
     });
+}
+
+void LocalPushServer::beginStopping()
+{
+    m_stopping = true;
+    const std::lock_guard lock(m_httpServerMutex);
+    if (m_httpServer)
+        m_httpServer->refuseNewRequests();
 }
 
 void LocalPushServer::onHttpThread(const std::function<void()> &work)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -96,6 +97,11 @@ public:
     void start();
     void stop();
     void restart();
+    // Any thread, as soon as the program begins to stop: the HTTP server answers every request
+    // from now on 503 with Retry-After, and WebSocket pushes are refused, so that no push is
+    // answered that the stop would not apply and keep. For good: a stopping program starts over
+    // by being started again.
+    void beginStopping();
     void saveSettings();
 
     // Main thread.
@@ -183,6 +189,9 @@ private:
     // WebSocket side are made, used and destroyed there.
     std::unique_ptr<QThread> m_httpThread;
     QObject *m_httpContext = nullptr;
+    std::atomic<bool> m_stopping = false;
+    // Guards m_httpServer against beginStopping() on another thread while it is swapped.
+    std::mutex m_httpServerMutex;
     std::unique_ptr<HTTPPushServer> m_httpServer;
     std::unique_ptr<HTTPPushRoutes> m_routes;
     std::unique_ptr<HTTPPushWebSocket> m_webSocket;

@@ -77,9 +77,10 @@ void seedHome(const QString &home, const QString &pidFile)
     writeDefaults(home, { scriptCard(home, QStringLiteral("sleep 60 &\necho \"$$ $!\" > '%1'\nwait\n").arg(pidFile)) });
 }
 
-// The status line of the answer to one request over HTTP, empty when none came (nothing
-// listens yet, say).
-std::string ask(std::uint16_t port, const std::string &method, const std::string &path, const std::string &body = {})
+// The head of the answer to one request over HTTP, empty when none came (nothing listens yet,
+// or it closed).
+std::string answerHead(std::uint16_t port, const std::string &method, const std::string &path,
+                       const std::string &body = {})
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -89,9 +90,45 @@ std::string ask(std::uint16_t port, const std::string &method, const std::string
         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     socket.write(request.data(), static_cast<qint64>(request.size()));
     QByteArray answer;
-    while (!answer.contains("\r\n") && socket.waitForReadyRead(20000))
+    while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(20000))
         answer += socket.readAll();
-    return answer.left(answer.indexOf("\r\n")).toStdString();
+    return answer.left(answer.indexOf("\r\n\r\n")).toStdString();
+}
+
+// Its status line.
+std::string ask(std::uint16_t port, const std::string &method, const std::string &path, const std::string &body = {})
+{
+    const std::string head = answerHead(port, method, path, body);
+    return head.substr(0, head.find("\r\n"));
+}
+
+std::string counterPush(int n)
+{
+    char value[16];
+    std::snprintf(value, sizeof value, "n%06d", n);
+    return std::string(R"({"card":"counter","value":")") + value + "\"}";
+}
+
+// The text a counter value is kept as in the state cache.
+std::string keptValue(int n)
+{
+    char value[16];
+    std::snprintf(value, sizeof value, "\"n%06d\"", n);
+    return value;
+}
+
+// A home with a push card "counter" and the push server on `port`; `cards` besides.
+void seedPushHome(const QString &home, std::uint16_t port, std::vector<CardConfig> cards = {})
+{
+    CardConfig counter;
+    counter.id = Uuid::random();
+    counter.name = "Counter";
+    counter.source = CardSource::push("counter");
+    cards.push_back(counter);
+    Json settings = Json::object();
+    settings["localPushServerEnabled"] = true;
+    settings["localPushHttpPort"] = port;
+    writeDefaults(home, cards, settings);
 }
 
 // Whether the program's main thread is waiting to write to its standard output.
@@ -109,6 +146,52 @@ bool catches(qint64 pid, int signal)
     }
     return false;
 }
+
+// A pipe for the program's standard output that the test reads only when it says so.
+class OutputPipe
+{
+public:
+    OutputPipe()
+    {
+        m_ok = ::pipe2(m_ends, O_CLOEXEC) == 0 && ::fcntl(m_ends[0], F_SETFL, O_NONBLOCK) == 0;
+    }
+    ~OutputPipe()
+    {
+        ::close(m_ends[0]);
+        ::close(m_ends[1]);
+    }
+    OutputPipe(const OutputPipe &) = delete;
+    OutputPipe &operator=(const OutputPipe &) = delete;
+
+    bool ok() const { return m_ok; }
+    // The program `process` starts writes its standard output here.
+    void attach(QProcess &process) const
+    {
+        const int end = m_ends[1];
+        process.setChildProcessModifier([end] { ::dup2(end, STDOUT_FILENO); });
+    }
+    // Until a write would wait. Through a description of its own, so the program's stays
+    // blocking: its next line waits.
+    void fill() const
+    {
+        const int filler = ::open(("/proc/self/fd/" + std::to_string(m_ends[1])).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string block(4096, 'x');
+        while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+    }
+    // What is in it: the program's lines go in again.
+    void drain() const
+    {
+        char bytes[4096];
+        while (::read(m_ends[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+
+private:
+    int m_ends[2] = { -1, -1 };
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -160,15 +243,8 @@ TEST(ProgramStop, AnsweredPushesAreWrittenBeforeScriptsAreStoppedAndKept)
         CardConfig script = scriptCard(home.path(), QStringLiteral("trap 'cp \"%1\" \"$SEEN\"; exit 0' TERM\n"
                                                                    "touch \"$SEEN.ready\"\nsleep 60 &\nwait\n")
                                                         .arg(cache));
-        CardConfig counter;
-        counter.id = Uuid::random();
-        counter.name = "Counter";
-        counter.source = CardSource::push("counter");
         const std::uint16_t port = test::freePort();
-        Json settings = Json::object();
-        settings["localPushServerEnabled"] = true;
-        settings["localPushHttpPort"] = port;
-        writeDefaults(home.path(), { script, counter }, settings);
+        seedPushHome(home.path(), port, { script });
 
         QProcess quillpane;
         quillpane.setProcessEnvironment(test::programEnvironment(home.path()));
@@ -185,12 +261,8 @@ TEST(ProgramStop, AnsweredPushesAreWrittenBeforeScriptsAreStoppedAndKept)
         // at once, well within the second that saves of the cache are gathered over.
         std::string last;
         for (int n = 1; n <= 30; ++n) {
-            char value[16];
-            std::snprintf(value, sizeof value, "n%06d", n);
-            const std::string status =
-                ask(port, "POST", "/push", std::string(R"({"card":"counter","value":")") + value + "\"}");
-            ASSERT_EQ(status, "HTTP/1.1 200 OK") << "push " << n;
-            last = std::string("\"") + value + "\"";
+            ASSERT_EQ(ask(port, "POST", "/push", counterPush(n)), "HTTP/1.1 200 OK") << "push " << n;
+            last = keptValue(n);
         }
         ::kill(static_cast<pid_t>(quillpane.processId()), signal);
         ASSERT_TRUE(quillpane.waitForFinished(30000));
@@ -200,6 +272,73 @@ TEST(ProgramStop, AnsweredPushesAreWrittenBeforeScriptsAreStoppedAndKept)
         EXPECT_TRUE(readFile(home.path() + "/seen").contains(last.c_str()))
             << "the cache did not hold " << last << " when the script was asked to stop";
         EXPECT_TRUE(readFile(cache).contains(last.c_str())) << "the cache lost " << last;
+    }
+}
+
+// The main thread may get to a stop signal late (a busy machine gives it little time); here it
+// is held up on its standard output as the stop begins. The push server hears of the signal at
+// once all the same: what arrives after it is answered 503 with Retry-After, so no push is
+// answered that the stop would not keep, and once the main thread goes on, every push answered
+// 200, before the signal or after it, is in the state cache and the program ends in order.
+TEST(ProgramStop, AfterAStopSignalThePushServerTakesNoNewPushAndEveryAnsweredOneIsKept)
+{
+#ifdef QUILLPANE_THREAD_SANITIZER
+    GTEST_SKIP() << "ThreadSanitizer holds a signal until the thread it reached leaves its call";
+#endif
+    const QString program = test::programPath();
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "program not built";
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        SCOPED_TRACE(strsignal(signal));
+        QTemporaryDir home;
+        const std::uint16_t port = test::freePort();
+        seedPushHome(home.path(), port);
+        // Each routine line of the stop (--verbose) waits while standard output is full.
+        OutputPipe output;
+        ASSERT_TRUE(output.ok());
+        QProcess quillpane;
+        quillpane.setProcessEnvironment(test::programEnvironment(home.path()));
+        output.attach(quillpane);
+        quillpane.start(program, { "--verbose" });
+        ASSERT_TRUE(quillpane.waitForStarted());
+        QDeadlineTimer ready(30000);
+        while (ask(port, "GET", "/health") != "HTTP/1.1 200 OK" && !ready.hasExpired())
+            quillpane.waitForFinished(50);
+
+        int n = 0;
+        int lastAnswered = 0;
+        const auto push = [&] {
+            const std::string head = answerHead(port, "POST", "/push", counterPush(++n));
+            if (head.rfind("HTTP/1.1 200 ", 0) == 0)
+                lastAnswered = n;
+            return head;
+        };
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(ask(port, "POST", "/push", counterPush(++n)), "HTTP/1.1 200 OK") << "push " << n;
+        lastAnswered = n;
+        output.fill();
+
+        ::kill(static_cast<pid_t>(quillpane.processId()), signal);
+        // Until the server refuses; a push answered 200 before it came must be kept too.
+        std::string refused;
+        for (QDeadlineTimer tries(30000); refused.empty() && !tries.hasExpired() && quillpane.state() == QProcess::Running;) {
+            const std::string head = push();
+            if (head.rfind("HTTP/1.1 200 ", 0) != 0)
+                refused = head;
+        }
+        // Standard output takes lines again: the stop goes on.
+        for (QDeadlineTimer stopping(30000); quillpane.state() == QProcess::Running && !stopping.hasExpired();) {
+            output.drain();
+            quillpane.waitForFinished(20);
+        }
+        ASSERT_EQ(quillpane.state(), QProcess::NotRunning) << "the program did not end";
+        EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 503 Service Unavailable")
+            << "after the signal, pushes were answered until the end";
+        EXPECT_NE(refused.find("\r\nRetry-After: 1"), std::string::npos) << refused;
+        EXPECT_EQ(quillpane.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quillpane.exitCode(), 0) << quillpane.readAllStandardError().toStdString();
+        EXPECT_TRUE(readFile(home.path() + "/.local/share/Quillpane/state_cache.json").contains(keptValue(lastAnswered).c_str()))
+            << "the cache lost " << keptValue(lastAnswered) << ", answered 200";
     }
 }
 
@@ -224,17 +363,13 @@ TEST(ProgramStop, AStopStuckOnAStandardOutputNobodyReadsIsEndedAtTheDeadline)
         QTemporaryDir home;
         writeDefaults(home.path(), {});
         // A full pipe: any write to it waits.
-        int output[2];
-        ASSERT_EQ(::pipe2(output, O_CLOEXEC | O_NONBLOCK), 0);
-        const std::string block(4096, 'x');
-        while (::write(output[1], block.data(), block.size()) > 0) {
-        }
-        ::fcntl(output[1], F_SETFL, ::fcntl(output[1], F_GETFL) & ~O_NONBLOCK);
+        OutputPipe output;
+        ASSERT_TRUE(output.ok());
+        output.fill();
 
         QProcess quillpane;
         quillpane.setProcessEnvironment(test::programEnvironment(home.path()));
-        const int stdoutEnd = output[1];
-        quillpane.setChildProcessModifier([stdoutEnd] { ::dup2(stdoutEnd, STDOUT_FILENO); });
+        output.attach(quillpane);
         quillpane.start(program, {});
         ASSERT_TRUE(quillpane.waitForStarted());
         const qint64 pid = quillpane.processId();
@@ -250,8 +385,6 @@ TEST(ProgramStop, AStopStuckOnAStandardOutputNobodyReadsIsEndedAtTheDeadline)
             quillpane.kill();
             quillpane.waitForFinished();
         }
-        ::close(output[0]);
-        ::close(output[1]);
         ASSERT_TRUE(wasStuck) << "the program never waited on its standard output";
         ASSERT_TRUE(ended) << "the program did not end";
         EXPECT_EQ(quillpane.exitStatus(), QProcess::NormalExit);

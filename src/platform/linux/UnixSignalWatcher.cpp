@@ -24,10 +24,10 @@ std::atomic<int> g_lastSignal { 0 };
 // The forced end's one line, on standard error. It takes no lock (stdio's would wait for a
 // thread stuck writing to standard output) and allocates nothing; and when standard error
 // cannot take the line at once (a full pipe nobody reads), it is left unsaid rather than
-// keeping the process alive.
-void sayEndingNow(std::chrono::milliseconds deadline, int signalNumber)
+// keeping the process alive. Signal 0 is a stop begun by quitting.
+void sayEndingNow(StopDeadline::Verdict verdict, const StopDeadline::Limits &limits, int signalNumber)
 {
-    char line[128];
+    char line[160];
     char *at = line;
     char *const end = line + sizeof line;
     const auto put = [&](const char *text) {
@@ -36,10 +36,17 @@ void sayEndingNow(std::chrono::milliseconds deadline, int signalNumber)
         at += length;
     };
     const auto putNumber = [&](long long number) { at = std::to_chars(at, end, number).ptr; };
-    put("Quillpane: not stopped in order within ");
-    putNumber(deadline.count());
-    put(" ms of signal ");
-    putNumber(signalNumber);
+    if (verdict == StopDeadline::Verdict::tooLong) {
+        put("Quillpane: not stopped in order within ");
+        putNumber(limits.ceiling.count());
+        put(signalNumber != 0 ? " ms of signal " : " ms of quitting");
+    } else {
+        put("Quillpane: not stopped in order: no progress for ");
+        putNumber(limits.stall.count());
+        put(signalNumber != 0 ? " ms after signal " : " ms after quitting");
+    }
+    if (signalNumber != 0)
+        putNumber(signalNumber);
     put("; ending now\n");
     pollfd error { STDERR_FILENO, POLLOUT, 0 };
     if (::poll(&error, 1, 0) == 1 && (error.revents & POLLOUT)) {
@@ -86,37 +93,72 @@ UnixSignalWatcher::~UnixSignalWatcher()
     }
 }
 
-void UnixSignalWatcher::setStopDeadline(std::chrono::milliseconds deadline, std::function<void()> lastWords, Exit exit)
+void UnixSignalWatcher::setStopDeadline(StopDeadline::Limits limits, std::function<void()> lastWords, Exit exit,
+                                        Progress progress)
 {
     if (m_watch.joinable())
         return;
     if (!exit)
         exit = [](int status) { ::_exit(status); };
-    m_watch = std::thread([this, deadline, lastWords = std::move(lastWords), exit = std::move(exit)] {
-        watchDeadline(deadline, lastWords, exit);
-    });
+    if (!progress)
+        progress = &StopProgress::reading;
+    m_watch = std::thread([this, limits, lastWords = std::move(lastWords), exit = std::move(exit),
+                           progress = std::move(progress)] { watchDeadline(limits, lastWords, exit, progress); });
 }
 
-void UnixSignalWatcher::watchDeadline(std::chrono::milliseconds deadline, const std::function<void()> &lastWords,
-                                      const Exit &exit)
+void UnixSignalWatcher::setOnStop(std::function<void()> onStop)
 {
+    const std::lock_guard lock(m_mutex);
+    m_onStop = std::move(onStop);
+    if (m_onStopRun && m_onStop)
+        m_onStop();
+}
+
+void UnixSignalWatcher::beginStop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopBegun)
+            return;
+        m_stopBegun = true;
+    }
+    ::sem_post(&g_signalled);
+}
+
+void UnixSignalWatcher::watchDeadline(StopDeadline::Limits limits, const std::function<void()> &lastWords,
+                                      const Exit &exit, const Progress &progress)
+{
+    using Clock = StopDeadline::Clock;
     int signalNumber = 0;
-    while (signalNumber == 0) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        lock.unlock();
         while (::sem_wait(&g_signalled) != 0 && errno == EINTR) {
         }
-        const std::lock_guard lock(m_mutex);
+        lock.lock();
         if (m_ending)
             return;
         signalNumber = g_lastSignal.exchange(0);
+        if (signalNumber != 0 || m_stopBegun)
+            break;
     }
-    std::unique_lock lock(m_mutex);
-    if (m_ended.wait_for(lock, deadline, [this] { return m_ending; }))
-        return;
+    // Told here rather than by the main thread, which may get no time for a while.
+    m_onStopRun = true;
+    if (m_onStop)
+        m_onStop();
+
+    StopDeadline deadline(limits, Clock::now(), progress());
+    StopDeadline::Verdict verdict = StopDeadline::Verdict::going;
+    while (verdict == StopDeadline::Verdict::going) {
+        if (m_ended.wait_until(lock, deadline.nextLook(Clock::now()), [this] { return m_ending; }))
+            return;
+        verdict = deadline.look(Clock::now(), progress());
+    }
     lock.unlock();
     if (lastWords)
         lastWords();
-    sayEndingNow(deadline, signalNumber);
-    exit(128 + signalNumber);
+    sayEndingNow(verdict, limits, signalNumber);
+    exit(signalNumber != 0 ? 128 + signalNumber : 1);
 }
 
 void UnixSignalWatcher::handle(int signalNumber)
