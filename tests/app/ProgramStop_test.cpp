@@ -7,6 +7,7 @@
 #include "model/records/CardConfig.h"
 #include "platform/ThreadSanitizer.h"
 #include "support/EventLoop.h"
+#include "support/OutputPipe.h"
 #include "support/ProgramHome.h"
 #include "support/ProcessAlive.h"
 
@@ -147,52 +148,6 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
-// A pipe for the program's standard output that the test reads only when it says so.
-class OutputPipe
-{
-public:
-    OutputPipe()
-    {
-        m_ok = ::pipe2(m_ends, O_CLOEXEC) == 0 && ::fcntl(m_ends[0], F_SETFL, O_NONBLOCK) == 0;
-    }
-    ~OutputPipe()
-    {
-        ::close(m_ends[0]);
-        ::close(m_ends[1]);
-    }
-    OutputPipe(const OutputPipe &) = delete;
-    OutputPipe &operator=(const OutputPipe &) = delete;
-
-    bool ok() const { return m_ok; }
-    // The program `process` starts writes its standard output here.
-    void attach(QProcess &process) const
-    {
-        const int end = m_ends[1];
-        process.setChildProcessModifier([end] { ::dup2(end, STDOUT_FILENO); });
-    }
-    // Until a write would wait. Through a description of its own, so the program's stays
-    // blocking: its next line waits.
-    void fill() const
-    {
-        const int filler = ::open(("/proc/self/fd/" + std::to_string(m_ends[1])).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        const std::string block(4096, 'x');
-        while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
-        }
-        ::close(filler);
-    }
-    // What is in it: the program's lines go in again.
-    void drain() const
-    {
-        char bytes[4096];
-        while (::read(m_ends[0], bytes, sizeof bytes) > 0) {
-        }
-    }
-
-private:
-    int m_ends[2] = { -1, -1 };
-    bool m_ok = false;
-};
-
 } // namespace
 
 TEST(ProgramStop, EachStopSignalEndsRunningScriptsInOrderWithoutAWarning)
@@ -283,6 +238,8 @@ TEST(ProgramStop, AnsweredPushesAreWrittenBeforeScriptsAreStoppedAndKept)
 TEST(ProgramStop, AfterAStopSignalThePushServerTakesNoNewPushAndEveryAnsweredOneIsKept)
 {
 #ifdef QUILLPANE_THREAD_SANITIZER
+    // The signal may reach the main thread while it waits on its standard output, where
+    // ThreadSanitizer holds it until that thread leaves the call: no watch hears of it meanwhile.
     GTEST_SKIP() << "ThreadSanitizer holds a signal until the thread it reached leaves its call";
 #endif
     const QString program = test::programPath();
@@ -294,7 +251,7 @@ TEST(ProgramStop, AfterAStopSignalThePushServerTakesNoNewPushAndEveryAnsweredOne
         const std::uint16_t port = test::freePort();
         seedPushHome(home.path(), port);
         // Each routine line of the stop (--verbose) waits while standard output is full.
-        OutputPipe output;
+        test::OutputPipe output;
         ASSERT_TRUE(output.ok());
         QProcess quillpane;
         quillpane.setProcessEnvironment(test::programEnvironment(home.path()));
@@ -363,7 +320,7 @@ TEST(ProgramStop, AStopStuckOnAStandardOutputNobodyReadsIsEndedAtTheDeadline)
         QTemporaryDir home;
         writeDefaults(home.path(), {});
         // A full pipe: any write to it waits.
-        OutputPipe output;
+        test::OutputPipe output;
         ASSERT_TRUE(output.ok());
         output.fill();
 

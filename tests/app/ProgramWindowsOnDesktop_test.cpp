@@ -1,10 +1,12 @@
 // The built program's windows on a desktop of its own: the ordinary window without a tray
 // (hidden to the taskbar, brought back by starting the program again, left in view by the
-// settings, closed by Ctrl+Q), the settings window closing from the keyboard, and the welcome
-// shown while there are no cards.
+// settings, closed by Ctrl+Q, also when the stop then hangs), the settings window closing from
+// the keyboard, and the welcome shown while there are no cards.
 // Skipped where the X tools are not installed.
 
 #include "support/Artefacts.h"
+#include "support/EventLoop.h"
+#include "support/OutputPipe.h"
 #include "support/PrivateDesktop.h"
 
 #include <QFileInfo>
@@ -88,6 +90,33 @@ TEST_F(ProgramWindowsTest, WithoutATraySettingsLeaveTheWindowInViewAndControlQQu
     // What the start line says quits the program without a tray menu.
     desktop.keys(window->id, { "ctrl+q" });
     EXPECT_TRUE(waitUntil([&] { return !program.running(); }, 15s)) << "Ctrl+Q in the window did not quit";
+}
+
+// Quitting is watched as a stop signal is: a stop that then hangs (here on a standard output
+// nobody reads, as it might on a file reader of a hung mount) still ends, by the forced way.
+TEST_F(ProgramWindowsTest, ControlQEndsTheProgramAlsoWhenItsStopHangs)
+{
+    ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
+    // No cards, so nothing prints a line before the stop does (--verbose: the push server's).
+    ProgramOnDesktop program(desktop,
+                             QByteArray(R"({"defaultCardsV2Installed": true, "cardConfigs": [], )"
+                                        R"("localPushServerEnabled": true, "localPushHttpPort": )") +
+                                 QByteArray::number(freePort()) + "}");
+    OutputPipe output;
+    ASSERT_TRUE(output.ok());
+    output.attach(program.process());
+    ASSERT_TRUE(program.start({ "--verbose" }));
+    const std::optional<XWindow> window = ordinaryWindow();
+    ASSERT_TRUE(window) << desktop.describe();
+    ASSERT_TRUE(waitUntil([&] { return desktop.wmState(window->id) == "Normal"; }));
+
+    output.fill();
+    desktop.keys(window->id, { "ctrl+q" });
+    // Generous: the deadline is longer in a sanitized build.
+    ASSERT_TRUE(waitUntil([&] { return !program.running(); }, 60s)) << "a quit whose stop hangs never ended";
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 1);
+    EXPECT_TRUE(program.process().readAllStandardError().contains("not stopped in order"));
 }
 
 TEST_F(ProgramWindowsTest, SettingsWindowClosesWithEscapeAndControlW)
