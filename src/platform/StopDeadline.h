@@ -29,8 +29,6 @@ public:
     // When to look next: often enough that a stall is seen soon after the limit.
     Clock::time_point nextLook(Clock::time_point now) const;
 
-    const Limits &limits() const { return m_limits; }
-
 private:
     Limits m_limits;
     Clock::time_point m_began;
