@@ -16,6 +16,7 @@
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,35 @@ TEST_F(PushServer, StoppingAppliesThePushesStillWaiting)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(cards.pushes.size(), 1u);
     EXPECT_EQ(pushedInteger(cards.pushes[0]), 8);
+}
+
+// Once the program begins to stop (told from another thread, as the stop watch does), no push is
+// taken that the stop could not keep: a request that arrives is answered 503 with Retry-After,
+// and a push over a WebSocket already open is refused.
+TEST_F(PushServer, OnceStoppingBeginsNoNewPushIsTaken)
+{
+    QWebSocket webSocket;
+    std::vector<QString> replies;
+    QObject::connect(&webSocket, &QWebSocket::textMessageReceived, [&](const QString &m) { replies.push_back(m); });
+    webSocket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(waitUntil([&] { return webSocket.state() == QAbstractSocket::ConnectedState; }));
+
+    std::thread([this] { server->beginStopping(); }).join();
+    std::string answer;
+    std::thread([&] { answer = blockingPush(port, "build", R"({"value":1})"); }).join();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\r\nRetry-After: 1\r\n"), std::string::npos) << answer;
+    EXPECT_EQ(request(port, "GET", "/health").status, 503);
+
+    webSocket.sendTextMessage(R"({"action":"push","card":"build","value":2})");
+    ASSERT_TRUE(waitUntil([&] { return replies.size() == 1; }));
+    EXPECT_TRUE(replies[0].startsWith(R"({"status":"error","message":"Quillpane is stopping)")) << replies[0].toStdString();
+
+    testing::internal::CaptureStdout();
+    server->stop(); // applies whatever was taken: nothing
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(cards.pushes.empty());
+    EXPECT_EQ(server->totalPushesReceived(), 0);
 }
 
 // curl sends a body of unknown length from a pipe chunked (forced, or as an upload).
