@@ -1,7 +1,7 @@
 // The built program's windows on a desktop of its own: the ordinary window without a tray
 // (hidden to the taskbar, brought back by starting the program again, left in view by the
-// settings, closed by Ctrl+Q, also when the stop then hangs), the settings window closing from
-// the keyboard, and the welcome shown while there are no cards.
+// settings, closed by Ctrl+Q), the settings window closing from the keyboard, and the welcome
+// shown while there are no cards.
 // Skipped where the X tools are not installed.
 
 #include "support/Artefacts.h"
