@@ -169,6 +169,8 @@ TEST(GridCellsOnADesktop, ATimerReadsWholeAndShortTitlesAreNotCut)
     QTemporaryDir drops;
     Json defaults = defaultsWithCard(pushCard("Grid", "grid"));
     defaults["appearanceMode"] = "Light";
+    // Only this card: the script cards a first start adds draw blue figures of their own.
+    defaults["defaultCardsV2Installed"] = true;
     defaults["localPushServerEnabled"] = true;
     defaults["localPushHttpPort"] = freePort();
     defaults["localPushWatchDirectory"] = drops.path().toStdString();
@@ -187,21 +189,21 @@ TEST(GridCellsOnADesktop, ATimerReadsWholeAndShortTitlesAreNotCut)
          "value": {"users": [{"name": "Ada", "status": "active"}, {"name": "Linus", "status": "away"}]}}]})");
     ASSERT_TRUE(push.commit());
 
-    // Read once the clock is drawn: a band of its blue, taller than the timer's symbol above it.
-    QImage shot;
+    // Read once the clock is drawn, a band of its blue glyphs, and the picture holds still.
+    QImage shot, previous;
     Span clockBand;
     std::optional<std::array<GridCell, 3>> cells;
     waitUntil([&] {
+        previous = shot;
         shot = desktop.screenshot().copy(window->geometry);
         std::vector<Span> bands = inkBands(shot, 0, shot.width() / 2, &clockInk);
         if (bands.empty())
             return false;
         clockBand = *std::max_element(bands.begin(), bands.end(),
                                       [](const Span &a, const Span &b) { return a.width() < b.width(); });
-        if (clockBand.width() < 8)
-            return false;
         cells = gridCells(shot, clockBand.from);
-        return cells.has_value();
+        return cells && inkRuns(shot, 0, shot.width() / 2, clockBand.from, clockBand.to, &clockInk).size() > 1 &&
+            shot == previous;
     }, 20s);
     shot.save(artefact("desktop_grid_cells_three_columns.png"));
     ASSERT_TRUE(cells) << "no clock drawn in the window";
