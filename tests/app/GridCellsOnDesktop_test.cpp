@@ -193,43 +193,50 @@ TEST(GridCellsOnADesktop, ATimerReadsWholeAndShortTitlesAreNotCut)
     QImage shot, previous;
     Span clockBand;
     std::optional<std::array<GridCell, 3>> cells;
-    waitUntil([&] {
-        previous = shot;
-        shot = desktop.screenshot().copy(window->geometry);
-        std::vector<Span> bands = inkBands(shot, 0, shot.width() / 2, &clockInk);
-        if (bands.empty())
-            return false;
-        clockBand = *std::max_element(bands.begin(), bands.end(),
-                                      [](const Span &a, const Span &b) { return a.width() < b.width(); });
-        cells = gridCells(shot, clockBand.from);
-        return cells && inkRuns(shot, 0, shot.width() / 2, clockBand.from, clockBand.to, &clockInk).size() > 1 &&
-            shot == previous;
-    }, 20s);
+    waitUntil(
+        [&] {
+            previous = shot;
+            shot = desktop.screenshot().copy(window->geometry);
+            std::vector<Span> bands = inkBands(shot, 0, shot.width() / 2, &clockInk);
+            if (bands.empty())
+                return false;
+            clockBand = *std::max_element(bands.begin(), bands.end(),
+                                          [](const Span &a, const Span &b) { return a.width() < b.width(); });
+            cells = gridCells(shot, clockBand.from);
+            return cells &&
+                inkRuns(shot, 0, shot.width() / 2, clockBand.from, clockBand.to, &clockInk).size() > 1 &&
+                shot == previous;
+        },
+        20s);
     shot.save(artefact("desktop_grid_cells_three_columns.png"));
     ASSERT_TRUE(cells) << "no clock drawn in the window";
 
     // "01:23:45": eight glyphs, the whole text inside the timer's cell and centred in it.
     const GridCell timer = (*cells)[0];
-    const std::vector<Span> clock = inkRuns(shot, timer.left, timer.right, clockBand.from, clockBand.to, &clockInk);
+    const std::vector<Span> clock =
+        inkRuns(shot, timer.left, timer.right, clockBand.from, clockBand.to, &clockInk);
     EXPECT_EQ(clock.size(), 8u) << "the clock shows " << clock.size() << " glyphs";
     if (!clock.empty()) {
         const int leftGap = clock.front().from - timer.left;
         const int rightGap = timer.right - clock.back().to;
         EXPECT_GE(leftGap, kCellPadding / 2) << "the clock runs into the cell's left edge";
         EXPECT_GE(rightGap, kCellPadding / 2) << "the clock runs into the cell's right edge";
-        EXPECT_LE(std::abs(leftGap - rightGap), 6) << "the clock is not centred: " << leftGap << " and " << rightGap;
+        EXPECT_LE(std::abs(leftGap - rightGap), 6)
+            << "the clock is not centred: " << leftGap << " and " << rightGap;
     }
 
     // The titles of the map and the avatar group: whole words that end in a letter, not an
     // ellipsis.
-    for (const auto &[name, cell] : { std::pair { "map", (*cells)[1] }, std::pair { "avatarGroup", (*cells)[2] } }) {
+    for (const auto &[name, cell] :
+         { std::pair { "map", (*cells)[1] }, std::pair { "avatarGroup", (*cells)[2] } }) {
         SCOPED_TRACE(name);
         Span band;
         const std::vector<Span> glyphs = titleGlyphs(shot, cell, band);
         ASSERT_FALSE(glyphs.empty()) << "no title found";
         EXPECT_GT(glyphHeight(shot, glyphs.back(), band), 4) << "the title ends in an ellipsis";
         // Each letter of the word its own glyph, give or take letters that touch.
-        EXPECT_GE(glyphs.size() + 2, std::string(name).size()) << "the title shows " << glyphs.size() << " glyphs";
+        EXPECT_GE(glyphs.size() + 2, std::string(name).size())
+            << "the title shows " << glyphs.size() << " glyphs";
     }
 }
 

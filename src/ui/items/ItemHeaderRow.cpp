@@ -90,7 +90,8 @@ public:
         int width = 0;
         int height = 0;
         forShown(0, kTitle, [&](QLayoutItem *item) { width += item->sizeHint().width() + spacing(); });
-        forShown(0, count(), [&](QLayoutItem *item) { height = std::max(height, item->minimumSize().height()); });
+        forShown(0, count(),
+                 [&](QLayoutItem *item) { height = std::max(height, item->minimumSize().height()); });
         return { width, height };
     }
 

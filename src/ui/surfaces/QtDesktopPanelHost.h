@@ -25,7 +25,8 @@ public:
     // `compositingActive` says whether a compositor shows windows' transparent pixels as such;
     // unset: it does. Without one the panels take their rounded shape instead.
     QtDesktopPanelHost(ActionServices actions, ItemViewServices items,
-                       std::function<void(QWidget *)> applyTheme, std::function<bool()> compositingActive = {});
+                       std::function<void(QWidget *)> applyTheme,
+                       std::function<bool()> compositingActive = {});
     ~QtDesktopPanelHost() override;
 
     // The manager the panels report to; set once, before any panel is made.
