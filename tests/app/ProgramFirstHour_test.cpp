@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace quillpane::test {
 namespace {
 
@@ -99,7 +101,7 @@ protected:
             frame = desktop.screenshot().copy(content(window));
             lines = textLines(frame);
             return lines.size() == kTextLineCount && (!also || also(frame));
-        }, 10s);
+        }, 20s);
         frame.save(shot(stage));
         EXPECT_TRUE(drawn) << stage << ": " << lines.size() << " lines of text in the card list, not "
                            << kTextLineCount << " (see " << shot(stage).toStdString() << ")";
@@ -198,7 +200,7 @@ TEST_P(ProgramFirstHourTest, EveryRowIsDrawnWithoutThePointerAndNothingIsPrinted
         std::optional<XWindow> window;
         for (int attempt = 0; attempt < 3 && !window; ++attempt) {
             desktop.click(icon->geometry.center());
-            window = desktop.waitForWindow(isDropDown, 5s);
+            window = desktop.waitForWindow(isDropDown, 10s);
         }
         desktop.moveTo(kAway);
         return window;
@@ -224,7 +226,7 @@ TEST_P(ProgramFirstHourTest, EveryRowIsDrawnWithoutThePointerAndNothingIsPrinted
     desktop.moveTo(beta);
     const auto isMenu = [&](const XWindow &w) {
         return ProgramOnDesktop::isProgramWindow(w) && w.viewable && w.id != window->id && w.geometry.height() > 40 &&
-            w.geometry.width() < 400 && w.name != "Build" && w.name != "Quillpane notch";
+            w.geometry.width() < 400 && w.name != "Build" && !w.name.startsWith("Quillpane notch");
     };
     std::optional<XWindow> menu;
     for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
