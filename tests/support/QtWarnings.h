@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <string>
+
 namespace quillpane::test {
 
 class QtWarnings
