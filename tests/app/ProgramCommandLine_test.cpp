@@ -207,6 +207,57 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
     }
 }
 
+// Another program holds the HTTP port: the terminal names the transport and the port, and the
+// push server runs its other transports, which the start line gives.
+TEST(ProgramCommandLineTest, AHeldPortIsNamedAndTheOtherTransportsRun)
+{
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const int held = ntohs(address.sin_port);
+
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + "/.config/quillpane");
+    QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(
+        QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})").arg(held).toUtf8());
+    defaults.close();
+    QProcessEnvironment env = homeEnvironment(home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(programPath(), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QString output;
+    QDeadlineTimer deadline(15000);
+    while (!output.contains(QLatin1String("Quillpane is running")) && !deadline.hasExpired()) {
+        program.waitForReadyRead(100);
+        output += QString::fromUtf8(program.readAllStandardOutput());
+    }
+    program.waitForReadyRead(300); // the rest of that line
+    output += QString::fromUtf8(program.readAllStandardOutput());
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    ::close(holder);
+
+    EXPECT_TRUE(output.contains(QStringLiteral("\u2717 HTTP server failed: port %1 is in use\n").arg(held)))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("reach it through its push server at socket %1/run/quillpane.sock, "
+                                               "drop folder ")
+                                    .arg(home.path())))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("http://127.0.0.1:%1").arg(held))) << output.toStdString();
+}
+
 // What a terminal shows while the program runs and saves its cards' states: by default the
 // start line and problems only; with --verbose the routine lines as well.
 TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
