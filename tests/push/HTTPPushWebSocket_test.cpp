@@ -227,6 +227,21 @@ TEST_F(WebSocketFixture, PastTheBodyBudgetAMessageWaitsUnread)
     EXPECT_NE(framesOf(*second)[0].payload.find(R"("card":"alpha")"), std::string::npos);
     EXPECT_EQ(pushes.size(), 2u);
     EXPECT_EQ(server.bodyBudget().used(), 0u);
+
+    // Kept waiting past the request time-out: closed with 1013 (try again later), as a request
+    // over HTTP is answered 503.
+    first->send(clientText(big));
+    ASSERT_TRUE(waitUntil([&] { return decodes.size() == 3; }));
+    server.setRequestTimeout(std::chrono::milliseconds(50));
+    auto late = rawClient();
+    late->send(clientText(big));
+    ASSERT_TRUE(waitUntil([&] { return late->received.size() >= 4; }));
+    EXPECT_EQ(late->text(), std::string("\x88\x02\x03\xF5", 4));
+    EXPECT_EQ(server.bodyBudget().waiting(), 0u);
+    decodes[2]();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*first).size() == 2; }));
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+    EXPECT_EQ(pushes.size(), 3u);
 }
 
 // A message holds its share of the body budget only for so long, however it got it: it must come
