@@ -1,6 +1,6 @@
 // Runs the built program with the usual desktop limit of 1,024 open files and floods its
-// push server with idle connections and WebSockets: the health check keeps answering
-// throughout (how fast is printed; a busy machine only makes it later), and the program's
+// push server with idle connections, WebSockets and trickling requests: the health check keeps
+// answering throughout (how fast is printed; a busy machine only makes it later), and the program's
 // memory stays bounded.
 #include "platform/ThreadSanitizer.h"
 #include "support/ProgramHome.h"
@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,22 +106,19 @@ std::string statusLine(const std::string &answer)
     return answer.substr(0, answer.find("\r\n"));
 }
 
-// Lets this process open more files than the program gets; false where it may not.
-bool raiseOwnFileLimit()
+// Why a flood cannot be run here, or nothing: the program must be built, and this process must
+// be able to open more files than the program gets (its limit is raised so).
+std::optional<std::string> floodUnavailable()
 {
+    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
+        return "program not built";
     rlimit own {};
     if (::getrlimit(RLIMIT_NOFILE, &own) != 0 || own.rlim_max < 4096)
-        return false;
+        return "this process may not open 4,096 files";
     const rlimit raised { std::max<rlim_t>(own.rlim_cur, 4096), own.rlim_max };
-    return ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
-}
-
-void limitToDesktopFiles(QProcess &quillpane)
-{
-    quillpane.setChildProcessModifier([] {
-        const rlimit desktop { 1024, 1024 };
-        ::setrlimit(RLIMIT_NOFILE, &desktop);
-    });
+    if (::setrlimit(RLIMIT_NOFILE, &raised) != 0)
+        return "this process may not open 4,096 files";
+    return std::nullopt;
 }
 
 long residentKiB(qint64 pid)
@@ -135,8 +133,16 @@ long residentKiB(qint64 pid)
 }
 
 // Starts the built program in `home` with its push server on, and waits for its health check.
-void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::uint16_t port)
+// With `desktopFileLimit`, it may open 1,024 files, as a desktop session usually lets it.
+void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::uint16_t port,
+                         bool desktopFileLimit = false)
 {
+    if (desktopFileLimit) {
+        quillpane.setChildProcessModifier([] {
+            const rlimit desktop { 1024, 1024 };
+            ::setrlimit(RLIMIT_NOFILE, &desktop);
+        });
+    }
     ASSERT_TRUE(QDir(home.path()).mkpath(".config/quillpane"));
     QFile defaults(home.path() + "/.config/quillpane/defaults.json");
     ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
@@ -157,22 +163,16 @@ void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::ui
 
 TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
 {
-    const QString program = quillpane::test::programPath();
-    if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << "program not built";
-    // The flood needs more descriptors on this side than the program gets.
-    if (!raiseOwnFileLimit())
-        GTEST_SKIP() << "this process may not open 4,096 files";
-
+    if (const auto why = floodUnavailable())
+        GTEST_SKIP() << *why;
     QTemporaryDir home;
     const std::uint16_t port = quillpane::test::freePort();
     QProcess quillpane;
-    limitToDesktopFiles(quillpane);
     const auto cleanup = qScopeGuard([&] {
         quillpane.terminate();
         quillpane.waitForFinished(10000);
     });
-    startWithPushServer(quillpane, home, port);
+    startWithPushServer(quillpane, home, port, true);
     if (HasFatalFailure())
         return;
 
@@ -227,14 +227,11 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
 // sent whole still gets one each time: the health check and a small push are answered.
 TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHoldEveryPlace)
 {
-    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
-        GTEST_SKIP() << "program not built";
-    if (!raiseOwnFileLimit())
-        GTEST_SKIP() << "this process may not open 4,096 files";
+    if (const auto why = floodUnavailable())
+        GTEST_SKIP() << *why;
     QTemporaryDir home;
     const std::uint16_t port = quillpane::test::freePort();
     QProcess quillpane;
-    limitToDesktopFiles(quillpane);
     std::vector<int> tricklers(600, -1);
     const auto cleanup = qScopeGuard([&] {
         for (const int fd : tricklers) {
@@ -244,7 +241,7 @@ TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHold
         quillpane.terminate();
         quillpane.waitForFinished(10000);
     });
-    startWithPushServer(quillpane, home, port);
+    startWithPushServer(quillpane, home, port, true);
     if (HasFatalFailure())
         return;
 
