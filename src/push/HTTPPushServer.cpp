@@ -675,20 +675,14 @@ bool HTTPPushServer::makeRoom()
 ConnectionPlace HTTPPushServer::placeOf(const Connection &connection, Clock::time_point now) const
 {
     using Stage = ConnectionPlace::Stage;
-    ConnectionPlace place;
-    place.order = connection.id;
     if (connection.lingering)
-        place.stage = Stage::lingering;
-    else if (connection.handedOver || connection.waitingForBudget)
-        place.stage = Stage::kept;
-    else if (!connection.parser.hasHead())
-        place.stage = connection.heard ? Stage::headArriving : Stage::silent;
-    else {
-        place.stage = Stage::bodyArriving;
-        place.bodyTime = now - connection.bodySince;
-        place.bodyBytes = connection.parser.bodyReceived();
-    }
-    return place;
+        return ConnectionPlace { connection.id, Stage::lingering };
+    if (connection.handedOver || connection.waitingForBudget)
+        return ConnectionPlace { connection.id, Stage::kept };
+    if (!connection.parser.hasHead())
+        return ConnectionPlace { connection.id, connection.heard ? Stage::headArriving : Stage::silent };
+    return ConnectionPlace { connection.id, Stage::bodyArriving, now - connection.bodySince,
+                             connection.parser.bodyReceived() };
 }
 
 void HTTPPushServer::account(Connection &connection)
