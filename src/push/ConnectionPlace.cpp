@@ -48,7 +48,8 @@ std::optional<std::size_t> ConnectionPlace::givingWay(std::span<const Connection
             continue;
         const double rate = *r == 3 ? places[i].bodyRate() : 0;
         const bool before = !chosen || *r < chosenRank ||
-            (*r == chosenRank && (rate < chosenRate || (rate == chosenRate && places[i].order < places[*chosen].order)));
+            (*r == chosenRank &&
+             (rate < chosenRate || (rate == chosenRate && places[i].order < places[*chosen].order)));
         if (before) {
             chosen = i;
             chosenRank = *r;

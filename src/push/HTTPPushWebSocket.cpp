@@ -235,8 +235,8 @@ bool HTTPPushWebSocket::claimBudget(Session &session)
             // request over HTTP is.
             QTimer::singleShot(m_server.requestTimeout(), this, [this, socket, id = session.id, ticket] {
                 const auto it = m_webSocketConnections.find(socket);
-                if (it != m_webSocketConnections.end() && it->second->id == id && it->second->waitingForBudget &&
-                    it->second->budgetTicket == ticket)
+                if (it != m_webSocketConnections.end() && it->second->id == id &&
+                    it->second->waitingForBudget && it->second->budgetTicket == ticket)
                     failSession(*it->second, kCloseTryAgainLater);
             });
             return false;

@@ -28,8 +28,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -98,7 +98,8 @@ std::string answerTo(std::uint16_t port, const std::string &request, int timeout
 
 std::string health(std::uint16_t port, int timeoutMs)
 {
-    return answerTo(port, "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n", timeoutMs);
+    return answerTo(port, "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n",
+                    timeoutMs);
 }
 
 std::string statusLine(const std::string &answer)
@@ -249,8 +250,9 @@ TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHold
     const std::string head = "POST /push HTTP/1.1\r\n" + host + "Content-Length: 100\r\n\r\n";
     const std::string value(1000, 'v');
     const std::string push = R"({"card":"none","value":")" + value + R"("})";
-    const std::string smallPush = "POST /push HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: " +
-        std::to_string(push.size()) + "\r\n\r\n" + push;
+    const std::string smallPush = "POST /push HTTP/1.1\r\n" + host +
+        "Content-Type: application/json\r\nContent-Length: " + std::to_string(push.size()) + "\r\n\r\n" +
+        push;
     int replaced = 0;
     qint64 slowest = 0;
     // Fewer rounds than the body has bytes: no trickling request ever completes.
@@ -273,11 +275,12 @@ TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHold
         timer.start();
         EXPECT_EQ(statusLine(health(port, 20000)), "HTTP/1.1 200 OK") << "round " << round;
         // No card has that name: answered by the card store on the main thread all the same.
-        EXPECT_EQ(statusLine(answerTo(port, smallPush, 20000)), "HTTP/1.1 404 Not Found") << "round " << round;
+        EXPECT_EQ(statusLine(answerTo(port, smallPush, 20000)), "HTTP/1.1 404 Not Found")
+            << "round " << round;
         slowest = std::max(slowest, timer.elapsed());
     }
-    std::printf("trickling flood: %d trickling requests replaced, slowest health check and push %lld ms\n", replaced,
-                static_cast<long long>(slowest));
+    std::printf("trickling flood: %d trickling requests replaced, slowest health check and push %lld ms\n",
+                replaced, static_cast<long long>(slowest));
     EXPECT_GT(replaced, 0) << "the flood filled every place";
     EXPECT_EQ(quillpane.state(), QProcess::Running);
 }

@@ -36,7 +36,9 @@ TEST(ConnectionPlace, WhoGivesWayAtTheCap)
     const ConnectionPlace upload = body(6, 1s, 16'000'000);
     const std::vector<Case> cases {
         { "none", {}, std::nullopt },
-        { "every request handed on or held back", { place(1, Stage::kept), place(2, Stage::kept) }, std::nullopt },
+        { "every request handed on or held back",
+          { place(1, Stage::kept), place(2, Stage::kept) },
+          std::nullopt },
         { "the oldest silent one first",
           { trickler, place(9, Stage::lingering), place(4, Stage::silent), place(3, Stage::silent) },
           3 },

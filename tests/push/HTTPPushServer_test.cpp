@@ -528,7 +528,8 @@ TEST_F(Fixture, AnAnswerBeforeTheBodyLetsTheClientFinishSendingAndReadIt)
     // Holds the body budget, so that a large body waits for room.
     server.bodyBudget().setLimit(1024 * 1024);
     Client holder(server.port());
-    holder.send("POST /later HTTP/1.1\r\n" + host() + "Content-Length: 200000\r\n\r\n" + std::string(200000, 'h'));
+    holder.send("POST /later HTTP/1.1\r\n" + host() + "Content-Length: 200000\r\n\r\n" +
+                std::string(200000, 'h'));
     ASSERT_TRUE(waitUntil([this] { return pending.size() == 1; }));
     server.setRequestTimeout(50ms);
 
@@ -544,8 +545,8 @@ TEST_F(Fixture, AnAnswerBeforeTheBodyLetsTheClientFinishSendingAndReadIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
-        const std::string bytes = "POST /push HTTP/1.1\r\n" + host() + "Content-Length: " +
-            std::to_string(c.bodyBytes) + "\r\n\r\n" + std::string(c.bodyBytes, 'x');
+        const std::string bytes = "POST /push HTTP/1.1\r\n" + host() +
+            "Content-Length: " + std::to_string(c.bodyBytes) + "\r\n\r\n" + std::string(c.bodyBytes, 'x');
         const std::uint16_t port = server.port();
         std::atomic<bool> done = false;
         int sendError = 0;

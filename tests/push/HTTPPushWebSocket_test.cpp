@@ -460,7 +460,8 @@ TEST(HTTPPushWebSocketGone, BeforeTheServerLeavesNothingRunning)
     auto webSocket = std::make_unique<HTTPPushWebSocket>(server, [] { return std::vector<std::string>(); });
     test::LoopbackClient client(server.port());
     client.send("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+                "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
     ASSERT_TRUE(waitUntil([&] { return client.text().find("\r\n\r\n") != std::string::npos; }));
     const std::string frame = clientText(std::string(PushBodyBudget::kFreeBytes * 2, 'x'));
     client.send(frame.substr(0, frame.size() / 2));

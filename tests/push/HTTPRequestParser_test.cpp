@@ -264,7 +264,8 @@ TEST(HTTPRequestReader, TakesEmptyLinesFirstAndBareLineFeeds)
     // whether or not the head's end came in the same read.
     const std::string bareCRs[] = {
         "GET /health HTTP/1.1\rHost: 127.0.0.1:9876\r\r",
-        "POST / HTTP/1.1\r\x1b" "Content-Length: 99999999\r\n\r\n",
+        "POST / HTTP/1.1\r\x1b"
+        "Content-Length: 99999999\r\n\r\n",
         "GET / HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nX-A: b\rc\r\n\r\n",
     };
     for (const std::string &bareCR : bareCRs) {
