@@ -473,7 +473,8 @@ void AppServices::buildSurfaces()
     CardManager *cards = m_cards.get();
     const auto cardStates = [cards]() -> const std::vector<CardState> & { return cards->cardStates(); };
     m_desktopHost = std::make_unique<QtDesktopPanelHost>(actionServices(), itemViewServices(),
-                                                         [theme](QWidget *window) { theme->applyTo(window); });
+                                                         [theme](QWidget *window) { theme->applyTo(window); },
+                                                         &DropDownFrame::compositingActive);
     m_desktopPanels = std::make_unique<DesktopWidgetManager>(DesktopWidgetManager::Services {
         .host = *m_desktopHost,
         .defaults = *m_standardDefaults,

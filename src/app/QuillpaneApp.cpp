@@ -268,7 +268,9 @@ QAction *QuillpaneApp::makeAction(const QString &text, const char *shortcut)
 void QuillpaneApp::openSettingsOnNotification()
 {
     SettingsView *window = settingsWindow();
-    window->show();
+    // A window the window manager minimised comes back too: on a desktop without a taskbar
+    // nothing else brings it back.
+    window->showNormal();
     window->raise();
     window->activateWindow();
 }

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -261,8 +260,11 @@ void HTTPPushServer::feed(std::uint64_t id, std::string_view bytes)
     Connection *connection = find(id);
     if (!connection || connection->handedOver)
         return;
+    const bool hadHead = connection->parser.hasHead();
     const auto progress = connection->parser.append(bytes);
     account(*connection);
+    if (!hadHead && connection->parser.hasHead())
+        connection->bodySince = Clock::now();
     if (connection->budgetWatch)
         m_bodyBudget.progressed(connection->budgetWatch);
     if (m_bufferedBytes > m_bufferLimit) {
@@ -362,6 +364,7 @@ void HTTPPushServer::resumeAdmitted(std::uint64_t id)
     if (!connection || connection->handedOver || connection->fd < 0)
         return;
     restartTimer(*connection); // its time to deliver the body starts now
+    connection->bodySince = Clock::now();
     watchBody(*connection);
     if (std::exchange(connection->continueWhenAdmitted, false))
         writeBytes(*connection, "HTTP/1.1 100 Continue\r\n\r\n");
@@ -649,29 +652,42 @@ void HTTPPushServer::closeConnection(std::uint64_t id)
 
 bool HTTPPushServer::makeRoom()
 {
-    if (m_connections.size() < m_connectionLimit)
-        return true;
-    // Which connection gives way first; none for a request whose head is in.
-    const auto rank = [](const Connection &connection) -> std::optional<int> {
-        if (connection.lingering)
-            return 1;
-        if (connection.handedOver || connection.parser.hasHead())
-            return std::nullopt;
-        return connection.heard ? 2 : 0;
-    };
-    const Connection *first = nullptr;
-    int firstRank = 0;
-    for (const auto &[id, connection] : m_connections) {
-        const auto r = rank(*connection);
-        if (r && (!first || *r < firstRank || (*r == firstRank && connection->id < first->id))) {
-            first = connection.get();
-            firstRank = *r;
+    std::vector<ConnectionPlace> places;
+    while (m_connections.size() >= m_connectionLimit) {
+        const auto now = Clock::now();
+        places.clear();
+        places.reserve(m_connections.size());
+        for (const auto &[id, connection] : m_connections)
+            places.push_back(placeOf(*connection, now));
+        const auto chosen = ConnectionPlace::givingWay(places);
+        if (!chosen)
+            return false;
+        const std::uint64_t id = places[*chosen].order;
+        if (places[*chosen].stage == ConnectionPlace::Stage::bodyArriving) {
+            // Its body trickles in while a request sent whole would be done at once: answered as
+            // too slow. Lingering, it gives way in turn (unless its answer could not go out now).
+            Connection *slowest = find(id);
+            answerUnread(*slowest, 408, "Request timed out");
+            if (Connection *still = find(id); still && !still->lingering)
+                closeConnection(id);
+            continue;
         }
+        closeConnection(id); // what arrived is no request to handle
     }
-    if (!first)
-        return false;
-    closeConnection(first->id); // what arrived is no request to handle
-    return m_connections.size() < m_connectionLimit;
+    return true;
+}
+
+ConnectionPlace HTTPPushServer::placeOf(const Connection &connection, Clock::time_point now) const
+{
+    using Stage = ConnectionPlace::Stage;
+    if (connection.lingering)
+        return ConnectionPlace { connection.id, Stage::lingering };
+    if (connection.handedOver || connection.waitingForBudget)
+        return ConnectionPlace { connection.id, Stage::kept };
+    if (!connection.parser.hasHead())
+        return ConnectionPlace { connection.id, connection.heard ? Stage::headArriving : Stage::silent };
+    return ConnectionPlace { connection.id, Stage::bodyArriving, now - connection.bodySince,
+                             connection.parser.bodyReceived() };
 }
 
 void HTTPPushServer::account(Connection &connection)
@@ -735,12 +751,11 @@ void HTTPPushServer::sweepTimedOut()
         Connection *connection = find(id);
         if (!connection)
             continue;
-        // Kept waiting for room by the server itself: told to try again.
+        // Kept waiting for room by the server itself: told to try again. Its client may still
+        // be sending the body, so the answer lingers like every answer given before the end of
+        // the request, or the client would meet a reset instead.
         if (connection->waitingForBudget && !connection->answered) {
             answerBusy(*connection);
-            connection = find(id);
-            if (connection && connection->unsent.empty())
-                removeConnection(id);
             continue;
         }
         // Too slow to deliver its request (or to take its answer), or done lingering: dropped.

@@ -11,6 +11,7 @@
 
 #include "platform/FreedMemoryTrimmer.h"
 #include "platform/QtTimerScheduler.h"
+#include "push/ConnectionPlace.h"
 #include "push/HTTPConnection.h"
 #include "push/HTTPRequest.h"
 #include "push/HTTPRequestParser.h"
@@ -52,9 +53,11 @@ public:
     static constexpr std::chrono::milliseconds kDefaultRequestTimeout { 30000 };
     // Connections held at once, upgraded ones included. Past it a connection gives way to the
     // new one: first the oldest that has sent nothing, then one answered and only draining what
-    // its client still sends, then one whose head is still arriving. A request whose head is in
-    // is kept; when every connection is such, the new one is closed at once. So a flood of idle
-    // connections cannot lock out a real request nor cut one whose body is arriving.
+    // its client still sends, then one whose head is still arriving, and last the request whose
+    // body arrives slowest, which is answered 408 (ConnectionPlace). A request handed on, one
+    // held back for room in the body budget and a body arriving steadily are kept; when every
+    // connection is such, the new one is closed at once. So a flood of idle or trickling
+    // connections cannot lock out a request sent whole, nor cut an upload arriving at pace.
     static constexpr std::size_t kMaxConnections = 512;
     // A request answered before it was read whole (refused for its size, its head, or while it
     // waited) is not cut off at once: the client may still be sending its body and would then
@@ -143,6 +146,7 @@ private:
         bool continueWhenAdmitted = false; // "100 Continue" is sent once it may be read
         std::uint64_t budgetWatch = 0; // the budget watches its body arriving
         bool heard = false; // some bytes came
+        Clock::time_point bodySince {}; // its body began to be read: its head came, or room for it
         bool requestRead = false; // read whole: nothing more is expected
         bool inputEnded = false; // the peer sends no more
         bool lingering = false; // answered; what still arrives is dropped
@@ -175,6 +179,7 @@ private:
     bool shouldLinger(const Connection &connection) const;
     void startLingering(Connection &connection);
     bool makeRoom();
+    ConnectionPlace placeOf(const Connection &connection, Clock::time_point now) const;
     void account(Connection &connection);
     void enforceBufferLimit();
     void restartTimer(Connection &connection);

@@ -231,6 +231,14 @@ bool HTTPPushWebSocket::claimBudget(Session &session)
         });
         if (session.waitingForBudget) {
             session.budgetTicket = ticket;
+            // Kept waiting for room past the request time-out: told to try again later, as a
+            // request over HTTP is.
+            QTimer::singleShot(m_server.requestTimeout(), this, [this, socket, id = session.id, ticket] {
+                const auto it = m_webSocketConnections.find(socket);
+                if (it != m_webSocketConnections.end() && it->second->id == id &&
+                    it->second->waitingForBudget && it->second->budgetTicket == ticket)
+                    failSession(*it->second, kCloseTryAgainLater);
+            });
             return false;
         }
     }
@@ -249,7 +257,7 @@ void HTTPPushWebSocket::holdShare(Session &session)
             return nullptr;
         return it->second.get();
     };
-    QTimer::singleShot(m_server.requestTimeout(), socket, [this, stillUnderWay] {
+    QTimer::singleShot(m_server.requestTimeout(), this, [this, stillUnderWay] {
         if (Session *late = stillUnderWay())
             failSession(*late, kCloseTryAgainLater);
     });

@@ -95,6 +95,7 @@ private:
 
     void receiveWebSocketFrames(QTcpSocket *socket);
     // Takes the share of the message under way; false when the session is not to be read now.
+    // One that waits for room past the server's request time-out is closed with 1013.
     bool claimBudget(Session &session);
     // The message under way holds its share: it must come whole within the server's request
     // time-out, and not stall while others wait for room, or the connection is closed with 1013

@@ -139,8 +139,9 @@ bool hasBareLF(std::string_view head)
     return false;
 }
 
-// A CR followed by anything but LF, looked for from `from` on. It ends no line, so a head that
-// holds one can never be read: waiting for its end would only wait for the time-out.
+// A CR followed by anything but LF, looked for from `from` on. It ends no line and may stand
+// nowhere else in a head: a head that holds one is refused as soon as it is seen (waiting for
+// its end would only wait for the time-out).
 bool hasBareCR(std::string_view bytes, std::size_t from)
 {
     for (auto cr = bytes.find('\r', from); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
@@ -210,12 +211,18 @@ HTTPRequestParser::Progress HTTPRequestParser::append(std::string_view chunk)
                 return m_progress;
             from = 0;
         }
+        // A head must end within this many bytes.
+        constexpr std::size_t headBound = kMaxHeadBytes + kTerminator.size();
         const auto end = HTTPRequestHead::findEnd(m_buffer, from);
+        // A bare CR anywhere in the head refuses it, whether or not its end has come in the same
+        // read: otherwise how the bytes were split would decide the answer. Only the bytes within
+        // the head's bound count, as a head read in pieces is judged before it grows past it.
+        const std::size_t headSeen = std::min(end ? end->bodyStart : m_buffer.size(), headBound);
+        if (hasBareCR(std::string_view(m_buffer.data(), headSeen), from))
+            return m_progress = Progress::malformed;
         if (!end) {
-            if (hasBareCR(m_buffer, from))
-                return m_progress = Progress::malformed;
             // Past this size no empty line can start within the head limit.
-            if (m_buffer.size() > kMaxHeadBytes + kTerminator.size() - 1)
+            if (m_buffer.size() >= headBound)
                 m_progress = Progress::headTooLarge;
             return m_progress;
         }
@@ -375,6 +382,11 @@ std::size_t HTTPRequestParser::bodyBytes() const
     if (m_chunked)
         return m_buffer.size() - (m_headEnd + kTerminator.size()) + m_raw.size();
     return static_cast<std::size_t>(std::max<std::int64_t>(m_expectedBody, 0));
+}
+
+std::size_t HTTPRequestParser::bodyReceived() const
+{
+    return hasHead() ? bufferedBytes() - (m_headEnd + kTerminator.size()) : 0;
 }
 
 bool HTTPRequestParser::finish()

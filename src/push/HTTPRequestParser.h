@@ -52,6 +52,9 @@ public:
     // Once the head is there, the bytes its body takes: the announced length, or for a chunked
     // body what arrived of it so far.
     std::size_t bodyBytes() const;
+    // Once the head is there, the bytes of its body held so far (a chunked body's partly as
+    // they came).
+    std::size_t bodyReceived() const;
     // True once, when the head has arrived with "Expect: 100-continue" and the body has not:
     // the server then answers "100 Continue" (or its error for the head, at once).
     bool takeContinueRequest();

@@ -34,12 +34,19 @@ namespace quillpane {
 
 namespace {
 
-// What the settings show when the HTTP server cannot listen on `port`.
+// Why the HTTP server cannot listen on `port`, naming it: the error alone does not say which.
+std::string portWords(std::uint16_t port, const std::string &error)
+{
+    const std::string named = "port " + std::to_string(port);
+    return error == std::strerror(EADDRINUSE) ? named + " is in use" : named + " cannot be used: " + error;
+}
+
+// The same, on a line of its own in the settings.
 std::string portProblem(std::uint16_t port, const std::string &error)
 {
-    if (error == std::strerror(EADDRINUSE))
-        return "Port " + std::to_string(port) + " is in use";
-    return "Port " + std::to_string(port) + " cannot be used: " + error;
+    std::string text = portWords(port, error);
+    text.front() = 'P';
+    return text;
 }
 
 // Cuts the push to the bounds where it is taken, and says what they left out: the push is
@@ -51,6 +58,11 @@ std::optional<std::string> boundForAnswer(PushData &data)
 }
 
 } // namespace
+
+std::string LocalPushServer::httpFailure(std::uint16_t port, const std::string &error)
+{
+    return "HTTP server failed: " + portWords(port, error);
+}
 
 std::string LocalPushServer::defaultUnixSocketPath(const std::string &home, const std::string &runtimeDir)
 {
@@ -157,7 +169,7 @@ void LocalPushServer::start()
         if (startHttpServer(&error))
             printRoutineLine("  ✓ HTTP server on port " + std::to_string(m_httpPort));
         else
-            printLine("  ✗ HTTP server failed: " + error);
+            printLine("  ✗ " + httpFailure(m_httpPort, error));
     }
 
     if (m_unixSocketEnabled) {
@@ -230,7 +242,7 @@ void LocalPushServer::restart()
         m_listening = listenOn(m_httpPort, &error);
         if (!m_listening.server) {
             refused = portProblem(m_httpPort, error);
-            printLine("  ✗ HTTP server failed: " + *refused);
+            printLine("  ✗ " + httpFailure(m_httpPort, error));
             m_httpPort = m_acceptedPort;
         }
     }

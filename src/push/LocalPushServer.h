@@ -79,6 +79,9 @@ public:
     // Why the HTTP server does not listen where it should ("Port 8080 is in use"), for the
     // settings; nothing while it listens or is not meant to.
     const std::optional<std::string> &httpPortProblem() const { return m_httpPortProblem; }
+    // The terminal's line when the HTTP server cannot listen: "HTTP server failed: port 9876 is
+    // in use", or the system's words after the port.
+    static std::string httpFailure(std::uint16_t port, const std::string &error);
     bool unixSocketEnabled() const { return m_unixSocketEnabled; }
     void setUnixSocketEnabled(bool on) { m_unixSocketEnabled = on; }
     const std::string &unixSocketPath() const { return m_unixSocketPath; }

@@ -1,14 +1,13 @@
 // The built program on a private X desktop, with and without a window manager: a desktop-pinned
 // card's panel comes back to its place after a restart, the floating-panels request closes and
 // restores the same set, and the notch setting shows the notch strip at the top centre. A new
-// panel opens clear of the tray icon; without a compositor the notch's rounded corners show
-// what lies under them.
+// panel opens clear of the tray icon; without a compositor the notch's and the panels' rounded
+// corners show what lies under them.
 
 #include "support/Artefacts.h"
 #include "support/PrivateDesktop.h"
+#include "support/PushCardDefaults.h"
 
-#include "model/Json.h"
-#include "model/records/CardConfig.h"
 #include "ui/surfaces/PanelState.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +38,9 @@ TEST_P(DesktopPanelsProgram, PanelReturnsToItsPlaceTheShortcutTogglesTheSameSetA
     if (GetParam()) {
         ASSERT_TRUE(desktop.startWindowManager());
     }
-    CardConfig card;
-    card.id = Uuid::random();
-    card.name = "Nightly builds";
-    card.source = CardSource::push("builds");
+    const CardConfig card = pushCard("Nightly builds", "builds");
     // Left edge 200 and top 600 pt above the primary screen's bottom (800 high): X's (200, 200).
-    Json defaults = Json::object();
-    defaults["cardConfigs"] = toJson(std::vector<CardConfig> { card });
+    Json defaults = defaultsWithCard(card);
     defaults[kPanelStatesKey] =
         panelStatesJson({ PanelState { card.id, 200, 600, "small", {}, {}, "col2" } });
     defaults["notchPanelEnabled"] = true;
@@ -117,12 +112,8 @@ TEST(DesktopPanelsOnADesktop, ANewPanelOpensClearOfTheTrayIcon)
     ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
     ASSERT_TRUE(desktop.startWindowManager());
     ASSERT_TRUE(desktop.startTrayHost(24)) << desktop.describe();
-    CardConfig card;
-    card.id = Uuid::random();
-    card.name = "Nightly builds";
-    card.source = CardSource::push("builds");
-    Json defaults = Json::object();
-    defaults["cardConfigs"] = toJson(std::vector<CardConfig> { card });
+    const CardConfig card = pushCard("Nightly builds", "builds");
+    Json defaults = defaultsWithCard(card);
     ProgramOnDesktop program(desktop, QByteArray::fromStdString(json::dump(defaults)));
     ASSERT_TRUE(program.start());
 
@@ -218,4 +209,62 @@ TEST(DesktopPanelsOnADesktop, WithoutACompositorTheNotchCornersShowWhatLiesUnder
         [](const XWindow &w) { return w.name == "Quillpane notch panel" && w.viewable; }, 10s);
     ASSERT_TRUE(panel) << desktop.describe();
     check("panel", *panel, "desktop_notch_panel_no_compositor.png");
+}
+
+// No compositor: a desktop panel takes its rounded shape too, so under its corners a light
+// desktop shows rather than black, while its inside is the panel's own light ground.
+TEST(DesktopPanelsOnADesktop, WithoutACompositorThePanelCornersShowWhatLiesUnder)
+{
+    if (const std::string reason = PrivateDesktop::unavailable({ "Xvfb", "xdotool", "xwininfo", "xprop", "openbox",
+                                                                 "xsetroot", "import" });
+        !reason.empty())
+        GTEST_SKIP() << reason;
+    PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(desktop.startWindowManager());
+    const QRgb ground = qRgb(0xf0, 0xe0, 0xa0);
+    desktop.run("xsetroot", { "-solid", QColor(ground).name() });
+    const CardConfig card = pushCard("Nightly builds", "builds");
+    Json defaults = defaultsWithCard(card);
+    defaults[kPanelStatesKey] = panelStatesJson({ PanelState { card.id, 200, 600, "medium", {}, {}, "grid" } });
+    defaults["appearanceMode"] = "Light";
+    ProgramOnDesktop program(desktop, QByteArray::fromStdString(json::dump(defaults)));
+    ASSERT_TRUE(program.start());
+
+    const std::optional<XWindow> panel =
+        desktop.waitForWindow([](const XWindow &w) { return w.name == "Nightly builds" && w.viewable; }, 20s);
+    ASSERT_TRUE(panel) << desktop.describe();
+    const QRect g = panel->geometry;
+    // Drawn once its inside, beside the left edge, is no longer the desktop.
+    const QPoint inside(g.left() + 4, g.center().y());
+    QImage shot;
+    waitUntil([&] {
+        shot = desktop.screenshot();
+        return !near(shot.pixel(inside), ground);
+    }, 10s);
+    shot.copy(g.adjusted(-20, -20, 20, 20)).save(artefact("desktop_panel_no_compositor.png"));
+    for (const QPoint point : { inside, QPoint(g.center().x(), g.top() + 2), QPoint(g.center().x(), g.bottom() - 2) }) {
+        const QRgb pixel = shot.pixel(point);
+        EXPECT_FALSE(near(pixel, ground)) << "at " << point.x() << "," << point.y() << " the panel is missing";
+        EXPECT_GT(qGray(pixel), 200) << "at " << point.x() << "," << point.y() << " the panel is "
+                                      << colourName(pixel);
+    }
+    const struct
+    {
+        const char *name;
+        QPoint corner;
+        QPoint inwards;
+    } corners[] = {
+        { "top left", g.topLeft(), { 1, 1 } },
+        { "top right", g.topRight(), { -1, 1 } },
+        { "bottom left", g.bottomLeft(), { 1, -1 } },
+        { "bottom right", g.bottomRight(), { -1, -1 } },
+    };
+    for (const auto &c : corners) {
+        SCOPED_TRACE(c.name);
+        for (const QPoint point : { c.corner, c.corner + 2 * c.inwards })
+            EXPECT_TRUE(near(shot.pixel(point), ground))
+                << "at " << point.x() << "," << point.y() << " the screen is " << colourName(shot.pixel(point))
+                << ", not the desktop's " << colourName(ground);
+    }
 }

@@ -63,6 +63,46 @@ std::string postJSON(std::uint16_t port, const std::string &path, const std::str
     return answer;
 }
 
+// Writes the defaults file of a home.
+bool writeDefaults(const QTemporaryDir &home, const QByteArray &json)
+{
+    QDir().mkpath(home.path() + "/.config/quillpane");
+    QFile defaults(home.path() + "/.config/quillpane/defaults.json");
+    return defaults.open(QIODevice::WriteOnly) && defaults.write(json) == json.size();
+}
+
+// What the program printed, headless in a home, until its start line; it is stopped then.
+struct Printed
+{
+    QString output;
+    QString errors;
+    bool stopped = false;
+};
+
+Printed printedUntilRunning(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = homeEnvironment(home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(programPath(), {});
+    Printed printed;
+    if (!program.waitForStarted())
+        return printed;
+    QDeadlineTimer deadline(15000);
+    while (!printed.output.contains(QLatin1String("Quillpane is running")) && !deadline.hasExpired()) {
+        program.waitForReadyRead(100);
+        printed.output += QString::fromUtf8(program.readAllStandardOutput());
+    }
+    program.waitForReadyRead(300); // the rest of that line
+    printed.output += QString::fromUtf8(program.readAllStandardOutput());
+    program.terminate(); // Qt signals only a child it has not reaped yet
+    printed.stopped = program.waitForFinished(10000);
+    printed.output += QString::fromUtf8(program.readAllStandardOutput());
+    printed.errors = QString::fromUtf8(program.readAllStandardError());
+    return printed;
+}
+
 TEST(ProgramCommandLineTest, HelpAndVersionNeedNoDisplay)
 {
     if (!QFileInfo(programPath()).isExecutable())
@@ -149,38 +189,20 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
         QTemporaryDir home;
         const std::uint16_t port = quillpane::test::freePort();
         // A user who had a card on the desktop and the notch panel on: headless neither opens.
-        QDir().mkpath(home.path() + "/.config/quillpane");
-        QFile defaults(home.path() + "/.config/quillpane/defaults.json");
-        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-        defaults.write(QStringLiteral(R"({"localPushServerEnabled": %1, "localPushHttpPort": %2,
+        ASSERT_TRUE(writeDefaults(home, QStringLiteral(R"({"localPushServerEnabled": %1, "localPushHttpPort": %2,
             "notchPanelEnabled": true,
             "cardConfigs": [{"id": "454231F4-DDE6-4C8E-BA9B-721905CA2B45", "name": "Disk", "url": "",
                 "refreshInterval": 60.0, "source": {"push": {"identifier": "disk"}}, "authType": "None",
                 "headers": [], "jsonPathExtractions": [], "defaultMenuBar": false, "displayRules": []}],
             "desktopWidgetPanelStates": [{"cardId": "454231F4-DDE6-4C8E-BA9B-721905CA2B45", "x": 100,
                 "topY": 100, "size": "medium"}]})")
-                           .arg(pushOn ? "true" : "false")
-                           .arg(port)
-                           .toUtf8());
-        defaults.close();
-        QProcessEnvironment env = homeEnvironment(home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(programPath(), {});
-        ASSERT_TRUE(program.waitForStarted());
-        QString output;
-        QDeadlineTimer deadline(15000);
-        while (!output.contains(QLatin1String("Quillpane is running")) && !deadline.hasExpired()) {
-            program.waitForReadyRead(100);
-            output += QString::fromUtf8(program.readAllStandardOutput());
-        }
-        program.waitForReadyRead(300); // the rest of that line
-        output += QString::fromUtf8(program.readAllStandardOutput());
-        program.terminate(); // Qt signals only a child it has not reaped yet
-        ASSERT_TRUE(program.waitForFinished(10000));
-        output += QString::fromUtf8(program.readAllStandardOutput());
-        const QString errors = QString::fromUtf8(program.readAllStandardError());
+                                            .arg(pushOn ? "true" : "false")
+                                            .arg(port)
+                                            .toUtf8()));
+        const Printed printed = printedUntilRunning(home);
+        ASSERT_TRUE(printed.stopped);
+        const QString &output = printed.output;
+        const QString &errors = printed.errors;
 
         // Offscreen nothing can be seen: it says so once, and how to reach it, and nothing of
         // trays or windows (neither ours nor Qt's complaints about them).
@@ -207,6 +229,40 @@ TEST(ProgramCommandLineTest, SaysOnceThatItRunsWhatThePushServerOpenedAndHowToSt
     }
 }
 
+// Another program holds the HTTP port: the terminal names the transport and the port, and the
+// push server runs its other transports, which the start line gives.
+TEST(ProgramCommandLineTest, AHeldPortIsNamedAndTheOtherTransportsRun)
+{
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const int held = ntohs(address.sin_port);
+
+    QTemporaryDir home;
+    ASSERT_TRUE(writeDefaults(
+        home, QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})").arg(held).toUtf8()));
+    const Printed printed = printedUntilRunning(home);
+    ::close(holder);
+    ASSERT_TRUE(printed.stopped);
+    const QString &output = printed.output;
+
+    EXPECT_TRUE(output.contains(QStringLiteral("\u2717 HTTP server failed: port %1 is in use\n").arg(held)))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("reach it through its push server at socket %1/run/quillpane.sock, "
+                                               "drop folder ")
+                                    .arg(home.path())))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("http://127.0.0.1:%1").arg(held))) << output.toStdString();
+}
+
 // What a terminal shows while the program runs and saves its cards' states: by default the
 // start line and problems only; with --verbose the routine lines as well.
 TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
@@ -216,14 +272,9 @@ TEST(ProgramCommandLineTest, PrintsRoutineLinesOnlyWhenVerbose)
     for (const bool verbose : { false, true }) {
         SCOPED_TRACE(verbose ? "--verbose" : "default");
         QTemporaryDir home;
-        QDir().mkpath(home.path() + "/.config/quillpane");
-        QFile defaults(home.path() + "/.config/quillpane/defaults.json");
-        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
         const std::uint16_t port = quillpane::test::freePort();
-        defaults.write(QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})")
-                           .arg(port)
-                           .toUtf8());
-        defaults.close();
+        ASSERT_TRUE(writeDefaults(
+            home, QStringLiteral(R"({"localPushServerEnabled": true, "localPushHttpPort": %1})").arg(port).toUtf8()));
         QProcessEnvironment env = homeEnvironment(home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess program;

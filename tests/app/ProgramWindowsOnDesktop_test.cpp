@@ -1,7 +1,7 @@
 // The built program's windows on a desktop of its own: the ordinary window without a tray
 // (hidden to the taskbar, brought back by starting the program again, left in view by the
-// settings, closed by Ctrl+Q), the settings window closing from the keyboard, and the welcome
-// shown while there are no cards.
+// settings, closed by Ctrl+Q), the settings window closing from the keyboard and opening again
+// however it was put away, and the welcome shown while there are no cards.
 // Skipped where the X tools are not installed.
 
 #include "support/Artefacts.h"
@@ -166,6 +166,186 @@ TEST_F(ProgramWindowsTest, SettingsWindowClosesWithEscapeAndControlW)
             }
         }
     }
+}
+
+// Settings opens again however it was put away, ten times in a row: from the tray menu's
+// "Settings..." and from the footer, with a tray and without one, after a close by Esc, Ctrl+W
+// or the window manager (Alt+F4), with the drop-down shown and hidden between, a tab or a sheet
+// opened inside, the program's windows all inactive, and after the window manager minimised it
+// (no taskbar shows it: the openers are the only way back).
+class SettingsReopenTest : public ProgramWindowsTest
+{
+protected:
+    // What happens between a close and the next opening, or to the open window.
+    enum class Step { none, dropDownShownAndHidden, tabInside, sheetInside, nothingActive, minimised };
+
+    static bool isSettings(const XWindow &w) { return w.name == QLatin1String("Quillpane Settings"); }
+
+    // The settings window once it is on the screen, in the normal state.
+    std::optional<XWindow> settingsShown() const
+    {
+        std::optional<XWindow> shown;
+        waitUntil([&] {
+            shown = desktop.waitForWindow([](const XWindow &w) { return isSettings(w) && w.viewable; }, 1s);
+            return shown && desktop.wmState(shown->id) == "Normal";
+        }, 10s);
+        return shown;
+    }
+    bool settingsGone() const
+    {
+        return waitUntil([&] {
+            const std::vector<XWindow> all = desktop.windows();
+            return std::none_of(all.begin(), all.end(), [](const XWindow &w) { return isSettings(w) && w.viewable; });
+        }, 10s);
+    }
+    // The drop-down (with a tray) or the ordinary window (without one), once shown.
+    std::optional<XWindow> mainWindow(std::chrono::milliseconds deadline = 10s) const
+    {
+        return desktop.waitForWindow([](const XWindow &w) {
+            return ProgramOnDesktop::shownWindow({ 440, 390 })(w) && w.name == QLatin1String("Quillpane");
+        }, deadline);
+    }
+    void clickFooterSettings()
+    {
+        std::optional<XWindow> window = mainWindow(1s);
+        if (!window && icon) {
+            desktop.click(icon->geometry.center());
+            window = mainWindow();
+        }
+        ASSERT_TRUE(window) << "no window with the footer" << desktop.describe();
+        desktop.click(window->geometry.bottomLeft() + kSettingsFromBottomLeft);
+    }
+    void chooseTrayMenuSettings()
+    {
+        const auto isMenu = [](const XWindow &w) {
+            return ProgramOnDesktop::isProgramWindow(w) && w.viewable && w.geometry.height() > 60 &&
+                w.geometry.width() < 400;
+        };
+        desktop.click(icon->geometry.center(), 3);
+        ASSERT_TRUE(desktop.waitForWindow(isMenu, 5s)) << "no tray menu" << desktop.describe();
+        desktop.run("xdotool", { "key", "Down", "Down", "Return" });
+    }
+    // A click inside the settings window, from its top left corner.
+    void clickSettings(const XWindow &settings, QPoint at) const { desktop.click(settings.geometry.topLeft() + at); }
+
+    void before(Step step)
+    {
+        switch (step) {
+        case Step::dropDownShownAndHidden:
+            if (icon) {
+                // Shown from the icon, hidden by its Hide button.
+                desktop.click(icon->geometry.center());
+                const std::optional<XWindow> window = mainWindow();
+                ASSERT_TRUE(window) << desktop.describe();
+                desktop.click(window->geometry.bottomRight() + kHideFromBottomRight);
+                ASSERT_TRUE(waitUntil([&] { return !mainWindow(0s); }, 10s)) << desktop.describe();
+            }
+            break;
+        case Step::nothingActive:
+            // A click on the bare desktop: no window of the program keeps the focus.
+            desktop.click({ 20, PrivateDesktop::kScreen.height() - 20 });
+            break;
+        default:
+            break;
+        }
+    }
+    void inside(Step step, const XWindow &settings)
+    {
+        // The tab bar's buttons are centred: AI Agents in the middle, Cards one to its left.
+        const int middle = settings.geometry.width() / 2;
+        switch (step) {
+        case Step::tabInside:
+            clickSettings(settings, { middle, 41 });
+            break;
+        case Step::sheetInside: {
+            clickSettings(settings, { middle - 77, 41 });
+            // The Cards tab's "Add Card" at the right of its button row; Esc cancels the sheet.
+            clickSettings(settings, { settings.geometry.width() - 60, 138 });
+            const std::optional<XWindow> sheet = desktop.waitForWindow(
+                [](const XWindow &w) { return w.name == QLatin1String("Add Card") && w.viewable; }, 10s);
+            ASSERT_TRUE(sheet) << "no Add Card sheet" << desktop.describe();
+            desktop.keys(sheet->id, { "Escape" });
+            ASSERT_TRUE(desktop.waitUntilGone(sheet->id, 10s));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Ten openings, each by the opener and with the step of its round, each closed in turn by
+    // Esc, Ctrl+W and the window manager; a minimised window is opened again before its close.
+    void tenOpeningsAndCloses(const std::vector<std::pair<bool, Step>> &rounds)
+    {
+        const char *closers[] = { "Escape", "ctrl+w", "alt+F4" };
+        for (std::size_t round = 0; round < rounds.size(); ++round) {
+            const auto [fromTrayMenu, step] = rounds[round];
+            SCOPED_TRACE("round " + std::to_string(round) + (fromTrayMenu ? ", tray menu" : ", footer") +
+                         ", step " + std::to_string(int(step)));
+            const auto open = [&] {
+                if (fromTrayMenu)
+                    chooseTrayMenuSettings();
+                else
+                    clickFooterSettings();
+            };
+            before(step);
+            open();
+            std::optional<XWindow> settings = settingsShown();
+            ASSERT_TRUE(settings) << "Settings did not open" << desktop.describe();
+            inside(step, *settings);
+            if (step == Step::minimised) {
+                desktop.run("xdotool", { "windowminimize", "--sync", settings->id });
+                ASSERT_TRUE(settingsGone()) << desktop.describe();
+                open();
+                settings = settingsShown();
+                ASSERT_TRUE(settings) << "a minimised Settings did not open again" << desktop.describe();
+            }
+            desktop.keys(settings->id, { closers[round % std::size(closers)] });
+            ASSERT_TRUE(settingsGone()) << "Settings did not close" << desktop.describe();
+        }
+    }
+
+    std::optional<XWindow> icon; // the tray icon, with a tray
+};
+
+TEST_F(SettingsReopenTest, WithATrayFromItsMenuAndTheFooter)
+{
+    ASSERT_TRUE(desktop.startTrayHost(24));
+    ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
+    ProgramOnDesktop program(desktop, "{}");
+    ASSERT_TRUE(program.start());
+    icon = desktop.waitForWindow(&ProgramOnDesktop::isTrayIcon);
+    ASSERT_TRUE(icon) << desktop.describe();
+    tenOpeningsAndCloses({ { true, Step::none },
+                           { false, Step::none },
+                           { true, Step::dropDownShownAndHidden },
+                           { false, Step::tabInside },
+                           { true, Step::minimised },
+                           { false, Step::nothingActive },
+                           { true, Step::sheetInside },
+                           { false, Step::minimised },
+                           { true, Step::nothingActive },
+                           { false, Step::dropDownShownAndHidden } });
+    EXPECT_TRUE(program.running());
+}
+
+TEST_F(SettingsReopenTest, WithoutATrayFromTheFooter)
+{
+    ASSERT_TRUE(desktop.startWindowManager()) << desktop.describe();
+    ProgramOnDesktop program(desktop, "{}");
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(ordinaryWindow()) << desktop.describe();
+    tenOpeningsAndCloses({ { false, Step::none },
+                           { false, Step::tabInside },
+                           { false, Step::nothingActive },
+                           { false, Step::minimised },
+                           { false, Step::sheetInside },
+                           { false, Step::none },
+                           { false, Step::minimised },
+                           { false, Step::nothingActive },
+                           { false, Step::tabInside },
+                           { false, Step::none } });
+    EXPECT_TRUE(program.running());
 }
 
 TEST_F(ProgramWindowsTest, TheWelcomeOffersNoPhoneAppLinkWithoutAStorePage)

@@ -1,6 +1,6 @@
 // Runs the built program with the usual desktop limit of 1,024 open files and floods its
-// push server with idle connections and WebSockets: the health check keeps answering
-// throughout (how fast is printed; a busy machine only makes it later), and the program's
+// push server with idle connections, WebSockets and trickling requests: the health check keeps
+// answering throughout (how fast is printed; a busy machine only makes it later), and the program's
 // memory stays bounded.
 #include "platform/ThreadSanitizer.h"
 #include "support/ProgramHome.h"
@@ -28,9 +28,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,12 @@ bool wholeAnswer(const std::string &answer)
     return answer.size() - (headEnd + 4) >= body;
 }
 
-// The whole answer to GET /health, or what came of it within the time given.
-std::string health(std::uint16_t port, int timeoutMs)
+// The whole answer to a request sent at once, or what came of it within the time given.
+std::string answerTo(std::uint16_t port, const std::string &request, int timeoutMs)
 {
     const int fd = connectLoopback(port);
     if (fd < 0)
         return {};
-    const std::string request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
     std::string answer;
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         QElapsedTimer timer;
@@ -96,6 +96,32 @@ std::string health(std::uint16_t port, int timeoutMs)
     return answer;
 }
 
+std::string health(std::uint16_t port, int timeoutMs)
+{
+    return answerTo(port, "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n",
+                    timeoutMs);
+}
+
+std::string statusLine(const std::string &answer)
+{
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+// Why a flood cannot be run here, or nothing: the program must be built, and this process must
+// be able to open more files than the program gets (its limit is raised so).
+std::optional<std::string> floodUnavailable()
+{
+    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
+        return "program not built";
+    rlimit own {};
+    if (::getrlimit(RLIMIT_NOFILE, &own) != 0 || own.rlim_max < 4096)
+        return "this process may not open 4,096 files";
+    const rlimit raised { std::max<rlim_t>(own.rlim_cur, 4096), own.rlim_max };
+    if (::setrlimit(RLIMIT_NOFILE, &raised) != 0)
+        return "this process may not open 4,096 files";
+    return std::nullopt;
+}
+
 long residentKiB(qint64 pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -108,8 +134,16 @@ long residentKiB(qint64 pid)
 }
 
 // Starts the built program in `home` with its push server on, and waits for its health check.
-void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::uint16_t port)
+// With `desktopFileLimit`, it may open 1,024 files, as a desktop session usually lets it.
+void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::uint16_t port,
+                         bool desktopFileLimit = false)
 {
+    if (desktopFileLimit) {
+        quillpane.setChildProcessModifier([] {
+            const rlimit desktop { 1024, 1024 };
+            ::setrlimit(RLIMIT_NOFILE, &desktop);
+        });
+    }
     ASSERT_TRUE(QDir(home.path()).mkpath(".config/quillpane"));
     QFile defaults(home.path() + "/.config/quillpane/defaults.json");
     ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
@@ -130,29 +164,16 @@ void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::ui
 
 TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
 {
-    const QString program = quillpane::test::programPath();
-    if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << "program not built";
-    // The flood needs more descriptors on this side than the program gets.
-    rlimit own {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
-    if (own.rlim_max < 4096)
-        GTEST_SKIP() << "this process may open only " << own.rlim_max << " files";
-    const rlimit raised { std::max<rlim_t>(own.rlim_cur, 4096), own.rlim_max };
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
-
+    if (const auto why = floodUnavailable())
+        GTEST_SKIP() << *why;
     QTemporaryDir home;
     const std::uint16_t port = quillpane::test::freePort();
     QProcess quillpane;
-    quillpane.setChildProcessModifier([] {
-        const rlimit desktop { 1024, 1024 };
-        ::setrlimit(RLIMIT_NOFILE, &desktop);
-    });
     const auto cleanup = qScopeGuard([&] {
         quillpane.terminate();
         quillpane.waitForFinished(10000);
     });
-    startWithPushServer(quillpane, home, port);
+    startWithPushServer(quillpane, home, port, true);
     if (HasFatalFailure())
         return;
 
@@ -185,7 +206,7 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
             timer.start();
             const std::string answer = health(port, 20000);
             slowest = std::max(slowest, timer.elapsed());
-            EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 OK") << "after " << i + 1;
+            EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << "after " << i + 1;
         }
     }
     const long rss = residentKiB(quillpane.processId());
@@ -198,8 +219,70 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
     for (const int fd : flood)
         ::close(fd);
     const std::string after = health(port, 20000);
-    EXPECT_EQ(after.substr(0, after.find("\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLine(after), "HTTP/1.1 200 OK");
     EXPECT_TRUE(QFile::exists(bigDrop)) << "a drop file too large to read stays in place";
+}
+
+// A careless peer's flood: 600 requests that send their head and then their body a byte at a
+// time, reconnecting whenever the server closes them, hold every place the server has. A request
+// sent whole still gets one each time: the health check and a small push are answered.
+TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHoldEveryPlace)
+{
+    if (const auto why = floodUnavailable())
+        GTEST_SKIP() << *why;
+    QTemporaryDir home;
+    const std::uint16_t port = quillpane::test::freePort();
+    QProcess quillpane;
+    std::vector<int> tricklers(600, -1);
+    const auto cleanup = qScopeGuard([&] {
+        for (const int fd : tricklers) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        quillpane.terminate();
+        quillpane.waitForFinished(10000);
+    });
+    startWithPushServer(quillpane, home, port, true);
+    if (HasFatalFailure())
+        return;
+
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const std::string head = "POST /push HTTP/1.1\r\n" + host + "Content-Length: 100\r\n\r\n";
+    const std::string value(1000, 'v');
+    const std::string push = R"({"card":"none","value":")" + value + R"("})";
+    const std::string smallPush = "POST /push HTTP/1.1\r\n" + host +
+        "Content-Type: application/json\r\nContent-Length: " + std::to_string(push.size()) + "\r\n\r\n" +
+        push;
+    int replaced = 0;
+    qint64 slowest = 0;
+    // Fewer rounds than the body has bytes: no trickling request ever completes.
+    for (int round = 0; round < 10; ++round) {
+        for (int &fd : tricklers) {
+            pollfd closedByServer { fd, POLLIN, 0 };
+            if (fd >= 0 && ::poll(&closedByServer, 1, 0) > 0) {
+                ::close(fd);
+                fd = -1;
+                ++replaced;
+            }
+            if (fd < 0) {
+                fd = connectLoopback(port);
+                ASSERT_GE(fd, 0);
+                ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            }
+            ::send(fd, "x", 1, MSG_NOSIGNAL);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(statusLine(health(port, 20000)), "HTTP/1.1 200 OK") << "round " << round;
+        // No card has that name: answered by the card store on the main thread all the same.
+        EXPECT_EQ(statusLine(answerTo(port, smallPush, 20000)), "HTTP/1.1 404 Not Found")
+            << "round " << round;
+        slowest = std::max(slowest, timer.elapsed());
+    }
+    std::printf("trickling flood: %d trickling requests replaced, slowest health check and push %lld ms\n",
+                replaced, static_cast<long long>(slowest));
+    EXPECT_GT(replaced, 0) << "the flood filled every place";
+    EXPECT_EQ(quillpane.state(), QProcess::Running);
 }
 
 TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)

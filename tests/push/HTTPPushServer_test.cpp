@@ -521,74 +521,125 @@ TEST_F(Fixture, AStalledBodyGivesWayAndOneThatFitsIsNotHeldBehind)
 
 // A client that sends its whole body without waiting for an answer (no "Expect: 100-continue")
 // reads an answer given before the body was read, instead of meeting a reset: after the answer
-// the server reads and drops what still arrives.
+// the server reads and drops what still arrives. So it is for a body refused for its size, and
+// for one kept waiting for room in the body budget until its time ran out.
 TEST_F(Fixture, AnAnswerBeforeTheBodyLetsTheClientFinishSendingAndReadIt)
 {
-    const std::string bytes = "POST /push HTTP/1.1\r\n" + host() + "Content-Length: 17000000\r\n\r\n" +
-        std::string(17000000, 'x');
-    const std::uint16_t port = server.port();
-    std::atomic<bool> done = false;
-    int sendError = 0;
-    std::string answer;
-    std::thread client([&] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-            for (std::size_t at = 0; at < bytes.size();) {
-                const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    sendError = errno;
-                    break;
+    // Holds the body budget, so that a large body waits for room.
+    server.bodyBudget().setLimit(1024 * 1024);
+    Client holder(server.port());
+    holder.send("POST /later HTTP/1.1\r\n" + host() + "Content-Length: 200000\r\n\r\n" +
+                std::string(200000, 'h'));
+    ASSERT_TRUE(waitUntil([this] { return pending.size() == 1; }));
+    server.setRequestTimeout(50ms);
+
+    struct Case
+    {
+        std::size_t bodyBytes;
+        std::string status;
+        std::string header = {}; // a line the answer carries
+    };
+    const Case cases[] = {
+        { 17000000, "HTTP/1.1 413 Content Too Large" },
+        { 16 * 1024 * 1024, "HTTP/1.1 503 Service Unavailable", "\r\nRetry-After: 1\r\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string bytes = "POST /push HTTP/1.1\r\n" + host() +
+            "Content-Length: " + std::to_string(c.bodyBytes) + "\r\n\r\n" + std::string(c.bodyBytes, 'x');
+        const std::uint16_t port = server.port();
+        std::atomic<bool> done = false;
+        int sendError = 0;
+        std::string answer;
+        std::thread client([&] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                for (std::size_t at = 0; at < bytes.size();) {
+                    const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0) {
+                        sendError = errno;
+                        break;
+                    }
+                    at += static_cast<std::size_t>(n);
                 }
-                at += static_cast<std::size_t>(n);
+                char buffer[4096];
+                for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                    answer.append(buffer, static_cast<std::size_t>(n));
             }
-            char buffer[4096];
-            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-                answer.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-        done = true;
-    });
-    const bool finished = waitUntil([&] { return done.load(); }, std::chrono::seconds(60));
-    client.join();
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(sendError, 0) << std::strerror(sendError);
-    EXPECT_EQ(statusLine(answer), "HTTP/1.1 413 Content Too Large");
-    EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 0; }));
+            ::close(fd);
+            done = true;
+        });
+        const bool finished = waitUntil([&] { return done.load(); }, std::chrono::seconds(60));
+        client.join();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(sendError, 0) << std::strerror(sendError);
+        EXPECT_EQ(statusLine(answer), c.status);
+        EXPECT_NE(answer.find(c.header), std::string::npos) << answer;
+        EXPECT_TRUE(waitUntil([this] { return server.connectionCount() == 1; }));
+    }
+    EXPECT_EQ(server.bodyBudget().used(), 200000u);
+    EXPECT_EQ(server.bodyBudget().waiting(), 0u);
+    pending[0].sendResponse(200, "done", "text/plain");
+    ASSERT_TRUE(holder.waitClosed());
     EXPECT_EQ(server.bodyBudget().used(), 0u);
 }
 
 // At the connection cap a connection that has sent nothing goes first, then one whose head is
-// still coming; a request whose body is arriving is kept.
-TEST_F(Fixture, AtTheConnectionCapARequestWhoseBodyIsArrivingIsKept)
+// still coming, then the request whose body arrives slowest, answered 408; an upload arriving at
+// pace is kept, and a request sent whole is always served.
+TEST_F(Fixture, AtTheConnectionCapTheWorstUsedPlaceGivesWay)
 {
-    server.setConnectionLimit(3);
+    server.setConnectionLimit(4);
     Client upload(server.port());
     upload.send("POST /upload HTTP/1.1\r\n" + host() + "Content-Length: 100000\r\n\r\n" + std::string(50000, 'u'));
+    // Each has sent its head and one byte of its body.
+    const auto startTrickler = [this] {
+        auto client = std::make_unique<Client>(server.port());
+        client->send("POST /push HTTP/1.1\r\n" + host() + "Content-Length: 100\r\n\r\nx");
+        return client;
+    };
+    std::vector<std::unique_ptr<Client>> tricklers;
+    tricklers.push_back(startTrickler());
     Client partial(server.port());
     partial.send("GET /hea");
     // The kernel hands over a silent connection after its wait for the first bytes.
     Client silent(server.port());
-    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 3; }));
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
 
     EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(silent.waitClosed());
     EXPECT_FALSE(partial.closed);
     Client later(server.port());
     later.send("GET /hea");
-    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 3; }));
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
     EXPECT_EQ(statusLine(exchange("GET /b HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(partial.waitClosed());
     EXPECT_FALSE(later.closed);
+    later.socket->disconnectFromHost();
 
+    // Only requests whose body is arriving are left: the slowest gives way, the oldest of those
+    // as slow, each told why.
+    tricklers.push_back(startTrickler());
+    ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 3; }));
+    for (std::size_t i = 0; i < 2; ++i) {
+        tricklers.push_back(startTrickler());
+        ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 4; }));
+        EXPECT_EQ(statusLine(exchange("POST /c HTTP/1.1\r\n" + host() + "Content-Length: 2\r\n\r\n{}")),
+                  "HTTP/1.1 200 OK");
+        ASSERT_TRUE(tricklers[i]->waitClosed()) << i;
+        EXPECT_EQ(statusLine(tricklers[i]->text()), "HTTP/1.1 408 Request Timeout");
+        EXPECT_FALSE(tricklers[i + 1]->closed) << i;
+    }
     EXPECT_FALSE(upload.closed);
     upload.send(std::string(50000, 'u'));
     ASSERT_TRUE(upload.waitClosed());
     EXPECT_EQ(statusLine(upload.text()), "HTTP/1.1 200 OK");
     EXPECT_EQ(bodyOf(upload.text()).size(), 100000u);
+    EXPECT_EQ(routed.size(), 5u) << "the trickling requests were never handed on";
 }

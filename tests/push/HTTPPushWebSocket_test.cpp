@@ -7,11 +7,13 @@
 #include "push/WebSocketCodec.h"
 #include "support/EventLoop.h"
 
+#include <QTimer>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -227,6 +229,21 @@ TEST_F(WebSocketFixture, PastTheBodyBudgetAMessageWaitsUnread)
     EXPECT_NE(framesOf(*second)[0].payload.find(R"("card":"alpha")"), std::string::npos);
     EXPECT_EQ(pushes.size(), 2u);
     EXPECT_EQ(server.bodyBudget().used(), 0u);
+
+    // Kept waiting past the request time-out: closed with 1013 (try again later), as a request
+    // over HTTP is answered 503.
+    first->send(clientText(big));
+    ASSERT_TRUE(waitUntil([&] { return decodes.size() == 3; }));
+    server.setRequestTimeout(std::chrono::milliseconds(50));
+    auto late = rawClient();
+    late->send(clientText(big));
+    ASSERT_TRUE(waitUntil([&] { return late->received.size() >= 4; }));
+    EXPECT_EQ(late->text(), std::string("\x88\x02\x03\xF5", 4));
+    EXPECT_EQ(server.bodyBudget().waiting(), 0u);
+    decodes[2]();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(*first).size() == 2; }));
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+    EXPECT_EQ(pushes.size(), 3u);
 }
 
 // A message holds its share of the body budget only for so long, however it got it: it must come
@@ -431,4 +448,30 @@ TEST_F(WebSocketFixture, StoppingTheServerReleasesUpgradedConnections)
     server.stop();
     ASSERT_TRUE(client->waitClosed());
     EXPECT_TRUE(waitUntil([&] { return webSocket.connectionCount() == 0; }));
+}
+
+// The WebSocket side may go before the server that owns its sockets: nothing it left running,
+// such as the time limit of a message holding a share, calls back into it.
+TEST(HTTPPushWebSocketGone, BeforeTheServerLeavesNothingRunning)
+{
+    HTTPPushServer server(0);
+    ASSERT_TRUE(server.start(nullptr));
+    server.setRequestTimeout(std::chrono::milliseconds(50));
+    auto webSocket = std::make_unique<HTTPPushWebSocket>(server, [] { return std::vector<std::string>(); });
+    test::LoopbackClient client(server.port());
+    client.send("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+                "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return client.text().find("\r\n\r\n") != std::string::npos; }));
+    const std::string frame = clientText(std::string(PushBodyBudget::kFreeBytes * 2, 'x'));
+    client.send(frame.substr(0, frame.size() / 2));
+    ASSERT_TRUE(waitUntil([&] { return server.bodyBudget().used() > 0; }));
+
+    webSocket.reset();
+    EXPECT_EQ(server.bodyBudget().used(), 0u);
+    // Started after the message's time limit, and longer: it fires after that limit would have.
+    bool passed = false;
+    QTimer::singleShot(std::chrono::milliseconds(500), [&] { passed = true; });
+    ASSERT_TRUE(waitUntil([&] { return passed; }));
+    EXPECT_EQ(server.connectionCount(), 1u);
 }

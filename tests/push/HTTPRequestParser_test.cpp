@@ -260,14 +260,22 @@ TEST(HTTPRequestReader, TakesEmptyLinesFirstAndBareLineFeeds)
         progress = empty.append("\r\n");
     EXPECT_EQ(progress, Progress::headTooLarge);
     EXPECT_TRUE(empty.buffer().empty());
-    // A bare CR ends no line, so the head could never end: refused at once, in any split.
-    const std::string bareCR = "GET /health HTTP/1.1\rHost: 127.0.0.1:9876\r\r";
-    for (std::size_t piece : { bareCR.size(), std::size_t(1) }) {
-        HTTPRequestParser parser;
-        Progress progress = Progress::needMore;
-        for (std::size_t at = 0; at < bareCR.size() && progress == Progress::needMore; at += piece)
-            progress = parser.append(std::string_view(bareCR).substr(at, piece));
-        EXPECT_EQ(progress, Progress::malformed) << piece;
+    // A bare CR ends no line and may stand nowhere in a head: refused at once, in any split,
+    // whether or not the head's end came in the same read.
+    const std::string bareCRs[] = {
+        "GET /health HTTP/1.1\rHost: 127.0.0.1:9876\r\r",
+        "POST / HTTP/1.1\r\x1b"
+        "Content-Length: 99999999\r\n\r\n",
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nX-A: b\rc\r\n\r\n",
+    };
+    for (const std::string &bareCR : bareCRs) {
+        for (std::size_t piece : { bareCR.size(), std::size_t(1), std::size_t(16) }) {
+            HTTPRequestParser parser;
+            Progress progress = Progress::needMore;
+            for (std::size_t at = 0; at < bareCR.size() && progress == Progress::needMore; at += piece)
+                progress = parser.append(std::string_view(bareCR).substr(at, piece));
+            EXPECT_EQ(progress, Progress::malformed) << piece << " " << bareCR;
+        }
     }
 }
 

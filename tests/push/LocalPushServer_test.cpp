@@ -11,6 +11,7 @@
 #include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
+#include "push/UnixSocketServer.h"
 #include "support/EventLoop.h"
 #include "support/SharedStateCheck.h"
 
@@ -26,6 +27,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -231,17 +234,39 @@ TEST_F(PushServer, ANewPortIsTakenOnlyOnceItIsListenedOn)
     probe.close();
 
     // A stored port that is taken when the server starts: it runs its other transports and
-    // says why HTTP does not.
+    // says why HTTP does not, in the terminal too.
     server.reset();
     defaults.setInteger("localPushHttpPort", held);
     server = std::make_unique<LocalPushServer>(
         LocalPushServer::Services { defaults, cards, &poster, claudeSessions, geminiSessions, clock });
+    testing::internal::CaptureStdout();
     server->start();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("\u2717 HTTP server failed: port " + std::to_string(held) + " is in use\n"), std::string::npos)
+        << printed;
     EXPECT_TRUE(server->isRunning());
+    EXPECT_TRUE(server->unixSocketServer() && server->unixSocketServer()->isRunning());
     EXPECT_FALSE(server->httpServer());
     EXPECT_EQ(server->httpPortProblem(), "Port " + std::to_string(held) + " is in use");
     server->stop();
     EXPECT_FALSE(server->httpPortProblem());
+}
+
+TEST(LocalPushServerLines, AFailedHTTPServerNamesItsPort)
+{
+    const struct
+    {
+        std::uint16_t port;
+        int error;
+        std::string line;
+    } cases[] = {
+        { 9872, EADDRINUSE, "HTTP server failed: port 9872 is in use" },
+        { 80, EACCES, std::string("HTTP server failed: port 80 cannot be used: ") + std::strerror(EACCES) },
+        { 65535, EADDRNOTAVAIL,
+          std::string("HTTP server failed: port 65535 cannot be used: ") + std::strerror(EADDRNOTAVAIL) },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LocalPushServer::httpFailure(c.port, std::strerror(c.error)), c.line);
 }
 
 TEST(LocalPushServerSettings, AStoredPortThatIsNoPortGivesTheDefault)

@@ -200,10 +200,27 @@ TEST_F(ScriptExecutorTest, ScriptIgnoringSigtermIsKilledAfterTheGracePeriod)
     const auto script = write("stubborn.sh",
                               "#!/bin/sh\ntrap '' TERM\necho $$ > self.pid\n"
                               "while true; do sleep 0.1; done\n");
-    EXPECT_EQ(run(script, 0.5), ScriptResult::timeout());
-    const auto self = readPid("self.pid");
-    ASSERT_TRUE(self);
-    EXPECT_TRUE(alive(*self)) << "the time-out result must not wait for the script to die";
+    // On a busy machine the shell may not have started within a short time-out; the time-out is
+    // doubled until it has, so the case is tested at all.
+    std::optional<pid_t> self;
+    bool aliveAtResult = false;
+    for (double timeout = 0.5; !self && timeout <= 32; timeout *= 2) {
+        QFile::remove(dir.filePath("self.pid"));
+        std::optional<ScriptResult> result;
+        QEventLoop loop;
+        ScriptExecutor().execute(script, timeout, &loop, [&](ScriptResult r) {
+            result = std::move(r);
+            // Seen from the result itself: it came before the script was made to die.
+            self = readPid("self.pid");
+            aliveAtResult = self && alive(*self);
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(result, ScriptResult::timeout());
+    }
+    ASSERT_TRUE(self) << "the script never started within its time-out";
+    EXPECT_TRUE(aliveAtResult) << "the time-out result must not wait for the script to die";
     EXPECT_TRUE(waitUntil([&] { return !alive(*self); })) << "script ignoring SIGTERM was never killed";
 }
 

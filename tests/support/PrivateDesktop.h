@@ -301,14 +301,26 @@ public:
     {
         QProcessEnvironment env = m_desktop.environment(programEnvironment(m_home.path()));
         env.insert("QT_QPA_PLATFORM", "xcb");
+        for (const QString &name : m_extraEnvironment.keys())
+            env.insert(name, m_extraEnvironment.value(name));
         return env;
     }
+    // A variable for this launch and the later ones (a session bus of the test's own).
+    void setEnvironmentValue(const QString &name, const QString &value) { m_extraEnvironment.insert(name, value); }
+    QString home() const { return m_home.path(); }
 
     bool start(const QStringList &arguments = {})
     {
         m_process.setProcessEnvironment(environment());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(programPath(), arguments);
         return m_process.waitForStarted();
+    }
+    // Everything the program has printed so far, on either channel.
+    QString output()
+    {
+        m_output += m_process.readAll();
+        return QString::fromUtf8(m_output);
     }
     // A later launch of the program in the same home; its exit code.
     int launchAgain(const QStringList &arguments = {}) const
@@ -335,11 +347,13 @@ public:
 
     // The program's windows (class "quillpane"), viewable or not.
     static bool isProgramWindow(const XWindow &w) { return w.windowClass == QLatin1String("quillpane"); }
-    // The tray icon: the program's small window inside the tray host at the top of the screen.
+    // The tray icon: the program's small window inside the tray host at the top of the screen
+    // (the notch's strip up there is as low, but wide).
     static bool isTrayIcon(const XWindow &w)
     {
         return isProgramWindow(w) && w.viewable && QRect(QPoint(0, 0), PrivateDesktop::kScreen).contains(w.geometry) &&
-            w.geometry.top() < 10 && w.geometry.height() >= 16 && w.geometry.height() <= 64;
+            w.geometry.top() < 10 && w.geometry.height() >= 16 && w.geometry.height() <= 64 &&
+            w.geometry.width() <= 64;
     }
     // A viewable window of the program at least `minimum` large.
     static std::function<bool(const XWindow &)> shownWindow(QSize minimum)
@@ -354,6 +368,8 @@ private:
     const PrivateDesktop &m_desktop;
     QTemporaryDir m_home;
     QProcess m_process;
+    QProcessEnvironment m_extraEnvironment;
+    QByteArray m_output;
 };
 
 } // namespace quillpane::test

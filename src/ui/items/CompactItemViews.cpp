@@ -125,10 +125,11 @@ void RollingTextLabel::setRollingText(const QString &text, bool upwards)
         return;
     m_upwards = upwards;
     m_progress = 0;
-    // Room for the outgoing text while it rolls away.
-    setMinimumWidth(
-        std::max(fontMetrics().horizontalAdvance(m_previous), fontMetrics().horizontalAdvance(text)) +
-        contentsMargins().left() + contentsMargins().right());
+    // Room for the outgoing text while it rolls away; a label that shrinks its text has it.
+    if (m_minimumScale >= 1)
+        setMinimumWidth(
+            std::max(fontMetrics().horizontalAdvance(m_previous), fontMetrics().horizontalAdvance(text)) +
+            contentsMargins().left() + contentsMargins().right());
     m_roll->stop();
     m_roll->start();
 }
@@ -138,22 +139,67 @@ bool RollingTextLabel::isRolling() const
     return m_roll->state() == QAbstractAnimation::Running;
 }
 
+void RollingTextLabel::setShrinksToFit(double minimumScale)
+{
+    m_minimumScale = minimumScale;
+    updateGeometry();
+    update();
+}
+
+FittedLine RollingTextLabel::fitted(const QString &value, int width) const
+{
+    if (m_minimumScale >= 1)
+        return { font(), value, false };
+    const QMargins margins = contentsMargins();
+    const int room = (width < 0 ? this->width() : width) - margins.left() - margins.right();
+    return fitOneLine(value, font(), room, m_minimumScale);
+}
+
+QSize RollingTextLabel::minimumSizeHint() const
+{
+    if (m_minimumScale >= 1)
+        return QLabel::minimumSizeHint();
+    const QMargins margins = contentsMargins();
+    return { margins.left() + margins.right(), QLabel::minimumSizeHint().height() };
+}
+
+bool RollingTextLabel::hasHeightForWidth() const
+{
+    return m_minimumScale < 1 || QLabel::hasHeightForWidth();
+}
+
+int RollingTextLabel::heightForWidth(int width) const
+{
+    if (m_minimumScale >= 1)
+        return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    return QFontMetrics(fitted(text(), width).font).height() + margins.top() + margins.bottom();
+}
+
 void RollingTextLabel::paintEvent(QPaintEvent *event)
 {
-    if (m_progress >= 1.0) {
+    if (m_progress >= 1.0 && m_minimumScale >= 1) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setClipRect(rect());
-    painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
     const double travel = height() * (m_upwards ? -1 : 1);
     const QRectF box = contentsRect();
+    const auto draw = [&](double shift, const QString &value) {
+        const FittedLine line = fitted(value);
+        painter.setFont(line.font);
+        painter.drawText(box.translated(0, shift), int(alignment()) | Qt::TextSingleLine, line.text);
+    };
+    if (m_progress >= 1.0) {
+        draw(0, text());
+        return;
+    }
     painter.setOpacity(1 - m_progress);
-    painter.drawText(box.translated(0, travel * m_progress), int(alignment()), m_previous);
+    draw(travel * m_progress, m_previous);
     painter.setOpacity(m_progress);
-    painter.drawText(box.translated(0, travel * (m_progress - 1)), int(alignment()), text());
+    draw(travel * (m_progress - 1), text());
 }
 
 // --- ProgressBarView

@@ -5,6 +5,7 @@
 // place through setCard.
 
 #include "ui/items/CardItemView.h"
+#include "ui/items/CompactCardItemView.h"
 #include "ui/items/CompactItemModels.h"
 
 #include <QLabel>
@@ -65,15 +66,28 @@ public:
     explicit RollingTextLabel(QWidget *parent = nullptr);
     void setRollingText(const QString &text, bool upwards);
     bool isRolling() const;
+    // Narrower than its text, the label draws it smaller, down to `minimumScale` of its font,
+    // and is as high as that smaller text; it asks for its full width but never insists on it.
+    void setShrinksToFit(double minimumScale);
+    // The font and text drawn at the label's width.
+    FittedLine fittedLine() const { return fitted(text()); }
+
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    FittedLine fitted(const QString &value, int width = -1) const;
+
     QString m_previous;
     bool m_upwards = true;
     double m_progress = 1;
     QVariantAnimation *m_roll;
+    // Below 1 the label shrinks its text to fit.
+    double m_minimumScale = 1;
 };
 
 // A 10 point track with a gradient fill of `fraction` of its width.

@@ -8,9 +8,10 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-class QHBoxLayout;
 class QLabel;
 
 namespace quillpane {
@@ -32,18 +33,40 @@ struct ItemLead
 // The item's `icon` as a symbol, else its `emoji`, else `fallbackSymbol` (nothing when empty).
 ItemLead itemLead(const CardData &card, const AdaptiveColor &tint, const std::string &fallbackSymbol = {});
 
+// How a header row shares out its width after the lead. The title keeps its whole width, or
+// `keptTitleWidth` of a longer one; the trailing widgets (each preceded by `spacing`) follow
+// only where they fit whole in what is left, the ones nearest the title giving way first; the
+// title takes the rest and is cut beyond it. So a narrow grid cell shows a short title whole
+// rather than a badge beside an ellipsis.
+struct HeaderRowPlan
+{
+    int titleWidth = 0;
+    std::size_t trailingShown = 0; // the last ones added
+
+    bool operator==(const HeaderRowPlan &) const = default;
+};
+HeaderRowPlan planHeaderRow(int width, int titleWidth, const std::vector<int> &trailingWidths, int spacing,
+                            int keptTitleWidth);
+
 class ItemHeaderRow : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kSpacing = 8;
+    // What a long title keeps of its width before a trailing widget shows beside it.
+    static constexpr int kKeptTitleWidth = 96;
+
     // A symbol lead is `symbolPixels` high, an emoji lead `emojiPixels`.
     explicit ItemHeaderRow(QWidget *parent = nullptr, int symbolPixels = 12, int emojiPixels = 14);
 
     void setLead(const ItemLead &lead);
     // The title in 13-point semibold; an empty title is left out.
     void setTitle(const std::string &title);
-    // Puts `widget` after the flexible space, behind the trailing widgets added before it.
+    // Puts `widget` after the flexible space, behind the trailing widgets added before it. Its
+    // showing stays the caller's; where the row has no room for it, it is laid out of sight.
     void addTrailing(QWidget *widget);
+    // Whether a trailing widget is shown and laid out inside the row.
+    bool showsTrailing(const QWidget *widget) const;
 
     const ItemLead &lead() const { return m_lead; }
     SymbolView *symbolView() const { return m_symbol; }
@@ -52,7 +75,6 @@ public:
 
 private:
     ItemLead m_lead;
-    QHBoxLayout *m_row;
     SymbolView *m_symbol;
     QLabel *m_emoji;
     QLabel *m_title;

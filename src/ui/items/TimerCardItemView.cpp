@@ -34,6 +34,7 @@ TimerCardItemView::TimerCardItemView(const ItemViewServices &services, QWidget *
     clockColumn->setSpacing(4);
     m_clock->setFont(fixedPitchFont(36, QFont::Bold));
     m_clock->setAlignment(Qt::AlignCenter);
+    m_clock->setShrinksToFit(kClockMinimumScale);
     clockColumn->addWidget(m_clock, 0, Qt::AlignHCenter);
     auto *complete = new QHBoxLayout(m_complete);
     complete->setContentsMargins(0, 0, 0, 0);

@@ -23,6 +23,10 @@ class TimerCardItemView : public ItemColumnView
 {
     Q_OBJECT
 public:
+    // Narrower than the clock, as in a grid cell, the clock draws smaller to stay whole, down
+    // to a quarter of its size (9 pixels, the smallest text the cards use).
+    static constexpr double kClockMinimumScale = 0.25;
+
     explicit TimerCardItemView(const ItemViewServices &services, QWidget *parent = nullptr);
     ~TimerCardItemView() override;
 

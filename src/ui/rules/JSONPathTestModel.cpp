@@ -41,28 +41,18 @@ URLRequest buildRequest(const QUrl &url, const JSONPathTestInputs &inputs,
     return request;
 }
 
-namespace {
-
-// A whole number as an integer, any other with two decimals: 5 shows as 5, 2.5 as 2.50.
-std::string numberText(double number)
-{
-    return text::fixedDouble(number, std::trunc(number) == number ? 0 : 2);
-}
-
-} // namespace
-
 std::string formatExtractedValue(const JSONPathResult &result)
 {
     if (const auto *text = std::get_if<std::string>(&result.value))
         return *text;
     if (const auto *number = std::get_if<double>(&result.value))
-        return numberText(*number);
-    // A list's numbers read as a single number does.
+        return text::fixedDouble(*number, std::trunc(*number) == *number ? 0 : 2);
+    // Every number of a list with two decimals, whole or not, so the list reads in one precision.
     std::string joined;
     for (const double n : std::get<std::vector<double>>(result.value)) {
         if (!joined.empty())
             joined += ", ";
-        joined += numberText(n);
+        joined += text::fixedDouble(n, 2);
     }
     return joined;
 }

@@ -53,7 +53,19 @@ QRect primaryOr(const QRect &fallback)
     return primaryGeometry().value_or(fallback);
 }
 
+QPainterPath outline(const QRectF &bounds)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    return shape;
+}
+
 } // namespace
+
+QRegion panelMask(const QSize &size)
+{
+    return QRegion(outline(QRectF(QPointF(0, 0), QSizeF(size))).toFillPolygon().toPolygon());
+}
 
 DesktopPanelWindow::DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions,
                                        ItemViewServices items)
@@ -113,6 +125,9 @@ void DesktopPanelWindow::applyAppearance()
     if (m_hooks.applyTheme)
         m_hooks.applyTheme(this);
     m_view->refreshAppearance();
+    // A compositor may have started or stopped since the panel was shown.
+    if (isVisible())
+        applyShape();
     update();
 }
 
@@ -121,19 +136,33 @@ void DesktopPanelWindow::showWithoutActivating()
     if (!isVisible()) {
         winId();
         makeSticky(this);
+        applyShape();
     }
     show();
     raise();
+}
+
+void DesktopPanelWindow::applyShape()
+{
+    m_shaped = m_hooks.compositingActive && !m_hooks.compositingActive();
+    if (m_shaped)
+        setMask(panelMask(size()));
+    else
+        clearMask();
+    update();
 }
 
 void DesktopPanelWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    shape.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
-    painter.fillPath(shape, withAlpha(palette().color(QPalette::Window), kFillOpacity));
+    const QPainterPath shape = outline(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
+    // Shaped, the mask cuts the corners: the ground is opaque to the mask's edge, since a
+    // translucent pixel would show darkened rather than what lies under it.
+    if (m_shaped)
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    else
+        painter.fillPath(shape, withAlpha(palette().color(QPalette::Window), kFillOpacity));
     painter.setPen(QPen(resolvedColor(cardColors::cardBorder(), *this), 0.5));
     painter.drawPath(shape);
 }
@@ -221,6 +250,8 @@ void DesktopPanelWindow::moveEvent(QMoveEvent *event)
 void DesktopPanelWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_shaped)
+        setMask(panelMask(size()));
     if (m_hooks.frameChanged)
         m_hooks.frameChanged(true);
 }

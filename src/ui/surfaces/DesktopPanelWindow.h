@@ -12,11 +12,17 @@
 #include "ui/surfaces/DesktopPanelHost.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
 
 namespace quillpane {
+
+// The pixels of a panel of `size` inside its rounded outline. Without a compositor a window's
+// transparent pixels are not see-through: the panels take this shape instead, so what lies
+// under their corners stays in view.
+QRegion panelMask(const QSize &size);
 
 class DesktopPanelWindow : public QWidget
 {
@@ -28,6 +34,8 @@ public:
         DesktopCardView::Callbacks callbacks;
         std::function<void(bool resized)> frameChanged; // moved or resized by anyone
         std::function<void(QWidget *)> applyTheme;
+        // Whether a compositor shows the window's transparent pixels as such; unset: it does.
+        std::function<bool()> compositingActive;
     };
 
     DesktopPanelWindow(const Uuid &cardId, Hooks hooks, ActionServices actions, ItemViewServices items);
@@ -44,6 +52,8 @@ public:
     void setContent(const CardState &state, DesktopWidgetLayout layout);
     void applyAppearance();
     void showWithoutActivating();
+    // Whether the panel has its rounded shape as a window mask (no compositor).
+    bool isShaped() const { return m_shaped; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,10 +65,13 @@ protected:
 
 private:
     Qt::Edges edgesAt(const QPoint &pos) const;
+    // Asks whether a compositor runs and takes the rounded shape when none does.
+    void applyShape();
 
     Uuid m_cardId;
     Hooks m_hooks;
     DesktopCardView *m_view;
+    bool m_shaped = false;
     // Following the pointer where the window manager took no move or resize.
     enum class Drag { none, move, resize };
     Drag m_drag = Drag::none;

@@ -22,8 +22,15 @@ NotchPanelManager::~NotchPanelManager()
 
 void NotchPanelManager::start()
 {
-    if (m_enabled)
+    if (!m_enabled)
+        return;
+    if (!m_panels) {
         setUp();
+        return;
+    }
+    // The setting set the panels up first, and the launch has hidden every window since.
+    if (!m_visible)
+        positionStrip();
 }
 
 void NotchPanelManager::setEnabled(bool enabled)

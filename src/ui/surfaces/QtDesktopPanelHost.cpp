@@ -68,10 +68,12 @@ private:
 } // namespace
 
 QtDesktopPanelHost::QtDesktopPanelHost(ActionServices actions, ItemViewServices items,
-                                       std::function<void(QWidget *)> applyTheme)
+                                       std::function<void(QWidget *)> applyTheme,
+                                       std::function<bool()> compositingActive)
     : m_actions(actions)
     , m_items(items)
     , m_applyTheme(std::move(applyTheme))
+    , m_compositingActive(std::move(compositingActive))
 {
 }
 
@@ -102,6 +104,7 @@ std::unique_ptr<DesktopPanel> QtDesktopPanelHost::makePanel(const Uuid &cardId, 
                                       : DesktopWidgetManager::FrameChange::move);
     };
     hooks.applyTheme = m_applyTheme;
+    hooks.compositingActive = m_compositingActive;
     auto *window = new DesktopPanelWindow(cardId, std::move(hooks), m_actions, m_items);
     const PanelSize d = defaultSize(size);
     window->resize(static_cast<int>(d.width), static_cast<int>(d.height));

@@ -22,8 +22,11 @@ class QtDesktopPanelHost : public QObject, public DesktopPanelHost
 {
     Q_OBJECT
 public:
+    // `compositingActive` says whether a compositor shows windows' transparent pixels as such;
+    // unset: it does. Without one the panels take their rounded shape instead.
     QtDesktopPanelHost(ActionServices actions, ItemViewServices items,
-                       std::function<void(QWidget *)> applyTheme);
+                       std::function<void(QWidget *)> applyTheme,
+                       std::function<bool()> compositingActive = {});
     ~QtDesktopPanelHost() override;
 
     // The manager the panels report to; set once, before any panel is made.
@@ -45,6 +48,7 @@ private:
     ActionServices m_actions;
     ItemViewServices m_items;
     std::function<void(QWidget *)> m_applyTheme;
+    std::function<bool()> m_compositingActive;
     std::function<QRect()> m_trayIconGeometry;
     DesktopWidgetManager *m_manager = nullptr;
     std::vector<QPointer<DesktopPanelWindow>> m_windows;

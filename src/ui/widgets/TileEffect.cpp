@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillpane {
@@ -94,6 +95,16 @@ QImage sharedShadowImage(const QSize &size, double cornerRadius, const QColor &c
     return cache.back().image;
 }
 
+// Whether a widget inside the owner paints through an effect of its own (a row's zoom, a fade).
+bool holdsAnEffect(const QWidget &owner)
+{
+    const QList<QWidget *> inside = owner.findChildren<QWidget *>();
+    return std::any_of(inside.begin(), inside.end(), [](const QWidget *w) {
+        const QGraphicsEffect *effect = w->graphicsEffect();
+        return effect && effect->isEnabled();
+    });
+}
+
 } // namespace
 
 TileEffect::TileEffect(QWidget *owner, double cornerRadius)
@@ -152,7 +163,10 @@ void TileEffect::draw(QPainter *painter)
         painter->drawImage(source.topLeft() + QPointF(-kShadowMargin, -kShadowMargin + kShadowOffsetY),
                            m_shadowImage);
     }
-    if (m_scale == 1.0) {
+    // Drawn in place, the source paints with this effect's painter still open on the window's
+    // buffer, and an effect inside cannot open its own there: Qt warns and leaves that widget
+    // blank. With one inside, the source is drawn through an image of its own instead.
+    if (m_scale == 1.0 && !holdsAnEffect(*m_owner)) {
         drawSource(painter);
     } else {
         QPoint offset;

@@ -21,6 +21,7 @@
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
 #include "support/GuiStateCheck.h"
+#include "support/QtWarnings.h"
 
 #include <cmath>
 #include <functional>
@@ -320,13 +321,7 @@ TEST(StructuredCardItemView, ShowsOnlyThePartsOfItsValueAndUpdatesInPlace)
 
 TEST(StructuredCardItemView, ZoomsUnderThePointerAndBackInsideATileWithItsOwnEffect)
 {
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-            if (type != QtDebugMsg && type != QtInfoMsg && !message.contains("propagateSizeHints"))
-                warnings << message; // the offscreen platform's own notice aside
-        });
+    const quillpane::test::QtWarnings warnings;
     QWidget host;
     host.setGraphicsEffect(new QGraphicsDropShadowEffect); // the tile draws its own shadow
     auto *column = new QVBoxLayout(&host);
@@ -347,10 +342,9 @@ TEST(StructuredCardItemView, ZoomsUnderThePointerAndBackInsideATileWithItsOwnEff
     EXPECT_TRUE(waitUntil([&] { return view->scale() == 1.0; }));
     EXPECT_EQ(view->graphicsEffect(), nullptr) << "a resting row paints without an effect";
     const QImage resting = host.grab().toImage();
-    qInstallMessageHandler(previous);
 
     EXPECT_NE(zoomed, resting);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.text();
 }
 
 TEST(ProgressCardItemView, FillsTheBarToTheFractionAndShowsThePercentage)

@@ -839,6 +839,79 @@ TEST(ItemViewDispatch, OneCardOfEveryKindFitsItsTile)
     }
 }
 
+// A header row's width goes first to the title, or to the first 96 of a long one; trailing
+// widgets follow only whole, the ones nearest the title giving way first.
+TEST(HeaderRowPlan, TheTitleComesBeforeTheTrailingWidgets)
+{
+    const struct
+    {
+        const char *name;
+        int width;
+        int title;
+        std::vector<int> trailing;
+        HeaderRowPlan plan;
+    } cases[] = {
+        { "room for all", 200, 40, { 60 }, { 132, 1 } },
+        { "a short title whole, its badge left out", 96, 30, { 64 }, { 96, 0 } },
+        { "a long title cut beside its badge", 300, 250, { 70 }, { 222, 1 } },
+        { "a long title alone where it would keep less than 96", 150, 250, { 70 }, { 150, 0 } },
+        { "the widget nearest the title gives way first", 120, 40, { 50, 40 }, { 72, 1 } },
+        { "no title: the trailing widgets at the end", 80, 0, { 60 }, { 12, 1 } },
+        { "no room", -5, 30, { 10 }, { 0, 0 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(planHeaderRow(c.width, c.title, c.trailing, 8, ItemHeaderRow::kKeptTitleWidth), c.plan) << c.name;
+}
+
+// Three columns at the tile's content width in the default window (382): the short titles of a
+// map and an avatar group show whole, and a timer of hours, minutes and seconds draws its clock
+// smaller to stay whole inside its cell. In a full-width row the clock keeps its size.
+TEST(GridCells, ShortTitlesAndTheClockShowWholeInANarrowCell)
+{
+    const std::vector<CardData> items {
+        item(R"({"id":"t","title":"timer","type":"timer","value":{"target":5025,"mode":"duration","format":"hh:mm:ss"}})"),
+        item(R"({"id":"m","title":"map","type":"map","value":{"markers":[{"lat":51.5,"lng":-0.12,"label":"London"}]}})"),
+        item(R"({"id":"a","title":"avatarGroup","type":"avatarGroup","value":{"users":[{"name":"Ada","status":"active"},{"name":"Linus","status":"away"}]}})"),
+    };
+    CardState state;
+    state.config.name = "Grid";
+    for (const int columns : { 3, 1 }) {
+        SCOPED_TRACE(columns);
+        state.result = CardFetchResult::structured(items, columns);
+        Host host(382);
+        auto *content = host.add(new CardContentView);
+        content->setCardState(state);
+        host.show();
+        const ItemPlace place = columns > 1 ? ItemPlace::gridHead : ItemPlace::list;
+        auto *timer = dynamic_cast<TimerCardItemView *>(content->itemView({ place, "t", 0 }));
+        auto *map = dynamic_cast<MapCardItemView *>(content->itemView({ place, "m", 0 }));
+        auto *avatars = dynamic_cast<AvatarGroupCardItemView *>(content->itemView({ place, "a", 0 }));
+        ASSERT_TRUE(timer && map && avatars);
+        for (ItemHeaderRow *header : { timer->headerRow(), map->header(), avatars->header() }) {
+            const auto *title = static_cast<ElidedLabel *>(header->titleLabel());
+            EXPECT_EQ(title->shownText(), title->text());
+            EXPECT_TRUE(header->rect().contains(title->geometry())) << title->text().toStdString();
+        }
+        const FittedLine clock = timer->clockLabel()->fittedLine();
+        EXPECT_EQ(clock.text, "01:23:45");
+        EXPECT_FALSE(clock.elided);
+        EXPECT_LE(QFontMetrics(clock.font).horizontalAdvance(clock.text), timer->clockLabel()->contentsRect().width());
+        const QRect clockInView(timer->clockLabel()->mapTo(timer, QPoint()), timer->clockLabel()->size());
+        EXPECT_TRUE(timer->rect().contains(clockInView));
+        EXPECT_LE(timer->width(), columns > 1 ? (382 - 20) / 3 + 1 : 382);
+        if (columns > 1) {
+            EXPECT_LT(clock.font.pixelSize(), 36);
+            EXPECT_GE(timer->clockLabel()->height(), QFontMetrics(clock.font).height());
+        } else {
+            EXPECT_EQ(clock.font.pixelSize(), 36);
+            // Wide enough, every badge shows beside its title.
+            EXPECT_TRUE(map->header()->showsTrailing(map->countBadge()));
+            EXPECT_TRUE(avatars->header()->showsTrailing(avatars->onlineBadge()));
+        }
+        EXPECT_TRUE(host.window.grab().save(artefact(QStringLiteral("grid_cells_%1_columns.png").arg(columns))));
+    }
+}
+
 template<typename View> bool isA(CardItemView *view)
 {
     return dynamic_cast<View *>(view) != nullptr;

@@ -12,6 +12,7 @@
 #include "ui/agents/AIAgentCardView.h"
 #include "ui/main/CardContentView.h"
 #include "ui/items/CardItemView.h"
+#include "ui/items/CompactItemViews.h"
 #include "ui/main/CardStateWidgets.h"
 #include "ui/main/DesktopPinService.h"
 #include "ui/items/LinkCardItemView.h"
@@ -38,6 +39,7 @@
 
 #include "support/Artefacts.h"
 #include "support/EventLoop.h"
+#include "support/QtWarnings.h"
 
 #include <functional>
 #include <memory>
@@ -661,4 +663,42 @@ TEST_F(CardViewTest, FadingToolbarShowsTheTileAroundItsButtons)
     // Past the slide offset, above the first symbol.
     const QPoint corner = toolbar->mapTo(&tile, QPoint(12, 1));
     EXPECT_EQ(image.pixelColor(corner), image.pixelColor(tile.width() / 2, corner.y()));
+}
+
+// The list takes a tile's hover away by itself when the pointer is no longer over it (a sheet
+// closed over the tile, a scroll), while the row that was under the pointer keeps its zoom until
+// the pointer comes back. The tile at rest still draws that row, and Qt warns nothing.
+TEST_F(CardViewTest, AZoomedRowIsDrawnInsideATileAtRest)
+{
+    const quillpane::test::QtWarnings warnings;
+    QWidget host;
+    host.resize(400, 260);
+    auto *column = new QVBoxLayout(&host);
+    auto *tile = new CardView(card("Build", CardSource::push("build"),
+                                   CardFetchResult::structured({ item("a", CardValue::text("one"), "Alpha"),
+                                                                 item("b", CardValue::text("two"), "Beta") },
+                                                               1)),
+                              minimal(), services());
+    column->addWidget(tile);
+    column->addStretch(1);
+    host.show();
+    settle();
+    auto *row = dynamic_cast<StructuredCardItemView *>(tile->content()->itemView({ ItemPlace::list, "b", 0 }));
+    ASSERT_TRUE(row);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(waitUntil([&] { return row->scale() > 1.0 && row->graphicsEffect(); }));
+    ASSERT_EQ(tile->scale(), 1.0);
+
+    const QImage image = host.grab().toImage();
+    EXPECT_TRUE(image.save(artefact("card_view_zoomed_row_in_resting_tile.png")));
+    // The row's title is drawn: dark ink on the tile's white ground.
+    const QRect title = row->titleLabel()->geometry().translated(row->mapTo(&host, QPoint()));
+    int ink = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            ink += image.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(ink, 10) << "the zoomed row is blank";
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.text();
 }

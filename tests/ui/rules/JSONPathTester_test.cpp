@@ -110,9 +110,10 @@ TEST(JsonPathTesterLogicTest, FormattedValues)
         { R { "number", 7.0 }, "7" },           { R { "number", 42.0 }, "42" },
         { R { "number", 7.5 }, "7.50" },        { R { "number", 3.14159 }, "3.14" },
         { R { "number", -0.5 }, "-0.50" },
-        // A list's whole numbers are integers too.
-        { R { "array", std::vector<double> { 5 } }, "5" },
-        { R { "array", std::vector<double> { 1, 2.5, -3 } }, "1, 2.50, -3" },
+        // Every number of a list has two decimals, whole or not.
+        { R { "array", std::vector<double> { 5 } }, "5.00" },
+        { R { "array", std::vector<double> { 1, 2.5, -3 } }, "1.00, 2.50, -3.00" },
+        { R { "array", std::vector<double> { 1, 2 } }, "1.00, 2.00" },
         { R { "array", std::vector<double> {} }, "" },
         { R { "string", std::string("ok") }, "ok" },
         // Whole numbers beyond the 64-bit integers stay whole.
@@ -145,7 +146,7 @@ TEST_F(JsonPathTesterTest, AFilledPathEvaluatesOnOpenAndEveryKeystroke)
         bool error;
     } steps[] = {
         { "$.b.f", "7.50", "number", false },
-        { "$.a", "1, 2", "array", false },
+        { "$.a", "1.00, 2.00", "array", false },
         { "$.a[", "", "", true },
         { "$.s", "<b>hi</b>", "string", false },
     };

@@ -13,6 +13,7 @@
 #include "ui/settings/SettingsTexts.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/widgets/ActivityIndicator.h"
+#include "ui/widgets/InfoRow.h"
 #include "ui/widgets/SymbolView.h"
 #include "ui/widgets/ToneLabel.h"
 
@@ -221,9 +222,33 @@ TEST_F(AccountTabTest, SignInWithoutACloudSaysSo)
     ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
     EXPECT_EQ(view->errorText()->text(), "Cloud service not configured");
     EXPECT_TRUE(requestsTo("/login").empty());
-    // The signed-out page: its header symbol and each "Why sign in?" row drawn.
+    // The signed-out page as drawn: the error row's symbol and each "Why Sign In?" row's, in
+    // their own colours, each with its words beside it.
     view->resize(700, 900);
-    view->grab().save(test::artefact("settings-account-signed-out.png"));
+    const QImage shot = view->grab().toImage();
+    shot.save(test::artefact("settings-account-signed-out.png"));
+    const auto drawn = [&](const QWidget *part) { return shot.copy(QRect(part->mapTo(view.get(), QPoint()), part->size())); };
+    const auto inked = [](const QImage &image) {
+        const int ground = qGray(image.pixel(0, 0));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (std::abs(qGray(image.pixel(x, y)) - ground) >= 60)
+                    return true;
+        return false;
+    };
+    std::vector<std::pair<const QWidget *, const QWidget *>> rows { { view->errorRow(), view->errorText() } };
+    const QList<InfoRow *> reasons = view->findChildren<InfoRow *>();
+    ASSERT_EQ(reasons.size(), 3);
+    for (const InfoRow *reason : reasons)
+        rows.emplace_back(reason, reason->textLabel());
+    for (const auto &[row, words] : rows) {
+        const auto *symbol = row->findChild<SymbolView *>();
+        ASSERT_TRUE(symbol);
+        SCOPED_TRACE(symbol->symbol());
+        EXPECT_TRUE(symbol->isVisible());
+        EXPECT_TRUE(test::hasPixelNear(drawn(symbol), resolvedColor(symbol->color(), *symbol), 40));
+        EXPECT_TRUE(inked(drawn(words)));
+    }
 }
 
 TEST_F(AccountTabTest, WorkspaceChoiceAndThePrompt)

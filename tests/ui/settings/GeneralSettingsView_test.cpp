@@ -257,6 +257,16 @@ TEST_F(PushServerSectionTest, APortInUseIsNotTakenAndTheSectionSaysSo)
     EXPECT_EQ(pushServer->httpServer()->port(), next);
     EXPECT_FALSE(section->portProblem()->isVisible());
     EXPECT_NE(readText(homePath(".claude/settings.json")).find(mcpEndpointText(next)), std::string::npos);
+
+    // Started on a port that is held, as at a launch: the socket and the drop folder run, so
+    // the header says so, and the port row says why HTTP does not.
+    pushServer->stop();
+    pushServer->setHttpPort(held);
+    pushServer->start();
+    EXPECT_FALSE(pushServer->httpServer());
+    EXPECT_EQ(section->status()->text(), "Running");
+    EXPECT_TRUE(section->portProblem()->isVisible());
+    EXPECT_EQ(section->portProblem()->text(), "Port " + QString::number(held) + " is in use");
     pushServer->stop();
 }
 

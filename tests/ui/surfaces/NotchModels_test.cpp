@@ -267,6 +267,7 @@ struct NotchPanelManagerTest : ::testing::Test
 TEST_F(NotchPanelManagerTest, TwoSetUpsMakeOneOfEach)
 {
     manager.setEnabled(true);
+    host.stripShown = false; // the launch hides every window before it starts the notch
     manager.start();
     EXPECT_EQ(host.panels, 1);
     EXPECT_EQ(host.watches, 1);

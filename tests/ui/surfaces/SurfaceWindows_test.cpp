@@ -921,3 +921,60 @@ TEST(QtNotchPanelHost, WindowsTakeTheNotchShapeOnlyWithoutACompositor)
     EXPECT_TRUE(host.contentWindow()->mask().isEmpty());
     host.destroyPanels();
 }
+
+// The desktop panels the same way: without a compositor a panel's mask is its rounded outline,
+// painted opaque up to it, and follows a resize; with one it is whole and translucent.
+TEST(DesktopPanelWindow, TakesItsRoundedShapeOnlyWithoutACompositor)
+{
+    const struct
+    {
+        const char *name;
+        QPoint point;
+        bool inside;
+    } cases[] = {
+        { "top left corner", { 0, 0 }, false },
+        { "top right corner", { 299, 0 }, false },
+        { "bottom left corner", { 0, 199 }, false },
+        { "bottom right corner", { 299, 199 }, false },
+        { "outside the curve", { 3, 3 }, false },
+        { "inside the curve", { 6, 6 }, true },
+        { "top edge", { 150, 0 }, true },
+        { "left edge", { 0, 100 }, true },
+        { "bottom edge", { 150, 199 }, true },
+        { "right edge", { 299, 100 }, true },
+    };
+    const QRegion mask = panelMask({ 300, 200 });
+    EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 300, 200));
+    for (const auto &c : cases)
+        EXPECT_EQ(mask.contains(c.point), c.inside) << c.name;
+
+    std::vector<CardState> states { card("Shaped") };
+    FakeUserDefaults defaults;
+    FakeScheduler scheduler;
+    bool composited = false;
+    QtDesktopPanelHost host({}, {}, {}, [&] { return composited; });
+    DesktopWidgetManager manager(
+        { host, defaults, scheduler, [&]() -> const std::vector<CardState> & { return states; }, {} });
+    host.setManager(&manager);
+    manager.showPanel(states[0].id);
+    ASSERT_EQ(host.windows().size(), 1u);
+    DesktopPanelWindow *panel = host.windows()[0];
+    EXPECT_TRUE(panel->isShaped());
+    EXPECT_EQ(panel->mask(), panelMask(panel->size()));
+    // Opaque just inside the mask's edge, where the translucent fill would leave a dark fringe.
+    const QImage shaped = panel->grab().toImage();
+    EXPECT_EQ(qAlpha(shaped.pixel(panel->width() / 2, 0)), 255);
+    EXPECT_EQ(qAlpha(shaped.pixel(0, panel->height() / 2)), 255);
+
+    manager.resizePanel(states[0].id, DesktopWidgetSize::large);
+    EXPECT_TRUE(test::waitUntil([&] { return panel->mask() == panelMask({ 400, 350 }); }))
+        << panel->width() << "x" << panel->height();
+
+    // A compositor started since: the next showing is whole and translucent again.
+    composited = true;
+    panel->hide();
+    panel->showWithoutActivating();
+    EXPECT_FALSE(panel->isShaped());
+    EXPECT_TRUE(panel->mask().isEmpty());
+    EXPECT_LT(qAlpha(panel->grab().toImage().pixel(2, panel->height() / 2)), 255);
+}

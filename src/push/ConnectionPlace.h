@@ -1,0 +1,46 @@
+#pragma once
+
+// How a connection of the loopback server uses its place, as the server sees it when a new
+// connection arrives at the connection cap, and which one gives way to the newcomer. Pure, on
+// plain values.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace quillpane {
+
+struct ConnectionPlace
+{
+    enum class Stage {
+        silent, // has sent nothing yet
+        lingering, // answered; what its client still sends is only dropped
+        headArriving, // its head has begun and not ended
+        bodyArriving, // its head is in and its body is being read
+        kept, // its request was handed on or answered, or the server holds it back for room
+    };
+
+    // A body arriving at least this fast keeps its place whatever else is waiting: a local
+    // client sends many times faster, even on a busy machine.
+    static constexpr double kSteadyBodyBytesPerSecond = 64 * 1024;
+
+    std::uint64_t order = 0; // order of acceptance: lower is older
+    Stage stage = Stage::kept;
+    // Stage::bodyArriving: how long its body has been read, and how many body bytes came.
+    std::chrono::nanoseconds bodyTime {};
+    std::size_t bodyBytes = 0;
+
+    // Which of `places` gives way to a new connection, or none when each is kept. First the
+    // oldest silent one, then the oldest lingering one, then the oldest whose head is still
+    // coming; last the one whose body arrives slowest, counted since its body began (one more
+    // byte than came, so a body that has only just begun is not judged on nothing). A body
+    // arriving steadily is never cut.
+    static std::optional<std::size_t> givingWay(std::span<const ConnectionPlace> places);
+
+    // Body bytes a second, as givingWay() ranks them.
+    double bodyRate() const;
+};
+
+} // namespace quillpane
