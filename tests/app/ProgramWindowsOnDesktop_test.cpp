@@ -116,7 +116,7 @@ TEST_F(ProgramWindowsTest, ControlQEndsTheProgramAlsoWhenItsStopHangs)
     ASSERT_TRUE(waitUntil([&] { return !program.running(); }, 60s)) << "a quit whose stop hangs never ended";
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 1);
-    EXPECT_TRUE(program.process().readAllStandardError().contains("not stopped in order"));
+    EXPECT_TRUE(program.output().contains("not stopped in order")) << program.output().toStdString();
 }
 
 TEST_F(ProgramWindowsTest, SettingsWindowClosesWithEscapeAndControlW)

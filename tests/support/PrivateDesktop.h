@@ -332,7 +332,7 @@ public:
         return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
-    // For what the fixture does not cover: its standard output, exit status, standard error.
+    // For what the fixture does not cover: where its standard output goes, its exit status.
     QProcess &process() { return m_process; }
     // Ends the program as a SIGTERM does; it can be started again in the same home.
     void stop()
