@@ -459,6 +459,12 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
 void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std::string body,
                                   std::string_view contentType, std::string_view extraHeaders)
 {
+    sendResponse(handle, status, ResponseBody(std::move(body)), contentType, extraHeaders);
+}
+
+void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, ResponseBody body,
+                                  std::string_view contentType, std::string_view extraHeaders)
+{
     Connection *connection = find(handle);
     if (!connection || connection->answered)
         return;
@@ -472,13 +478,14 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
     std::string head = HTTPResponseWriter::head(status, body.size(), contentType, m_port, extraHeaders);
     // A small answer goes out in one piece (one call to send); a large body as it stands.
     if (body.size() <= kJoinedBodyBytes)
-        head += std::exchange(body, {});
+        head += std::exchange(body, {}).joined();
     if (QTcpSocket *socket = connection->socket) {
         if (socket->state() != QAbstractSocket::ConnectedState)
             return; // the peer is gone; nothing can be delivered
         restartTimer(*connection); // bounds how long an unread answer keeps the connection
         socket->write(head.data(), static_cast<qint64>(head.size()));
-        socket->write(body.data(), static_cast<qint64>(body.size()));
+        for (const ResponseBody::Piece &piece : body.pieces())
+            socket->write(piece.view().data(), static_cast<qint64>(piece.view().size()));
         socket->flush();
         socket->disconnectFromHost(); // closes once the answer is written
         return;
@@ -489,7 +496,7 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
     writeBytes(*connection, std::move(head), std::move(body)); // closes the connection once all is written
 }
 
-void HTTPPushServer::writeBytes(Connection &connection, std::string bytes, std::string more)
+void HTTPPushServer::writeBytes(Connection &connection, std::string bytes, ResponseBody more)
 {
     if (connection.fd < 0)
         return;
@@ -507,8 +514,13 @@ void HTTPPushServer::writeUnsent(std::uint64_t id)
     if (!connection || connection->fd < 0)
         return;
     const int fd = connection->fd;
+    const std::size_t before = connection->unsent.size();
     const auto flushed = connection->unsent.flush(
         [fd](const char *data, std::size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }, kWritePerTurn);
+    // A reader that keeps taking its answer keeps its connection, however large the answer;
+    // one that takes nothing for the request time-out is closed, letting go of what it held.
+    if (connection->answered && connection->unsent.size() < before)
+        restartTimer(*connection);
     switch (flushed) {
     case OutgoingBytes::Flush::drained:
         if (connection->writeNotifier)

@@ -36,11 +36,14 @@
 
 namespace {
 
-int connectLoopback(std::uint16_t port)
+// `receiveWindow`: when set, the client takes no more than about that much at a time.
+int connectLoopback(std::uint16_t port, int receiveWindow = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (receiveWindow > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveWindow, sizeof receiveWindow);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -67,18 +70,17 @@ bool wholeAnswer(const std::string &answer)
     return answer.size() - (headEnd + 4) >= body;
 }
 
-// The whole answer to GET /health, or what came of it within the time given.
-std::string health(std::uint16_t port, int timeoutMs)
+// The whole answer to `request`, or what came of it within the time given.
+std::string exchange(std::uint16_t port, const std::string &request, int timeoutMs)
 {
     const int fd = connectLoopback(port);
     if (fd < 0)
         return {};
-    const std::string request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
     std::string answer;
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         QElapsedTimer timer;
         timer.start();
-        char buffer[1024];
+        char buffer[65536];
         for (;;) {
             const int left = timeoutMs - static_cast<int>(timer.elapsed());
             pollfd p { fd, POLLIN, 0 };
@@ -94,6 +96,18 @@ std::string health(std::uint16_t port, int timeoutMs)
     }
     ::close(fd);
     return answer;
+}
+
+std::string post(std::uint16_t port, const std::string &path, const std::string &body)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The whole answer to GET /health, or what came of it within the time given.
+std::string health(std::uint16_t port, int timeoutMs)
+{
+    return exchange(port, "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n", timeoutMs);
 }
 
 long residentKiB(qint64 pid)
@@ -251,5 +265,83 @@ TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
     while (!settle.hasExpired() && (after = residentKiB(quillpane.processId())) > before + 48 * 1024)
         quillpane.waitForFinished(100);
     std::printf("large requests: resident %ld KiB before, %ld KiB with them, %ld KiB after\n", before, peak, after);
+    EXPECT_LE(after, before + 48 * 1024);
+}
+
+// Clients that ask for every card's values and never read the answer hold one copy of it between
+// them while the cards stay the same: the program's memory grows by about one answer, not one
+// per client, the health check answers meanwhile, and the memory goes back once they close.
+TEST(PushServerFloodTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt)
+{
+#ifdef QUILLPANE_SANITIZED
+    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
+#endif
+    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
+        GTEST_SKIP() << "program not built";
+    QTemporaryDir home;
+    const std::uint16_t port = quillpane::test::freePort();
+    QProcess quillpane;
+    const auto cleanup = qScopeGuard([&] {
+        quillpane.terminate();
+        quillpane.waitForFinished(10000);
+    });
+    startWithPushServer(quillpane, home, port);
+    if (HasFatalFailure())
+        return;
+
+    // Four cards near what one card may keep: a list of about 15 MB.
+    const std::string value(64000, 'v');
+    for (int card = 0; card < 4; ++card) {
+        const std::string id = "c" + std::to_string(card);
+        const std::string created = exchange(
+            port,
+            post(port, "/mcp",
+                 R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":")" +
+                     id + R"(","identifier":")" + id + R"("}}})"),
+            20000);
+        ASSERT_EQ(created.substr(0, 15), "HTTP/1.1 200 OK") << created;
+        std::string items;
+        for (int n = 0; n < 60; ++n)
+            items += std::string(n ? "," : "") + R"({"title":"Item )" + std::to_string(n) + R"(","type":"text","value":")" + value + R"("})";
+        const std::string pushed = exchange(port, post(port, "/push/" + id, R"({"items":[)" + items + "]}"), 20000);
+        ASSERT_EQ(pushed.substr(0, 15), "HTTP/1.1 200 OK") << pushed.substr(0, 300);
+    }
+    const std::string listCards =
+        post(port, "/mcp", R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_cards"}})");
+    const std::string whole = exchange(port, listCards, 60000);
+    ASSERT_EQ(whole.substr(0, 15), "HTTP/1.1 200 OK");
+    ASSERT_GT(whole.size(), 15u * 1000 * 1000);
+    const long before = residentKiB(quillpane.processId());
+
+    std::vector<int> silent;
+    for (int i = 0; i < 48; ++i) {
+        const int fd = connectLoopback(port, 4096);
+        ASSERT_GE(fd, 0) << "client " << i;
+        silent.push_back(fd);
+        ASSERT_EQ(::send(fd, listCards.data(), listCards.size(), MSG_NOSIGNAL), static_cast<ssize_t>(listCards.size()));
+    }
+    // Every one of them is answered (its answer begins to arrive), and none reads on.
+    long peak = before;
+    QDeadlineTimer answered(120000);
+    for (const int fd : silent) {
+        pollfd p { fd, POLLIN, 0 };
+        while (::poll(&p, 1, 100) == 0) {
+            peak = std::max(peak, residentKiB(quillpane.processId()));
+            ASSERT_FALSE(answered.hasExpired()) << "a client got no answer";
+        }
+    }
+    peak = std::max(peak, residentKiB(quillpane.processId()));
+    EXPECT_EQ(health(port, 20000).substr(0, 15), "HTTP/1.1 200 OK");
+    // One answer laid out (its text held once, its working memory gone), not 48.
+    EXPECT_LE(peak, before + 160 * 1024);
+
+    for (const int fd : silent)
+        ::close(fd);
+    long after = peak;
+    QDeadlineTimer settle(60000);
+    while (!settle.hasExpired() && (after = residentKiB(quillpane.processId())) > before + 48 * 1024)
+        quillpane.waitForFinished(100);
+    std::printf("48 silent list_cards: resident %ld KiB before, %ld KiB at most with them, %ld KiB after\n", before,
+                peak, after);
     EXPECT_LE(after, before + 48 * 1024);
 }
