@@ -5,6 +5,7 @@
 #include "platform/ThreadSanitizer.h"
 #include "support/ProgramHome.h"
 #include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -36,24 +35,7 @@
 
 namespace {
 
-// `receiveWindow`: when set, the client takes no more than about that much at a time.
-int connectLoopback(std::uint16_t port, int receiveWindow = 0)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (receiveWindow > 0)
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveWindow, sizeof receiveWindow);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using quillpane::test::connectLoopback;
 
 // True once `answer` holds a head and as much body as its Content-Length says.
 bool wholeAnswer(const std::string &answer)
@@ -142,6 +124,43 @@ void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::ui
 
 } // namespace
 
+// The built program with its push server on, for the tests of what its memory does: a
+// sanitizer's allocator keeps freed memory by design, so they run only without one.
+class PushServerMemoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifdef QUILLPANE_SANITIZED
+        GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
+#endif
+        if (!QFileInfo(quillpane::test::programPath()).isExecutable())
+            GTEST_SKIP() << "program not built";
+        startWithPushServer(quillpane, home, port);
+    }
+    void TearDown() override
+    {
+        quillpane.terminate();
+        quillpane.waitForFinished(10000);
+    }
+
+    long resident() const { return residentKiB(quillpane.processId()); }
+    // Waits a while for the memory to go back to no more than 48 MiB above `before`; where it
+    // came to.
+    long settledFrom(long before)
+    {
+        long after = resident();
+        QDeadlineTimer settle(60000);
+        while (!settle.hasExpired() && (after = resident()) > before + 48 * 1024)
+            quillpane.waitForFinished(100);
+        return after;
+    }
+
+    QTemporaryDir home;
+    const std::uint16_t port = quillpane::test::freePort();
+    QProcess quillpane;
+};
+
 TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
 {
     const QString program = quillpane::test::programPath();
@@ -216,24 +235,9 @@ TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDr
     EXPECT_TRUE(QFile::exists(bigDrop)) << "a drop file too large to read stays in place";
 }
 
-TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
+TEST_F(PushServerMemoryTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
 {
-#ifdef QUILLPANE_SANITIZED
-    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
-#endif
-    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
-        GTEST_SKIP() << "program not built";
-    QTemporaryDir home;
-    const std::uint16_t port = quillpane::test::freePort();
-    QProcess quillpane;
-    const auto cleanup = qScopeGuard([&] {
-        quillpane.terminate();
-        quillpane.waitForFinished(10000);
-    });
-    startWithPushServer(quillpane, home, port);
-    if (HasFatalFailure())
-        return;
-    const long before = residentKiB(quillpane.processId());
+    const long before = resident();
 
     // 40 clients each announce 15 MB and send what the server takes of 14 within a moment:
     // together far past the bytes it reads at once, so most of them wait, unread.
@@ -254,16 +258,13 @@ TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
                 break; // not read for now, or answered and closed
         }
     }
-    const long peak = residentKiB(quillpane.processId());
+    const long peak = resident();
     for (const int fd : clients)
         ::close(fd);
     EXPECT_EQ(health(port, 20000).substr(0, 15), "HTTP/1.1 200 OK");
 
     // Given back within a few seconds: no more than 48 MiB above where it started.
-    long after = peak;
-    QDeadlineTimer settle(60000);
-    while (!settle.hasExpired() && (after = residentKiB(quillpane.processId())) > before + 48 * 1024)
-        quillpane.waitForFinished(100);
+    const long after = settledFrom(before);
     std::printf("large requests: resident %ld KiB before, %ld KiB with them, %ld KiB after\n", before, peak, after);
     EXPECT_LE(after, before + 48 * 1024);
 }
@@ -271,24 +272,8 @@ TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
 // Clients that ask for every card's values and never read the answer hold one copy of it between
 // them while the cards stay the same: the program's memory grows by about one answer, not one
 // per client, the health check answers meanwhile, and the memory goes back once they close.
-TEST(PushServerFloodTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt)
+TEST_F(PushServerMemoryTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt)
 {
-#ifdef QUILLPANE_SANITIZED
-    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
-#endif
-    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
-        GTEST_SKIP() << "program not built";
-    QTemporaryDir home;
-    const std::uint16_t port = quillpane::test::freePort();
-    QProcess quillpane;
-    const auto cleanup = qScopeGuard([&] {
-        quillpane.terminate();
-        quillpane.waitForFinished(10000);
-    });
-    startWithPushServer(quillpane, home, port);
-    if (HasFatalFailure())
-        return;
-
     // Four cards near what one card may keep: a list of about 15 MB.
     const std::string value(64000, 'v');
     for (int card = 0; card < 4; ++card) {
@@ -311,7 +296,7 @@ TEST(PushServerFloodTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt)
     const std::string whole = exchange(port, listCards, 60000);
     ASSERT_EQ(whole.substr(0, 15), "HTTP/1.1 200 OK");
     ASSERT_GT(whole.size(), 15u * 1000 * 1000);
-    const long before = residentKiB(quillpane.processId());
+    const long before = resident();
 
     std::vector<int> silent;
     for (int i = 0; i < 48; ++i) {
@@ -326,21 +311,18 @@ TEST(PushServerFloodTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt)
     for (const int fd : silent) {
         pollfd p { fd, POLLIN, 0 };
         while (::poll(&p, 1, 100) == 0) {
-            peak = std::max(peak, residentKiB(quillpane.processId()));
+            peak = std::max(peak, resident());
             ASSERT_FALSE(answered.hasExpired()) << "a client got no answer";
         }
     }
-    peak = std::max(peak, residentKiB(quillpane.processId()));
+    peak = std::max(peak, resident());
     EXPECT_EQ(health(port, 20000).substr(0, 15), "HTTP/1.1 200 OK");
     // One answer laid out (its text held once, its working memory gone), not 48.
     EXPECT_LE(peak, before + 160 * 1024);
 
     for (const int fd : silent)
         ::close(fd);
-    long after = peak;
-    QDeadlineTimer settle(60000);
-    while (!settle.hasExpired() && (after = residentKiB(quillpane.processId())) > before + 48 * 1024)
-        quillpane.waitForFinished(100);
+    const long after = settledFrom(before);
     std::printf("48 silent list_cards: resident %ld KiB before, %ld KiB at most with them, %ld KiB after\n", before,
                 peak, after);
     EXPECT_LE(after, before + 48 * 1024);

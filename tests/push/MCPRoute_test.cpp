@@ -8,11 +8,12 @@
 #include "push/AnswerBudget.h"
 #include "push/MCPFixture.h"
 #include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
 
 #include "platform/RunLater.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <QScopeGuard>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -292,14 +293,8 @@ struct SilentClient
 
     SilentClient(std::uint16_t port, const std::string &body)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int window = 4096;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        fd = test::connectLoopback(port, 4096);
+        EXPECT_GE(fd, 0);
         const std::string request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
@@ -344,6 +339,7 @@ TEST_F(MCPRoute, AnswersWaitingToBeSentAreBoundedAndShared)
     handler->setRunner([&layOuts](std::function<void()> task) { layOuts.push_back(std::move(task)); });
     FakeScheduler scheduler;
     handler->setRoomWait(&scheduler, HTTPPushServer::kDefaultRequestTimeout);
+    const auto unhook = qScopeGuard([this] { handler->setRoomWait(nullptr, {}); }); // the scheduler goes first
     AnswerBudget &budget = handler->answerBudget();
     budget.setLimit(10 * 1000 * 1000); // room for one list of about 7 MB, not for two
 
