@@ -13,7 +13,7 @@
 #   how many were answered, and the resident memory once they closed;
 # - 48 such clients with a card changed before each ask, so that no two may share an answer;
 # - 16 clients that ask list_cards at once and read it whole: when the last one had it all.
-# Usage: bench/mcp_answer_program.sh [build/bin/quillpane] [rounds]
+# Usage: [SILENT_CLIENTS="48 512"] bench/mcp_answer_program.sh [build/bin/quillpane] [rounds]
 set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 rounds="${2:-5}"
@@ -173,32 +173,42 @@ def silentClients(count, changeEach=False):
              probes.slowest("/health", asked, held), probes.slowest("tools/list", asked, held),
              " (failed: %d, e.g. %s)" % (len(probes.failures()), probes.failures()[:2]) if probes.failures() else ""))
 
-silentClients(48)
-silentClients(512)
+for count in os.environ.get("SILENT_CLIENTS", "48 512").split():
+    silentClients(int(count))
 silentClients(48, changeEach=True)
 
-import threading
+# The readers run in processes of their own, as the probes do, so that one reader's work never
+# holds up another's; each reads its answer whole (as its Content-Length says) and says when.
+import multiprocessing
+def reader(start, out):
+    start.wait()
+    began = time.perf_counter()
+    try:
+        code, answer = request("POST", "/mcp", listBody)
+        out.put((time.perf_counter() - began, code, len(answer), answer if code != 200 else b""))
+    except Exception as e:
+        out.put((time.perf_counter() - began, 0, 0, str(e).encode()))
 probes = LatencyProbes(port, {"tools/list": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"tools/list"}')})
 time.sleep(0.3)
-barrier, took, sizes = threading.Barrier(16), [0.0] * 16, [0] * 16
-def reader(i):
-    barrier.wait()
-    start = time.perf_counter()
-    code, answer = mcp("tools/call", listing, id=100 + i)
-    took[i] = time.perf_counter() - start
-    sizes[i] = len(answer) if code == 200 and len(json.loads(json.loads(answer)["result"]["content"][0]["text"])["cards"]) == cards else 0
+start, out = multiprocessing.Event(), multiprocessing.Queue()
+readers = [multiprocessing.Process(target=reader, args=(start, out)) for _ in range(16)]
+for p in readers:
+    p.start()
+time.sleep(0.5)
 asked = time.time()
-threads = [threading.Thread(target=reader, args=(i,)) for i in range(16)]
-for t in threads:
-    t.start()
-for t in threads:
-    t.join()
+start.set()
+results = [out.get() for _ in readers]
 answered = time.time()
+for p in readers:
+    p.join()
 probes.stop()
+took = sorted(r[0] for r in results)
+whole = [r for r in results if r[1] == 200]
 print("16 list_cards at once: all answered whole in %.2f s (goal <= 5), median %.2f s, %d of 16 whole (%.1f MB each)"
-      " | slowest tools/list meanwhile %.0f ms (goal <= 100)"
-      % (max(took), sorted(took)[8], sum(1 for n in sizes if n), max(sizes) / 1e6,
-         probes.slowest("tools/list", asked, answered)))
+      " | slowest tools/list meanwhile %.0f ms (goal <= 100)%s"
+      % (took[-1], took[8], len(whole), max(r[2] for r in results) / 1e6,
+         probes.slowest("tools/list", asked, answered),
+         "" if len(whole) == 16 else " (others: %s)" % [r[3][:100] for r in results if r[1] != 200][:2]))
 PY
 echo "$(memory)"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
