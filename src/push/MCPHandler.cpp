@@ -186,7 +186,8 @@ const PushText::Reading &argumentsReading()
 MCPHandler::MCPHandler(PushTarget &cards, NotificationService *notifications)
     : m_cards(cards)
     , m_notifications(notifications)
-    , m_readingAnswers(MCPReadingAnswers::make(cards))
+    , m_readingAnswers(
+          MCPReadingAnswers::make(cards, [this](const ReadingQuestion &question) { return read(question); }))
 {
 }
 
@@ -273,8 +274,8 @@ void MCPHandler::answer(const std::string &body, AnswerReply answerReply)
         return reply(encode(toolsList(request.id)));
     if (request.method == "tools/call") {
         if (m_hasRunner) {
-            if (auto reading = readingCall(request.params))
-                return m_readingAnswers->ask(request.id, std::move(*reading), std::move(answerReply));
+            if (auto question = readingQuestion(request.params))
+                return m_readingAnswers->ask(request.id, std::move(*question), std::move(answerReply));
         }
         return callTool(
             request.id, request.params,
@@ -458,7 +459,7 @@ void MCPHandler::callTool(const std::optional<AnyCodable> &id,
         id, rpcError(MCPError::kMethodNotFound, "Method not found: Tool not found: " + name)));
 }
 
-std::optional<MCPHandler::Reading> MCPHandler::readingCall(const std::optional<AnyCodable::Object> &params) const
+std::optional<MCPHandler::ReadingQuestion> MCPHandler::readingQuestion(const std::optional<AnyCodable::Object> &params)
 {
     if (!params)
         return std::nullopt;
@@ -466,25 +467,28 @@ std::optional<MCPHandler::Reading> MCPHandler::readingCall(const std::optional<A
     if (nameIt == params->end() || !nameIt->second.string())
         return std::nullopt;
     const std::string &name = *nameIt->second.string();
-    Reading reading;
-    if (name == "list_cards") {
-        reading.views = cardViews();
-        return reading;
-    }
+    if (name == "list_cards")
+        return ReadingQuestion {};
     if (name == "read_card") {
-        const auto card = textArg(callArguments(*params), "card");
-        if (!card)
-            return std::nullopt;
-        if (const CardConfig *config = findCard(*card)) {
-            reading.tool = Reading::Tool::readCard;
-            reading.views.push_back(viewOf(*config));
-        } else {
-            reading.tool = Reading::Tool::cardNotFound;
-            reading.card = *card;
-        }
-        return reading;
+        if (auto card = textArg(callArguments(*params), "card"))
+            return ReadingQuestion { true, std::move(*card) };
     }
     return std::nullopt;
+}
+
+MCPHandler::Reading MCPHandler::read(const ReadingQuestion &question) const
+{
+    Reading reading;
+    if (!question.readCard) {
+        reading.views = cardViews();
+    } else if (const CardConfig *config = findCard(question.card)) {
+        reading.tool = Reading::Tool::readCard;
+        reading.views.push_back(viewOf(*config));
+    } else {
+        reading.tool = Reading::Tool::cardNotFound;
+        reading.card = question.card;
+    }
+    return reading;
 }
 
 Json MCPHandler::createCardTool(const std::string &name, const std::string &identifier)

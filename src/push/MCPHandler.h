@@ -166,7 +166,15 @@ public:
         ValueTextContext context;
     };
     CardView viewOf(const CardConfig &config) const;
-    // What a reading tool answers from: the views of the cards, taken when it was asked.
+    // What a reading tool is asked: list_cards, or read_card with the card it names.
+    struct ReadingQuestion
+    {
+        bool readCard = false;
+        std::string card;
+
+        bool operator==(const ReadingQuestion &) const = default;
+    };
+    // What a reading tool answers from: the views of the cards, taken for a question.
     struct Reading
     {
         enum class Tool { listCards, readCard, cardNotFound };
@@ -199,9 +207,11 @@ private:
     const CardConfig *findPushCard(const std::string &identifier) const;
     // The card read_card names: by name in any case, or by push identifier exactly.
     const CardConfig *findCard(const std::string &card) const;
-    // A call to a reading tool, with the views it answers from taken now; nothing when the call
-    // is not to a reading tool (or its arguments are wrong, which callTool answers).
-    std::optional<Reading> readingCall(const std::optional<AnyCodable::Object> &params) const;
+    // The question of a call to a reading tool; nothing when the call is not to a reading tool
+    // (or its arguments are wrong, which callTool answers).
+    static std::optional<ReadingQuestion> readingQuestion(const std::optional<AnyCodable::Object> &params);
+    // The views the answer to `question` is made of, as the cards are now.
+    Reading read(const ReadingQuestion &question) const;
 
     PushTarget &m_cards;
     NotificationService *m_notifications;

@@ -9,9 +9,9 @@
 
 namespace quillpane {
 
-std::shared_ptr<MCPReadingAnswers> MCPReadingAnswers::make(PushTarget &cards)
+std::shared_ptr<MCPReadingAnswers> MCPReadingAnswers::make(PushTarget &cards, Read read)
 {
-    std::shared_ptr<MCPReadingAnswers> answers(new MCPReadingAnswers(cards));
+    std::shared_ptr<MCPReadingAnswers> answers(new MCPReadingAnswers(cards, std::move(read)));
     // Texts are let go on whichever thread sent them last; the look for room is queued here.
     answers->m_budget->setOnRoom([&cards, weak = std::weak_ptr(answers), queued = answers->m_roomQueued] {
         if (queued->exchange(true))
@@ -27,8 +27,9 @@ std::shared_ptr<MCPReadingAnswers> MCPReadingAnswers::make(PushTarget &cards)
     return answers;
 }
 
-MCPReadingAnswers::MCPReadingAnswers(PushTarget &cards)
+MCPReadingAnswers::MCPReadingAnswers(PushTarget &cards, Read read)
     : m_cards(cards)
+    , m_read(std::move(read))
     , m_budget(std::make_shared<AnswerBudget>())
 {
 }
@@ -54,28 +55,33 @@ void MCPReadingAnswers::close()
     std::erase_if(m_jobs, [](const auto &job) { return !job->started; });
 }
 
-void MCPReadingAnswers::ask(const std::optional<AnyCodable> &id, MCPHandler::Reading reading,
+void MCPReadingAnswers::ask(const std::optional<AnyCodable> &id, MCPHandler::ReadingQuestion question,
                             MCPHandler::AnswerReply reply)
 {
     if (m_closed)
         return;
     prune();
+    MCPHandler::Reading reading = m_read(question);
     for (const Done &done : m_done) {
         if (!done.reading->sameAnswer(reading))
             continue;
         if (const auto text = done.text.lock())
             return reply(answerOf(id, text, done.isError));
     }
+    // Laid out once for all who asked it.
     for (const auto &job : m_jobs) {
-        if (job->reading->sameAnswer(reading))
-            return wait(*job, id, std::move(reply)); // laid out once for all who asked it
+        if (job->started ? job->reading->sameAnswer(reading) : job->question == question)
+            return wait(*job, id, std::move(reply));
     }
     auto job = std::make_shared<Job>();
+    job->question = std::move(question);
     job->expected = reading.expectedBytes();
     job->reading = std::make_shared<const MCPHandler::Reading>(std::move(reading));
     m_jobs.push_back(job);
     wait(*job, id, std::move(reply));
     startNext();
+    if (!job->started)
+        job->reading.reset(); // what the cards hold is not kept while it waits
 }
 
 void MCPReadingAnswers::wait(Job &job, const std::optional<AnyCodable> &id, MCPHandler::AnswerReply reply)
@@ -104,6 +110,8 @@ void MCPReadingAnswers::startNext()
 
 void MCPReadingAnswers::start(const std::shared_ptr<Job> &job)
 {
+    if (!job->reading)
+        job->reading = std::make_shared<const MCPHandler::Reading>(m_read(job->question)); // as the cards are now
     job->started = true;
     m_running = true;
     cancelTimeouts(*job);

@@ -2,11 +2,13 @@
 
 // The answers of the reading tools (list_cards, read_card), which may carry every value of every
 // card. Each is laid out by a runner (a worker thread), one at a time, from the views of the cards
-// taken when it was asked, and replied with on the card store's thread. Clients that ask the same
-// of cards unchanged since share one layout and one laid-out text: each answer is the client's
-// own head and tail around it. A layout begins only when the answers waiting to be sent leave
-// room for it (AnswerBudget); a request that finds none waits, and one that waits past its time
-// is answered busy. Lives on the card store's thread; only the layouts run elsewhere.
+// taken on the card store's thread, and replied with there. Clients that ask the same of cards
+// unchanged since share one layout and one laid-out text: each answer is the client's own head
+// and tail around it. A layout begins only when the answers waiting to be sent leave room for it
+// (AnswerBudget); a request that finds none waits, holding none of the cards' values (its views
+// are taken when its layout begins, and serve every request of the same question that came
+// meanwhile), and one that waits past its time is answered busy. Lives on the card store's
+// thread; only the layouts run elsewhere.
 
 #include "platform/Scheduler.h"
 #include "push/MCPHandler.h"
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,8 +31,10 @@ class PushTarget;
 class MCPReadingAnswers : public std::enable_shared_from_this<MCPReadingAnswers>
 {
 public:
+    // Takes the views for a question, on the card store's thread; only called until close().
+    using Read = std::function<MCPHandler::Reading(const MCPHandler::ReadingQuestion &)>;
     // `cards` is borrowed: its queue takes the replies, and must outlive the layouts under way.
-    static std::shared_ptr<MCPReadingAnswers> make(PushTarget &cards);
+    static std::shared_ptr<MCPReadingAnswers> make(PushTarget &cards, Read read);
     ~MCPReadingAnswers();
     MCPReadingAnswers(const MCPReadingAnswers &) = delete;
     MCPReadingAnswers &operator=(const MCPReadingAnswers &) = delete;
@@ -38,8 +43,9 @@ public:
     void setRoomWait(Scheduler *scheduler, std::chrono::milliseconds wait);
     AnswerBudget &budget() { return *m_budget; }
 
-    // Answers the reading later, through the runner.
-    void ask(const std::optional<AnyCodable> &id, MCPHandler::Reading reading, MCPHandler::AnswerReply reply);
+    // Answers the question now from a text still held, or later, through the runner.
+    void ask(const std::optional<AnyCodable> &id, MCPHandler::ReadingQuestion question,
+             MCPHandler::AnswerReply reply);
 
     // Stops: no layout starts any more and no request waits (those waiting are dropped). The
     // layouts under way still answer.
@@ -56,7 +62,8 @@ private:
     // One layout, waiting for room or under way, and the requests it answers.
     struct Job
     {
-        std::shared_ptr<const MCPHandler::Reading> reading;
+        MCPHandler::ReadingQuestion question;
+        std::shared_ptr<const MCPHandler::Reading> reading; // once under way
         std::size_t expected = 0;
         bool started = false;
         std::vector<Waiter> waiters;
@@ -69,7 +76,7 @@ private:
         bool isError = false;
     };
 
-    explicit MCPReadingAnswers(PushTarget &cards);
+    MCPReadingAnswers(PushTarget &cards, Read read);
     void wait(Job &job, const std::optional<AnyCodable> &id, MCPHandler::AnswerReply reply);
     // Starts the first waiting layout that fits, when none is under way.
     void startNext();
@@ -83,6 +90,7 @@ private:
                                        bool isError);
 
     PushTarget &m_cards;
+    Read m_read;
     MCPHandler::Runner m_runner;
     std::shared_ptr<AnswerBudget> m_budget;
     Scheduler *m_scheduler = nullptr;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -316,8 +317,9 @@ struct SilentClient
 // Clients that ask for every card's values and read nothing hold one laid-out copy between
 // them while the cards stay the same. Once the copies waiting to be sent leave no room, a
 // request for another waits, unlaid, and is told to come back later when it has waited the
-// request's time; room made by clients that go lets the next one be laid out, and a client
-// that takes nothing within the request time-out is closed, giving its copy back.
+// request's time; room made by clients that go lets the next one be laid out (once for all
+// that asked the same meanwhile), and a client that takes nothing within the request time-out
+// is closed, giving its copy back.
 TEST_F(MCPRoute, AnswersWaitingToBeSentAreBoundedAndShared)
 {
     std::vector<CardConfig> cards;
@@ -369,24 +371,33 @@ TEST_F(MCPRoute, AnswersWaitingToBeSentAreBoundedAndShared)
     EXPECT_EQ(busy["error"]["message"], "Server busy");
     EXPECT_EQ(layOuts.size(), 1u);
 
-    // It waits again; the silent clients go, and it is laid out and answered whole.
-    LoopbackClient waiting(server.port());
-    waiting.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                 "\r\nContent-Length: " + std::to_string(listCards(4).size()) + "\r\n\r\n" + listCards(4));
-    ASSERT_TRUE(test::waitUntil([&scheduler] { return scheduler.pendingCount() == 1; }));
+    // Two more wait, for the same list, while the cards change again; the silent clients go,
+    // and one list is laid out, of the cards as they are then, for both.
+    std::vector<std::unique_ptr<LoopbackClient>> waiting;
+    for (int id : { 4, 5 }) {
+        waiting.push_back(std::make_unique<LoopbackClient>(server.port()));
+        waiting.back()->send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                             "\r\nContent-Length: " + std::to_string(listCards(id).size()) + "\r\n\r\n" +
+                             listCards(id));
+        ASSERT_TRUE(test::waitUntil([&scheduler, id] { return scheduler.pendingCount() == std::size_t(id - 3); }));
+        manager->updateState(cards[1].id, CardFetchResult::simple("changed again"));
+    }
     first.close();
     second.close();
     ASSERT_TRUE(test::waitUntil([&layOuts] { return layOuts.size() == 2; }));
     EXPECT_EQ(scheduler.pendingCount(), 0u); // no longer waiting for room
     layOuts.back()();
-    ASSERT_TRUE(waiting.waitClosed());
-    EXPECT_EQ(waiting.text().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
-    EXPECT_TRUE(contains(waiting.text(), "changed"));
+    for (const auto &client : waiting) {
+        ASSERT_TRUE(client->waitClosed());
+        EXPECT_EQ(client->text().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+        EXPECT_TRUE(contains(client->text(), "changed again"));
+    }
+    EXPECT_EQ(layOuts.size(), 2u);
     EXPECT_TRUE(test::waitUntil([&budget] { return budget.used() == 0; }));
 
     // A client that takes nothing of its answer for the request time-out is closed.
     server.setRequestTimeout(std::chrono::milliseconds(100));
-    SilentClient silent(server.port(), listCards(5));
+    SilentClient silent(server.port(), listCards(6));
     ASSERT_TRUE(test::waitUntil([&layOuts] { return layOuts.size() == 3; }));
     layOuts.back()();
     ASSERT_TRUE(test::waitUntil([&silent] { return silent.answered(); }));

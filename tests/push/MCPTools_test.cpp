@@ -359,42 +359,46 @@ TEST_F(MCPTools, EqualAsksOfUnchangedCardsShareOneLayout)
     laidOutAgain(3, "list_cards", 3);
 }
 
-// The worker lays an answer out from the cards as they were when asked, while they go on
-// changing here; ThreadSanitizer sees any read of the live cards from there.
+// The worker lays an answer out from the views of the cards taken when its layout began, while
+// the cards go on changing here; ThreadSanitizer sees any read of the live cards from there.
 TEST_F(MCPTools, CardsChangeWhileTheWorkerLaysOutTheirAnswers)
 {
     std::vector<CardConfig> cards;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         cards.push_back(addPushCard("Card " + std::to_string(i), "c" + std::to_string(i)));
-        std::vector<CardData> items;
-        for (int n = 0; n < 20; ++n)
-            items.push_back(textItem("Item " + std::to_string(n), std::string(20000, char('a' + n))));
-        manager->updateState(cards.back().id, CardFetchResult::structured(std::move(items), 2));
-    }
-    const std::string list = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_cards"}})";
-    const std::string read =
-        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"c2"}}})";
-    const std::string listed = *send(list);
-    const std::string detail = *send(read);
-
-    handler->useWorker();
-    std::optional<std::string> listAnswer;
-    std::optional<std::string> readAnswer;
-    handler->handle(list, [&listAnswer](std::string text) { listAnswer = std::move(text); });
-    handler->handle(read, [&readAnswer](std::string text) { readAnswer = std::move(text); });
-    // Every card changes, one is added and one cleared, over and over, until both are answered.
-    for (int round = 0; !(listAnswer && readAnswer); ++round) {
-        ASSERT_LT(round, 100000);
-        for (const CardConfig &card : cards)
-            manager->updateState(card.id, CardFetchResult::simple("round " + std::to_string(round)));
-        if (round % 50 == 0) {
-            addPushCard("Added " + std::to_string(round), "added-" + std::to_string(round));
-            manager->clearCardData(cards[2].id);
+    const auto fill = [&] {
+        for (const CardConfig &card : cards) {
+            std::vector<CardData> items;
+            for (int n = 0; n < 20; ++n)
+                items.push_back(textItem("Item " + std::to_string(n), std::string(20000, char('a' + n))));
+            manager->updateState(card.id, CardFetchResult::structured(std::move(items), 2));
         }
-        QCoreApplication::processEvents();
+    };
+    const std::string calls[] = {
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_cards"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"c2"}}})",
+    };
+    for (const std::string &call : calls) {
+        SCOPED_TRACE(call);
+        fill();
+        handler->setRunner({});
+        const std::string inPlace = *send(call);
+        handler->useWorker();
+        std::optional<std::string> answer;
+        handler->handle(call, [&answer](std::string text) { answer = std::move(text); });
+        // Every card changes, one is added and one cleared, over and over, until it is answered.
+        for (int round = 0; !answer; ++round) {
+            ASSERT_LT(round, 100000);
+            for (const CardConfig &card : cards)
+                manager->updateState(card.id, CardFetchResult::simple("round " + std::to_string(round)));
+            if (round % 50 == 0) {
+                addPushCard("Added " + std::to_string(round), "added-" + std::to_string(round));
+                manager->clearCardData(cards[2].id);
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(*answer == inPlace) << answer->substr(0, 300);
     }
-    EXPECT_TRUE(*listAnswer == listed) << listAnswer->substr(0, 300);
-    EXPECT_TRUE(*readAnswer == detail) << readAnswer->substr(0, 300);
 }
 
 TEST_F(MCPTools, CreateCardRefusesATakenIdentifierButNotATakenName)
