@@ -212,7 +212,9 @@ void MCPHandler::useWorker()
         m_worker->setMaxThreadCount(1);
         m_worker->setObjectName("quillpane-mcp");
     }
-    setRunner([pool = m_worker.get()](std::function<void()> task) { pool->start(handoff::handed(std::move(task))); });
+    setRunner([pool = m_worker.get()](std::function<void()> task) {
+        pool->start(handoff::handed(std::move(task)));
+    });
 }
 
 void MCPHandler::setRoomWait(Scheduler *scheduler, std::chrono::milliseconds wait)
@@ -232,7 +234,9 @@ void MCPHandler::handle(const std::string &body, Reply reply)
 
 void MCPHandler::answer(const std::string &body, AnswerReply answerReply)
 {
-    const auto reply = [&answerReply](std::string text) { answerReply(Answer { ResponseBody(std::move(text)) }); };
+    const auto reply = [&answerReply](std::string text) {
+        answerReply(Answer { ResponseBody(std::move(text)) });
+    };
     if (!text::isValidUtf8(body))
         return reply(errorText(std::nullopt, rpcError(MCPError::kInvalidRequest, "Invalid encoding")));
 
@@ -459,7 +463,8 @@ void MCPHandler::callTool(const std::optional<AnyCodable> &id,
         id, rpcError(MCPError::kMethodNotFound, "Method not found: Tool not found: " + name)));
 }
 
-std::optional<MCPHandler::ReadingQuestion> MCPHandler::readingQuestion(const std::optional<AnyCodable::Object> &params)
+std::optional<MCPHandler::ReadingQuestion>
+MCPHandler::readingQuestion(const std::optional<AnyCodable::Object> &params)
 {
     if (!params)
         return std::nullopt;

@@ -68,9 +68,9 @@ bool MCPHandler::Reading::sameAnswer(const Reading &other) const
         const CardView &a = views[i];
         const CardView &b = other.views[i];
         // A result never changes once made: the same one is the same values.
-        if (a.hasState != b.hasState || &a.result.value() != &b.result.value() || a.lastUpdated != b.lastUpdated ||
-            a.isLoading != b.isLoading || a.isStale != b.isStale || a.context.locale != b.context.locale ||
-            a.header != b.header)
+        if (a.hasState != b.hasState || &a.result.value() != &b.result.value() ||
+            a.lastUpdated != b.lastUpdated || a.isLoading != b.isLoading || a.isStale != b.isStale ||
+            a.context.locale != b.context.locale || a.header != b.header)
             return false;
         if (a.context.now != b.context.now && a.hasState && dependsOnTime(a))
             return false;
@@ -89,9 +89,9 @@ std::size_t MCPHandler::Reading::expectedBytes() const
 bool MCPHandler::dependsOnTime(const CardView &view)
 {
     const auto *structured = view.result.asStructured();
-    return structured && std::any_of(structured->items.begin(), structured->items.end(), [](const CardData &item) {
-               return item.value.type() == CardValueType::timer;
-           });
+    return structured &&
+        std::any_of(structured->items.begin(), structured->items.end(),
+                    [](const CardData &item) { return item.value.type() == CardValueType::timer; });
 }
 
 Json MCPHandler::listCardsTool() const

@@ -111,7 +111,8 @@ void MCPReadingAnswers::startNext()
 void MCPReadingAnswers::start(const std::shared_ptr<Job> &job)
 {
     if (!job->reading)
-        job->reading = std::make_shared<const MCPHandler::Reading>(m_read(job->question)); // as the cards are now
+        job->reading =
+            std::make_shared<const MCPHandler::Reading>(m_read(job->question)); // as the cards are now
     job->started = true;
     m_running = true;
     cancelTimeouts(*job);
@@ -129,7 +130,8 @@ void MCPReadingAnswers::start(const std::shared_ptr<Job> &job)
     });
 }
 
-void MCPReadingAnswers::finished(const std::shared_ptr<Job> &job, const ResponseBody::Shared &text, bool isError)
+void MCPReadingAnswers::finished(const std::shared_ptr<Job> &job, const ResponseBody::Shared &text,
+                                 bool isError)
 {
     m_running = false;
     std::erase(m_jobs, job);
@@ -170,8 +172,8 @@ void MCPReadingAnswers::prune()
     std::erase_if(m_done, [](const Done &done) { return done.text.expired(); });
 }
 
-MCPHandler::Answer MCPReadingAnswers::answerOf(const std::optional<AnyCodable> &id, const ResponseBody::Shared &text,
-                                               bool isError)
+MCPHandler::Answer MCPReadingAnswers::answerOf(const std::optional<AnyCodable> &id,
+                                               const ResponseBody::Shared &text, bool isError)
 {
     return MCPHandler::Answer { MCPHandler::toolResultAround(text, isError, id) };
 }

@@ -3,9 +3,9 @@
 // throughout (how fast is printed; a busy machine only makes it later), and the program's
 // memory stays bounded.
 #include "platform/ThreadSanitizer.h"
-#include "support/ProgramHome.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackSocket.h"
+#include "support/ProgramHome.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -83,13 +83,15 @@ std::string exchange(std::uint16_t port, const std::string &request, int timeout
 std::string post(std::uint16_t port, const std::string &path, const std::string &body)
 {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+        body;
 }
 
 // The whole answer to GET /health, or what came of it within the time given.
 std::string health(std::uint16_t port, int timeoutMs)
 {
-    return exchange(port, "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n", timeoutMs);
+    return exchange(port, "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n",
+                    timeoutMs);
 }
 
 long residentKiB(qint64 pid)
@@ -280,19 +282,22 @@ TEST_F(PushServerMemoryTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt
         const std::string id = "c" + std::to_string(card);
         const std::string created = exchange(
             port,
-            post(port, "/mcp",
-                 R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":")" +
-                     id + R"(","identifier":")" + id + R"("}}})"),
+            post(
+                port, "/mcp",
+                R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":")" +
+                    id + R"(","identifier":")" + id + R"("}}})"),
             20000);
         ASSERT_EQ(created.substr(0, 15), "HTTP/1.1 200 OK") << created;
         std::string items;
         for (int n = 0; n < 60; ++n)
-            items += std::string(n ? "," : "") + R"({"title":"Item )" + std::to_string(n) + R"(","type":"text","value":")" + value + R"("})";
-        const std::string pushed = exchange(port, post(port, "/push/" + id, R"({"items":[)" + items + "]}"), 20000);
+            items += std::string(n ? "," : "") + R"({"title":"Item )" + std::to_string(n) +
+                R"(","type":"text","value":")" + value + R"("})";
+        const std::string pushed =
+            exchange(port, post(port, "/push/" + id, R"({"items":[)" + items + "]}"), 20000);
         ASSERT_EQ(pushed.substr(0, 15), "HTTP/1.1 200 OK") << pushed.substr(0, 300);
     }
-    const std::string listCards =
-        post(port, "/mcp", R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_cards"}})");
+    const std::string listCards = post(
+        port, "/mcp", R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_cards"}})");
     const std::string whole = exchange(port, listCards, 60000);
     ASSERT_EQ(whole.substr(0, 15), "HTTP/1.1 200 OK");
     ASSERT_GT(whole.size(), 15u * 1000 * 1000);
@@ -303,7 +308,8 @@ TEST_F(PushServerMemoryTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt
         const int fd = connectLoopback(port, 4096);
         ASSERT_GE(fd, 0) << "client " << i;
         silent.push_back(fd);
-        ASSERT_EQ(::send(fd, listCards.data(), listCards.size(), MSG_NOSIGNAL), static_cast<ssize_t>(listCards.size()));
+        ASSERT_EQ(::send(fd, listCards.data(), listCards.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(listCards.size()));
     }
     // Every one of them is answered (its answer begins to arrive), and none reads on.
     long peak = before;
@@ -323,7 +329,7 @@ TEST_F(PushServerMemoryTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt
     for (const int fd : silent)
         ::close(fd);
     const long after = settledFrom(before);
-    std::printf("48 silent list_cards: resident %ld KiB before, %ld KiB at most with them, %ld KiB after\n", before,
-                peak, after);
+    std::printf("48 silent list_cards: resident %ld KiB before, %ld KiB at most with them, %ld KiB after\n",
+                before, peak, after);
     EXPECT_LE(after, before + 48 * 1024);
 }

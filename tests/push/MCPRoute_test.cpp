@@ -1,11 +1,11 @@
+#include "fakes/FakeScheduler.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "push/AnswerBudget.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
 #include "push/HTTPPushRoutes.h"
 #include "push/HTTPPushServer.h"
-#include "fakes/FakeScheduler.h"
-#include "push/AnswerBudget.h"
 #include "push/MCPFixture.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackSocket.h"
@@ -298,7 +298,8 @@ struct SilentClient
         EXPECT_GE(fd, 0);
         const std::string request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-        EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
     }
     ~SilentClient() { close(); }
     void close()
@@ -335,13 +336,15 @@ TEST_F(MCPRoute, AnswersWaitingToBeSentAreBoundedAndShared)
         manager->updateState(cards.back().id, CardFetchResult::structured(std::move(items), 1));
     }
     const auto listCards = [](int id) {
-        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":"list_cards"}})";
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+            R"(,"method":"tools/call","params":{"name":"list_cards"}})";
     };
     std::vector<std::function<void()>> layOuts; // run here, as the worker would
     handler->setRunner([&layOuts](std::function<void()> task) { layOuts.push_back(std::move(task)); });
     FakeScheduler scheduler;
     handler->setRoomWait(&scheduler, HTTPPushServer::kDefaultRequestTimeout);
-    const auto unhook = qScopeGuard([this] { handler->setRoomWait(nullptr, {}); }); // the scheduler goes first
+    const auto unhook =
+        qScopeGuard([this] { handler->setRoomWait(nullptr, {}); }); // the scheduler goes first
     AnswerBudget &budget = handler->answerBudget();
     budget.setLimit(10 * 1000 * 1000); // room for one list of about 7 MB, not for two
 
@@ -379,7 +382,8 @@ TEST_F(MCPRoute, AnswersWaitingToBeSentAreBoundedAndShared)
         waiting.back()->send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
                              "\r\nContent-Length: " + std::to_string(listCards(id).size()) + "\r\n\r\n" +
                              listCards(id));
-        ASSERT_TRUE(test::waitUntil([&scheduler, id] { return scheduler.pendingCount() == std::size_t(id - 3); }));
+        ASSERT_TRUE(
+            test::waitUntil([&scheduler, id] { return scheduler.pendingCount() == std::size_t(id - 3); }));
         manager->updateState(cards[1].id, CardFetchResult::simple("changed again"));
     }
     first.close();

@@ -2,8 +2,8 @@
 #include "model/Iso8601.h"
 #include "model/ValueText.h"
 #include "model/records/PushData.h"
-#include "push/MCPFixture.h"
 #include "push/AnswerBudget.h"
+#include "push/MCPFixture.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <vector>
 #include <regex>
+#include <vector>
 
 using namespace quillpane;
 
@@ -303,12 +303,13 @@ TEST_F(MCPTools, ReadingToolsOnTheWorkerAnswerAsInPlace)
 TEST_F(MCPTools, EqualAsksOfUnchangedCardsShareOneLayout)
 {
     const CardConfig card = addPushCard("Values", "values");
-    manager->updateState(card.id, CardFetchResult::structured({ textItem("A", std::string(200000, 'a')),
-                                                                textItem("B/\"b\"", "b") }, 2));
+    manager->updateState(card.id,
+                         CardFetchResult::structured(
+                             { textItem("A", std::string(200000, 'a')), textItem("B/\"b\"", "b") }, 2));
     addPushCard("Waiting", "waiting");
     const auto call = [](const std::string &name, int id) {
-        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
-            name + R"(","arguments":{"card":"values"}}})";
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+            R"(,"method":"tools/call","params":{"name":")" + name + R"(","arguments":{"card":"values"}}})";
     };
     std::vector<std::string> inPlace;
     for (int id = 0; id < 17; ++id)
@@ -318,13 +319,17 @@ TEST_F(MCPTools, EqualAsksOfUnchangedCardsShareOneLayout)
     handler->setRunner([&layOuts](std::function<void()> task) { layOuts.push_back(std::move(task)); });
     std::vector<std::optional<MCPHandler::Answer>> answers(17);
     const auto ask = [&](int id, const std::string &name = "list_cards") {
-        handler->answer(call(name, id), [&answers, id](MCPHandler::Answer answer) { answers[id] = std::move(answer); });
+        handler->answer(call(name, id),
+                        [&answers, id](MCPHandler::Answer answer) { answers[id] = std::move(answer); });
     };
     for (int id = 0; id < 16; ++id)
         ask(id);
     ASSERT_EQ(layOuts.size(), 1u);
     layOuts.front()();
-    ASSERT_TRUE(test::waitUntil([&] { return std::all_of(answers.begin(), answers.begin() + 16, [](const auto &a) { return a.has_value(); }); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::all_of(answers.begin(), answers.begin() + 16,
+                           [](const auto &a) { return a.has_value(); });
+    }));
     const ResponseBody::Shared text = answers[0]->body.pieces().at(1).shared;
     ASSERT_TRUE(text);
     for (int id = 0; id < 16; ++id) {
