@@ -198,6 +198,7 @@ private:
     std::size_t m_connectionLimit = kMaxConnections;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
+    std::size_t m_writtenThisTurn = 0; // answer bytes sent in this turn of the loop, all connections
     FreedMemoryTrimmer m_freedMemory;
     QtTimerScheduler m_scheduler; // times the budget's stall checks; outlives it
     PushBodyBudget m_bodyBudget;
