@@ -502,8 +502,10 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, Resp
     if (connection->fd < 0)
         return;
     restartTimer(*connection);
-    if (!body.empty())
-        ::setsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &kLargeAnswerSendBuffer, sizeof kLargeAnswerSendBuffer);
+    if (!body.empty()) {
+        ::setsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &kLargeAnswerSendBuffer,
+                     sizeof kLargeAnswerSendBuffer);
+    }
     writeBytes(*connection, std::move(head), std::move(body)); // closes the connection once all is written
 }
 
