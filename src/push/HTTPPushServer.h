@@ -18,6 +18,7 @@
 #include "push/OutgoingBytes.h"
 #include "push/PushBodyBudget.h"
 #include "push/PushBodyDecoder.h"
+#include "push/ResponseBody.h"
 
 #include <QObject>
 #include <QPointer>
@@ -83,7 +84,8 @@ public:
     // handler so does every handshake.
     void setRouteHandler(RouteHandler handler) { m_routeHandler = std::move(handler); }
     void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
-    // How long a connection may take to deliver its request (and to take its answer).
+    // How long a connection may take to deliver its request; an answered one that takes none of
+    // its answer for as long is closed, letting go of what it had still to send.
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
     std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
 
@@ -95,6 +97,9 @@ public:
 
     // The body is taken whole: a large one is sent as it stands, never copied.
     void sendResponse(const HTTPConnection &connection, int status, std::string body,
+                      std::string_view contentType, std::string_view extraHeaders = {});
+    // Likewise a body in pieces; a piece shared with other answers is let go once sent.
+    void sendResponse(const HTTPConnection &connection, int status, ResponseBody body,
                       std::string_view contentType, std::string_view extraHeaders = {});
     void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
     void setLongLived(const HTTPConnection &connection, bool longLived);
@@ -167,7 +172,7 @@ private:
     void parseRequest(std::uint64_t id);
     void writeUnsent(std::uint64_t id);
     // Queues the bytes (each piece taken whole, in order) and sends what the socket takes now.
-    void writeBytes(Connection &connection, std::string bytes, std::string more = {});
+    void writeBytes(Connection &connection, std::string bytes, ResponseBody more = {});
     // Closes the connection, or, when it was answered before its request was read whole,
     // lingers first.
     void removeConnection(std::uint64_t id);
@@ -198,6 +203,7 @@ private:
     std::size_t m_connectionLimit = kMaxConnections;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
+    std::size_t m_writtenThisTurn = 0; // answer bytes sent in this turn of the loop, all connections
     FreedMemoryTrimmer m_freedMemory;
     QtTimerScheduler m_scheduler; // times the budget's stall checks; outlives it
     PushBodyBudget m_bodyBudget;
