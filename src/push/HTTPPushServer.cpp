@@ -505,6 +505,7 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, Resp
     if (connection->fd < 0)
         return;
     restartTimer(*connection);
+    connection->lastTaken = Clock::now();
     if (!body.empty()) {
         ::setsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &kLargeAnswerSendBuffer,
                      sizeof kLargeAnswerSendBuffer);
@@ -542,8 +543,10 @@ void HTTPPushServer::writeUnsent(std::uint64_t id)
         m_writtenThisTurn += written;
         // A reader that keeps taking its answer keeps its connection, however large the answer;
         // one that takes nothing for the request time-out is closed, letting go of what it held.
-        if (connection->answered)
+        if (connection->answered) {
             restartTimer(*connection);
+            connection->lastTaken = Clock::now();
+        }
     }
     switch (flushed) {
     case OutgoingBytes::Flush::drained:
@@ -710,6 +713,8 @@ ConnectionPlace HTTPPushServer::placeOf(const Connection &connection, Clock::tim
     using Stage = ConnectionPlace::Stage;
     if (connection.lingering)
         return ConnectionPlace { connection.id, Stage::lingering };
+    if (connection.answered && connection.fd >= 0 && !connection.unsent.empty())
+        return ConnectionPlace { connection.id, Stage::answerUntaken, {}, 0, now - connection.lastTaken };
     if (connection.handedOver || connection.waitingForBudget)
         return ConnectionPlace { connection.id, Stage::kept };
     if (!connection.parser.hasHead())

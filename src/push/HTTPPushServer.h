@@ -148,6 +148,7 @@ private:
         std::uint64_t budgetWatch = 0; // the budget watches its body arriving
         bool heard = false; // some bytes came
         Clock::time_point bodySince {}; // its body began to be read: its head came, or room for it
+        Clock::time_point lastTaken {}; // answered: when its reader last took some of it
         bool requestRead = false; // read whole: nothing more is expected
         bool inputEnded = false; // the peer sends no more
         bool lingering = false; // answered; what still arrives is dropped
