@@ -7,7 +7,13 @@
 # connections of their own; printed per round: the answer's size and time, the slowest /health and
 # tools/list while it was on its way, and the processor time of the main thread and the server's
 # thread ("quillpane-http") and the MCP worker ("quillpane-mcp") during it, with the machine's load.
-# Usage: bench/mcp_answer_program.sh [build/bin/quillpane] [rounds]
+# Then, with /health and tools/list asked meanwhile as above:
+# - 48 and 512 clients that ask list_cards and never read their answers (a 4 KiB receive window):
+#   the program's resident memory at most while they are there, the slowest /health and tools/list,
+#   how many were answered, and the resident memory once they closed;
+# - 48 such clients with a card changed before each ask, so that no two may share an answer;
+# - 16 clients that ask list_cards at once and read it whole: when the last one had it all.
+# Usage: [SILENT_CLIENTS="48 512"] bench/mcp_answer_program.sh [build/bin/quillpane] [rounds]
 set -euo pipefail
 bin="${1:-build/bin/quillpane}"
 rounds="${2:-5}"
@@ -90,6 +96,119 @@ for r in range(1, 2 * rounds + 1):
           % (r, reader, code, len(answer) / 1e6, listed, took * 1000, probes.slowest("/health", asked, answered),
              probes.slowest("tools/list", asked, answered),
              mainCpu * 1000, httpCpu * 1000, mcpCpu * 1000, " (failed: %s)" % failures[:3] if failures else ""))
+
+def rss():
+    try:
+        for line in open("/proc/%d/status" % pid):
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+listBody = json.dumps({"jsonrpc": "2.0", "id": 9, "method": "tools/call", "params": listing}).encode()
+listRequest = (b"POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n"
+               % (port, len(listBody)) + listBody)
+
+def silentClients(count, changeEach=False):
+    probes = LatencyProbes(port, {"/health": ("GET", "/health", b""),
+                                  "tools/list": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"tools/list"}')})
+    time.sleep(0.3)
+    before = rss()
+    asked = time.time()
+    clients, peak, failed = [], before, 0
+    for n in range(count):
+        if changeEach:
+            request("POST", "/push/c0", ('{"items":[{"title":"Changed","value":"%d"}]}' % n).encode())
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        try:
+            s.connect(("127.0.0.1", port))
+            s.sendall(listRequest)
+            s.setblocking(False)
+            clients.append(s)
+        except OSError:
+            failed += 1
+            s.close()
+        peak = max(peak, rss())
+    # Until every one has its answer begun (or 40 s), then 5 s more with all of them held.
+    pending = set(clients)
+    deadline, allAnswered = time.time() + 40, None
+    while time.time() < deadline and pending:
+        for s in list(pending):
+            try:
+                if s.recv(1, socket.MSG_PEEK):
+                    pending.discard(s)
+            except BlockingIOError:
+                pass
+            except OSError:
+                pending.discard(s)
+        peak = max(peak, rss())
+        time.sleep(0.1)
+    if not pending:
+        allAnswered = time.time() - asked
+    for _ in range(50):
+        peak = max(peak, rss())
+        time.sleep(0.1)
+    status = {}
+    for s in clients:
+        try:
+            head = s.recv(12, socket.MSG_PEEK)
+            key = head.decode(errors="replace")[9:12] if head else "closed"
+        except BlockingIOError:
+            key = "none"
+        except OSError:
+            key = "closed"
+        status[key] = status.get(key, 0) + 1
+    held = time.time()
+    probes.stop()
+    for s in clients:
+        s.close()
+    time.sleep(3)
+    print("%d silent list_cards%s: %s | resident %.0f MiB before, at most %.0f MiB (goal <= 300), %.0f MiB 3 s after"
+          " they closed | all answered in %s | slowest meanwhile /health %.0f ms, tools/list %.0f ms (goal <= 100)%s"
+          % (count, " (a card changed before each)" if changeEach else "",
+             ", ".join("%s: %d" % kv for kv in sorted(status.items())) + (", not connected: %d" % failed if failed else ""),
+             before, peak, rss(), "%.1f s" % allAnswered if allAnswered else "no",
+             probes.slowest("/health", asked, held), probes.slowest("tools/list", asked, held),
+             " (failed: %d, e.g. %s)" % (len(probes.failures()), probes.failures()[:2]) if probes.failures() else ""))
+
+for count in os.environ.get("SILENT_CLIENTS", "48 512").split():
+    silentClients(int(count))
+silentClients(48, changeEach=True)
+
+# The readers run in processes of their own, as the probes do, so that one reader's work never
+# holds up another's; each reads its answer whole (as its Content-Length says) and says when.
+import multiprocessing
+def reader(start, out):
+    start.wait()
+    began = time.perf_counter()
+    try:
+        code, answer = request("POST", "/mcp", listBody)
+        out.put((time.perf_counter() - began, code, len(answer), answer if code != 200 else b""))
+    except Exception as e:
+        out.put((time.perf_counter() - began, 0, 0, str(e).encode()))
+probes = LatencyProbes(port, {"tools/list": ("POST", "/mcp", b'{"jsonrpc":"2.0","id":2,"method":"tools/list"}')})
+time.sleep(0.3)
+start, out = multiprocessing.Event(), multiprocessing.Queue()
+readers = [multiprocessing.Process(target=reader, args=(start, out)) for _ in range(16)]
+for p in readers:
+    p.start()
+time.sleep(0.5)
+asked = time.time()
+start.set()
+results = [out.get() for _ in readers]
+answered = time.time()
+for p in readers:
+    p.join()
+probes.stop()
+took = sorted(r[0] for r in results)
+whole = [r for r in results if r[1] == 200]
+print("16 list_cards at once: all answered whole in %.2f s (goal <= 5), median %.2f s, %d of 16 whole (%.1f MB each)"
+      " | slowest tools/list meanwhile %.0f ms (goal <= 100)%s"
+      % (took[-1], took[8], len(whole), max(r[2] for r in results) / 1e6,
+         probes.slowest("tools/list", asked, answered),
+         "" if len(whole) == 16 else " (others: %s)" % [r[3][:100] for r in results if r[1] != 200][:2]))
 PY
 echo "$(memory)"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

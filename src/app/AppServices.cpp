@@ -56,6 +56,7 @@
 #include "push/CardManagerPushTarget.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
+#include "push/HTTPPushServer.h"
 #include "push/LocalPushServer.h"
 #include "push/MCPHandler.h"
 #include "cloud/ScriptTokenManager.h"
@@ -302,8 +303,11 @@ void AppServices::buildPush()
         .clock = *m_clock,
     });
     m_mcpHandler = std::make_unique<MCPHandler>(*m_pushTarget, m_notifications.get());
-    // list_cards may carry every value of every card: laid out off the main thread.
+    // list_cards may carry every value of every card: laid out off the main thread, and told
+    // to come back later when the answers waiting to be sent leave no room for as long as a
+    // request may take.
     m_mcpHandler->useWorker();
+    m_mcpHandler->setRoomWait(m_scheduler.get(), HTTPPushServer::kDefaultRequestTimeout);
     m_pushServer->setMCPHandler(m_mcpHandler.get());
     // Remote notifications take the local push road (never marked as from the cloud).
     m_remotePush = std::make_unique<RemotePushManager>(*m_standardDefaults, *m_secrets, *m_pushTarget,

@@ -17,10 +17,14 @@ std::optional<int> rank(const ConnectionPlace &place)
         return 1;
     case Stage::headArriving:
         return 2;
+    case Stage::answerUntaken:
+        if (place.untakenTime < ConnectionPlace::kUntakenAnswerTime)
+            return std::nullopt;
+        return 3;
     case Stage::bodyArriving:
         if (place.bodyRate() >= ConnectionPlace::kSteadyBodyBytesPerSecond)
             return std::nullopt;
-        return 3;
+        return 4;
     case Stage::kept:
         return std::nullopt;
     }
@@ -39,21 +43,26 @@ double ConnectionPlace::bodyRate() const
 
 std::optional<std::size_t> ConnectionPlace::givingWay(std::span<const ConnectionPlace> places)
 {
+    using Stage = ConnectionPlace::Stage;
     std::optional<std::size_t> chosen;
     int chosenRank = 0;
-    double chosenRate = 0;
+    double chosenScore = 0;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const auto r = rank(places[i]);
         if (!r)
             continue;
-        const double rate = *r == 3 ? places[i].bodyRate() : 0;
+        // Within a rank, the lower gives way first: the slowest body, the longest untaken answer.
+        const double score = places[i].stage == Stage::bodyArriving ? places[i].bodyRate()
+            : places[i].stage == Stage::answerUntaken
+            ? -std::chrono::duration<double>(places[i].untakenTime).count()
+            : 0;
         const bool before = !chosen || *r < chosenRank ||
             (*r == chosenRank &&
-             (rate < chosenRate || (rate == chosenRate && places[i].order < places[*chosen].order)));
+             (score < chosenScore || (score == chosenScore && places[i].order < places[*chosen].order)));
         if (before) {
             chosen = i;
             chosenRank = *r;
-            chosenRate = rate;
+            chosenScore = score;
         }
     }
     return chosen;

@@ -19,24 +19,31 @@ struct ConnectionPlace
         lingering, // answered; what its client still sends is only dropped
         headArriving, // its head has begun and not ended
         bodyArriving, // its head is in and its body is being read
+        answerUntaken, // answered; its reader takes nothing of what is left to send
         kept, // its request was handed on or answered, or the server holds it back for room
     };
 
     // A body arriving at least this fast keeps its place whatever else is waiting: a local
     // client sends many times faster, even on a busy machine.
     static constexpr double kSteadyBodyBytesPerSecond = 64 * 1024;
+    // A reader that has taken nothing of its answer for this long holds its place (and the answer
+    // laid out for it) for nothing: as long as a holder of the body budget may stall.
+    static constexpr std::chrono::seconds kUntakenAnswerTime { 2 };
 
     std::uint64_t order = 0; // order of acceptance: lower is older
     Stage stage = Stage::kept;
     // Stage::bodyArriving: how long its body has been read, and how many body bytes came.
     std::chrono::nanoseconds bodyTime {};
     std::size_t bodyBytes = 0;
+    // Stage::answerUntaken: how long its reader has taken nothing.
+    std::chrono::nanoseconds untakenTime {};
 
     // Which of `places` gives way to a new connection, or none when each is kept. First the
     // oldest silent one, then the oldest lingering one, then the oldest whose head is still
-    // coming; last the one whose body arrives slowest, counted since its body began (one more
-    // byte than came, so a body that has only just begun is not judged on nothing). A body
-    // arriving steadily is never cut.
+    // coming; then the answered one whose reader has taken nothing for longest, once that is
+    // kUntakenAnswerTime; last the one whose body arrives slowest, counted since its body began
+    // (one more byte than came, so a body that has only just begun is not judged on nothing). A
+    // body arriving steadily, and a reader taking its answer, are never cut.
     static std::optional<std::size_t> givingWay(std::span<const ConnectionPlace> places);
 
     // Body bytes a second, as givingWay() ranks them.

@@ -45,6 +45,12 @@ bool HTTPConnection::isOpen() const
 void HTTPConnection::sendResponse(int status, std::string body, std::string_view contentType,
                                   std::string_view extraHeaders) const
 {
+    sendResponse(status, ResponseBody(std::move(body)), contentType, extraHeaders);
+}
+
+void HTTPConnection::sendResponse(int status, ResponseBody body, std::string_view contentType,
+                                  std::string_view extraHeaders) const
+{
     HTTPPushServer *server = m_server.data();
     if (!server)
         return;

@@ -6,6 +6,8 @@
 // answer and setLongLived() may come from any thread; isOpen() and socket() are for the
 // server's thread.
 
+#include "push/ResponseBody.h"
+
 #include <QPointer>
 
 #include <cstdint>
@@ -31,6 +33,8 @@ public:
     // is taken whole (a large one is moved in, not copied). `extraHeaders`: whole header
     // lines, each ending in CR LF.
     void sendResponse(int status, std::string body, std::string_view contentType,
+                      std::string_view extraHeaders = {}) const;
+    void sendResponse(int status, ResponseBody body, std::string_view contentType,
                       std::string_view extraHeaders = {}) const;
     void sendPushResponse(int status, const PushResponse &response) const;
     // A long-lived connection (upgraded to WebSocket, or waiting for an answer computed

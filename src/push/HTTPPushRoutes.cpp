@@ -170,11 +170,13 @@ void HTTPPushRoutes::answerMCP(MCPHandler &mcp, const std::optional<std::string>
     }
     // The answer may come later (a notification being posted): keep the connection open.
     connection.setLongLived(true);
-    mcp.handle(*body, [connection](std::string response) {
-        if (response.empty())
-            connection.sendResponse(202, "", "application/json");
-        else
-            connection.sendResponse(200, std::move(response), "application/json");
+    mcp.answer(*body, [connection](MCPHandler::Answer answer) {
+        if (answer.busy) {
+            return connection.sendResponse(
+                503, std::move(answer.body), "application/json",
+                "Retry-After: " + std::to_string(HTTPPushServer::kRetryAfterSeconds) + "\r\n");
+        }
+        connection.sendResponse(answer.body.empty() ? 202 : 200, std::move(answer.body), "application/json");
     });
 }
 

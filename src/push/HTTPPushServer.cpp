@@ -30,8 +30,17 @@ constexpr std::size_t kReadChunk = 65536;
 constexpr int kReadsPerTurn = 16;
 // Likewise the bytes of one answer written per turn, while its reader keeps up.
 constexpr std::size_t kWritePerTurn = 1024 * 1024;
+// And of all answers together: when many go out at once (many clients given one shared answer),
+// the rest waits for the next turn, and what arrives meanwhile is answered in between.
+constexpr std::size_t kWriteAllPerTurn = 4 * 1024 * 1024;
 // An answer's body up to this size is copied behind its head, to be sent in one piece.
 constexpr std::size_t kJoinedBodyBytes = 64 * 1024;
+// What the kernel holds of a larger answer for its reader (it doubles the figure for its own
+// bookkeeping). Left to itself it grows a connection's buffer to 4 MiB, so that clients that ask
+// for large answers and read none of them park gigabytes in the kernel, at the cost of copying
+// all that. On loopback a reader that keeps up needs no more; below about two of its 64 KiB
+// segments the sending stalls on the peer's delayed acknowledgements.
+constexpr int kLargeAnswerSendBuffer = 128 * 1024;
 // After running out of descriptors, accepting resumes this much later.
 constexpr std::chrono::milliseconds kAcceptRetry { 100 };
 // Connections taken per wake-up, so a flood of connects cannot starve the rest of the loop.
@@ -467,6 +476,12 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
 void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std::string body,
                                   std::string_view contentType, std::string_view extraHeaders)
 {
+    sendResponse(handle, status, ResponseBody(std::move(body)), contentType, extraHeaders);
+}
+
+void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, ResponseBody body,
+                                  std::string_view contentType, std::string_view extraHeaders)
+{
     Connection *connection = find(handle);
     if (!connection || connection->answered)
         return;
@@ -480,13 +495,14 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
     std::string head = HTTPResponseWriter::head(status, body.size(), contentType, m_port, extraHeaders);
     // A small answer goes out in one piece (one call to send); a large body as it stands.
     if (body.size() <= kJoinedBodyBytes)
-        head += std::exchange(body, {});
+        head += std::exchange(body, {}).joined();
     if (QTcpSocket *socket = connection->socket) {
         if (socket->state() != QAbstractSocket::ConnectedState)
             return; // the peer is gone; nothing can be delivered
         restartTimer(*connection); // bounds how long an unread answer keeps the connection
         socket->write(head.data(), static_cast<qint64>(head.size()));
-        socket->write(body.data(), static_cast<qint64>(body.size()));
+        for (const ResponseBody::Piece &piece : body.pieces())
+            socket->write(piece.view().data(), static_cast<qint64>(piece.view().size()));
         socket->flush();
         socket->disconnectFromHost(); // closes once the answer is written
         return;
@@ -494,10 +510,15 @@ void HTTPPushServer::sendResponse(const HTTPConnection &handle, int status, std:
     if (connection->fd < 0)
         return;
     restartTimer(*connection);
+    connection->lastTaken = Clock::now();
+    if (!body.empty()) {
+        ::setsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &kLargeAnswerSendBuffer,
+                     sizeof kLargeAnswerSendBuffer);
+    }
     writeBytes(*connection, std::move(head), std::move(body)); // closes the connection once all is written
 }
 
-void HTTPPushServer::writeBytes(Connection &connection, std::string bytes, std::string more)
+void HTTPPushServer::writeBytes(Connection &connection, std::string bytes, ResponseBody more)
 {
     if (connection.fd < 0)
         return;
@@ -515,8 +536,23 @@ void HTTPPushServer::writeUnsent(std::uint64_t id)
     if (!connection || connection->fd < 0)
         return;
     const int fd = connection->fd;
+    const std::size_t before = connection->unsent.size();
+    const std::size_t room = kWriteAllPerTurn - std::min(m_writtenThisTurn, kWriteAllPerTurn);
     const auto flushed = connection->unsent.flush(
-        [fd](const char *data, std::size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }, kWritePerTurn);
+        [fd](const char *data, std::size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); },
+        std::min(kWritePerTurn, room));
+    const std::size_t written = before - connection->unsent.size();
+    if (written > 0) {
+        if (m_writtenThisTurn == 0)
+            QTimer::singleShot(0, this, [this] { m_writtenThisTurn = 0; }); // the next turn starts afresh
+        m_writtenThisTurn += written;
+        // A reader that keeps taking its answer keeps its connection, however large the answer;
+        // one that takes nothing for the request time-out is closed, letting go of what it held.
+        if (connection->answered) {
+            restartTimer(*connection);
+            connection->lastTaken = Clock::now();
+        }
+    }
     switch (flushed) {
     case OutgoingBytes::Flush::drained:
         if (connection->writeNotifier)
@@ -682,6 +718,8 @@ ConnectionPlace HTTPPushServer::placeOf(const Connection &connection, Clock::tim
     using Stage = ConnectionPlace::Stage;
     if (connection.lingering)
         return ConnectionPlace { connection.id, Stage::lingering };
+    if (connection.answered && connection.fd >= 0 && !connection.unsent.empty())
+        return ConnectionPlace { connection.id, Stage::answerUntaken, {}, 0, now - connection.lastTaken };
     if (connection.handedOver || connection.waitingForBudget)
         return ConnectionPlace { connection.id, Stage::kept };
     if (!connection.parser.hasHead())

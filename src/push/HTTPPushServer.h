@@ -18,6 +18,7 @@
 #include "push/OutgoingBytes.h"
 #include "push/PushBodyBudget.h"
 #include "push/PushBodyDecoder.h"
+#include "push/ResponseBody.h"
 
 #include <QObject>
 #include <QPointer>
@@ -83,7 +84,8 @@ public:
     // handler so does every handshake.
     void setRouteHandler(RouteHandler handler) { m_routeHandler = std::move(handler); }
     void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
-    // How long a connection may take to deliver its request (and to take its answer).
+    // How long a connection may take to deliver its request; an answered one that takes none of
+    // its answer for as long is closed, letting go of what it had still to send.
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
     std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
 
@@ -99,6 +101,9 @@ public:
 
     // The body is taken whole: a large one is sent as it stands, never copied.
     void sendResponse(const HTTPConnection &connection, int status, std::string body,
+                      std::string_view contentType, std::string_view extraHeaders = {});
+    // Likewise a body in pieces; a piece shared with other answers is let go once sent.
+    void sendResponse(const HTTPConnection &connection, int status, ResponseBody body,
                       std::string_view contentType, std::string_view extraHeaders = {});
     void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
     void setLongLived(const HTTPConnection &connection, bool longLived);
@@ -147,6 +152,7 @@ private:
         std::uint64_t budgetWatch = 0; // the budget watches its body arriving
         bool heard = false; // some bytes came
         Clock::time_point bodySince {}; // its body began to be read: its head came, or room for it
+        Clock::time_point lastTaken {}; // answered: when its reader last took some of it
         bool requestRead = false; // read whole: nothing more is expected
         bool inputEnded = false; // the peer sends no more
         bool lingering = false; // answered; what still arrives is dropped
@@ -171,7 +177,7 @@ private:
     void parseRequest(std::uint64_t id);
     void writeUnsent(std::uint64_t id);
     // Queues the bytes (each piece taken whole, in order) and sends what the socket takes now.
-    void writeBytes(Connection &connection, std::string bytes, std::string more = {});
+    void writeBytes(Connection &connection, std::string bytes, ResponseBody more = {});
     // Closes the connection, or, when it was answered before its request was read whole,
     // lingers first.
     void removeConnection(std::uint64_t id);
@@ -202,6 +208,7 @@ private:
     std::size_t m_connectionLimit = kMaxConnections;
     std::size_t m_bufferLimit = kMaxBufferedBytes;
     std::size_t m_bufferedBytes = 0;
+    std::size_t m_writtenThisTurn = 0; // answer bytes sent in this turn of the loop, all connections
     FreedMemoryTrimmer m_freedMemory;
     QtTimerScheduler m_scheduler; // times the budget's stall checks; outlives it
     PushBodyBudget m_bodyBudget;

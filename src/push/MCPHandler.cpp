@@ -9,6 +9,7 @@
 #include "model/records/PushText.h"
 #include "platform/HandOff.h"
 #include "push/InvalidJSONMessage.h"
+#include "push/MCPReadingAnswers.h"
 #include "push/MCPRequest.h"
 #include "push/PushTarget.h"
 
@@ -138,32 +139,6 @@ Json callArguments(const AnyCodable::Object &params)
     return Json::object();
 }
 
-std::string typeLabel(const CardConfig &config)
-{
-    if (const std::string *identifier = config.source.pushIdentifier())
-        return identifier->rfind("ai-", 0) == 0 ? "AI Agent" : "Push";
-    switch (*config.source.pullMode()) {
-    case PullMode::http:
-        return "Remote API";
-    case PullMode::file:
-        return "File Watch";
-    case PullMode::script:
-        return "Script";
-    }
-    return "Remote API";
-}
-
-Json cardHeader(const CardConfig &config)
-{
-    Json out = Json::object();
-    out["id"] = config.id.toString();
-    out["name"] = config.name;
-    out["type"] = typeLabel(config);
-    if (const std::string *identifier = config.source.pushIdentifier())
-        out["identifier"] = *identifier;
-    return out;
-}
-
 // "build-status" -> "Build Status".
 std::string nameFromIdentifier(const std::string &identifier)
 {
@@ -211,13 +186,22 @@ const PushText::Reading &argumentsReading()
 MCPHandler::MCPHandler(PushTarget &cards, NotificationService *notifications)
     : m_cards(cards)
     , m_notifications(notifications)
+    , m_readingAnswers(
+          MCPReadingAnswers::make(cards, [this](const ReadingQuestion &question) { return read(question); }))
 {
 }
 
 MCPHandler::~MCPHandler()
 {
+    m_readingAnswers->close();
     if (m_worker)
         m_worker->waitForDone();
+}
+
+void MCPHandler::setRunner(Runner runner)
+{
+    m_hasRunner = static_cast<bool>(runner);
+    m_readingAnswers->setRunner(std::move(runner));
 }
 
 void MCPHandler::useWorker()
@@ -228,13 +212,31 @@ void MCPHandler::useWorker()
         m_worker->setMaxThreadCount(1);
         m_worker->setObjectName("quillpane-mcp");
     }
-    m_runner = [pool = m_worker.get()](std::function<void()> task) {
+    setRunner([pool = m_worker.get()](std::function<void()> task) {
         pool->start(handoff::handed(std::move(task)));
-    };
+    });
+}
+
+void MCPHandler::setRoomWait(Scheduler *scheduler, std::chrono::milliseconds wait)
+{
+    m_readingAnswers->setRoomWait(scheduler, wait);
+}
+
+AnswerBudget &MCPHandler::answerBudget()
+{
+    return m_readingAnswers->budget();
 }
 
 void MCPHandler::handle(const std::string &body, Reply reply)
 {
+    answer(body, [reply = std::move(reply)](Answer answer) { reply(answer.body.joined()); });
+}
+
+void MCPHandler::answer(const std::string &body, AnswerReply answerReply)
+{
+    const auto reply = [&answerReply](std::string text) {
+        answerReply(Answer { ResponseBody(std::move(text)) });
+    };
     if (!text::isValidUtf8(body))
         return reply(errorText(std::nullopt, rpcError(MCPError::kInvalidRequest, "Invalid encoding")));
 
@@ -275,13 +277,16 @@ void MCPHandler::handle(const std::string &body, Reply reply)
     if (request.method == "tools/list")
         return reply(encode(toolsList(request.id)));
     if (request.method == "tools/call") {
-        if (m_runner) {
-            if (auto reading = readingCall(request.params))
-                return answerLater(request.id, std::move(*reading), std::move(reply));
+        if (m_hasRunner) {
+            if (auto question = readingQuestion(request.params))
+                return m_readingAnswers->ask(request.id, std::move(*question), std::move(answerReply));
         }
         return callTool(
             request.id, request.params,
-            [reply = std::move(reply)](const MCPResponse &response) { reply(encode(response)); }, readCuts);
+            [answerReply = std::move(answerReply)](const MCPResponse &response) {
+                answerReply(Answer { ResponseBody(encode(response)) });
+            },
+            readCuts);
     }
     reply(errorText(request.id, rpcError(MCPError::kMethodNotFound, "Method not found: " + request.method)));
 }
@@ -345,31 +350,35 @@ MCPResponse MCPHandler::wrapToolResult(const Json &result, const std::optional<A
     return toolResponse(toolText(result), isToolError(result), id);
 }
 
-std::string MCPHandler::encodeToolResult(Json result, const std::optional<AnyCodable> &id)
+MCPHandler::QuotedToolText MCPHandler::quotedToolText(Json result)
 {
-    const bool isError = isToolError(result);
+    QuotedToolText out;
+    out.isError = isToolError(result);
     std::string text = toolText(std::move(result));
-    // The response laid out around an empty text, as encode() lays out any; the text, escaped
-    // as encode() escapes it, then goes in its place, without the copies a tree of it costs.
-    // Members are written in order and the text's member is the last one named "text".
-    const std::string around = encode(toolResponse(std::string(), isError, id));
+    // Escaped as encode() escapes the text inside the response, without the copies a tree of it
+    // costs.
+    json::appendQuoted(out.quoted, text);
+    std::string().swap(text);
+    if (out.quoted.find('/') != std::string::npos)
+        out.quoted = escapeSolidus(std::move(out.quoted));
+    return out;
+}
+
+ResponseBody MCPHandler::toolResultAround(const ResponseBody::Shared &quoted, bool isError,
+                                          const std::optional<AnyCodable> &id)
+{
+    // The response laid out around an empty text, as encode() lays out any; the quoted text
+    // goes in its place. Members are written in order and the text's member is the last one
+    // named "text".
+    std::string around = encode(toolResponse(std::string(), isError, id));
     constexpr std::string_view member = R"("text":)";
     const std::size_t at = around.rfind(std::string(member) + R"("")");
     if (at == std::string::npos)
-        return around; // the response itself could not be encoded
-    const std::size_t rest = at + member.size() + 2;
-    std::string out(around, 0, at + member.size());
-    if (text.find('/') == std::string::npos) {
-        json::appendQuoted(out, text, around.size() - rest);
-    } else {
-        std::string escaped;
-        json::appendQuoted(escaped, text);
-        out += escapeSolidus(std::move(escaped));
-    }
-    std::string().swap(text);
-    // Valid UTF-8 as encode() asks: the response was checked there and the quoted text is.
-    out.append(around, rest);
-    return out;
+        return ResponseBody(std::move(around)); // the response itself could not be encoded
+    ResponseBody body(around.substr(0, at + member.size()));
+    body.append(quoted);
+    body.append(around.substr(at + member.size() + 2));
+    return body;
 }
 
 void MCPHandler::callTool(const std::optional<AnyCodable> &id,
@@ -454,38 +463,8 @@ void MCPHandler::callTool(const std::optional<AnyCodable> &id,
         id, rpcError(MCPError::kMethodNotFound, "Method not found: Tool not found: " + name)));
 }
 
-Json MCPHandler::listCardsTool() const
-{
-    return cardList(cardViews());
-}
-
-std::vector<MCPHandler::CardView> MCPHandler::cardViews() const
-{
-    std::vector<CardView> views;
-    views.reserve(m_cards.cardConfigs().size());
-    for (const CardConfig &config : m_cards.cardConfigs())
-        views.push_back(viewOf(config));
-    return views;
-}
-
-Json MCPHandler::cardList(const std::vector<CardView> &views)
-{
-    Json cards = Json::array();
-    for (const CardView &view : views)
-        cards.push_back(summaryOf(view));
-    Json out = Json::object();
-    out["cards"] = std::move(cards);
-    return out;
-}
-
-Json MCPHandler::readCardTool(const std::string &card) const
-{
-    if (const CardConfig *config = findCard(card))
-        return cardDetail(*config);
-    return toolError("CARD_NOT_FOUND", "Card not found: " + card);
-}
-
-std::optional<std::function<Json()>> MCPHandler::readingCall(const std::optional<AnyCodable::Object> &params) const
+std::optional<MCPHandler::ReadingQuestion>
+MCPHandler::readingQuestion(const std::optional<AnyCodable::Object> &params)
 {
     if (!params)
         return std::nullopt;
@@ -494,27 +473,27 @@ std::optional<std::function<Json()>> MCPHandler::readingCall(const std::optional
         return std::nullopt;
     const std::string &name = *nameIt->second.string();
     if (name == "list_cards")
-        return [views = cardViews()] { return cardList(views); };
+        return ReadingQuestion {};
     if (name == "read_card") {
-        const auto card = textArg(callArguments(*params), "card");
-        if (!card)
-            return std::nullopt;
-        if (const CardConfig *config = findCard(*card))
-            return [view = viewOf(*config)] { return detailOf(view); };
-        return [card = *card] { return toolError("CARD_NOT_FOUND", "Card not found: " + card); };
+        if (auto card = textArg(callArguments(*params), "card"))
+            return ReadingQuestion { true, std::move(*card) };
     }
     return std::nullopt;
 }
 
-void MCPHandler::answerLater(const std::optional<AnyCodable> &id, std::function<Json()> reading, Reply reply)
+MCPHandler::Reading MCPHandler::read(const ReadingQuestion &question) const
 {
-    // The task refers to the card store's queue, which outlives the handler and its worker, and
-    // not to the handler.
-    m_runner([&cards = m_cards, id, reading = std::move(reading), reply = std::move(reply)]() mutable {
-        auto text = std::make_shared<std::string>(encodeToolResult(reading(), id));
-        reading = nullptr; // what it held of the cards goes here, off the store's thread
-        cards.queue([reply = std::move(reply), text = std::move(text)] { reply(std::move(*text)); });
-    });
+    Reading reading;
+    if (!question.readCard) {
+        reading.views = cardViews();
+    } else if (const CardConfig *config = findCard(question.card)) {
+        reading.tool = Reading::Tool::readCard;
+        reading.views.push_back(viewOf(*config));
+    } else {
+        reading.tool = Reading::Tool::cardNotFound;
+        reading.card = question.card;
+    }
+    return reading;
 }
 
 Json MCPHandler::createCardTool(const std::string &name, const std::string &identifier)
@@ -574,115 +553,6 @@ Json MCPHandler::upsertCardTool(const std::string &identifier, const std::option
     out["message"] = "Created card '" + config.name + "' with identifier '" + identifier + "'";
     out["id"] = config.id.toString();
     return out;
-}
-
-MCPHandler::CardView MCPHandler::viewOf(const CardConfig &config) const
-{
-    CardView view;
-    view.header = cardHeader(config);
-    if (const CardState *state = m_cards.state(config.id)) {
-        view.hasState = true;
-        view.result = state->result;
-        view.lastUpdated = state->lastUpdated;
-        view.isLoading = state->isLoading;
-        view.isStale = state->isStale;
-    }
-    view.context = ValueTextContext::current();
-    return view;
-}
-
-Json MCPHandler::cardSummary(const CardConfig &config) const
-{
-    return summaryOf(viewOf(config));
-}
-
-Json MCPHandler::cardDetail(const CardConfig &config) const
-{
-    return detailOf(viewOf(config));
-}
-
-Json MCPHandler::summaryOf(const CardView &view)
-{
-    Json out = view.header;
-    if (!view.hasState)
-        return out;
-    const CardFetchResult &result = view.result;
-    if (const auto *structured = result.asStructured()) {
-        if (structured->items.size() == 1) {
-            out["currentValue"] = displayText(structured->items.front().value, view.context);
-        } else {
-            Json items = Json::array();
-            for (const CardData &item : structured->items) {
-                Json entry = Json::object();
-                entry["label"] = item.title;
-                entry["value"] = displayText(item.value, view.context);
-                items.push_back(std::move(entry));
-            }
-            out["items"] = std::move(items);
-        }
-    } else if (const auto *simple = result.asSimple()) {
-        out["currentValue"] = simple->text;
-    } else if (const auto *error = result.asError()) {
-        out["error"] = error->message;
-    } else {
-        out["status"] = "awaiting data";
-    }
-    if (view.lastUpdated)
-        out["lastUpdated"] = iso8601::format(*view.lastUpdated);
-    return out;
-}
-
-Json MCPHandler::detailOf(const CardView &view)
-{
-    Json out = view.header;
-    if (!view.hasState)
-        return out;
-    const CardFetchResult &result = view.result;
-    if (const auto *structured = result.asStructured()) {
-        out["columns"] = structured->columns;
-        Json items = Json::array();
-        for (const CardData &item : structured->items)
-            items.push_back(itemDetail(item, view.context));
-        out["items"] = std::move(items);
-    } else if (const auto *simple = result.asSimple()) {
-        out["value"] = simple->text;
-    } else if (const auto *error = result.asError()) {
-        out["error"] = error->message;
-        out["errorType"] = std::string(rawValue(error->errorType));
-    } else {
-        out["status"] = "awaiting data";
-    }
-    out["isLoading"] = view.isLoading;
-    out["isStale"] = view.isStale;
-    if (view.lastUpdated)
-        out["lastUpdated"] = iso8601::format(*view.lastUpdated);
-    return out;
-}
-
-Json MCPHandler::itemDetail(const CardData &item, const ValueTextContext &context)
-{
-    Json out = Json::object();
-    out["label"] = item.title;
-    out["value"] = displayText(item.value, context);
-    out["type"] = std::string(rawValue(item.type));
-    if (item.icon)
-        out["icon"] = *item.icon;
-    if (item.emoji)
-        out["emoji"] = *item.emoji;
-    if (item.color)
-        out["color"] = *item.color;
-    return out;
-}
-
-const CardConfig *MCPHandler::findCard(const std::string &card) const
-{
-    const std::string wanted = text::toLower(card);
-    for (const CardConfig &config : m_cards.cardConfigs()) {
-        const std::string *identifier = config.source.pushIdentifier();
-        if (text::toLower(config.name) == wanted || (identifier && *identifier == card))
-            return &config;
-    }
-    return nullptr;
 }
 
 const CardConfig *MCPHandler::findPushCard(const std::string &identifier) const

@@ -12,6 +12,7 @@
 #include "push/MCPError.h"
 #include "push/MCPResponse.h"
 #include "push/MCPTool.h"
+#include "push/ResponseBody.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,14 +20,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QThreadPool;
 
 namespace quillpane {
 
+class AnswerBudget;
+class MCPReadingAnswers;
 class NotificationService;
 class PushTarget;
+class Scheduler;
 struct CardConfig;
 struct CardData;
 
@@ -37,6 +42,16 @@ public:
 
     // Receives the response body; empty only for "notifications/initialized".
     using Reply = std::function<void(std::string)>;
+    // What a request is answered with: the response body, in pieces (a large one may be a text
+    // other answers share), empty only for "notifications/initialized".
+    struct Answer
+    {
+        ResponseBody body;
+        // No room to lay the answer out came within the time allowed: the body is an error
+        // response, and the client is to ask again later.
+        bool busy = false;
+    };
+    using AnswerReply = std::function<void(Answer)>;
     // Receives a tool's result object (a success or a tool error object).
     using ToolDone = std::function<void(Json)>;
 
@@ -74,14 +89,23 @@ public:
 
     // From now on the answers of the reading tools (list_cards, read_card), which may carry
     // every value of every card, are laid out by `runner` from what the cards hold when asked,
-    // and replied with on the card store's thread (through its queue): the store goes on while
-    // a large answer is written out. Without a runner they are laid out in place.
-    void setRunner(Runner runner) { m_runner = std::move(runner); }
-    // setRunner with a worker thread of the handler's own, one answer at a time.
+    // one at a time, and replied with on the card store's thread (through its queue): the store
+    // goes on while a large answer is written out. Clients asking the same of unchanged cards
+    // share one layout (MCPReadingAnswers). Without a runner they are laid out in place.
+    void setRunner(Runner runner);
+    // setRunner with a worker thread of the handler's own.
     void useWorker();
+    // How long a reading answer waits for room among the answers waiting to be sent before it
+    // is answered busy, timed by `scheduler` (borrowed; it must outlive the handler). Without
+    // one it waits until there is room.
+    void setRoomWait(Scheduler *scheduler, std::chrono::milliseconds wait);
+    // The bound on answers laid out and waiting to be sent.
+    AnswerBudget &answerBudget();
 
-    // Answers one request body, at once or (while a notification is posted) later. The reply
-    // never refers to this handler, so it may outlive it.
+    // Answers one request body, at once or (while a notification is posted, or a reading answer
+    // is laid out) later. The reply never refers to this handler, so it may outlive it.
+    void answer(const std::string &body, AnswerReply reply);
+    // answer() with the body in one text.
     void handle(const std::string &body, Reply reply);
 
     static MCPResponse initializeResult(const std::optional<AnyCodable> &id);
@@ -114,9 +138,18 @@ public:
     static Json plainValue(const AnyCodable &value);
     // The tool result object as MCP text content: pretty-printed JSON with sorted keys.
     static MCPResponse wrapToolResult(const Json &result, const std::optional<AnyCodable> &id);
-    // encode(wrapToolResult(result, id)), byte for byte, without building the response's tree
-    // around a text of many megabytes.
-    static std::string encodeToolResult(Json result, const std::optional<AnyCodable> &id);
+    // encode(wrapToolResult(result, id)), byte for byte, is toolResultAround(quotedToolText(
+    // result)): the response is never built as a tree around a text of many megabytes, and the
+    // quoted text, the same whatever the request's id, serves every request for it.
+    struct QuotedToolText
+    {
+        std::string quoted;
+        bool isError = false;
+    };
+    static QuotedToolText quotedToolText(Json result);
+    // The whole response to the request `id`, its quoted text shared.
+    static ResponseBody toolResultAround(const ResponseBody::Shared &quoted, bool isError,
+                                         const std::optional<AnyCodable> &id);
     Json cardSummary(const CardConfig &config) const;
     Json cardDetail(const CardConfig &config) const;
 
@@ -133,6 +166,31 @@ public:
         ValueTextContext context;
     };
     CardView viewOf(const CardConfig &config) const;
+    // What a reading tool is asked: list_cards, or read_card with the card it names.
+    struct ReadingQuestion
+    {
+        bool readCard = false;
+        std::string card;
+
+        bool operator==(const ReadingQuestion &) const = default;
+    };
+    // What a reading tool answers from: the views of the cards, taken for a question.
+    struct Reading
+    {
+        enum class Tool { listCards, readCard, cardNotFound };
+        Tool tool = Tool::listCards;
+        std::vector<CardView> views; // every card's, or the one read
+        std::string card; // what was asked for, when no card has that name or identifier
+
+        // The tool's result object; on any thread.
+        Json result() const;
+        // Whether the answer to `other` is, byte for byte, the answer to this.
+        bool sameAnswer(const Reading &other) const;
+        // About the bytes of its laid-out text.
+        std::size_t expectedBytes() const;
+    };
+    // Whether a view's texts depend on when they are made (a timer's).
+    static bool dependsOnTime(const CardView &view);
     // Every card's view, in card order.
     std::vector<CardView> cardViews() const;
     // list_cards' result.
@@ -149,16 +207,17 @@ private:
     const CardConfig *findPushCard(const std::string &identifier) const;
     // The card read_card names: by name in any case, or by push identifier exactly.
     const CardConfig *findCard(const std::string &card) const;
-    // A reading tool's result, to be made later on any thread from what the cards hold now;
-    // nothing when the call is not to a reading tool (or its arguments are wrong, which
-    // callTool answers).
-    std::optional<std::function<Json()>> readingCall(const std::optional<AnyCodable::Object> &params) const;
-    // Lays the reading out on the runner and replies with it on the card store's thread.
-    void answerLater(const std::optional<AnyCodable> &id, std::function<Json()> reading, Reply reply);
+    // The question of a call to a reading tool; nothing when the call is not to a reading tool
+    // (or its arguments are wrong, which callTool answers).
+    static std::optional<ReadingQuestion> readingQuestion(const std::optional<AnyCodable::Object> &params);
+    // The views the answer to `question` is made of, as the cards are now.
+    Reading read(const ReadingQuestion &question) const;
 
     PushTarget &m_cards;
     NotificationService *m_notifications;
-    Runner m_runner;
+    bool m_hasRunner = false;
+    // Shared with the layouts under way, which may finish after the handler is gone.
+    std::shared_ptr<MCPReadingAnswers> m_readingAnswers;
     // Last: gone first, once the answer it lays out is handed over.
     std::unique_ptr<QThreadPool> m_worker;
 };

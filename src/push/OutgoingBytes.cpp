@@ -11,7 +11,14 @@ void OutgoingBytes::append(std::string bytes)
     if (bytes.empty())
         return;
     m_size += bytes.size();
-    m_pieces.push_back(std::move(bytes));
+    m_pieces.push_back(ResponseBody::Piece { std::move(bytes), nullptr });
+}
+
+void OutgoingBytes::append(ResponseBody body)
+{
+    m_size += body.size();
+    for (ResponseBody::Piece &piece : body.pieces())
+        m_pieces.push_back(std::move(piece));
 }
 
 OutgoingBytes::Flush OutgoingBytes::flush(const Send &send, std::size_t limit)
@@ -20,7 +27,7 @@ OutgoingBytes::Flush OutgoingBytes::flush(const Send &send, std::size_t limit)
     while (!m_pieces.empty()) {
         if (sent >= limit)
             return Flush::limited;
-        const std::string &piece = m_pieces.front();
+        const std::string_view piece = m_pieces.front().view();
         const std::size_t want = std::min(piece.size() - m_offset, limit - sent);
         const ssize_t n = send(piece.data() + m_offset, want);
         if (n < 0) {
@@ -46,8 +53,8 @@ std::string OutgoingBytes::take()
 {
     std::string out;
     out.reserve(m_size);
-    for (const std::string &piece : m_pieces) {
-        out.append(piece, m_offset);
+    for (const ResponseBody::Piece &piece : m_pieces) {
+        out.append(piece.view().substr(m_offset));
         m_offset = 0;
     }
     m_pieces.clear();

@@ -1,9 +1,11 @@
 #pragma once
 
 // What a connection still has to send, in the order given. Each piece is taken whole (moved
-// in) and sent from where the socket stopped taking it: a large answer that the socket takes
-// a little at a time is never copied again, so sending n bytes costs O(n) however slowly the
-// peer reads.
+// in, or shared with other connections) and sent from where the socket stopped taking it: a
+// large answer that the socket takes a little at a time is never copied again, so sending n
+// bytes costs O(n) however slowly the peer reads. A piece is let go as soon as it is sent.
+
+#include "push/ResponseBody.h"
 
 #include <sys/types.h>
 
@@ -28,6 +30,7 @@ public:
     };
 
     void append(std::string bytes);
+    void append(ResponseBody body);
     bool empty() const { return m_size == 0; }
     // The bytes not yet sent.
     std::size_t size() const { return m_size; }
@@ -38,7 +41,7 @@ public:
     std::string take();
 
 private:
-    std::deque<std::string> m_pieces;
+    std::deque<ResponseBody::Piece> m_pieces;
     std::size_t m_offset = 0; // sent of the first piece
     std::size_t m_size = 0;
 };

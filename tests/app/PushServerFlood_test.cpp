@@ -3,8 +3,9 @@
 // answering throughout (how fast is printed; a busy machine only makes it later), and the program's
 // memory stays bounded.
 #include "platform/ThreadSanitizer.h"
-#include "support/ProgramHome.h"
 #include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
+#include "support/ProgramHome.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -37,21 +36,7 @@
 
 namespace {
 
-int connectLoopback(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using quillpane::test::connectLoopback;
 
 // True once `answer` holds a head and as much body as its Content-Length says.
 bool wholeAnswer(const std::string &answer)
@@ -78,7 +63,7 @@ std::string answerTo(std::uint16_t port, const std::string &request, int timeout
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         QElapsedTimer timer;
         timer.start();
-        char buffer[1024];
+        char buffer[65536];
         for (;;) {
             const int left = timeoutMs - static_cast<int>(timer.elapsed());
             pollfd p { fd, POLLIN, 0 };
@@ -122,6 +107,13 @@ std::optional<std::string> floodUnavailable()
     return std::nullopt;
 }
 
+std::string post(std::uint16_t port, const std::string &path, const std::string &body)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+        body;
+}
+
 long residentKiB(qint64 pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -161,6 +153,43 @@ void startWithPushServer(QProcess &quillpane, const QTemporaryDir &home, std::ui
 }
 
 } // namespace
+
+// The built program with its push server on, for the tests of what its memory does: a
+// sanitizer's allocator keeps freed memory by design, so they run only without one.
+class PushServerMemoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifdef QUILLPANE_SANITIZED
+        GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
+#endif
+        if (!QFileInfo(quillpane::test::programPath()).isExecutable())
+            GTEST_SKIP() << "program not built";
+        startWithPushServer(quillpane, home, port);
+    }
+    void TearDown() override
+    {
+        quillpane.terminate();
+        quillpane.waitForFinished(10000);
+    }
+
+    long resident() const { return residentKiB(quillpane.processId()); }
+    // Waits a while for the memory to go back to no more than 48 MiB above `before`; where it
+    // came to.
+    long settledFrom(long before)
+    {
+        long after = resident();
+        QDeadlineTimer settle(60000);
+        while (!settle.hasExpired() && (after = resident()) > before + 48 * 1024)
+            quillpane.waitForFinished(100);
+        return after;
+    }
+
+    QTemporaryDir home;
+    const std::uint16_t port = quillpane::test::freePort();
+    QProcess quillpane;
+};
 
 TEST(PushServerFloodTest, HealthAnswersThroughAFloodOfIdleConnectionsAndALargeDropFileAtTheDesktopFileLimit)
 {
@@ -250,9 +279,7 @@ TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHold
     const std::string head = "POST /push HTTP/1.1\r\n" + host + "Content-Length: 100\r\n\r\n";
     const std::string value(1000, 'v');
     const std::string push = R"({"card":"none","value":")" + value + R"("})";
-    const std::string smallPush = "POST /push HTTP/1.1\r\n" + host +
-        "Content-Type: application/json\r\nContent-Length: " + std::to_string(push.size()) + "\r\n\r\n" +
-        push;
+    const std::string smallPush = post(port, "/push", push);
     int replaced = 0;
     qint64 slowest = 0;
     // Fewer rounds than the body has bytes: no trickling request ever completes.
@@ -285,24 +312,9 @@ TEST(PushServerFloodTest, RequestsSentWholeAreAnsweredWhileTricklingRequestsHold
     EXPECT_EQ(quillpane.state(), QProcess::Running);
 }
 
-TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
+TEST_F(PushServerMemoryTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
 {
-#ifdef QUILLPANE_SANITIZED
-    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory by design";
-#endif
-    if (!QFileInfo(quillpane::test::programPath()).isExecutable())
-        GTEST_SKIP() << "program not built";
-    QTemporaryDir home;
-    const std::uint16_t port = quillpane::test::freePort();
-    QProcess quillpane;
-    const auto cleanup = qScopeGuard([&] {
-        quillpane.terminate();
-        quillpane.waitForFinished(10000);
-    });
-    startWithPushServer(quillpane, home, port);
-    if (HasFatalFailure())
-        return;
-    const long before = residentKiB(quillpane.processId());
+    const long before = resident();
 
     // 40 clients each announce 15 MB and send what the server takes of 14 within a moment:
     // together far past the bytes it reads at once, so most of them wait, unread.
@@ -323,16 +335,76 @@ TEST(PushServerFloodTest, MemoryOfLargeRequestsGoesBackOnceTheyAreGone)
                 break; // not read for now, or answered and closed
         }
     }
-    const long peak = residentKiB(quillpane.processId());
+    const long peak = resident();
     for (const int fd : clients)
         ::close(fd);
     EXPECT_EQ(health(port, 20000).substr(0, 15), "HTTP/1.1 200 OK");
 
     // Given back within a few seconds: no more than 48 MiB above where it started.
-    long after = peak;
-    QDeadlineTimer settle(60000);
-    while (!settle.hasExpired() && (after = residentKiB(quillpane.processId())) > before + 48 * 1024)
-        quillpane.waitForFinished(100);
+    const long after = settledFrom(before);
     std::printf("large requests: resident %ld KiB before, %ld KiB with them, %ld KiB after\n", before, peak, after);
+    EXPECT_LE(after, before + 48 * 1024);
+}
+
+// Clients that ask for every card's values and never read the answer hold one copy of it between
+// them while the cards stay the same: the program's memory grows by about one answer, not one
+// per client, the health check answers meanwhile, and the memory goes back once they close.
+TEST_F(PushServerMemoryTest, ClientsThatNeverReadTheirListOfCardsHoldOneCopyOfIt)
+{
+    // Four cards near what one card may keep: a list of about 15 MB.
+    const std::string value(64000, 'v');
+    for (int card = 0; card < 4; ++card) {
+        const std::string id = "c" + std::to_string(card);
+        const std::string created = answerTo(
+            port,
+            post(
+                port, "/mcp",
+                R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"create_card","arguments":{"name":")" +
+                    id + R"(","identifier":")" + id + R"("}}})"),
+            20000);
+        ASSERT_EQ(created.substr(0, 15), "HTTP/1.1 200 OK") << created;
+        std::string items;
+        for (int n = 0; n < 60; ++n)
+            items += std::string(n ? "," : "") + R"({"title":"Item )" + std::to_string(n) +
+                R"(","type":"text","value":")" + value + R"("})";
+        const std::string pushed =
+            answerTo(port, post(port, "/push/" + id, R"({"items":[)" + items + "]}"), 20000);
+        ASSERT_EQ(pushed.substr(0, 15), "HTTP/1.1 200 OK") << pushed.substr(0, 300);
+    }
+    const std::string listCards = post(
+        port, "/mcp", R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_cards"}})");
+    const std::string whole = answerTo(port, listCards, 60000);
+    ASSERT_EQ(whole.substr(0, 15), "HTTP/1.1 200 OK");
+    ASSERT_GT(whole.size(), 15u * 1000 * 1000);
+    const long before = resident();
+
+    std::vector<int> silent;
+    for (int i = 0; i < 48; ++i) {
+        const int fd = connectLoopback(port, 4096);
+        ASSERT_GE(fd, 0) << "client " << i;
+        silent.push_back(fd);
+        ASSERT_EQ(::send(fd, listCards.data(), listCards.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(listCards.size()));
+    }
+    // Every one of them is answered (its answer begins to arrive), and none reads on.
+    long peak = before;
+    QDeadlineTimer answered(120000);
+    for (const int fd : silent) {
+        pollfd p { fd, POLLIN, 0 };
+        while (::poll(&p, 1, 100) == 0) {
+            peak = std::max(peak, resident());
+            ASSERT_FALSE(answered.hasExpired()) << "a client got no answer";
+        }
+    }
+    peak = std::max(peak, resident());
+    EXPECT_EQ(health(port, 20000).substr(0, 15), "HTTP/1.1 200 OK");
+    // One answer laid out (its text held once, its working memory gone), not 48.
+    EXPECT_LE(peak, before + 160 * 1024);
+
+    for (const int fd : silent)
+        ::close(fd);
+    const long after = settledFrom(before);
+    std::printf("48 silent list_cards: resident %ld KiB before, %ld KiB at most with them, %ld KiB after\n",
+                before, peak, after);
     EXPECT_LE(after, before + 48 * 1024);
 }

@@ -22,6 +22,12 @@ ConnectionPlace body(std::uint64_t order, std::chrono::nanoseconds time, std::si
     return ConnectionPlace { order, Stage::bodyArriving, time, bytes };
 }
 
+// An answer whose reader has taken nothing of it for `time`.
+ConnectionPlace untaken(std::uint64_t order, std::chrono::nanoseconds time)
+{
+    return ConnectionPlace { order, Stage::answerUntaken, {}, 0, time };
+}
+
 } // namespace
 
 TEST(ConnectionPlace, WhoGivesWayAtTheCap)
@@ -48,6 +54,14 @@ TEST(ConnectionPlace, WhoGivesWayAtTheCap)
         { "the oldest head still coming before a trickling body",
           { trickler, place(7, Stage::headArriving), place(3, Stage::headArriving) },
           2 },
+        { "an answer left untaken before a trickling body",
+          { trickler, untaken(9, ConnectionPlace::kUntakenAnswerTime) },
+          1 },
+        { "of answers left untaken, the longest", { untaken(1, 3s), untaken(2, 9s), untaken(3, 5s) }, 1 },
+        { "a reader that took some of its answer just now is kept", { untaken(1, 1s), trickler }, 1 },
+        { "a head still coming before an answer left untaken",
+          { untaken(1, 60s), place(2, Stage::headArriving) },
+          1 },
         { "a trickling body, not the upload beside it", { upload, trickler, place(1, Stage::kept) }, 1 },
         { "the slowest body, however young", { body(1, 20s, 2000), body(2, 3s, 1) }, 1 },
         { "of bodies as slow, the oldest", { body(4, 2s, 3), body(3, 1s, 1) }, 1 },

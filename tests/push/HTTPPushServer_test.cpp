@@ -2,8 +2,10 @@
 #include "model/records/PushResponse.h"
 #include "push/HTTPPushServer.h"
 #include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -642,4 +644,30 @@ TEST_F(Fixture, AtTheConnectionCapTheWorstUsedPlaceGivesWay)
     EXPECT_EQ(statusLine(upload.text()), "HTTP/1.1 200 OK");
     EXPECT_EQ(bodyOf(upload.text()).size(), 100000u);
     EXPECT_EQ(routed.size(), 5u) << "the trickling requests were never handed on";
+}
+
+// An answer its reader leaves untaken holds a place for nothing: at the cap it gives way to a
+// request sent whole once it has lain untaken a while (a reader taking its answer is kept).
+TEST_F(Fixture, AtTheConnectionCapAnAnswerLeftUntakenGivesWay)
+{
+    server.setConnectionLimit(1);
+    const int reader = test::connectLoopback(server.port(), 4096);
+    ASSERT_GE(reader, 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    const std::string later = "GET /later HTTP/1.1\r\n" + host() + "\r\n";
+    ASSERT_EQ(::send(reader, later.data(), later.size(), MSG_NOSIGNAL), static_cast<ssize_t>(later.size()));
+    ASSERT_TRUE(waitUntil([this] { return pending.size() == 1; }));
+    pending.front().sendResponse(200, std::string(8 * 1024 * 1024, 'a'), "text/plain");
+    ASSERT_EQ(server.connectionCount(), 1u) << "most of the answer waits for its reader";
+
+    // Tried until the reader has left its answer untaken long enough to give way.
+    std::string answer;
+    ASSERT_TRUE(waitUntil([&] {
+        Client client(server.port());
+        client.send("GET /a HTTP/1.1\r\n" + host() + "\r\n");
+        client.waitClosed();
+        answer = client.text();
+        return !answer.empty();
+    })) << "the request sent whole was never served";
+    EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK");
 }

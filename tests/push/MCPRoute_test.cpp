@@ -1,17 +1,26 @@
+#include "fakes/FakeScheduler.h"
 #include "model/records/PushData.h"
 #include "model/records/PushResponse.h"
+#include "push/AnswerBudget.h"
 #include "push/ClaudeCodeSessionStore.h"
 #include "push/GeminiSessionStore.h"
 #include "push/HTTPPushRoutes.h"
 #include "push/HTTPPushServer.h"
 #include "push/MCPFixture.h"
 #include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
 
 #include "platform/RunLater.h"
 
+#include <QScopeGuard>
+
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace quillpane;
@@ -275,6 +284,128 @@ TEST_F(MCPRoute, OtherClientsAreAnsweredWhileEveryCardsValuesAreLaidOut)
         EXPECT_TRUE(asking.text() == inPlace) << asking.text().substr(0, 300);
         manager->updateState(cards[1].id, kept); // the fake clock stands still: as it was
     }
+}
+
+// A client that asks and then reads nothing: a small receive window, so that most of a large
+// answer stays with the server.
+struct SilentClient
+{
+    int fd = -1;
+
+    SilentClient(std::uint16_t port, const std::string &body)
+    {
+        fd = test::connectLoopback(port, 4096);
+        EXPECT_GE(fd, 0);
+        const std::string request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
+    }
+    ~SilentClient() { close(); }
+    void close()
+    {
+        if (fd >= 0)
+            ::close(std::exchange(fd, -1));
+    }
+    // Its answer has begun to arrive.
+    bool answered() const
+    {
+        pollfd p { fd, POLLIN, 0 };
+        return ::poll(&p, 1, 0) == 1;
+    }
+};
+
+// Clients that ask for every card's values and read nothing hold one laid-out copy between
+// them while the cards stay the same. Once the copies waiting to be sent leave no room, a
+// request for another waits, unlaid, and is told to come back later when it has waited the
+// request's time; room made by clients that go lets the next one be laid out (once for all
+// that asked the same meanwhile), and a client that takes nothing within the request time-out
+// is closed, giving its copy back.
+TEST_F(MCPRoute, AnswersWaitingToBeSentAreBoundedAndShared)
+{
+    std::vector<CardConfig> cards;
+    for (int i = 0; i < 2; ++i) {
+        cards.push_back(addPushCard("Card " + std::to_string(i), "c" + std::to_string(i)));
+        std::vector<CardData> items;
+        for (int n = 0; n < 3; ++n) {
+            CardData item;
+            item.id = item.title = "Item " + std::to_string(n);
+            item.setValue(CardValue::text(std::string(1200 * 1000, char('a' + n))));
+            items.push_back(std::move(item));
+        }
+        manager->updateState(cards.back().id, CardFetchResult::structured(std::move(items), 1));
+    }
+    const auto listCards = [](int id) {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+            R"(,"method":"tools/call","params":{"name":"list_cards"}})";
+    };
+    std::vector<std::function<void()>> layOuts; // run here, as the worker would
+    handler->setRunner([&layOuts](std::function<void()> task) { layOuts.push_back(std::move(task)); });
+    FakeScheduler scheduler;
+    handler->setRoomWait(&scheduler, HTTPPushServer::kDefaultRequestTimeout);
+    const auto unhook =
+        qScopeGuard([this] { handler->setRoomWait(nullptr, {}); }); // the scheduler goes first
+    AnswerBudget &budget = handler->answerBudget();
+    budget.setLimit(10 * 1000 * 1000); // room for one list of about 7 MB, not for two
+
+    SilentClient first(server.port(), listCards(1));
+    ASSERT_TRUE(test::waitUntil([&layOuts] { return layOuts.size() == 1; }));
+    layOuts.back()();
+    ASSERT_TRUE(test::waitUntil([&first] { return first.answered(); }));
+    const std::size_t copy = budget.used();
+    EXPECT_GT(copy, 7 * 1000 * 1000u);
+    SilentClient second(server.port(), listCards(2));
+    ASSERT_TRUE(test::waitUntil([&second] { return second.answered(); }));
+    EXPECT_EQ(layOuts.size(), 1u);
+    EXPECT_EQ(budget.used(), copy);
+
+    // Another list, once a card changed: no room while the first two hold theirs.
+    manager->updateState(cards[0].id, CardFetchResult::simple("changed"));
+    LoopbackClient refused(server.port());
+    refused.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                 "\r\nContent-Length: " + std::to_string(listCards(3).size()) + "\r\n\r\n" + listCards(3));
+    ASSERT_TRUE(test::waitUntil([&scheduler] { return scheduler.pendingCount() == 1; }));
+    scheduler.advance(HTTPPushServer::kDefaultRequestTimeout);
+    ASSERT_TRUE(refused.waitClosed());
+    EXPECT_EQ(refused.text().rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << refused.text();
+    EXPECT_TRUE(contains(refused.text(), "\r\nRetry-After: 1\r\n"));
+    const Json busy = json::parse(refused.text().substr(refused.text().find("\r\n\r\n") + 4));
+    EXPECT_EQ(busy["id"], 3);
+    EXPECT_EQ(busy["error"]["message"], "Server busy");
+    EXPECT_EQ(layOuts.size(), 1u);
+
+    // Two more wait, for the same list, while the cards change again; the silent clients go,
+    // and one list is laid out, of the cards as they are then, for both.
+    std::vector<std::unique_ptr<LoopbackClient>> waiting;
+    for (int id : { 4, 5 }) {
+        waiting.push_back(std::make_unique<LoopbackClient>(server.port()));
+        waiting.back()->send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                             "\r\nContent-Length: " + std::to_string(listCards(id).size()) + "\r\n\r\n" +
+                             listCards(id));
+        ASSERT_TRUE(
+            test::waitUntil([&scheduler, id] { return scheduler.pendingCount() == std::size_t(id - 3); }));
+        manager->updateState(cards[1].id, CardFetchResult::simple("changed again"));
+    }
+    first.close();
+    second.close();
+    ASSERT_TRUE(test::waitUntil([&layOuts] { return layOuts.size() == 2; }));
+    EXPECT_EQ(scheduler.pendingCount(), 0u); // no longer waiting for room
+    layOuts.back()();
+    for (const auto &client : waiting) {
+        ASSERT_TRUE(client->waitClosed());
+        EXPECT_EQ(client->text().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+        EXPECT_TRUE(contains(client->text(), "changed again"));
+    }
+    EXPECT_EQ(layOuts.size(), 2u);
+    EXPECT_TRUE(test::waitUntil([&budget] { return budget.used() == 0; }));
+
+    // A client that takes nothing of its answer for the request time-out is closed.
+    server.setRequestTimeout(std::chrono::milliseconds(100));
+    SilentClient silent(server.port(), listCards(6));
+    ASSERT_TRUE(test::waitUntil([&layOuts] { return layOuts.size() == 3; }));
+    layOuts.back()();
+    ASSERT_TRUE(test::waitUntil([&silent] { return silent.answered(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return server.connectionCount() == 0 && budget.used() == 0; }));
 }
 
 } // namespace

@@ -2,14 +2,18 @@
 #include "model/Iso8601.h"
 #include "model/ValueText.h"
 #include "model/records/PushData.h"
+#include "push/AnswerBudget.h"
 #include "push/MCPFixture.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <regex>
+#include <vector>
 
 using namespace quillpane;
 
@@ -290,6 +294,115 @@ TEST_F(MCPTools, ReadingToolsOnTheWorkerAnswerAsInPlace)
         ASSERT_TRUE(test::waitUntil([&answer] { return answer.has_value(); }));
         EXPECT_TRUE(onThisThread);
         EXPECT_EQ(*answer, inPlace[i]);
+    }
+}
+
+// Clients asking the same of cards that have not changed are answered from one layout, each
+// with its own id around one shared text, held once in the bytes waiting to be sent; a card that
+// changes makes the next ask a layout of its own.
+TEST_F(MCPTools, EqualAsksOfUnchangedCardsShareOneLayout)
+{
+    const CardConfig card = addPushCard("Values", "values");
+    manager->updateState(card.id,
+                         CardFetchResult::structured(
+                             { textItem("A", std::string(200000, 'a')), textItem("B/\"b\"", "b") }, 2));
+    addPushCard("Waiting", "waiting");
+    const auto call = [](const std::string &name, int id) {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+            R"(,"method":"tools/call","params":{"name":")" + name + R"(","arguments":{"card":"values"}}})";
+    };
+    std::vector<std::string> inPlace;
+    for (int id = 0; id < 17; ++id)
+        inPlace.push_back(*send(call("list_cards", id)));
+
+    std::vector<std::function<void()>> layOuts; // run here, as the worker would
+    handler->setRunner([&layOuts](std::function<void()> task) { layOuts.push_back(std::move(task)); });
+    std::vector<std::optional<MCPHandler::Answer>> answers(17);
+    const auto ask = [&](int id, const std::string &name = "list_cards") {
+        handler->answer(call(name, id),
+                        [&answers, id](MCPHandler::Answer answer) { answers[id] = std::move(answer); });
+    };
+    for (int id = 0; id < 16; ++id)
+        ask(id);
+    ASSERT_EQ(layOuts.size(), 1u);
+    layOuts.front()();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::all_of(answers.begin(), answers.begin() + 16,
+                           [](const auto &a) { return a.has_value(); });
+    }));
+    const ResponseBody::Shared text = answers[0]->body.pieces().at(1).shared;
+    ASSERT_TRUE(text);
+    for (int id = 0; id < 16; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(answers[id]->body.joined(), inPlace[id]);
+        EXPECT_EQ(answers[id]->body.pieces().at(1).shared, text);
+    }
+    EXPECT_EQ(handler->answerBudget().used(), text->size());
+
+    // Asked again while the text is held: answered from it at once.
+    ask(16);
+    ASSERT_TRUE(answers[16].has_value());
+    EXPECT_EQ(answers[16]->body.joined(), inPlace[16]);
+    EXPECT_EQ(layOuts.size(), 1u);
+
+    // read_card is a layout of its own; so is list_cards once a card changed, or once every
+    // client has let its text go.
+    const auto laidOutAgain = [&](int id, const std::string &name, std::size_t layOutsBefore) {
+        answers[id].reset();
+        ask(id, name);
+        EXPECT_EQ(layOuts.size(), layOutsBefore + 1);
+        if (layOuts.size() == layOutsBefore + 1)
+            layOuts.back()();
+        EXPECT_TRUE(test::waitUntil([&] { return answers[id].has_value(); }));
+    };
+    laidOutAgain(1, "read_card", 1);
+    manager->updateState(card.id, CardFetchResult::simple("changed"));
+    laidOutAgain(2, "list_cards", 2);
+    EXPECT_NE(answers[2]->body.pieces().at(1).shared, text);
+    answers.assign(17, std::nullopt);
+    EXPECT_EQ(handler->answerBudget().used(), text->size()); // this test's own copy
+    laidOutAgain(3, "list_cards", 3);
+}
+
+// The worker lays an answer out from the views of the cards taken when its layout began, while
+// the cards go on changing here; ThreadSanitizer sees any read of the live cards from there.
+TEST_F(MCPTools, CardsChangeWhileTheWorkerLaysOutTheirAnswers)
+{
+    std::vector<CardConfig> cards;
+    for (int i = 0; i < 4; ++i)
+        cards.push_back(addPushCard("Card " + std::to_string(i), "c" + std::to_string(i)));
+    const auto fill = [&] {
+        for (const CardConfig &card : cards) {
+            std::vector<CardData> items;
+            for (int n = 0; n < 20; ++n)
+                items.push_back(textItem("Item " + std::to_string(n), std::string(20000, char('a' + n))));
+            manager->updateState(card.id, CardFetchResult::structured(std::move(items), 2));
+        }
+    };
+    const std::string calls[] = {
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_cards"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"read_card","arguments":{"card":"c2"}}})",
+    };
+    for (const std::string &call : calls) {
+        SCOPED_TRACE(call);
+        fill();
+        handler->setRunner({});
+        const std::string inPlace = *send(call);
+        handler->useWorker();
+        std::optional<std::string> answer;
+        handler->handle(call, [&answer](std::string text) { answer = std::move(text); });
+        // Every card changes, one is added and one cleared, over and over, until it is answered.
+        for (int round = 0; !answer; ++round) {
+            ASSERT_LT(round, 100000);
+            for (const CardConfig &card : cards)
+                manager->updateState(card.id, CardFetchResult::simple("round " + std::to_string(round)));
+            if (round % 50 == 0) {
+                addPushCard("Added " + std::to_string(round), "added-" + std::to_string(round));
+                manager->clearCardData(cards[2].id);
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(*answer == inPlace) << answer->substr(0, 300);
     }
 }
 

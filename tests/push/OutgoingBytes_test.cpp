@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,4 +134,32 @@ TEST(OutgoingBytes, APeerThatIsGoneFailsTheFlushAndAnInterruptedCallIsTriedAgain
         100);
     EXPECT_EQ(flushed, OutgoingBytes::Flush::drained);
     EXPECT_EQ(taken, "answer");
+}
+
+// A text shared by the answers of many connections is sent from its one copy, and each lets
+// go of it once it has sent it: the last to send frees it.
+TEST(OutgoingBytes, ASharedTextIsSentFromItsOneCopyAndLetGoOnceSent)
+{
+    const auto shared = std::make_shared<const std::string>(pattern(4000, 'k'));
+    const std::weak_ptr<const std::string> held = shared;
+    OutgoingBytes first;
+    OutgoingBytes second;
+    for (OutgoingBytes *out : { &first, &second }) {
+        ResponseBody body(std::string("head:"));
+        body.append(shared);
+        body.append(std::string(":tail"));
+        out->append(std::move(body));
+    }
+    ASSERT_EQ(first.size(), 5 + 4000 + 5u);
+
+    FakeSocket socket;
+    socket.callsUntilFull = 1000;
+    EXPECT_EQ(first.flush(socket.send(), 3000), OutgoingBytes::Flush::limited);
+    EXPECT_EQ(socket.readFrom.back(), shared->data() + 2000); // the one copy, where it stopped
+    EXPECT_EQ(first.flush(socket.send(), 1 << 20), OutgoingBytes::Flush::drained);
+    EXPECT_EQ(socket.taken, "head:" + *shared + ":tail");
+    EXPECT_EQ(held.use_count(), 2); // this test's and the second connection's
+
+    EXPECT_EQ(second.take(), "head:" + *shared + ":tail");
+    EXPECT_EQ(held.use_count(), 1);
 }

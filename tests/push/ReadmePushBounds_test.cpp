@@ -3,12 +3,14 @@
 // README says the same.
 
 #include "model/PushBounds.h"
+#include "push/AnswerBudget.h"
 #include "push/HTTPRequestParser.h"
 #include "push/UnixSocketServer.h"
 #include "push/WebSocketCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -38,13 +40,18 @@ std::string count(std::size_t n)
 
 // The items of the push section's list of bounds, by the name before their colon, each with
 // its continuation lines joined.
-std::map<std::string, std::string> readmeBounds()
+std::string readme()
 {
     std::ifstream file(QUILLPANE_TEST_DATA "/../../README.md");
     std::stringstream text;
     text << file.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> readmeBounds()
+{
     std::map<std::string, std::string> bounds;
-    std::istringstream lines(text.str());
+    std::istringstream lines(readme());
     std::string line, name;
     bool inSection = false;
     while (std::getline(lines, line)) {
@@ -87,4 +94,12 @@ TEST(ReadmePushBounds, EachBoundIsStatedAsTheCodeHoldsIt)
         for (const std::string &figure : figures)
             EXPECT_NE(found->second.find(figure), std::string::npos) << name << ": " << figure << "\n" << found->second;
     }
+}
+
+TEST(ReadmePushBounds, TheBoundOnAnswersWaitingToBeSentIsStatedAsTheCodeHoldsIt)
+{
+    std::string text = readme();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_NE(text.find("share one bound of " + size(AnswerBudget::kDefaultBytes) + " for what is laid out"),
+              std::string::npos);
 }
