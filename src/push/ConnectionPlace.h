@@ -27,8 +27,10 @@ struct ConnectionPlace
     // client sends many times faster, even on a busy machine.
     static constexpr double kSteadyBodyBytesPerSecond = 64 * 1024;
     // A reader that has taken nothing of its answer for this long holds its place (and the answer
-    // laid out for it) for nothing: as long as a holder of the body budget may stall.
-    static constexpr std::chrono::seconds kUntakenAnswerTime { 2 };
+    // laid out for it) for nothing while a newcomer is kept out: a reader at work takes some every
+    // few milliseconds, even on a busy machine, and 512 readers that never take theirs would
+    // otherwise keep every client out for as long as this.
+    static constexpr std::chrono::milliseconds kUntakenAnswerTime { 250 };
 
     std::uint64_t order = 0; // order of acceptance: lower is older
     Stage stage = Stage::kept;

@@ -58,7 +58,7 @@ TEST(ConnectionPlace, WhoGivesWayAtTheCap)
           { trickler, untaken(9, ConnectionPlace::kUntakenAnswerTime) },
           1 },
         { "of answers left untaken, the longest", { untaken(1, 3s), untaken(2, 9s), untaken(3, 5s) }, 1 },
-        { "a reader that took some of its answer just now is kept", { untaken(1, 1s), trickler }, 1 },
+        { "a reader that took some of its answer just now is kept", { untaken(1, 100ms), trickler }, 1 },
         { "a head still coming before an answer left untaken",
           { untaken(1, 60s), place(2, Stage::headArriving) },
           1 },
