@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace quillpane {
@@ -99,7 +100,9 @@ void UnixSignalWatcher::setStopDeadline(StopDeadline::Limits limits, std::functi
     if (m_watch.joinable())
         return;
     if (!exit)
-        exit = [](int status) { ::_exit(status); };
+        // Straight to the kernel: a sanitizer's _exit first flushes standard output, which waits
+        // for ever on the lock of a thread stuck writing to it.
+        exit = [](int status) { ::syscall(SYS_exit_group, status); };
     if (!progress)
         progress = &StopProgress::reading;
     m_watch = std::thread([this, limits, lastWords = std::move(lastWords), exit = std::move(exit),
