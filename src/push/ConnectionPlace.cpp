@@ -25,6 +25,8 @@ std::optional<int> rank(const ConnectionPlace &place)
         if (place.bodyRate() >= ConnectionPlace::kSteadyBodyBytesPerSecond)
             return std::nullopt;
         return 4;
+    case Stage::readWaiting:
+        return 5;
     case Stage::kept:
         return std::nullopt;
     }

@@ -20,6 +20,7 @@ struct ConnectionPlace
         headArriving, // its head has begun and not ended
         bodyArriving, // its head is in and its body is being read
         answerUntaken, // answered; its reader takes nothing of what is left to send
+        readWaiting, // a read handed on, waiting for its answer; told busy, its client asks again
         kept, // its request was handed on or answered, or the server holds it back for room
     };
 
@@ -43,9 +44,10 @@ struct ConnectionPlace
     // Which of `places` gives way to a new connection, or none when each is kept. First the
     // oldest silent one, then the oldest lingering one, then the oldest whose head is still
     // coming; then the answered one whose reader has taken nothing for longest, once that is
-    // kUntakenAnswerTime; last the one whose body arrives slowest, counted since its body began
-    // (one more byte than came, so a body that has only just begun is not judged on nothing). A
-    // body arriving steadily, and a reader taking its answer, are never cut.
+    // kUntakenAnswerTime; then the one whose body arrives slowest, counted since its body began
+    // (one more byte than came, so a body that has only just begun is not judged on nothing);
+    // last the oldest read waiting for its answer. A body arriving steadily, a reader taking its
+    // answer and any other request handed on are never cut.
     static std::optional<std::size_t> givingWay(std::span<const ConnectionPlace> places);
 
     // Body bytes a second, as givingWay() ranks them.

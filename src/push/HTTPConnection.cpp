@@ -77,4 +77,16 @@ void HTTPConnection::setLongLived(bool longLived) const
     runLater(server, [server, handle = *this, longLived] { server->setLongLived(handle, longLived); });
 }
 
+void HTTPConnection::allowBusyAnswer(std::string jsonBody) const
+{
+    HTTPPushServer *server = m_server.data();
+    if (!server)
+        return;
+    if (onServerThread(server))
+        return server->allowBusyAnswer(*this, std::move(jsonBody));
+    runLater(server, [server, handle = *this, body = std::move(jsonBody)]() mutable {
+        server->allowBusyAnswer(handle, std::move(body));
+    });
+}
+
 } // namespace quillpane

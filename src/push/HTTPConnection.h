@@ -40,6 +40,10 @@ public:
     // A long-lived connection (upgraded to WebSocket, or waiting for an answer computed
     // later) is exempt from the request time-out.
     void setLongLived(bool longLived) const;
+    // The request handed on is a read, with no effect to lose: at the connection cap, when no
+    // other place can give way, it may be answered 503 with Retry-After and this JSON body to let
+    // a newcomer in (its own answer, when it comes, is dropped).
+    void allowBusyAnswer(std::string jsonBody) const;
     // The connection as a socket, for the WebSocket layer that takes it over after the
     // handshake; null once the connection is gone.
     QTcpSocket *socket() const;

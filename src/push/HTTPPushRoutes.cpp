@@ -177,7 +177,7 @@ void HTTPPushRoutes::answerMCP(MCPHandler &mcp, const std::optional<std::string>
                 "Retry-After: " + std::to_string(HTTPPushServer::kRetryAfterSeconds) + "\r\n");
         }
         connection.sendResponse(answer.body.empty() ? 202 : 200, std::move(answer.body), "application/json");
-    });
+    }, [connection](std::string busy) { connection.allowBusyAnswer(std::move(busy)); });
 }
 
 std::string HTTPPushRoutes::helpPage(int port)

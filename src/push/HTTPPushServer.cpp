@@ -595,6 +595,12 @@ void HTTPPushServer::setLongLived(const HTTPConnection &handle, bool longLived)
     }
 }
 
+void HTTPPushServer::allowBusyAnswer(const HTTPConnection &handle, std::string jsonBody)
+{
+    if (Connection *connection = find(handle))
+        connection->busyAnswer = std::move(jsonBody);
+}
+
 bool HTTPPushServer::isOpen(const HTTPConnection &handle) const
 {
     const Connection *connection = find(handle);
@@ -708,6 +714,16 @@ bool HTTPPushServer::makeRoom()
                 closeConnection(id);
             continue;
         }
+        if (places[*chosen].stage == ConnectionPlace::Stage::readWaiting) {
+            // A read with nothing to lose: its client is told to ask again, and its answer, when
+            // it comes, is dropped.
+            Connection *waiting = find(id);
+            sendResponse(HTTPConnection(this, id), 503, std::move(*waiting->busyAnswer), "application/json",
+                         "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
+            if (find(id))
+                closeConnection(id);
+            continue;
+        }
         closeConnection(id); // what arrived is no request to handle
     }
     return true;
@@ -720,6 +736,8 @@ ConnectionPlace HTTPPushServer::placeOf(const Connection &connection, Clock::tim
         return ConnectionPlace { connection.id, Stage::lingering };
     if (connection.answered && connection.fd >= 0 && !connection.unsent.empty())
         return ConnectionPlace { connection.id, Stage::answerUntaken, {}, 0, now - connection.lastTaken };
+    if (connection.handedOver && connection.busyAnswer && !connection.answered)
+        return ConnectionPlace { connection.id, Stage::readWaiting };
     if (connection.handedOver || connection.waitingForBudget)
         return ConnectionPlace { connection.id, Stage::kept };
     if (!connection.parser.hasHead())

@@ -107,6 +107,7 @@ public:
                       std::string_view contentType, std::string_view extraHeaders = {});
     void sendPushResponse(const HTTPConnection &connection, int status, const PushResponse &response);
     void setLongLived(const HTTPConnection &connection, bool longLived);
+    void allowBusyAnswer(const HTTPConnection &connection, std::string jsonBody);
     bool isOpen(const HTTPConnection &connection) const;
     // Hands the connection to a QTcpSocket owned by the server (it stays counted until
     // closed); null when the connection is gone. Asking again gives the same socket.
@@ -140,6 +141,7 @@ private:
         QTcpSocket *socket = nullptr; // after the WebSocket takeover
         HTTPRequestParser parser;
         bool handedOver = false; // the request went to a handler: read nothing more
+        std::optional<std::string> busyAnswer; // a read: may be answered 503 so at the cap
         bool answered = false;
         bool longLived = false;
         Clock::time_point deadline = Clock::time_point::max();

@@ -232,7 +232,7 @@ void MCPHandler::handle(const std::string &body, Reply reply)
     answer(body, [reply = std::move(reply)](Answer answer) { reply(answer.body.joined()); });
 }
 
-void MCPHandler::answer(const std::string &body, AnswerReply answerReply)
+void MCPHandler::answer(const std::string &body, AnswerReply answerReply, const ReadWaiting &readWaiting)
 {
     const auto reply = [&answerReply](std::string text) {
         answerReply(Answer { ResponseBody(std::move(text)) });
@@ -278,8 +278,11 @@ void MCPHandler::answer(const std::string &body, AnswerReply answerReply)
         return reply(encode(toolsList(request.id)));
     if (request.method == "tools/call") {
         if (m_hasRunner) {
-            if (auto question = readingQuestion(request.params))
+            if (auto question = readingQuestion(request.params)) {
+                if (readWaiting)
+                    readWaiting(busyText(request.id));
                 return m_readingAnswers->ask(request.id, std::move(*question), std::move(answerReply));
+            }
         }
         return callTool(
             request.id, request.params,
@@ -328,6 +331,11 @@ std::string MCPHandler::encode(const MCPResponse &response)
 std::string MCPHandler::errorText(const std::optional<AnyCodable> &id, const MCPError &error)
 {
     return encode(MCPResponse::failure(id, error));
+}
+
+std::string MCPHandler::busyText(const std::optional<AnyCodable> &id)
+{
+    return errorText(id, rpcError(MCPError::kInternalError, "Server busy"));
 }
 
 Json MCPHandler::plainValue(const AnyCodable &value)

@@ -102,9 +102,12 @@ public:
     // The bound on answers laid out and waiting to be sent.
     AnswerBudget &answerBudget();
 
+    // Told, with the busy answer for it, of a request that is a read whose answer comes later: it
+    // has no effect to lose, so its transport may answer it busy instead to make room.
+    using ReadWaiting = std::function<void(std::string busyText)>;
     // Answers one request body, at once or (while a notification is posted, or a reading answer
     // is laid out) later. The reply never refers to this handler, so it may outlive it.
-    void answer(const std::string &body, AnswerReply reply);
+    void answer(const std::string &body, AnswerReply reply, const ReadWaiting &readWaiting = {});
     // answer() with the body in one text.
     void handle(const std::string &body, Reply reply);
 
@@ -115,6 +118,8 @@ public:
                   std::function<void(MCPResponse)> done, const PushCuts &readCuts = {});
     // The encoded error response; the fixed internal-error text when it cannot be encoded.
     static std::string errorText(const std::optional<AnyCodable> &id, const MCPError &error);
+    // The answer to a request told to ask again later.
+    static std::string busyText(const std::optional<AnyCodable> &id);
     // Compact JSON of the response, or the fixed internal-error text.
     static std::string encode(const MCPResponse &response);
 

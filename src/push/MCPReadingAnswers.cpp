@@ -1,7 +1,6 @@
 #include "push/MCPReadingAnswers.h"
 
 #include "push/AnswerBudget.h"
-#include "push/MCPError.h"
 #include "push/PushTarget.h"
 
 #include <algorithm>
@@ -151,10 +150,7 @@ void MCPReadingAnswers::timedOut(std::uint64_t number)
         job.waiters.erase(found);
         if (job.waiters.empty() && !job.started)
             m_jobs.erase(it);
-        MCPError busy;
-        busy.code = MCPError::kInternalError;
-        busy.message = "Server busy";
-        waiter.reply(MCPHandler::Answer { ResponseBody(MCPHandler::errorText(waiter.id, busy)), true });
+        waiter.reply(MCPHandler::Answer { ResponseBody(MCPHandler::busyText(waiter.id)), true });
         return;
     }
 }

@@ -646,6 +646,27 @@ TEST_F(Fixture, AtTheConnectionCapTheWorstUsedPlaceGivesWay)
     EXPECT_EQ(routed.size(), 5u) << "the trickling requests were never handed on";
 }
 
+// At the cap, once nothing else can give way, a read still waiting for its answer is told to ask
+// again (its own answer, coming later, is dropped); any other request handed on is kept.
+TEST_F(Fixture, AtTheConnectionCapAReadWaitingForItsAnswerIsToldToAskAgain)
+{
+    server.setConnectionLimit(1);
+    Client read(server.port());
+    read.send("GET /later HTTP/1.1\r\n" + host() + "\r\n");
+    ASSERT_TRUE(waitUntil([this] { return pending.size() == 1; }));
+    EXPECT_EQ(exchange("GET /a HTTP/1.1\r\n" + host() + "\r\n"), "") << "a request handed on gave way";
+    EXPECT_FALSE(read.closed);
+
+    pending.front().allowBusyAnswer(R"({"error":"busy"})");
+    EXPECT_EQ(statusLine(exchange("GET /a HTTP/1.1\r\n" + host() + "\r\n")), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(read.waitClosed());
+    EXPECT_EQ(statusLine(read.text()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(read.text().find("\r\nRetry-After: 1\r\n"), std::string::npos) << read.text();
+    EXPECT_EQ(bodyOf(read.text()), R"({"error":"busy"})");
+    pending.front().sendResponse(200, "late", "text/plain");
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
 // An answer its reader leaves untaken holds a place for nothing: at the cap it gives way to a
 // request sent whole once it has lain untaken a while (a reader taking its answer is kept).
 TEST_F(Fixture, AtTheConnectionCapAnAnswerLeftUntakenGivesWay)
