@@ -170,14 +170,17 @@ void HTTPPushRoutes::answerMCP(MCPHandler &mcp, const std::optional<std::string>
     }
     // The answer may come later (a notification being posted): keep the connection open.
     connection.setLongLived(true);
-    mcp.answer(*body, [connection](MCPHandler::Answer answer) {
-        if (answer.busy) {
-            return connection.sendResponse(
-                503, std::move(answer.body), "application/json",
-                "Retry-After: " + std::to_string(HTTPPushServer::kRetryAfterSeconds) + "\r\n");
-        }
-        connection.sendResponse(answer.body.empty() ? 202 : 200, std::move(answer.body), "application/json");
-    }, [connection](std::string busy) { connection.allowBusyAnswer(std::move(busy)); });
+    mcp.answer(
+        *body,
+        [connection](MCPHandler::Answer answer) {
+            if (answer.busy) {
+                return connection.sendResponse(503, std::move(answer.body), "application/json",
+                                               HTTPPushServer::retryAfterLine());
+            }
+            connection.sendResponse(answer.body.empty() ? 202 : 200, std::move(answer.body),
+                                    "application/json");
+        },
+        [connection](std::string busy) { connection.allowBusyAnswer(std::move(busy)); });
 }
 
 std::string HTTPPushRoutes::helpPage(int port)

@@ -418,7 +418,7 @@ void HTTPPushServer::answerUnread(Connection &connection, int status, std::strin
 
 void HTTPPushServer::answerBusy(Connection &connection)
 {
-    answerUnread(connection, 503, "Server busy", "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
+    answerUnread(connection, 503, "Server busy", retryAfterLine());
 }
 
 void HTTPPushServer::handlePeerFinished(std::uint64_t id)
@@ -449,8 +449,7 @@ void HTTPPushServer::parseRequest(std::uint64_t id)
 
     const HTTPConnection handle(this, id);
     if (m_refusing && outcome.kind != HTTPRequestParser::Outcome::Kind::error) {
-        sendResponse(handle, 503, "Quillpane is stopping", "text/plain",
-                     "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
+        sendResponse(handle, 503, "Quillpane is stopping", "text/plain", retryAfterLine());
         return;
     }
     switch (outcome.kind) {
@@ -719,7 +718,7 @@ bool HTTPPushServer::makeRoom()
             // it comes, is dropped.
             Connection *waiting = find(id);
             sendResponse(HTTPConnection(this, id), 503, std::move(*waiting->busyAnswer), "application/json",
-                         "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
+                         retryAfterLine());
             if (find(id))
                 closeConnection(id);
             continue;

@@ -72,6 +72,11 @@ public:
     static constexpr std::size_t kMaxBufferedBytes = 128 * 1024 * 1024;
     // How long a client told "503 Service Unavailable" waits before trying again, in seconds.
     static constexpr int kRetryAfterSeconds = 1;
+    // The header line that says so, for the extra headers of such an answer.
+    static std::string retryAfterLine()
+    {
+        return "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n";
+    }
 
     // Port 0 picks a free port (tests); port() gives the bound one after start().
     explicit HTTPPushServer(std::uint16_t port, QObject *parent = nullptr);

@@ -94,19 +94,20 @@ UnixSignalWatcher::~UnixSignalWatcher()
     }
 }
 
-void UnixSignalWatcher::setStopDeadline(StopDeadline::Limits limits, std::function<void()> lastWords, Exit exit,
-                                        Progress progress)
+void UnixSignalWatcher::setStopDeadline(StopDeadline::Limits limits, std::function<void()> lastWords,
+                                        Exit exit, Progress progress)
 {
     if (m_watch.joinable())
         return;
+    // Straight to the kernel: a sanitizer's _exit first flushes standard output, which waits for
+    // ever on the lock of a thread stuck writing to it.
     if (!exit)
-        // Straight to the kernel: a sanitizer's _exit first flushes standard output, which waits
-        // for ever on the lock of a thread stuck writing to it.
         exit = [](int status) { ::syscall(SYS_exit_group, status); };
     if (!progress)
         progress = &StopProgress::reading;
-    m_watch = std::thread([this, limits, lastWords = std::move(lastWords), exit = std::move(exit),
-                           progress = std::move(progress)] { watchDeadline(limits, lastWords, exit, progress); });
+    m_watch =
+        std::thread([this, limits, lastWords = std::move(lastWords), exit = std::move(exit),
+                     progress = std::move(progress)] { watchDeadline(limits, lastWords, exit, progress); });
 }
 
 void UnixSignalWatcher::setOnStop(std::function<void()> onStop)
