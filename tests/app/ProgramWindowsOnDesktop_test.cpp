@@ -9,7 +9,11 @@
 #include "support/OutputPipe.h"
 #include "support/PrivateDesktop.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -221,7 +225,13 @@ protected:
             return ProgramOnDesktop::isProgramWindow(w) && w.viewable && w.geometry.height() > 60 &&
                 w.geometry.width() < 400;
         };
+        // Two presses on the icon within the double-click interval are a double click, which
+        // opens no menu: each opening here is a click of its own, as a hand's would be.
+        const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (lastRightClick.isValid() && lastRightClick.elapsed() <= interval)
+            QThread::msleep(static_cast<unsigned long>(interval - lastRightClick.elapsed() + 1));
         desktop.click(icon->geometry.center(), 3);
+        lastRightClick.start();
         ASSERT_TRUE(desktop.waitForWindow(isMenu, 5s)) << "no tray menu" << desktop.describe();
         desktop.run("xdotool", { "key", "Down", "Down", "Return" });
     }
@@ -306,6 +316,7 @@ protected:
     }
 
     std::optional<XWindow> icon; // the tray icon, with a tray
+    QElapsedTimer lastRightClick;
 };
 
 TEST_F(SettingsReopenTest, WithATrayFromItsMenuAndTheFooter)
